@@ -1,0 +1,19 @@
+// Start-up of the converter: splash, main window, wait, event loop.
+#include "Unit1.h"
+#include "splash.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KORVANE converter"));
+    auto* splash = new kor::TForm2(QStringLiteral("splash_converter.svg"), QSize(837, 269), true);
+    splash->showAndPaint();
+    cv::TForm1 w;
+    kor::blockingWait(kor::splashMilliseconds());
+    splash->hide();
+    delete splash;
+    w.show();
+    return app.exec();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The data base file (.kvb) and the single-column text file (.txt).
+//
+// Data base file: line 0 the column count, line 1 the row count (names
+// included), then the cells column after column by the column run rule: a line
+// that passes the number test goes into (c, r); any other line is a column
+// name that opens the next column (the very first cell line opens column 0
+// whatever it is); r advances after every line.
+#include "datatable.h"
+
+#include <QStringList>
+
+namespace kor {
+
+// Places lines[first..] into the table by the column run rule.
+void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first);
+
+// Sets the shown size from lines 0 and 1, then places lines 2 onward. Throws
+// "'%s' is not a valid integer value" for a bad count line; the table then
+// keeps what was set before the failing line.
+void readDataBase(DataTable& table, const QStringList& lines);
+
+// Row count = number of lines; line i into cell (0, i). Throws for an empty file
+// (the table keeps one empty row).
+void readTextFile(DataTable& table, const QStringList& lines);
+
+// The lines of a data base file for cells (0..cols-1, 0..rows-1): the counts,
+// then every non-empty cell column by column with ProbelDel and TchkVZpt applied.
+// A cell of blanks only is written as an empty line.
+QStringList dataBaseLines(const DataTable& table, int cols, int rows);
+
+// Writes dataBaseLines() of the shown size to path, safely.
+void writeDataBase(const DataTable& table, const QString& path);
+
+// Writes column 0 from row 0 down to the last stored cell, one line per row.
+void writeTextColumn(const DataTable& table, const QString& path);
+
+}  // namespace kor

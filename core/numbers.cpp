@@ -1,0 +1,189 @@
+#include "numbers.h"
+
+#include "error.h"
+
+#include <QLocale>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fast_float/fast_float.h>
+
+namespace kor {
+
+QChar decimalSeparator()
+{
+    const QString dp = QLocale().decimalPoint();
+    return dp.isEmpty() ? QLatin1Char('.') : dp.at(0);
+}
+
+namespace {
+
+inline bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Scans text for the number test; on success writes an ASCII copy with '.' as
+// separator (at most `cap` bytes) into buf and returns its length, else -1.
+qsizetype scanNumber(QStringView text, QChar sep, char* buf, qsizetype cap)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && isBlank(text[b])) ++b;
+    while (e > b && isBlank(text[e - 1])) --e;
+    if (b == e) return -1;
+    qsizetype o = 0;
+    auto put = [&](char c) {
+        if (o < cap) buf[o] = c;
+        ++o;
+    };
+    qsizetype i = b;
+    if (text[i] == u'+' || text[i] == u'-') put(char(text[i++].unicode()));
+    int digits = 0;
+    bool sepSeen = false;
+    for (; i < e; ++i) {
+        const char16_t c = text[i].unicode();
+        if (isDigit(c)) {
+            put(char(c));
+            ++digits;
+        } else if (QChar(c) == sep && !sepSeen) {
+            sepSeen = true;
+            put('.');
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return -1;
+    if (i < e && (text[i] == u'e' || text[i] == u'E')) {
+        put('e');
+        ++i;
+        if (i < e && (text[i] == u'+' || text[i] == u'-')) put(char(text[i++].unicode()));
+        int ed = 0;
+        for (; i < e && isDigit(text[i].unicode()); ++i) {
+            put(char(text[i].unicode()));
+            ++ed;
+        }
+        if (ed == 0) return -1;
+    }
+    if (i != e) return -1;
+    return o;
+}
+
+}  // namespace
+
+bool isNumber(QStringView text, QChar separator)
+{
+    char dummy[1];
+    return scanNumber(text, separator, dummy, 0) >= 0;
+}
+
+bool parseNumber(QStringView text, QChar separator, double* out)
+{
+    char small[128];
+    qsizetype n = scanNumber(text, separator, small, sizeof small);
+    if (n < 0) return false;
+    std::string big;
+    const char* p = small;
+    if (n > qsizetype(sizeof small)) {
+        big.resize(size_t(n));
+        scanNumber(text, separator, big.data(), n);
+        p = big.data();
+    }
+    const char* first = p;
+    if (*first == '+') ++first;  // fast_float takes no leading plus
+    double v = 0;
+    auto r = fast_float::from_chars(first, p + n, v);
+    if (r.ec != std::errc() || r.ptr != p + n) {
+        if (r.ec == std::errc::result_out_of_range) {
+            // Underflow to zero is a number; overflow is not a double.
+            if (std::isinf(v)) return false;
+        } else {
+            return false;
+        }
+    }
+    if (!std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+double toDouble(const QString& text)
+{
+    double v;
+    if (!parseNumber(text, &v)) throw notAFloat(text);
+    return v;
+}
+
+int toInt(const QString& text)
+{
+    QStringView t(text);
+    qsizetype b = 0, e = t.size();
+    while (b < e && isBlank(t[b])) ++b;
+    while (e > b && isBlank(t[e - 1])) --e;
+    qsizetype i = b;
+    bool neg = false;
+    if (i < e && (t[i] == u'+' || t[i] == u'-')) neg = t[i++] == u'-';
+    if (i == e) throw notAnInteger(text);
+    long long v = 0;
+    for (; i < e; ++i) {
+        const char16_t c = t[i].unicode();
+        if (!isDigit(c)) throw notAnInteger(text);
+        v = v * 10 + (c - u'0');
+        if (v > 2147483648LL) throw notAnInteger(text);
+    }
+    if (neg) v = -v;
+    if (v > 2147483647LL || v < -2147483648LL) throw notAnInteger(text);
+    return int(v);
+}
+
+QString formatGeneral(long double value, QChar separator, int digits)
+{
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0) return QStringLiteral("0");
+    if (digits < 1) digits = 1;
+    if (digits > 18) digits = 18;
+    // Round to `digits` significant digits in scientific form, then decide.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, value);
+    // buf: [-]d.ddddde[+-]xx
+    const char* p = buf;
+    bool neg = false;
+    if (*p == '-') {
+        neg = true;
+        ++p;
+    }
+    std::string mant;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.') mant.push_back(*p);
+    int exp10 = std::atoi(p + 1);
+    while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
+    QString out;
+    if (neg) out.append(QLatin1Char('-'));
+    const int nd = int(mant.size());
+    if (exp10 >= -5 + 1 && exp10 < digits) {
+        // Fixed notation.
+        if (exp10 < 0) {
+            out.append(QLatin1Char('0'));
+            out.append(separator);
+            for (int k = 0; k < -exp10 - 1; ++k) out.append(QLatin1Char('0'));
+            out.append(QLatin1String(mant.c_str()));
+        } else {
+            for (int k = 0; k <= exp10; ++k) out.append(QLatin1Char(k < nd ? mant[size_t(k)] : '0'));
+            if (nd > exp10 + 1) {
+                out.append(separator);
+                out.append(QLatin1String(mant.c_str() + exp10 + 1));
+            }
+        }
+    } else {
+        out.append(QLatin1Char(mant[0]));
+        if (nd > 1) {
+            out.append(separator);
+            out.append(QLatin1String(mant.c_str() + 1));
+        }
+        out.append(QLatin1Char('E'));
+        out.append(QString::number(exp10));
+    }
+    return out;
+}
+
+}  // namespace kor

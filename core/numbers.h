@@ -1,0 +1,42 @@
+#pragma once
+// Numbers as the suite writes and reads them: the locale's decimal separator
+// (QLocale()), no group separators, and one general number format.
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+namespace kor {
+
+// The decimal separator of QLocale() (the default locale).
+QChar decimalSeparator();
+
+// The number test: blanks around allowed, an optional sign, digits with at most
+// one decimal separator (at least one digit), an optional exponent (E or e, an
+// optional sign, digits). No group separators, nothing else.
+bool isNumber(QStringView text, QChar separator);
+inline bool isNumber(QStringView text) { return isNumber(text, decimalSeparator()); }
+
+// Converts text that passes the number test; false when it does not pass or
+// the value is out of the double range.
+bool parseNumber(QStringView text, QChar separator, double* out);
+inline bool parseNumber(QStringView text, double* out) { return parseNumber(text, decimalSeparator(), out); }
+
+// Converts or throws kor::Error "'%s' is not a valid floating point value".
+double toDouble(const QString& text);
+
+// Whole decimal number (blanks around allowed, optional sign); throws
+// kor::Error "'%s' is not a valid integer value" otherwise or when it does not
+// fit in 32 bits.
+int toInt(const QString& text);
+
+// The general number format: up to `digits` significant digits (15 by
+// default), shortest form, the given decimal separator, no group separators.
+// Fixed notation for magnitudes from 0.0001 up to below 10^digits, otherwise a
+// mantissa with one digit before the separator, "E", "-" only for a negative
+// exponent and no leading zeros in the exponent (1,5E-5, 1E15). NaN and
+// infinities give "NAN", "INF" and "-INF".
+QString formatGeneral(long double value, QChar separator, int digits = 15);
+inline QString formatGeneral(double value) { return formatGeneral(static_cast<long double>(value), decimalSeparator()); }
+inline QString formatGeneral(double value, QChar separator) { return formatGeneral(static_cast<long double>(value), separator); }
+
+}  // namespace kor

@@ -1,0 +1,1 @@
+#include "MyMath.h"

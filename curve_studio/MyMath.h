@@ -1,0 +1,6 @@
+#pragma once
+// The expression evaluator of the curve tool.
+#include <QString>
+
+namespace cs {
+}  // namespace cs

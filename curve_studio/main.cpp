@@ -1,0 +1,19 @@
+// Start-up of the curve tool: splash, wait, main window and about box, event loop.
+#include "Unit1.h"
+#include "splash.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Curve studio"));
+    auto* splash = new kor::TForm2(QStringLiteral("splash_studio.svg"), QSize(840, 270));
+    splash->showAndPaint();
+    kor::blockingWait(kor::splashMilliseconds());
+    cs::TForm1 w;
+    splash->hide();
+    delete splash;
+    w.show();
+    return app.exec();
+}

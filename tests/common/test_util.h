@@ -1,0 +1,39 @@
+#pragma once
+// Small helpers for tests: temporary files and reading them back.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace kor::test {
+
+inline QString writeTemp(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString p = dir.filePath(name);
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    return p;
+}
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Sets the default locale for the lifetime of the object.
+class LocaleScope {
+public:
+    explicit LocaleScope(const QLocale& l) : m_old(QLocale()) { QLocale::setDefault(l); }
+    ~LocaleScope() { QLocale::setDefault(m_old); }
+
+private:
+    QLocale m_old;
+};
+
+inline QLocale commaLocale() { return QLocale(QLocale::Russian, QLocale::Russia); }
+inline QLocale pointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
+
+}  // namespace kor::test

@@ -1,0 +1,280 @@
+// Text files, numbers, the data table and the data base readers and writer.
+#include "database.h"
+#include "datatable.h"
+#include "error.h"
+#include "numbers.h"
+#include "textfile.h"
+#include "test_util.h"
+
+#include <kvn.h>
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+
+using namespace kor;
+
+TEST(Kvn, ExtremesAndNormalisation)
+{
+    const double a[] = {1.5, -4.0, 3.0};
+    EXPECT_EQ(kvn::Maxa(a, 3), 4.0);
+    EXPECT_EQ(kvn::Maxm(a, 3), 3.0);
+    EXPECT_EQ(kvn::Mina(a, 3), -4.0);
+    EXPECT_EQ(kvn::Normir(a, 1, 4.0), -1.0);
+    EXPECT_EQ(kvn::NormirMM(a, 1, 3.0, -4.0), -1.0);
+    EXPECT_EQ(kvn::NormirMM(a, 2, 3.0, -4.0), 1.0);
+    EXPECT_DOUBLE_EQ(kvn::NormirMM(a, 0, 3.0, -4.0), 2.0 * 5.5 / 7.0 - 1.0);
+}
+
+TEST(Kvn, DegenerateNormalisersGiveZero)
+{
+    const double zeros[] = {0.0, 0.0};
+    const double consts[] = {2.0, 2.0};
+    EXPECT_EQ(kvn::Normir(zeros, 0, kvn::Maxa(zeros, 2)), 0.0);
+    EXPECT_EQ(kvn::NormirMM(consts, 1, kvn::Maxm(consts, 2), kvn::Mina(consts, 2)), 0.0);
+    EXPECT_EQ(kvn::Maxa(zeros, 0), 0.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(kvn::Normir(consts, 0, inf), 0.0);
+}
+
+TEST(Kvn, TextCleanups)
+{
+    EXPECT_EQ(kvn::ProbelDel(QStringLiteral(" 1 .5 ")), QStringLiteral("1.5"));
+    EXPECT_EQ(kvn::ProbelDel(QStringLiteral("   ")), QString());
+    EXPECT_EQ(kvn::TchkVZpt(QStringLiteral("Temp.2.1")), QStringLiteral("Temp,2,1"));
+}
+
+TEST(Numbers, NumberTestTable)
+{
+    struct Case {
+        const char* text;
+        bool comma;  // with the decimal comma
+        bool point;  // with the decimal point
+    } cases[] = {
+        {"1,5", true, false},   {"1.5", false, true},  {" -2 ", true, true},   {"+3", true, true},
+        {"1e5", true, true},    {"1,5E-3", true, false}, {"2E+10", true, true}, {",5", true, false},
+        {"5,", true, false},    {"", false, false},    {"  ", false, false},   {"1,2,3", false, false},
+        {"1 000", false, false}, {"1e", false, false},  {"e5", false, false},   {"-", false, false},
+        {"A", false, false},    {"2010", true, true},  {"1,5x", false, false}, {"\t7\t", true, true},
+        {"1.000,5", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isNumber(QString::fromUtf8(c.text), QLatin1Char(',')), c.comma) << c.text;
+        EXPECT_EQ(isNumber(QString::fromUtf8(c.text), QLatin1Char('.')), c.point) << c.text;
+    }
+}
+
+TEST(Numbers, ParseWithLocaleAndErrors)
+{
+    test::LocaleScope ls(test::commaLocale());
+    EXPECT_DOUBLE_EQ(toDouble(QStringLiteral("1,5")), 1.5);
+    EXPECT_DOUBLE_EQ(toDouble(QStringLiteral(" -2,5e2 ")), -250.0);
+    EXPECT_EQ(toDouble(QStringLiteral("1e-400")), 0.0);
+    try {
+        toDouble(QStringLiteral("1.5"));
+        FAIL() << "a point is not the separator here";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'1.5' is not a valid floating point value"));
+    }
+    EXPECT_THROW(toDouble(QStringLiteral("1e400")), Error);
+    EXPECT_EQ(toInt(QStringLiteral(" 12 ")), 12);
+    EXPECT_THROW(toInt(QStringLiteral("1,0")), Error);
+    EXPECT_THROW(toInt(QStringLiteral("99999999999")), Error);
+}
+
+TEST(Numbers, GeneralFormatTable)
+{
+    struct Case {
+        long double v;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {1.5L, "1,5"},
+        {-2, "-2"},
+        {0.0001L, "0,0001"},
+        {0.00001L, "1E-5"},
+        {0.000015L, "1,5E-5"},
+        {1e15L, "1E15"},
+        {999999999999999.0L, "999999999999999"},
+        {123456.789L, "123456,789"},
+        {1.0L / 3.0L, "0,333333333333333"},
+        {2.0L / 3.0L, "0,666666666666667"},
+        {0.1L + 0.2L, "0,3"},
+        {-1.25e-20L, "-1,25E-20"},
+        {12.5L, "12,5"},
+        {1e300L, "1E300"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.v, QLatin1Char(',')), QString::fromUtf8(c.text)) << double(c.v);
+    EXPECT_EQ(formatGeneral(0.1 + 0.2, QLatin1Char('.')), QStringLiteral("0.3"));
+}
+
+TEST(TextFile, LineBreaksAndEncodings)
+{
+    struct Case {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\n\nb\n", {"a", "", "b"}},
+        {"", {}},
+        {"\r\n", {""}},
+        {"\xEF\xBB\xBF\xD0\x90\r\n", {QString::fromUtf8("А")}},
+        {QByteArray("\xFF\xFE" "A\0\r\0\n\0B\0", 10), {"A", "B"}},
+        {QByteArray("\xFE\xFF\0A\0\n\x04\x10", 8), {"A", QString::fromUtf8("А")}},
+        {"\xD0\xB4\xD0\xB0\n", {QString::fromUtf8("да")}},
+        {"\xC4\xE0\xED\xED\xFB\xE5\r\n\xB8", {QString::fromUtf8("Данные"), QString::fromUtf8("ё")}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(splitLines(decodeText(c.bytes)), c.lines) << c.bytes.toHex().constData();
+}
+
+TEST(TextFile, WritesCrLfAndKeepsOldFileOnFailure)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("t.txt"));
+    writeTextLines(p, {QStringLiteral("x"), QString::fromUtf8("Угол")});
+    EXPECT_EQ(test::readAll(p), QByteArray("x\r\n\xD0\xA3\xD0\xB3\xD0\xBE\xD0\xBB\r\n"));
+    EXPECT_EQ(readTextLines(p), (QStringList{QStringLiteral("x"), QString::fromUtf8("Угол")}));
+
+    EXPECT_THROW(writeTextLines(dir.filePath(QStringLiteral("no/such/dir/t.txt")), {QStringLiteral("y")}), Error);
+    try {
+        readTextLines(dir.filePath(QStringLiteral("missing.kvb")));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file"))) << e.message().toStdString();
+    }
+}
+
+TEST(DataTable, SparseStorageAndShownSize)
+{
+    DataTable t;
+    EXPECT_EQ(t.colCount(), 1);
+    EXPECT_EQ(t.rowCount(), 1);
+    t.setColCount(0);
+    t.setRowCount(-5);
+    EXPECT_EQ(t.colCount(), 1);
+    EXPECT_EQ(t.rowCount(), 1);
+    t.setCell(7, 100, QStringLiteral("far"));
+    EXPECT_EQ(t.cell(7, 100), QStringLiteral("far"));
+    EXPECT_EQ(t.cell(7, 99), QString());
+    EXPECT_EQ(t.cell(100, 100000), QString());
+    EXPECT_EQ(t.cell(-1, 0), QString());
+    t.setColCount(10);
+    t.setColCount(1);
+    EXPECT_EQ(t.cell(7, 100), QStringLiteral("far"));
+    EXPECT_EQ(t.storedRows(7), 101);
+    t.clearCells();
+    EXPECT_EQ(t.cell(7, 100), QString());
+}
+
+TEST(DataBase, SevenLineExample)
+{
+    test::LocaleScope ls(test::commaLocale());
+    DataTable t;
+    readDataBase(t, {"2", "4", "A", "1,5", "2", "B", "3"});
+    EXPECT_EQ(t.colCount(), 2);
+    EXPECT_EQ(t.rowCount(), 4);
+    EXPECT_EQ(t.cell(0, 0), "A");
+    EXPECT_EQ(t.cell(0, 1), "1,5");
+    EXPECT_EQ(t.cell(0, 2), "2");
+    EXPECT_EQ(t.cell(0, 3), "");
+    EXPECT_EQ(t.cell(1, 0), "B");
+    EXPECT_EQ(t.cell(1, 1), "3");
+    EXPECT_EQ(t.cell(1, 2), "");
+}
+
+TEST(DataBase, ColumnRunRuleCases)
+{
+    test::LocaleScope ls(test::commaLocale());
+    struct Case {
+        QStringList lines;
+        QList<std::tuple<int, int, QString>> cells;
+    } cases[] = {
+        // A number as a column name continues the previous column.
+        {{"1", "3", "A", "1", "2010", "5"}, {{0, 0, "A"}, {0, 2, "2010"}, {0, 3, "5"}, {1, 0, ""}}},
+        // A number as the first cell line lands in (0, 0).
+        {{"1", "2", "7", "8"}, {{0, 0, "7"}, {0, 1, "8"}}},
+        // An empty line (a blanks-only cell) opens a column with an empty name.
+        {{"2", "2", "A", "1", "", "2"}, {{0, 1, "1"}, {1, 0, ""}, {1, 1, "2"}}},
+        // A word among values starts a new column.
+        {{"1", "4", "A", "1", "x", "2"}, {{0, 1, "1"}, {1, 0, "x"}, {1, 1, "2"}}},
+        // A point-decimal value is a name under the comma locale.
+        {{"1", "2", "A", "1.5"}, {{0, 0, "A"}, {1, 0, "1.5"}}},
+    };
+    for (const auto& c : cases) {
+        DataTable t;
+        readDataBase(t, c.lines);
+        for (const auto& [col, row, text] : c.cells)
+            EXPECT_EQ(t.cell(col, row), text) << c.lines.join('|').toStdString() << " at " << col << "," << row;
+    }
+}
+
+TEST(DataBase, DeclaredSizeAndErrors)
+{
+    DataTable t;
+    readDataBase(t, {"2", "3", "A", "1", "B", "2", "C", "3"});
+    EXPECT_EQ(t.colCount(), 2);
+    EXPECT_EQ(t.cell(2, 0), "C");  // kept beyond the shown size
+
+    DataTable u;
+    readDataBase(u, {"3", "0"});
+    EXPECT_EQ(u.colCount(), 3);
+    EXPECT_EQ(u.rowCount(), 1);
+
+    DataTable v;
+    try {
+        readDataBase(v, {"5", "x", "A"});
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'x' is not a valid integer value"));
+    }
+    EXPECT_EQ(v.colCount(), 5);  // what was set before the failing line
+    EXPECT_EQ(v.cell(0, 0), "");
+    DataTable w;
+    EXPECT_THROW(readDataBase(w, {}), Error);
+}
+
+TEST(TextFileReader, OneColumnAndEmptyFile)
+{
+    DataTable t;
+    readTextFile(t, {"y", "1,5", "", "2"});
+    EXPECT_EQ(t.rowCount(), 4);
+    EXPECT_EQ(t.colCount(), 1);
+    EXPECT_EQ(t.cell(0, 0), "y");
+    EXPECT_EQ(t.cell(0, 3), "2");
+    DataTable e;
+    EXPECT_THROW(readTextFile(e, {}), Error);
+    EXPECT_EQ(e.rowCount(), 1);
+}
+
+TEST(DataBaseWriter, CleansCellsAndRoundTrips)
+{
+    test::LocaleScope ls(test::commaLocale());
+    DataTable t;
+    t.setColCount(3);
+    t.setRowCount(3);
+    t.setCell(0, 0, "Temp. 2");
+    t.setCell(0, 1, "1.5");
+    t.setCell(0, 2, " 2 ");
+    t.setCell(1, 0, "B");
+    t.setCell(1, 2, "3");  // row 1 empty: no line
+    t.setCell(2, 0, "   ");
+    t.setCell(2, 1, "4");
+    EXPECT_EQ(dataBaseLines(t, 3, 3), (QStringList{"3", "3", "Temp,2", "1,5", "2", "B", "3", "", "4"}));
+
+    QTemporaryDir dir;
+    const QString p = dir.filePath("x.kvb");
+    writeDataBase(t, p);
+    DataTable back;
+    readDataBase(back, readTextLines(p));
+    EXPECT_EQ(back.cell(0, 0), "Temp,2");
+    EXPECT_EQ(back.cell(0, 1), "1,5");
+    EXPECT_EQ(back.cell(1, 1), "3");  // the gap closes up on reading
+    EXPECT_EQ(back.cell(2, 0), "");
+    EXPECT_EQ(back.cell(2, 1), "4");
+}
