@@ -1,0 +1,35 @@
+#pragma once
+// Spreadsheets without a spreadsheet application: the first worksheet of an
+// .xlsx (ZIP + XML) or .xls (compound document) read into the data table, and
+// the grid written as an .xlsx workbook. The file's content decides the
+// reader, never its name.
+#include "datatable.h"
+
+#include <QString>
+
+namespace kor {
+
+// The sheet's used size as recorded by the import (rows and columns of the
+// rectangle from A1 to the last used cell).
+struct SheetSize {
+    int rows = 0;
+    int cols = 0;
+};
+
+// Reads the first worksheet into `table`: sheet row k into table row k - 1,
+// sheet column j into table column j - 1; the table gets cols columns and
+// rows + 2 rows. Numbers become their text in the general number format with
+// the locale's separator, text is copied, empty cells give empty text.
+// maxCount: the largest used row or column count accepted (65535 in the
+// workbench, larger in the converter); a larger sheet is refused.
+// Throws kor::Error with a clear message for anything unreadable or hostile.
+SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount = 65535);
+
+// Writes cells (0..cols-1, 0..rows-1) as one worksheet named "Код 503": cell
+// (c, r) at sheet row r + 1, column c + 1. A cell that passes the number test
+// is written as a number, any other as text; empty cells stay empty. Written
+// to a temporary file beside `path` and renamed, so a failed export leaves an
+// existing file whole. Throws kor::Error on failure.
+void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString& path);
+
+}  // namespace kor
