@@ -423,9 +423,9 @@ void TForm1::buildSchedulePage()
     BClear = button(GroupBox2, "BClear", ClearAction->text(), 5, 43, 68, 25, false);
     Button1 = button(GroupBox2, "Button1", AbortAction->text(), 76, 43, 49, 25, false);
     CheckBox1 = place<QCheckBox>(GroupBox2, "CheckBox1", 7, 74, 116, 20, QStringLiteral("Animate:"));
-    TrackBar1 = trackBar(GroupBox2, "TrackBar1", 2, 99, 78, 24);
-    Label12 = label(GroupBox2, "Label12", QStringLiteral("50 ms/p"), 80, 99, 48, 20);
-    ProgressBar1 = progressBar(GroupBox2, "ProgressBar1", 6, 126, 118, 14);
+    TrackBar1 = trackBar(GroupBox2, "TrackBar1", 2, 103, 78, 24);
+    Label12 = label(GroupBox2, "Label12", QStringLiteral("50 ms/p"), 80, 104, 48, 20);
+    ProgressBar1 = progressBar(GroupBox2, "ProgressBar1", 6, 130, 118, 14);
 
     GroupBox3 = place<QGroupBox>(p, "GroupBox3", 4, 248, 130, 82, QStringLiteral("Schedule info"));
     Label4 = label(GroupBox3, "Label4", QString(), 7, 17, 118, 34);
@@ -485,10 +485,10 @@ void TForm1::buildPhasePage()
     RadioButton4->setChecked(true);
 
     GroupBox1 = place<QGroupBox>(p, "GroupBox1", 4, 98, 131, 94);
-    Button5 = button(GroupBox1, "Button5", QStringLiteral("Construct"), 5, 12, 68, 25, false);
-    Button3 = button(GroupBox1, "Button3", QStringLiteral("Stop"), 76, 12, 50, 25, false);
-    CheckBox2 = place<QCheckBox>(GroupBox1, "CheckBox2", 7, 41, 68, 22, QStringLiteral("Animate:"));
-    Button4 = button(GroupBox1, "Button4", QStringLiteral("Abort"), 76, 40, 50, 25, false);
+    Button5 = button(GroupBox1, "Button5", QStringLiteral("Construct"), 5, 12, 70, 25, false);
+    Button3 = button(GroupBox1, "Button3", QStringLiteral("Stop"), 78, 12, 48, 25, false);
+    CheckBox2 = place<QCheckBox>(GroupBox1, "CheckBox2", 6, 41, 71, 22, QStringLiteral("Animate:"));
+    Button4 = button(GroupBox1, "Button4", QStringLiteral("Abort"), 78, 40, 48, 25, false);
     Label3 = label(GroupBox1, "Label3", QStringLiteral("LSM degree"), 7, 68, 72, 20);
     Label13 = label(GroupBox1, "Label13", QStringLiteral("7"), 82, 68, 18, 20);
     Label13->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -538,10 +538,10 @@ void TForm1::buildPseudoPhasePage()
     RadioButton6->setChecked(true);
 
     GroupBox4 = place<QGroupBox>(p, "GroupBox4", 4, 124, 131, 93);
-    Button6 = button(GroupBox4, "Button6", QStringLiteral("Construct"), 5, 12, 68, 25, false);
-    Button8 = button(GroupBox4, "Button8", QStringLiteral("Stop"), 76, 12, 50, 25, false);
-    CheckBox3 = place<QCheckBox>(GroupBox4, "CheckBox3", 7, 41, 68, 22, QStringLiteral("Animate"));
-    Button7 = button(GroupBox4, "Button7", QStringLiteral("Abort"), 76, 40, 50, 25, false);
+    Button6 = button(GroupBox4, "Button6", QStringLiteral("Construct"), 5, 12, 70, 25, false);
+    Button8 = button(GroupBox4, "Button8", QStringLiteral("Stop"), 78, 12, 48, 25, false);
+    CheckBox3 = place<QCheckBox>(GroupBox4, "CheckBox3", 6, 41, 71, 22, QStringLiteral("Animate"));
+    Button7 = button(GroupBox4, "Button7", QStringLiteral("Abort"), 78, 40, 48, 25, false);
     Label8 = label(GroupBox4, "Label8", QStringLiteral("LSM degree"), 7, 68, 72, 20);
     Label15 = label(GroupBox4, "Label15", QStringLiteral("7"), 82, 68, 18, 20);
     Label15->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
