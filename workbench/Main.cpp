@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLayout>
 #include <QMenu>
 #include <QProgressBar>
@@ -43,6 +45,9 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
     setWindowTitle(kCaption);
     setMinimumSize(800, 500);
     resize(934, 657);
+    // Restored, the window stands in the middle of the desktop.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     QFont f;
     f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     f.setPointSize(8);
