@@ -322,6 +322,8 @@ public:
     void ClearActionExecute();
     void UndoActionExecute();
     void RedoActionExecute();
+    // Ends a schedule animation and gives the controls back.
+    void timerend();
 
     // ---------------------------------------------------------------- phase portrait
     void Button5Click();
@@ -354,6 +356,8 @@ public:
     void Chart3Zoom();
     void Chart3UndoZoom();
     void Timer3Timer();
+    // Ends a pseudo-phase run and gives the controls back.
+    void timerend2();
 
     // ---------------------------------------------------------------- five schedules
     void Button9Click();
@@ -370,6 +374,8 @@ public:
     void Label29Click();
     void Label30Click();
     void g5abort();
+    // End of a five-schedules run: stops `timer` and gives the controls back.
+    void t45e(QTimer* timer);
     void Timer4Timer();
     void Timer5Timer();
     // Sets the left edge of Chart4..Chart8 and the offset the layout uses,

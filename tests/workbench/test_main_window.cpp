@@ -154,6 +154,12 @@ TEST_F(MainWindow, ActionsHaveTheirCaptionsHintsShortcutsAndStates)
         EXPECT_EQ(a->shortcut(), r.key) << r.name;
         EXPECT_EQ(a->isEnabled(), r.enabled) << r.name;
     }
+    // Tool bar: the designed buttons in order, two separators between them.
+    QStringList bar;
+    for (QAction* a : w.ToolBar1->actions())
+        bar.append(qobject_cast<QToolButton*>(w.ToolBar1->widgetForAction(a)) ? a->objectName() : QStringLiteral("|"));
+    EXPECT_EQ(bar, QStringList({"OpenAction", "OpenProjectAction", "|", "SaveProjectAction", "SaveToBitmapAction",
+                                "PrintAction", "|", "OptionsAction", "mwaction", "HelpAction"}));
     // The menu's picture item has a caption of its own and follows its action.
     EXPECT_EQ(w.Save1->text(), QStringLiteral("&Save as a picture"));
     EXPECT_EQ(w.File1->title(), QStringLiteral("File"));
