@@ -190,6 +190,12 @@ QMenu* TForm1::createPopupMenu()
 void TForm1::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
+    // A control that repaints itself (a button under the mouse, the format box)
+    // lets the window paint the area behind it; that is the control's paint,
+    // not the window's.
+    const QRect painted = event->rect();
+    for (const QWidget* part : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(ToolBar1), centralWidget()})
+        if (part && part->isVisible() && part->geometry().contains(painted)) return;
     FormPaint(event->region().translated(mapToGlobal(QPoint(0, 0))));
 }
 

@@ -87,9 +87,11 @@ public:
     // typed into it names neither.
     int formatIndex() const;
 
+    // No context menu on the tool bar: "Hide toolbar" alone shows and hides it.
+    QMenu* createPopupMenu() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
-    QMenu* createPopupMenu() override;
 
 private:
     void helpClosed(const QRect& area);
