@@ -16,6 +16,9 @@ PROGRAMS = {
     "converter": ("KORVANE converter", "Spreadsheets to data bases and back", "#1d7a4c", "#dcf2e6"),
 }
 
+# Where the curves start, as a part of the width, so they clear the title.
+CURVE_START = {"converter": 0.52}
+
 CURVE_COLOURS = ["#e02020", "#ff8000", "#10a020", "#2040e0"]
 
 
@@ -31,15 +34,16 @@ def curve_path(w, h, x0, phase, amp, decay, freq):
 
 def picture(kind, w, h, subtitle_extra=""):
     title, subtitle, dark, light = PROGRAMS[kind]
+    x0 = w * CURVE_START.get(kind, 0.38)
     curves = []
     for i, col in enumerate(CURVE_COLOURS):
-        d = curve_path(w, h, w * 0.38, i * 0.9, h * (0.28 - i * 0.04), 1.2 + i * 0.6, 2.0 + i * 0.5)
+        d = curve_path(w, h, x0, i * 0.9, h * (0.28 - i * 0.04), 1.2 + i * 0.6, 2.0 + i * 0.5)
         curves.append(f'<path d="{d}" fill="none" stroke="{col}" stroke-width="2.2" stroke-opacity="0.85"/>')
     grid = []
-    for gx in range(int(w * 0.38), w, 40):
+    for gx in range(int(x0), w, 40):
         grid.append(f'<line x1="{gx}" y1="20" x2="{gx}" y2="{h - 20}" stroke="{dark}" stroke-opacity="0.12" stroke-dasharray="3,3"/>')
     for gy in range(30, h - 10, 30):
-        grid.append(f'<line x1="{int(w * 0.38)}" y1="{gy}" x2="{w - 20}" y2="{gy}" stroke="{dark}" stroke-opacity="0.12" stroke-dasharray="3,3"/>')
+        grid.append(f'<line x1="{int(x0)}" y1="{gy}" x2="{w - 20}" y2="{gy}" stroke="{dark}" stroke-opacity="0.12" stroke-dasharray="3,3"/>')
     return f'''<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">
   <defs>
     <linearGradient id="bg" x1="0" y1="0" x2="1" y2="1">
@@ -51,7 +55,7 @@ def picture(kind, w, h, subtitle_extra=""):
   <rect x="0" y="0" width="{w}" height="8" fill="{dark}"/>
   <rect x="0" y="{h - 8}" width="{w}" height="8" fill="{dark}"/>
   {"".join(grid)}
-  <line x1="{int(w * 0.38)}" y1="{h * 0.62:.0f}" x2="{w - 20}" y2="{h * 0.62:.0f}" stroke="{dark}" stroke-width="1.5"/>
+  <line x1="{int(x0)}" y1="{h * 0.62:.0f}" x2="{w - 20}" y2="{h * 0.62:.0f}" stroke="{dark}" stroke-width="1.5"/>
   {"".join(curves)}
   <text x="28" y="{h * 0.42:.0f}" font-family="DejaVu Sans, sans-serif" font-size="34" font-weight="bold" fill="{dark}">{title}</text>
   <text x="30" y="{h * 0.42 + 34:.0f}" font-family="DejaVu Sans, sans-serif" font-size="15" fill="#333333">{subtitle}</text>
@@ -74,7 +78,7 @@ def converter_help():
         parts.append(f'<rect x="8" y="{y - 8}" width="234" height="86" rx="6" fill="#ffffff" stroke="#b9dcc8"/>')
         parts.append(f'<circle cx="30" cy="{y + 14}" r="14" fill="#1d7a4c"/>'
                      f'<text x="30" y="{y + 20}" text-anchor="middle" font-family="DejaVu Sans, sans-serif" font-size="16" font-weight="bold" fill="#ffffff">{n}</text>')
-        parts.append(f'<g transform="translate(24,{y + 38}) scale(0.75)">{icons[i]()}</g>')
+        parts.append(f'<g transform="translate(18,{y + 38}) scale(1.5)">{icons[i]()}</g>')
         parts.append(f'<text x="54" y="{y + 10}" font-family="DejaVu Sans, sans-serif" font-size="14" font-weight="bold" fill="#1d4e33">{head}</text>')
         for k, line in enumerate(lines):
             parts.append(f'<text x="54" y="{y + 30 + k * 15}" font-family="DejaVu Sans, sans-serif" font-size="11" fill="#333333">{line}</text>')
