@@ -51,42 +51,46 @@ long peakRssMiB()
     return u.ru_maxrss / 1024;
 }
 
+// A window with its dialogs answered, and a data base of `lines` lines to open.
+struct Session {
+    QTemporaryDir dir;
+    Answering dlg;
+    cv::TForm1 w;
+    explicit Session(int lines)
+    {
+        dlg.path = writeDataBase(dir, lines);
+        kor::setDialogs(&dlg);
+    }
+    ~Session() { kor::setDialogs(nullptr); }
+    void report(benchmark::State& state)
+    {
+        if (!dlg.errors.isEmpty()) state.SkipWithError(dlg.errors.first().toStdString().c_str());
+        state.counters["rows"] = w.Table.rowCount();
+        state.counters["peak_MiB"] = double(peakRssMiB());
+    }
+};
+
 void BM_ConverterOpen(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString in = writeDataBase(dir, int(state.range(0)));
-    Answering dlg;
-    kor::setDialogs(&dlg);
-    cv::TForm1 w;
-    w.show();
-    dlg.path = in;
+    Session s(int(state.range(0)));
+    s.w.show();
     for (auto _ : state) {
-        w.OpenAction->trigger();
-        w.StringGrid1->viewport()->repaint();
+        s.w.OpenAction->trigger();
+        s.w.StringGrid1->viewport()->repaint();
     }
-    kor::setDialogs(nullptr);
-    if (!dlg.errors.isEmpty()) state.SkipWithError(dlg.errors.first().toStdString().c_str());
-    state.counters["rows"] = w.Table.rowCount();
-    state.counters["peak_MiB"] = double(peakRssMiB());
+    s.report(state);
 }
 BENCHMARK(BM_ConverterOpen)->Arg(65536)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ConverterConvertToDataBase(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString in = writeDataBase(dir, int(state.range(0)));
-    Answering dlg;
-    kor::setDialogs(&dlg);
-    cv::TForm1 w;
-    dlg.path = in;
-    w.OpenAction->trigger();
-    dlg.path = dir.filePath(QStringLiteral("out"));
-    dlg.filter = 1;
-    w.SaveAction->trigger();
-    for (auto _ : state) w.ConvertAction->trigger();
-    kor::setDialogs(nullptr);
-    if (!dlg.errors.isEmpty()) state.SkipWithError(dlg.errors.first().toStdString().c_str());
-    state.counters["peak_MiB"] = double(peakRssMiB());
+    Session s(int(state.range(0)));
+    s.w.OpenAction->trigger();
+    s.dlg.path = s.dir.filePath(QStringLiteral("out"));
+    s.dlg.filter = 1;
+    s.w.SaveAction->trigger();
+    for (auto _ : state) s.w.ConvertAction->trigger();
+    s.report(state);
 }
 BENCHMARK(BM_ConverterConvertToDataBase)->Arg(65536)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
