@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <climits>
 
 namespace cv {
@@ -168,6 +169,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
+    // Activation alone does not repaint the window (it would bring the help
+    // window back the moment the user closed it): its colours are the same
+    // whether it is active or not.
+    QPalette colours = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        colours.setBrush(QPalette::Inactive, r, colours.brush(QPalette::Active, r));
+    }
+    setPalette(colours);
+
     // The about box and the help window come with the main window.
     AboutBox = new kor::TAboutBox(QStringLiteral("about_converter.svg"), QSize(800, 270), this);
     AboutBox->setWindowModality(Qt::ApplicationModal);
@@ -193,10 +204,15 @@ void TForm1::paintEvent(QPaintEvent* event)
     // A control that repaints itself (a button under the mouse, the format box)
     // lets the window paint the area behind it; that is the control's paint,
     // not the window's.
-    const QRect painted = event->rect();
-    for (const QWidget* part : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(ToolBar1), centralWidget()})
-        if (part && part->isVisible() && part->geometry().contains(painted)) return;
-    FormPaint(event->region().translated(mapToGlobal(QPoint(0, 0))));
+    const QWidget* parts[] = {menuBar(), ToolBar1, centralWidget()};
+    const auto insidePart = [&](const QRect& painted) {
+        for (const QWidget* part : parts)
+            if (part && part->isVisible() && part->geometry().contains(painted)) return true;
+        return false;
+    };
+    const QRegion& region = event->region();
+    if (std::all_of(region.begin(), region.end(), insidePart)) return;
+    FormPaint(region.translated(mapToGlobal(QPoint(0, 0))));
 }
 
 void TForm1::FormPaint(const QRegion& region)

@@ -535,6 +535,18 @@ TEST_F(Converter, HideToolbarHidesTheFormatBox)
 
 TEST_F(Converter, HelpWindowComesWithPaintingAndCanBeDismissed)
 {
+    // A desktop whose inactive windows have other colours than the active one.
+    const QPalette desktop = QApplication::palette();
+    QPalette inactiveGrey = desktop;
+    inactiveGrey.setColor(QPalette::Inactive, QPalette::Window, Qt::gray);
+    inactiveGrey.setColor(QPalette::Inactive, QPalette::Highlight, Qt::darkGray);
+    QApplication::setPalette(inactiveGrey);
+    w = std::make_unique<cv::TForm1>();
+    struct Restore {
+        QPalette p;
+        ~Restore() { QApplication::setPalette(p); }
+    } restore{desktop};
+
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     for (int i = 0; i < 100 && !w->Form3->isVisible(); ++i) QTest::qWait(10);
@@ -547,10 +559,22 @@ TEST_F(Converter, HelpWindowComesWithPaintingAndCanBeDismissed)
     w->FormPaint(QRegion(area));
     w->FormPaint(QRegion(area.adjusted(10, 10, -10, -10)));
     EXPECT_FALSE(w->Form3->isVisible());
-    // Nor do the controls' own repaints (a button under the mouse, the format box).
+    // Nor does the window's activation moving back to it, nor the controls'
+    // own repaints (a button under the mouse, the format box).
+    for (QEvent::Type t : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+        QEvent e(t);
+        QApplication::sendEvent(w.get(), &e);
+    }
+    QTest::qWait(50);
+    EXPECT_FALSE(w->Form3->isVisible());
     w->ToolButton1->repaint();
     w->ComboBox1->repaint();
     w->menuBar()->repaint();
+    EXPECT_FALSE(w->Form3->isVisible());
+    // Nor a load, which repaints a tool button and the grid together.
+    open(file(QStringLiteral("in.kvb"), "1\r\n40\r\nA\r\n1\r\n"), 2);
+    QTest::qWait(50);
+    EXPECT_TRUE(w->SaveAction->isEnabled());
     EXPECT_FALSE(w->Form3->isVisible());
 
     // A repaint of the window brings it back.
