@@ -11,9 +11,9 @@ int GridModel::columnCount(const QModelIndex& parent) const { return parent.isVa
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return QVariant();
-    const QString& text = m_table->cell(index.column(), index.row());
+    const QStringView text = m_table->cellView(index.column(), index.row());
     if (text.isEmpty()) return QVariant();
-    return text;
+    return text.toString();
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const

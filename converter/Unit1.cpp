@@ -7,7 +7,6 @@
 #include "dialogs.h"
 #include "spreadsheet.h"
 #include "splash.h"
-#include "textfile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -276,10 +275,10 @@ void TForm1::loadFile(const QString& path, int filterIndex)
             break;
         }
         case kOpenDataBase:
-            kor::readDataBase(Table, kor::readTextLines(path));
+            kor::loadDataBase(Table, path);
             break;
         case kOpenText:
-            kor::readTextFile(Table, kor::readTextLines(path));
+            kor::loadTextFile(Table, path);
             break;
         default:
             break;
