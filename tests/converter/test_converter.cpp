@@ -37,8 +37,6 @@ using kor::test::writeTemp;
 
 namespace {
 
-const QString kNotYet = QStringLiteral("not implemented yet");
-
 class Converter : public ::testing::Test {
 protected:
     kor::FakeDialogs dlg;
@@ -92,7 +90,6 @@ protected:
         try {                                                                                  \
             kor::exportSpreadsheet(table, cols, rows, p);                                      \
         } catch (const kor::Error& e) {                                                        \
-            if (e.message().contains(kNotYet)) GTEST_SKIP() << "spreadsheet export not there yet"; \
             FAIL() << e.message().toStdString();                                               \
         }                                                                                      \
     } while (0)
@@ -488,7 +485,6 @@ TEST_F(Converter, SpreadsheetExportWritesEveryCellWithNamesInRowOne)
     loadAndTarget(path(QStringLiteral("book.xlsx")), 2);
     ASSERT_EQ(w->ComboBox1->currentIndex(), 1);
     convert();
-    if (!dlg.errors.isEmpty() && dlg.errors[0].contains(kNotYet)) GTEST_SKIP() << "spreadsheet export not there yet";
     ASSERT_TRUE(dlg.errors.isEmpty()) << dlg.errors.join('\n').toStdString();
     EXPECT_EQ(dlg.messages, (QStringList{"Converting completed"}));
 
@@ -511,7 +507,6 @@ TEST_F(Converter, HiddenToolbarAddsTheSpreadsheetExtensionOnce)
     loadAndTarget(path(QStringLiteral("book")), 2);
     w->Hidetoolbar1->setChecked(true);
     convert();
-    if (!dlg.errors.isEmpty() && dlg.errors[0].contains(kNotYet)) GTEST_SKIP() << "spreadsheet export not there yet";
     convert();
     EXPECT_TRUE(dlg.errors.isEmpty()) << dlg.errors.join('\n').toStdString();
     EXPECT_EQ(w->TargetName, path(QStringLiteral("book.xls")));
