@@ -643,6 +643,14 @@ void TForm1::g5abort()
     for (QLabel* l : {Label6, Label7, Label24, Label25, Label26, Label27, Label28, Label29, Label30, Label31}) l->clear();
 }
 
+// ---------------------------------------------------------------- analysis
+
+void TForm1::CM(int combo)
+{
+    setLanguageGroupEnabled(false);
+    st.readColumn(dataTable, combo);
+}
+
 // ---------------------------------------------------------------- run separation
 
 void TForm1::runStarted()

@@ -407,6 +407,14 @@ public:
     // for a construction.
     void setLanguageGroupEnabled(bool on);
 
+    // ---------------------------------------------------------------- analysis
+    // Turns column `combo` of the data table into the column samples of st:
+    // disables the options' Language group, then reads the column. Throws
+    // kor::NoNumberError ("There is no number in column!", st.noNumber set)
+    // or the conversion error; the calling Construct restores its controls
+    // and lets the error reach kor::guarded, which shows it.
+    void CM(int combo);
+
     // ---------------------------------------------------------------- run separation
     // While any animation runs (schedule, portraits, five schedules), every
     // action that would replace or disturb the state its ticks read is
