@@ -185,25 +185,39 @@ int findOperator(const QString& g, QChar a, QChar b, QChar* which)
     return 0;
 }
 
-const char* const kShortNames[] = {"cos ", "sin ", "tan ", "ctg ", "log "};
-const char* const kLongNames[] = {"cosh ", "sinh "};
+const char* const kShortNames[] = {"cos", "sin", "tan", "ctg", "log"};
+const char* const kLongNames[] = {"cosh", "sinh"};
 
-// 1-based position of the first function of pass 3, its bare name in *name.
+// Whether the k letters at 0-based index i spell `name`.
+inline bool spells(const QString& g, int i, const char* name, int k)
+{
+    for (int j = 0; j < k; ++j)
+        if (g[i + j] != QLatin1Char(name[j])) return false;
+    return true;
+}
+
+// 1-based position of the first function of pass 3, its bare name in *name:
+// first the 4-character windows (name and blank) at positions 1 to
+// length - 4, then the 5-character ones at positions 1 to length - 5.
 int findFunction(const QString& g, QString* name)
 {
     const int len = int(g.size());
-    for (int i = 1; i <= len - 4; ++i)
+    for (int i = 0; i + 1 <= len - 4; ++i) {
+        if (g[i + 3] != QLatin1Char(' ')) continue;
         for (const char* n : kShortNames)
-            if (QStringView(g).mid(i - 1, 4) == QLatin1String(n, 4)) {
+            if (spells(g, i, n, 3)) {
                 *name = QLatin1String(n, 3);
-                return i;
+                return i + 1;
             }
-    for (int i = 1; i <= len - 5; ++i)
+    }
+    for (int i = 0; i + 1 <= len - 5; ++i) {
+        if (g[i + 4] != QLatin1Char(' ')) continue;
         for (const char* n : kLongNames)
-            if (QStringView(g).mid(i - 1, 5) == QLatin1String(n, 5)) {
+            if (spells(g, i, n, 4)) {
                 *name = QLatin1String(n, 4);
-                return i;
+                return i + 1;
             }
+    }
     return 0;
 }
 

@@ -440,8 +440,6 @@ void TForm1::buildDigitizingPage()
     ColorSwatch->setObjectName(QStringLiteral("ColorSwatch"));
     ColorSwatch->setFixedSize(38, 38);
     ColorSwatch->setToolTip(QStringLiteral("Graph color"));
-    ColorSwatch->setAutoFillBackground(true);
-    ColorSwatch->setFrameStyle(QFrame::Box | QFrame::Plain);
     ToolBar2->addWidget(ColorSwatch);
     paintSwatch(0xFFFFFFu);
     SavePictureAction->setEnabled(false);
@@ -502,9 +500,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::paintSwatch(QRgb rgb)
 {
-    QPalette p = ColorSwatch->palette();
-    p.setColor(QPalette::Window, QColor::fromRgb(rgb));
-    ColorSwatch->setPalette(p);
+    const QColor c = QColor::fromRgb(rgb);
+    ColorSwatch->setProperty("color", c);
+    ColorSwatch->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border: 1px solid #808080; }").arg(c.name()));
 }
 
 // ---------------------------------------------------------------------------

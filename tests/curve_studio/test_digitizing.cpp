@@ -281,7 +281,7 @@ TEST(Digitizing, StartState)
     EXPECT_EQ(w.DigitizeAction->toolTip(), QStringLiteral("Digitize"));
     EXPECT_EQ(w.ClearPictureAction->toolTip(), QStringLiteral("Clear"));
     EXPECT_EQ(w.ColorSwatch->toolTip(), QStringLiteral("Graph color"));
-    EXPECT_EQ(w.ColorSwatch->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(w.ColorSwatch->property("color").value<QColor>(), QColor(Qt::white));
     EXPECT_EQ(w.ColorSwatch->size(), QSize(38, 38));
     EXPECT_EQ(w.PickedColor, 0u);
     EXPECT_TRUE(w.ScrollBox1->isHidden());
@@ -313,7 +313,7 @@ TEST(Digitizing, OpenPickSaveDigitize)
     EXPECT_EQ(w.PickedColor, 0u);
     QTest::mouseClick(w.Image1, Qt::RightButton, {}, QPoint(30, 10));
     EXPECT_EQ(w.PickedColor, kRed);
-    EXPECT_EQ(w.ColorSwatch->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(w.ColorSwatch->property("color").value<QColor>(), QColor(255, 0, 0));
 
     const QString out = s.path(QStringLiteral("line values.txt"));
     s.dialogs.answerFile(out);
@@ -338,7 +338,7 @@ TEST(Digitizing, OpenPickSaveDigitize)
     EXPECT_FALSE(w.ClearPictureAction->isEnabled());
     EXPECT_TRUE(w.OpenPictureAction->isEnabled());
     EXPECT_EQ(w.PickedColor, kRed);
-    EXPECT_EQ(w.ColorSwatch->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(w.ColorSwatch->property("color").value<QColor>(), QColor(Qt::white));
     EXPECT_TRUE(w.OutputPath.isEmpty());
     EXPECT_TRUE(w.DigitizingValues.isEmpty());
 }
@@ -413,7 +413,7 @@ TEST(Digitizing, ClearOpenErrorsAndWriteErrors)
     EXPECT_TRUE(w.ClearPictureAction->isEnabled());
     EXPECT_TRUE(w.OutputPath.isEmpty());
     EXPECT_EQ(w.PickedColor, kRed);
-    EXPECT_EQ(w.ColorSwatch->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(w.ColorSwatch->property("color").value<QColor>(), QColor(Qt::white));
     w.DigitizeClick();  // no output chosen: nothing happens
     EXPECT_EQ(s.dialogs.messages.count(QStringLiteral("Done")), 1);
 }
