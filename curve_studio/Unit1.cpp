@@ -114,6 +114,30 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
     return b;
 }
 
+// A page of a tool bar over a working area, edge to edge.
+QVBoxLayout* toolPageLayout(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// The scan of a picture written as a curve text file: the file's own name,
+// then the height of the topmost pixel of `rgb` in each column. `values` is
+// the list being built; it is filled afresh and emptied again whatever
+// happens, so a failed write leaves nothing for the next scan. Throws the
+// write error.
+void writeScan(const QString& path, const QImage& picture, QRgb rgb, QStringList& values)
+{
+    values = kor::curveFileLines(QFileInfo(path).fileName(), kor::heightLines(kor::topmostHeights(picture, rgb)));
+    struct Empty {
+        QStringList& v;
+        ~Empty() { v.clear(); }
+    } empty{values};
+    kor::writeTextLines(path, values);
+}
+
 // The chart keeps doubles; values beyond their range are drawn at its edge.
 double chartValue(long double v)
 {
@@ -426,9 +450,7 @@ void TForm1::buildCreationPage()
 void TForm1::buildDigitizingPage()
 {
     QWidget* p = TabSheet2;
-    auto* layout = new QVBoxLayout(p);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = toolPageLayout(p);
     ToolBar2 = makeToolBar(p, QStringLiteral("ToolBar2"));
     OpenPictureAction = addTool(ToolBar2, QStringLiteral("OpenPictureAction"), QStringLiteral("Open picture"), QStringLiteral("studio_open.svg"));
     SavePictureAction = addTool(ToolBar2, QStringLiteral("SavePictureAction"), QStringLiteral("Save as..."), QStringLiteral("studio_save.svg"));
@@ -471,9 +493,7 @@ void TForm1::buildDigitizingPage()
 void TForm1::buildDrawingPage()
 {
     QWidget* p = TabSheet1;
-    auto* layout = new QVBoxLayout(p);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = toolPageLayout(p);
     ToolBar1 = makeToolBar(p, QStringLiteral("ToolBar1"));
     SaveDrawingAction = addTool(ToolBar1, QStringLiteral("SaveDrawingAction"), QStringLiteral("Save as..."), QStringLiteral("studio_save.svg"));
     addSeparator(ToolBar1);
@@ -644,18 +664,7 @@ void TForm1::SavePictureClick()
 void TForm1::DigitizeClick()
 {
     if (OutputPath.isEmpty()) return;
-    // The list is built afresh, so a failed write leaves nothing behind for
-    // the next scan.
-    DigitizingValues.clear();
-    const bool written = kor::guarded(this, [&] {
-        DigitizingValues.append(QFileInfo(OutputPath).fileName());
-        DigitizingValues.append(kor::heightLines(kor::topmostHeights(WorkingBitmap, PickedColor)));
-        kor::writeTextLines(OutputPath, DigitizingValues);
-    });
-    if (!written) {
-        DigitizingValues.clear();
-        return;
-    }
+    if (!kor::guarded(this, [&] { writeScan(OutputPath, WorkingBitmap, PickedColor, DigitizingValues); })) return;
     DigitizingValues.clear();
     OutputPath.clear();
     kor::dialogs().message(this, QStringLiteral("Done"));
@@ -690,14 +699,7 @@ void TForm1::SaveDrawingClick()
 {
     const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save"), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
-    DrawingValues.clear();
-    const bool written = kor::guarded(this, [&] {
-        DrawingValues.append(QFileInfo(a.path).fileName());
-        DrawingValues.append(kor::heightLines(kor::topmostHeights(PaintBox1->image(), kPureRed)));
-        kor::writeTextLines(a.path, DrawingValues);
-    });
-    DrawingValues.clear();
-    if (!written) return;
+    if (!kor::guarded(this, [&] { writeScan(a.path, PaintBox1->image(), kPureRed, DrawingValues); })) return;
     SaveDrawingAction->setEnabled(false);
     kor::dialogs().message(this, QStringLiteral("Done"));
     ClearDrawingClick();
