@@ -1,11 +1,11 @@
 #include "Unit1.h"
 
+#include "Convert.h"
+
 #include "GridModel.h"
 #include "Unit3.h"
 
-#include "database.h"
 #include "dialogs.h"
-#include "spreadsheet.h"
 #include "splash.h"
 
 #include <QAction>
@@ -21,7 +21,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <climits>
 
 namespace cv {
 
@@ -29,13 +28,6 @@ namespace {
 
 const QString kOpenFilter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|Txt files|*.txt");
 const QString kSaveFilter = QStringLiteral("KORVANE system data base|*.kvb|Excel files|*.xls;*.xlsx");
-
-// Open dialog entries.
-enum { kOpenExcel = 1, kOpenDataBase = 2, kOpenText = 3 };
-
-// The converter counts rows and columns in 32 bits; the table adds two rows
-// below a sheet.
-constexpr int kMaxSheetCount = INT_MAX - 2;
 
 const QString kKvb = QStringLiteral(".kvb");
 const QString kXls = QStringLiteral(".xls");
@@ -258,30 +250,12 @@ void TForm1::OpenActionExecute()
 void TForm1::loadFile(const QString& path, int filterIndex)
 {
     Model->change([&] {
-        // Every cell of the previous table is emptied, not only the used range
-        // of the last spreadsheet: a data base or text file loaded before would
-        // otherwise leave cells that show through the new table and are
-        // written with it.
-        Table.clearCells();
-        Table.setColCount(1);
-        Table.setRowCount(1);
         // The reader is the one the dialog's filter entry names, whatever the
         // file's extension.
-        switch (filterIndex) {
-        case kOpenExcel: {
-            const kor::SheetSize used = kor::importSpreadsheet(Table, path, kMaxSheetCount);
+        const kor::SheetSize used = loadTable(Table, path, filterIndex);
+        if (filterIndex == kOpenExcel) {
             RecRowCount = used.rows;
             RecColCount = used.cols;
-            break;
-        }
-        case kOpenDataBase:
-            kor::loadDataBase(Table, path);
-            break;
-        case kOpenText:
-            kor::loadTextFile(Table, path);
-            break;
-        default:
-            break;
         }
     });
     StringGrid1->scrollToTop();
@@ -322,15 +296,14 @@ void TForm1::ConvertActionExecute()
 void TForm1::ConvKVBActionExecute()
 {
     if (TargetName.isEmpty()) return;
-    const QString path = endsWith(TargetName, kKvb) ? TargetName : TargetName + kKvb;
-    if (kor::guarded(this, [&] { kor::writeDataBase(Table, path); }))
+    if (kor::guarded(this, [&] { exportDataBase(Table, TargetName); }))
         kor::dialogs().message(this, QStringLiteral("Converting completed"));
 }
 
 void TForm1::ConvXLSActionExecute()
 {
     if (TargetName.isEmpty()) return;
-    if (kor::guarded(this, [&] { kor::exportSpreadsheet(Table, Table.colCount(), Table.rowCount(), TargetName); }))
+    if (kor::guarded(this, [&] { exportWorkbook(Table, TargetName); }))
         kor::dialogs().message(this, QStringLiteral("Converting completed"));
 }
 

@@ -130,7 +130,7 @@ QVBoxLayout* toolPageLayout(QWidget* page)
 // write error.
 void writeScan(const QString& path, const QImage& picture, QRgb rgb, QStringList& values)
 {
-    values = kor::curveFileLines(QFileInfo(path).fileName(), kor::heightLines(kor::topmostHeights(picture, rgb)));
+    values = scanLines(QFileInfo(path).fileName(), picture, rgb);
     struct Empty {
         QStringList& v;
         ~Empty() { v.clear(); }
@@ -551,49 +551,28 @@ void TForm1::Button1Click()
     series->data()->clear();
     Button3->setEnabled(false);
     kor::guarded(this, [&] {
-        long double upper = FieldToExtended(Edit3->text());
-        long double lower = FieldToExtended(Edit2->text());
-        if (lower > upper) {
+        const CreationBounds bounds = creationBounds(Edit2->text(), Edit3->text());
+        if (bounds.swapped) {
             const QString t = Edit2->text();
             Edit2->setText(Edit3->text());
             Edit3->setText(t);
-            std::swap(lower, upper);
         }
-        const long double step = FieldToExtended(Edit4->text());
-        const long double span = std::fabs(upper - lower);
-        if (step > span || step < 0) {
-            kor::dialogs().message(this, QStringLiteral("Неверный шаг"));
+        CreationStep step;
+        try {
+            step = creationStep(bounds, Edit4->text());
+        } catch (const BadStepError& e) {
+            kor::dialogs().message(this, e.message());
             return;
         }
-        if (step == 0) {
-            throw kor::Error(span == 0 ? QStringLiteral("Invalid floating point operation")
-                                       : QStringLiteral("Floating point division by zero"));
-        }
-        const long double count = std::floor(span / step) + 1;
-        if (!(count <= kMaxSamples))
-            throw kor::Error(QStringLiteral("The step is too small: it gives more than %1 samples")
-                                 .arg(qint64(kMaxSamples)));
-        const int n = int(count);
-        LowerBound = lower;
-        UpperBound = upper;
-        Step = step;
-        SamplePositions.assign(size_t(n), 0);
-        SampleValues.assign(size_t(n), 0);
-        ProgressBar1->setMaximum(n - 1);
-        // The preparation depends on the formula only: once for all samples.
-        const QString prepared = PrepareExpression(Edit1->text());
-        for (int i = 0; i < n; ++i) {
-            const long double x = i * step + lower;
-            SamplePositions[size_t(i)] = x;
-            const QString xt = PlainText(x);
-            QString text = prepared;
-            text.replace(QLatin1Char('x'), xt);
-            text.replace(QLatin1Char('X'), xt);
-            const long double y = ToExtended(EvaluateExpression(text));
-            SampleValues[size_t(i)] = y;
-            series->addData(chartValue(x), chartValue(y));
-            ProgressBar1->setValue(i);
-        }
+        LowerBound = bounds.lower;
+        UpperBound = bounds.upper;
+        Step = step.step;
+        ProgressBar1->setMaximum(step.count - 1);
+        sampleFormula(Edit1->text(), bounds.lower, step.step, step.count, SamplePositions, SampleValues,
+                      [&](int i, long double x, long double y) {
+                          series->addData(chartValue(x), chartValue(y));
+                          ProgressBar1->setValue(i);
+                      });
         Button3->setEnabled(true);
     });
     bool found = false;
@@ -619,10 +598,7 @@ void TForm1::Button3Click()
     const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
     kor::guarded(this, [&] {
-        QStringList values;
-        values.reserve(qsizetype(SampleValues.size()));
-        for (long double y : SampleValues) values.append(GeneralText(y));
-        kor::writeCurveFile(a.path, Edit1->text(), values);
+        kor::writeCurveFile(a.path, Edit1->text(), creationValueLines(SampleValues));
         kor::dialogs().message(this, QStringLiteral("Done"));
     });
 }

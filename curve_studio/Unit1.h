@@ -15,6 +15,8 @@
 //   Creation:   GroupBox1 "Graph" with Edit1 (function), Edit2 (from), Edit3 (to),
 //               Edit4 (step), ProgressBar1; Button1 "Construct", Button2 "Clear",
 //               Button3 "Save as..."; Chart1.
+#include "Creation.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
@@ -196,7 +198,7 @@ public:
     QStringList DrawingValues;
 
     // Most samples one construction makes.
-    static constexpr long double kMaxSamples = 1000000;
+    static constexpr long double kMaxSamples = kMaxCreationSamples;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,97 @@
+#pragma once
+// korvane_batch: the work of the three windows from a shell or a script, with
+// the very code the windows run, so both always agree.
+//
+//   korvane_batch convert IN OUT
+//   korvane_batch smooth IN --column NAME|INDEX [--none | --lsm DEGREE | --spline]
+//                        [--derivative] [--normalised] [-o OUT]
+//   korvane_batch eval FORMULA
+//   korvane_batch curve FORMULA --from A --to B --step S [-o OUT]
+//   korvane_batch digitize PICTURE --color RRGGBB [-o OUT]
+//   korvane_batch render PROJECT.kvp --tab schedule|phase|pseudo-phase [--size WxH] -o OUT
+//
+// Exit status: 0 done, 1 the work failed (the message the window would show
+// goes to standard error), 2 a wrong call (what is wrong, and where help is).
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kb {
+
+enum Exit { kDone = 0, kFailed = 1, kWrongCall = 2 };
+
+// A call that cannot be run as given: exit status 2.
+struct WrongCall {
+    QString message;
+};
+
+// The arguments of one command after its name: options by their long name
+// (without dashes) and the positional arguments in order.
+//
+// An argument is an option only when it is one the command knows (or starts
+// with "--"), so a formula or a number that begins with a minus ("-x^2",
+// "-10") is taken as it stands; "--" ends the options.
+struct OptionSpec {
+    QString name;        // long name without dashes, "column"
+    QChar shortName;     // 'o', or a null QChar
+    bool takesValue = false;
+};
+
+class Arguments {
+public:
+    Arguments(const QString& command, const QList<OptionSpec>& specs, const QStringList& args);
+
+    bool has(const QString& name) const { return m_values.contains(name); }
+    QString value(const QString& name) const { return m_values.value(name); }
+    const QStringList& positional() const { return m_positional; }
+
+    // Throws WrongCall unless there are exactly `count` positional arguments,
+    // named in `what` for the message.
+    void requirePositional(int count, const QString& what) const;
+    // The value of a required option; throws WrongCall when it is missing.
+    QString required(const QString& name) const;
+
+private:
+    QString m_command;
+    QHash<QString, QString> m_values;
+    QStringList m_positional;
+};
+
+// Where the output of a command goes: the file named by -o, or standard output.
+struct Output {
+    QString path;  // empty: standard output
+};
+
+// Writes bytes to standard output; throws kor::Error when they cannot be written.
+void writeStandardOutput(const QByteArray& bytes);
+// Writes a curve text file (title line, then values) to the output.
+void writeCurve(const Output& out, const QString& title, const QStringList& values);
+
+// One command: its name, a one-line summary, its help text and its work.
+struct Command {
+    QString name;
+    QString summary;
+    QString help;
+    QList<OptionSpec> options;
+    std::function<int(const Arguments&)> run;
+};
+
+// The commands (Commands.cpp, Render.cpp).
+Command convertCommand();
+Command smoothCommand();
+Command evalCommand();
+Command curveCommand();
+Command digitizeCommand();
+Command renderCommand();
+
+// The whole program: the call after the program's name. Creates no
+// application; main() does that first.
+int run(const QStringList& args);
+
+// Whether the call needs a QApplication (render) rather than a QCoreApplication.
+bool needsWidgets(int argc, char** argv);
+
+}  // namespace kb

@@ -1,0 +1,346 @@
+// convert, smooth, eval, curve and digitize: each reads its input with the
+// reader the window uses, does the window's work with the window's code and
+// writes what the window writes.
+#include "Batch.h"
+
+#include "Convert.h"
+#include "Creation.h"
+#include "MyMath.h"
+
+#include "analysis.h"
+#include "curvefile.h"
+#include "database.h"
+#include "datatable.h"
+#include "error.h"
+#include "numbers.h"
+#include "project.h"
+#include "schedule.h"
+#include "spreadsheet.h"
+#include "textfile.h"
+
+#include <kvn.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace kb {
+
+namespace {
+
+const OptionSpec kOutputOption{QStringLiteral("output"), QLatin1Char('o'), true};
+
+Output outputOf(const Arguments& a)
+{
+    Output out;
+    if (a.has(QStringLiteral("output"))) {
+        out.path = a.value(QStringLiteral("output"));
+        if (out.path.isEmpty()) throw WrongCall{QStringLiteral("-o needs a file name")};
+    }
+    return out;
+}
+
+// The extension of a file name, lower case, with its dot (".kvb"); empty without one.
+QString extensionOf(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).toLower();
+}
+
+// The reader of the converter's open dialog for a file, told by its extension.
+int converterReaderFor(const QString& path)
+{
+    const QString ext = extensionOf(path);
+    if (ext == QLatin1String(".kvb")) return cv::kOpenDataBase;
+    if (ext == QLatin1String(".txt")) return cv::kOpenText;
+    if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xls")) return cv::kOpenExcel;
+    throw WrongCall{QStringLiteral("'%1': the input is told by its extension, .kvb, .txt, .xlsx or .xls").arg(path)};
+}
+
+// The workbench's table of a data base, text file, spreadsheet or project,
+// read as the workbench reads it (a spreadsheet with at most 65535 rows and
+// columns; a project's table without its constructions).
+kor::DataTable workbenchTable(const QString& path)
+{
+    const QString ext = extensionOf(path);
+    kor::DataTable table;
+    if (ext == QLatin1String(".kvb")) kor::readDataBase(table, kor::readTextLines(path));
+    else if (ext == QLatin1String(".txt")) kor::readTextFile(table, kor::readTextLines(path));
+    else if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xls")) kor::importSpreadsheet(table, path, 65535);
+    else if (ext == QLatin1String(".kvp")) kor::readProjectTable(table, kor::readTextLines(path));
+    else
+        throw WrongCall{
+            QStringLiteral("'%1': the input is told by its extension, .kvb, .txt, .xlsx, .xls or .kvp").arg(path)};
+    return table;
+}
+
+// A column chosen by its index from 0 (digits only) or by its name in row 0,
+// among the columns the workbench lists (0 .. column count - 1).
+int columnOf(const kor::DataTable& table, const QString& wanted)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (digits.match(wanted).hasMatch()) {
+        bool ok = false;
+        const int index = wanted.toInt(&ok);
+        if (ok && index < table.colCount()) return index;
+        throw kor::Error(QStringLiteral("There is no column %1: the data base has %2 column(s), numbered from 0.")
+                             .arg(wanted)
+                             .arg(table.colCount()));
+    }
+    for (int c = 0; c < table.colCount(); ++c)
+        if (table.cellView(c, 0) == wanted) return c;
+    throw kor::Error(QStringLiteral("There is no column named '%1' in the data base.").arg(wanted));
+}
+
+// ------------------------------------------------------------------ convert
+
+int runConvert(const Arguments& a)
+{
+    a.requirePositional(2, QStringLiteral("IN and OUT"));
+    const QString in = a.positional()[0];
+    const QString out = a.positional()[1];
+    const int reader = converterReaderFor(in);
+    const QString outExt = extensionOf(out);
+    if (outExt != QLatin1String(".kvb") && outExt != QLatin1String(".xlsx") && outExt != QLatin1String(".txt"))
+        throw WrongCall{QStringLiteral("'%1': the output is told by its extension, .kvb, .xlsx or .txt").arg(out)};
+
+    kor::DataTable table;
+    cv::loadTable(table, in, reader);
+    if (outExt == QLatin1String(".kvb")) cv::exportDataBase(table, out);
+    else if (outExt == QLatin1String(".xlsx")) cv::exportWorkbook(table, out);
+    else kor::writeTextColumn(table, out);
+    return kDone;
+}
+
+// ------------------------------------------------------------------ smooth
+
+int runSmooth(const Arguments& a)
+{
+    a.requirePositional(1, QStringLiteral("IN, the data base"));
+    const QString in = a.positional()[0];
+    const QString columnText = a.required(QStringLiteral("column"));
+    const Output out = outputOf(a);
+
+    const int choices = int(a.has(QStringLiteral("none"))) + int(a.has(QStringLiteral("lsm"))) +
+                        int(a.has(QStringLiteral("spline")));
+    if (choices > 1) throw WrongCall{QStringLiteral("choose one smoothing: --none, --lsm DEGREE or --spline")};
+    // The Schedule tab starts with "LSM" of degree 7.
+    int smoothing = kor::kSmoothLsm;
+    int degree = 7;
+    if (a.has(QStringLiteral("none"))) smoothing = kor::kSmoothNone;
+    if (a.has(QStringLiteral("spline"))) smoothing = kor::kSmoothSpline;
+    if (a.has(QStringLiteral("lsm"))) {
+        bool ok = false;
+        degree = a.value(QStringLiteral("lsm")).trimmed().toInt(&ok);
+        // The degree up-down runs from 1 to 10.
+        if (!ok || degree < 1 || degree > 10)
+            throw WrongCall{QStringLiteral("the degree of --lsm is a whole number from 1 to 10, not '%1'")
+                                .arg(a.value(QStringLiteral("lsm")))};
+    }
+    const bool derivative = a.has(QStringLiteral("derivative"));
+    // "Derivative" cannot be chosen with "No" smoothing: a raw column has none.
+    if (derivative && smoothing == kor::kSmoothNone)
+        throw WrongCall{QStringLiteral("--derivative needs --lsm or --spline: a column without smoothing has no derivative")};
+    const bool normalised = a.has(QStringLiteral("normalised"));
+
+    const kor::DataTable table = workbenchTable(in);
+    const int column = columnOf(table, columnText);
+
+    // The Schedule tab's Construct: CM, the refusal of a single number, then
+    // the chosen smoothing.
+    kor::AnalysisState st;
+    st.readColumn(table, column);
+    st.requireCurve();
+    if (smoothing == kor::kSmoothLsm) st.smoothLeastSquares(degree);
+    else if (smoothing == kor::kSmoothSpline) st.smoothSpline();
+
+    const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
+    const kor::TArray& points = *curve.points;
+    QStringList values;
+    values.reserve(qsizetype(points.size()));
+    for (size_t i = 0; i < points.size(); ++i)
+        values.append(kor::formatGeneral(normalised ? kvn::Normir(points.data(), i, curve.norm) : points[i]));
+    // The degree label shows the up-down's position as a whole number.
+    const QString title = kor::scheduleTitle(table.cell(column, 0), smoothing, QString::number(degree), derivative);
+    writeCurve(out, title, values);
+    return kDone;
+}
+
+// ------------------------------------------------------------------ eval
+
+int runEval(const Arguments& a)
+{
+    a.requirePositional(1, QStringLiteral("FORMULA"));
+    writeStandardOutput((cs::EvaluateExpression(a.positional()[0]) + QLatin1Char('\n')).toUtf8());
+    return kDone;
+}
+
+// ------------------------------------------------------------------ curve
+
+int runCurve(const Arguments& a)
+{
+    a.requirePositional(1, QStringLiteral("FORMULA"));
+    const QString formula = a.positional()[0];
+    const QString from = a.required(QStringLiteral("from"));
+    const QString to = a.required(QStringLiteral("to"));
+    const QString stepText = a.required(QStringLiteral("step"));
+    const Output out = outputOf(a);
+
+    // The "Creation" page's Construct and Save as...
+    const cs::CreationBounds bounds = cs::creationBounds(from, to);
+    const cs::CreationStep step = cs::creationStep(bounds, stepText);
+    std::vector<long double> positions, values;
+    cs::sampleFormula(formula, bounds.lower, step.step, step.count, positions, values);
+    writeCurve(out, formula, cs::creationValueLines(values));
+    return kDone;
+}
+
+// ------------------------------------------------------------------ digitize
+
+QRgb colorOf(const QString& text)
+{
+    static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
+    const QRegularExpressionMatch m = hex.match(text.trimmed());
+    if (!m.hasMatch())
+        throw WrongCall{QStringLiteral("--color is six hexadecimal digits RRGGBB (red, green, blue), not '%1'").arg(text)};
+    return QRgb(m.captured(1).toUInt(nullptr, 16));
+}
+
+int runDigitize(const Arguments& a)
+{
+    a.requirePositional(1, QStringLiteral("PICTURE"));
+    const QString picture = a.positional()[0];
+    const QRgb rgb = colorOf(a.required(QStringLiteral("color")));
+    const Output out = outputOf(a);
+
+    // The "Digitizing" page: the picture read by the tool's bitmap reader,
+    // its columns scanned for the picked colour; the title line is the output
+    // file's own name (the picture's name with .txt on standard output).
+    const QImage bitmap = kor::readBitmap(picture);
+    const QString title = out.path.isEmpty() ? QFileInfo(picture).completeBaseName() + QStringLiteral(".txt")
+                                             : QFileInfo(out.path).fileName();
+    const QStringList lines = cs::scanLines(title, bitmap, rgb);
+    if (out.path.isEmpty()) writeStandardOutput(kor::encodeLines(lines));
+    else kor::writeTextLines(out.path, lines);
+    return kDone;
+}
+
+}  // namespace
+
+Command convertCommand()
+{
+    return {QStringLiteral("convert"),
+            QStringLiteral("a data base, text file or spreadsheet into another of these"),
+            QStringLiteral(
+                "Usage: korvane_batch convert IN OUT\n"
+                "\n"
+                "Loads IN as the converter does and writes it as OUT.\n"
+                "IN:  .kvb data base, .txt text file (one column), .xlsx or .xls spreadsheet\n"
+                "     (the file's content tells .xlsx from .xls).\n"
+                "OUT: .kvb  through the converter's data base export (blanks removed,\n"
+                "           decimal points turned into commas);\n"
+                "     .xlsx through its spreadsheet export (one sheet \"Код 503\");\n"
+                "     .txt  column 0 as a text file, one line per row.\n"
+                "\n"
+                "Example: korvane_batch convert measurements.xlsx measurements.kvb\n"),
+            {},
+            runConvert};
+}
+
+Command smoothCommand()
+{
+    return {QStringLiteral("smooth"),
+            QStringLiteral("a column's samples, least-squares or spline curve as a curve text file"),
+            QStringLiteral(
+                "Usage: korvane_batch smooth IN --column NAME|INDEX [--none | --lsm DEGREE | --spline]\n"
+                "                            [--derivative] [--normalised] [-o OUT]\n"
+                "\n"
+                "Does what Construct of the Schedule tab computes and writes the curve as a\n"
+                "curve text file: line 0 the series title (Pulse, Pulse-L7, d(Pulse-S)),\n"
+                "then one value per line in the locale's number format.\n"
+                "\n"
+                "IN                a .kvb, .txt, .xlsx, .xls file, or the table of a .kvp project\n"
+                "--column C        the column, by its name in row 0 or its index from 0\n"
+                "--none            the column's samples as they are\n"
+                "--lsm DEGREE      the least-squares polynomial, degree 1 to 10 (the default,\n"
+                "                  with degree 7, as on the tab)\n"
+                "--spline          the natural cubic spline, 50 points per sample interval\n"
+                "                  (at most 1311 samples)\n"
+                "--derivative      the curve's first derivative (with --lsm or --spline)\n"
+                "--normalised      the values the chart draws, scaled into -1 .. 1\n"
+                "-o, --output OUT  the file to write; standard output without it\n"
+                "\n"
+                "Example: korvane_batch smooth pulse.kvb --column Pulse --spline --derivative -o dpulse.txt\n"),
+            {{QStringLiteral("column"), QChar(), true},
+             {QStringLiteral("none"), QChar(), false},
+             {QStringLiteral("lsm"), QChar(), true},
+             {QStringLiteral("spline"), QChar(), false},
+             {QStringLiteral("derivative"), QChar(), false},
+             {QStringLiteral("normalised"), QChar(), false},
+             kOutputOption},
+            runSmooth};
+}
+
+Command evalCommand()
+{
+    return {QStringLiteral("eval"),
+            QStringLiteral("the curve tool's evaluator on one formula"),
+            QStringLiteral(
+                "Usage: korvane_batch eval FORMULA\n"
+                "\n"
+                "Prints what the curve tool's evaluator makes of FORMULA, or its error.\n"
+                "Numbers take the decimal comma; '-' is subtraction or a sign, '^' a power,\n"
+                "functions are written with one blank before the argument (sin 1, log 100).\n"
+                "Give the formula in quotes; a formula that begins with a minus may follow '--'.\n"
+                "\n"
+                "Example: korvane_batch eval '2(3+4)'    prints 14\n"),
+            {},
+            runEval};
+}
+
+Command curveCommand()
+{
+    return {QStringLiteral("curve"),
+            QStringLiteral("a formula sampled over an interval, as the Creation tab does"),
+            QStringLiteral(
+                "Usage: korvane_batch curve FORMULA --from A --to B --step S [-o OUT]\n"
+                "\n"
+                "Samples FORMULA in x at A, A + S, A + 2S, ... up to B, as Construct of the\n"
+                "curve tool's \"Creation\" tab does, and writes its curve text file: line 0\n"
+                "the formula, then one value per line. The bounds and the step are written\n"
+                "with the decimal comma, as in the tab's fields.\n"
+                "\n"
+                "--from A, --to B  the interval (exchanged when A is greater than B)\n"
+                "--step S          the step, from 0 to the interval's length\n"
+                "-o, --output OUT  the file to write; standard output without it\n"
+                "\n"
+                "Example: korvane_batch curve 'sin x' --from 0 --to 6,3 --step 0,1 -o sine.txt\n"),
+            {{QStringLiteral("from"), QChar(), true},
+             {QStringLiteral("to"), QChar(), true},
+             {QStringLiteral("step"), QChar(), true},
+             kOutputOption},
+            runCurve};
+}
+
+Command digitizeCommand()
+{
+    return {QStringLiteral("digitize"),
+            QStringLiteral("the curve of one colour in a bitmap picture, as the Digitizing tab does"),
+            QStringLiteral(
+                "Usage: korvane_batch digitize PICTURE --color RRGGBB [-o OUT]\n"
+                "\n"
+                "Scans the bitmap PICTURE (.bmp) as the curve tool's \"Digitizing\" tab does:\n"
+                "for every pixel column, the height of the topmost pixel of exactly the\n"
+                "colour RRGGBB above the picture's bottom edge (1 for the bottom row). A\n"
+                "column without that colour gives no line. Line 0 is OUT's own file name\n"
+                "(on standard output, the picture's name with .txt).\n"
+                "\n"
+                "--color RRGGBB    the curve's colour, six hexadecimal digits (FF0000 is red)\n"
+                "-o, --output OUT  the file to write; standard output without it\n"
+                "\n"
+                "Example: korvane_batch digitize chart.bmp --color FF0000 -o chart.txt\n"),
+            {{QStringLiteral("color"), QChar(), true}, kOutputOption},
+            runDigitize};
+}
+
+}  // namespace kb

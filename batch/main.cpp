@@ -1,0 +1,22 @@
+// korvane_batch: a QCoreApplication for the commands that need no window; a
+// QApplication on the offscreen platform for render, which draws the
+// workbench's charts without showing them.
+#include "Batch.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (kb::needsWidgets(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("korvane_batch"));
+    return kb::run(QCoreApplication::arguments().mid(1));
+}

@@ -1,0 +1,76 @@
+#include "Creation.h"
+
+#include "MyMath.h"
+#include "curvefile.h"
+
+#include <cmath>
+
+namespace cs {
+
+BadStepError::BadStepError() : kor::Error(QStringLiteral("Неверный шаг")) {}
+
+CreationBounds creationBounds(const QString& fromText, const QString& toText)
+{
+    CreationBounds b;
+    b.upper = FieldToExtended(toText);
+    b.lower = FieldToExtended(fromText);
+    if (b.lower > b.upper) {
+        std::swap(b.lower, b.upper);
+        b.swapped = true;
+    }
+    return b;
+}
+
+CreationStep creationStep(const CreationBounds& bounds, const QString& stepText)
+{
+    CreationStep s;
+    s.step = FieldToExtended(stepText);
+    const long double span = std::fabs(bounds.upper - bounds.lower);
+    if (s.step > span || s.step < 0) throw BadStepError();
+    if (s.step == 0) {
+        throw kor::Error(span == 0 ? QStringLiteral("Invalid floating point operation")
+                                   : QStringLiteral("Floating point division by zero"));
+    }
+    const long double count = std::floor(span / s.step) + 1;
+    if (!(count <= kMaxCreationSamples))
+        throw kor::Error(QStringLiteral("The step is too small: it gives more than %1 samples")
+                             .arg(qint64(kMaxCreationSamples)));
+    s.count = int(count);
+    return s;
+}
+
+void sampleFormula(const QString& formula, long double lower, long double step, int count,
+                   std::vector<long double>& positions, std::vector<long double>& values,
+                   const SampleCallback& onSample)
+{
+    positions.assign(size_t(count), 0);
+    values.assign(size_t(count), 0);
+    // The preparation depends on the formula only: once for all samples.
+    const QString prepared = PrepareExpression(formula);
+    for (int i = 0; i < count; ++i) {
+        const long double x = i * step + lower;
+        positions[size_t(i)] = x;
+        const QString xt = PlainText(x);
+        QString text = prepared;
+        text.replace(QLatin1Char('x'), xt);
+        text.replace(QLatin1Char('X'), xt);
+        const long double y = ToExtended(EvaluateExpression(text));
+        values[size_t(i)] = y;
+        if (onSample) onSample(i, x, y);
+    }
+}
+
+QStringList creationValueLines(const std::vector<long double>& values)
+{
+    QStringList lines;
+    lines.reserve(qsizetype(values.size()));
+    for (long double y : values) lines.append(GeneralText(y));
+    return lines;
+}
+
+QStringList scanLines(const QString& title, const QImage& picture, QRgb rgb)
+{
+    return kor::curveFileLines(title, kor::heightLines(kor::topmostHeights(picture, rgb)));
+}
+
+}  // namespace cs
