@@ -65,7 +65,10 @@ SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
         const int stored = std::min(size.rows, table.storedRows(c));
         for (int r = 0; r < stored; ++r) table.setCell(c, r, QString());
     }
-    for (SheetCell& cell : sheet.cells) table.setCell(cell.col, cell.row, std::move(cell.text));
+    // Backwards, so each column's storage is sized once, by its last cell; a
+    // cell given twice keeps its later value.
+    for (auto it = sheet.cells.rbegin(); it != sheet.cells.rend(); ++it)
+        if (table.cell(it->col, it->row).isEmpty()) table.setCell(it->col, it->row, std::move(it->text));
     table.setColCount(size.cols);
     table.setRowCount(qint64(size.rows) + 2);
     return size;
