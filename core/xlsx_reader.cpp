@@ -253,11 +253,14 @@ public:
         }
         QByteArray out;
         constexpr qsizetype chunk = 1 << 16;
-        // The recorded size is a hint only, and a bounded one.
+        // The recorded size is a hint only, and a bounded one: deflate packs
+        // at most about 1032 to 1, so more than that was never really there.
         zip_stat_t hint;
         zip_stat_init(&hint);
-        if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &hint) == 0 && (hint.valid & ZIP_STAT_SIZE))
-            out.reserve(qsizetype(std::min<zip_uint64_t>({hint.size + 1, zip_uint64_t(m_limits.maxPartBytes) + 1,
+        if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &hint) == 0 && (hint.valid & ZIP_STAT_SIZE) &&
+            (hint.valid & ZIP_STAT_COMP_SIZE))
+            out.reserve(qsizetype(std::min<zip_uint64_t>({hint.size + 1, hint.comp_size * 1032 + chunk,
+                                                           zip_uint64_t(m_limits.maxPartBytes) + 1,
                                                            zip_uint64_t(64) << 20})));
         for (;;) {
             const qsizetype have = out.size();
