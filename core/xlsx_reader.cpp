@@ -27,18 +27,16 @@ QString kb(qint64 bytes)
 
 // ---------------------------------------------------------------- XML ----
 
+// For the parts read with QXmlStreamReader: the bytes are searched first
+// (UTF-8 and ASCII parts), then the DTD token catches any other encoding.
 void refuseDoctype(const QByteArray& xml, const QString& part)
 {
-    // UTF-8 and ASCII parts; a UTF-16 part is caught by the DTD token.
-    if (xml.contains("<!DOCTYPE") || xml.contains("<!doctype"))
-        throw Error(QStringLiteral("the part %1 holds a document type declaration, which a workbook never needs; "
-                                   "the file is refused").arg(part));
+    if (xml.contains("<!DOCTYPE") || xml.contains("<!doctype")) throw dtdRefused(part);
 }
 
 [[noreturn]] void throwDtd(const QString& part)
 {
-    throw Error(QStringLiteral("the part %1 holds a document type declaration, which a workbook never needs; "
-                               "the file is refused").arg(part));
+    throw dtdRefused(part);
 }
 
 void checkXmlError(const QXmlStreamReader& x, const QString& part)

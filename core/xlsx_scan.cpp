@@ -57,6 +57,12 @@ QByteArray declaredEncoding(const QByteArray& xml)
 
 }  // namespace
 
+Error dtdRefused(const QString& part)
+{
+    return Error(QStringLiteral("the part %1 holds a document type declaration, which a workbook never needs; "
+                                "the file is refused").arg(part));
+}
+
 QByteArray toUtf8Part(const QByteArray& xml, const QString& part)
 {
     if (xml.startsWith("\xEF\xBB\xBF")) return xml.mid(3);
@@ -152,8 +158,7 @@ XmlScanner::Token XmlScanner::next()
                 m_p += close + 3;
                 return Text;
             }
-            throw Error(QStringLiteral("the part %1 holds a document type declaration, which a workbook never needs; "
-                                       "the file is refused").arg(m_part));
+            throw dtdRefused(m_part);
         }
         if (rest[1] == '/') {
             size_t i = 2;

@@ -19,6 +19,9 @@
 
 namespace kor::xlsx {
 
+// The error for a part holding a document type declaration.
+Error dtdRefused(const QString& part);
+
 // The part's bytes as UTF-8: a UTF-8 part as it is (without a byte-order
 // mark), UTF-16 (with or without a mark) and the encodings Qt knows by the
 // name in the XML declaration converted. Throws for an encoding it cannot read.

@@ -634,6 +634,11 @@ TEST_F(Spreadsheet, HostileArchivesGetTheirError)
     };
     std::vector<Part> encrypted = workbookParts(sheet);
     encrypted[4].encrypt = true;
+    const QByteArray dtd = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"b\">]>";
+    std::vector<Part> dtdWorkbook = workbookParts(sheet);
+    replacePart(dtdWorkbook, "xl/workbook.xml", dtd + workbookXml().mid(21));
+    std::vector<Part> dtdRels = workbookParts(sheet);
+    replacePart(dtdRels, "_rels/.rels", dtd + rootRels().mid(21));
     std::vector<Part> noWorkbook = workbookParts(sheet);
     noWorkbook.erase(noWorkbook.begin() + 1, noWorkbook.begin() + 3);
 
@@ -650,6 +655,8 @@ TEST_F(Spreadsheet, HostileArchivesGetTheirError)
         {"external target", withTarget("file:///etc/passwd", true), "holds no worksheet"},
         {"encrypted part", makeZip(encrypted), "the part xl/worksheets/sheet1.xml is encrypted"},
         {"no workbook", makeZip(noWorkbook), "holds no workbook part"},
+        {"DTD in the workbook part", makeZip(dtdWorkbook), "the part xl/workbook.xml holds a document type declaration"},
+        {"DTD in the package relationships", makeZip(dtdRels), "the part _rels/.rels holds a document type declaration"},
     };
     for (const auto& c : cases) {
         DataTable t;
