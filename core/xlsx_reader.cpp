@@ -136,7 +136,7 @@ std::string_view readValue(XmlScanner& s, std::string& buf)
     if (tok == XmlScanner::End) return {};
     if (tok == XmlScanner::Text) {
         const std::string_view t = s.text();
-        const bool plain = !s.needsDecoding() || t.find_first_of("&\r") == std::string_view::npos;
+        const bool plain = !s.needsDecoding() || findSpecial(t) == std::string_view::npos;
         tok = s.next();
         if (tok == XmlScanner::End && plain) return t;
         buf.clear();
@@ -250,7 +250,7 @@ public:
                             .arg(name, QString::fromUtf8(zip_strerror(m_zip.get()))));
         }
         QByteArray out;
-        constexpr qsizetype chunk = 1 << 16;
+        constexpr qsizetype chunk = 1 << 20;
         // The recorded size is a hint only, and a bounded one: deflate packs
         // at most about 1032 to 1, so more than that was never really there.
         zip_stat_t hint;
@@ -494,8 +494,8 @@ SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& share
     const QByteArray utf8 = toUtf8Part(xml, part);
     XmlScanner s(utf8, part);
     SheetCollector cells(maxCount);
-    // A guess from the real bytes (a cell takes some 30 bytes of XML), never from declared sizes.
-    cells.reserve(size_t(utf8.size() / 48));
+    // A guess from the real bytes (a cell takes 25 bytes of XML or more), never from declared sizes.
+    cells.reserve(size_t(utf8.size() / 24));
     bool inData = false;
     int row = -1;  // the current row, from 0
     int col = -1;  // the last cell's column in it

@@ -259,7 +259,7 @@ void XmlScanner::decodeInto(std::string_view raw, bool decode, std::string& out)
     }
     size_t i = 0;
     while (i < raw.size()) {
-        const size_t special = raw.find_first_of("&\r", i);
+        const size_t special = findSpecial(raw, i);
         if (special == std::string_view::npos) {
             out += raw.substr(i);
             return;

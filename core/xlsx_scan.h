@@ -19,6 +19,14 @@
 
 namespace kor::xlsx {
 
+// The position of the first & or CR in text from `from` (both need decoding), or npos.
+inline size_t findSpecial(std::string_view text, size_t from = 0)
+{
+    for (size_t i = from; i < text.size(); ++i)
+        if (text[i] == '&' || text[i] == '\r') return i;
+    return std::string_view::npos;
+}
+
 // The error for a part holding a document type declaration.
 Error dtdRefused(const QString& part);
 
