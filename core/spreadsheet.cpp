@@ -138,7 +138,7 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         if (!wb) throw Error(writerText(LXW_ERROR_MEMORY_MALLOC_FAILED));
         lxw_worksheet* ws = workbook_add_worksheet(wb, "Код 503");
         QString failure;
-        if (!ws) failure = writerText(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        if (!ws) failure = QStringLiteral("the sheet cannot be made (out of memory, or no room for temporary files)");
         const QChar sep = decimalSeparator();
         for (int r = 0; r < rows && failure.isEmpty(); ++r) {
             for (int c = 0; c < cols; ++c) {
