@@ -161,6 +161,17 @@ XmlScanner::Token XmlScanner::next()
             throw dtdRefused(m_part);
         }
         if (rest[1] == '/') {
+            // The usual case first: exactly the name of the open element, then >.
+            if (!m_open.empty()) {
+                const std::string_view top = m_open.back();
+                if (rest.size() > top.size() + 2 && rest[top.size() + 2] == '>' &&
+                    std::memcmp(rest.data() + 2, top.data(), top.size()) == 0) {
+                    m_open.pop_back();
+                    m_name = localName(top);
+                    m_p += top.size() + 3;
+                    return End;
+                }
+            }
             size_t i = 2;
             while (i < rest.size() && rest[i] != '>' && !isSpace(rest[i])) ++i;
             const std::string_view q = rest.substr(2, i - 2);
