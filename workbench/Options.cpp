@@ -44,8 +44,8 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& text, QRec
 }
 
 // The two items of a small group, one above the other.
-QRect topItem(int w) { return QRect(10, 22, w, 20); }
-QRect bottomItem(int w) { return QRect(10, 48, w, 20); }
+QRect topItem(int w) { return QRect(8, 22, w, 20); }
+QRect bottomItem(int w) { return QRect(8, 48, w, 20); }
 
 }  // namespace
 
@@ -77,50 +77,50 @@ TForm4::TForm4(TForm1* main, QWidget* parent)
     setFont(f);
 
     // General: Language, Menu; the OK button beside it.
-    GroupBox8 = group(this, "GroupBox8", QStringLiteral("General"), QRect(6, 4, 428, 80));
-    GroupBox3 = group(GroupBox8, "GroupBox3", QStringLiteral("Language"), QRect(8, 16, 120, 58));
-    RadioButton3 = radio(GroupBox3, "RadioButton3", QStringLiteral("English"), QRect(10, 16, 104, 18), true);
-    RadioButton4 = radio(GroupBox3, "RadioButton4", QStringLiteral("Русский"), QRect(10, 36, 104, 18), false);
-    GroupBox7 = group(GroupBox8, "GroupBox7", QStringLiteral("Menu"), QRect(134, 16, 286, 58));
-    CheckBox3 = check(GroupBox7, "CheckBox3", QStringLiteral("Hide Toolbar"), QRect(10, 16, 270, 18), false);
+    GroupBox8 = group(this, "GroupBox8", QStringLiteral("General"), QRect(4, 4, 426, 80));
+    GroupBox3 = group(GroupBox8, "GroupBox3", QStringLiteral("Language"), QRect(8, 16, 100, 58));
+    RadioButton3 = radio(GroupBox3, "RadioButton3", QStringLiteral("English"), QRect(8, 16, 86, 18), true);
+    RadioButton4 = radio(GroupBox3, "RadioButton4", QStringLiteral("Русский"), QRect(8, 36, 86, 18), false);
+    GroupBox7 = group(GroupBox8, "GroupBox7", QStringLiteral("Menu"), QRect(114, 16, 304, 58));
+    CheckBox3 = check(GroupBox7, "CheckBox3", QStringLiteral("Hide Toolbar"), QRect(8, 16, 292, 18), false);
     CheckBox10 = check(GroupBox7, "CheckBox10", QStringLiteral("Open managment window when program starts"),
-                       QRect(10, 36, 270, 18), true);
+                       QRect(8, 36, 292, 18), true);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(442, 55, 75, 25);
+    Button1->setGeometry(437, 59, 80, 25);
     Button1->setDefault(true);
 
     // The four chart tabs, two by two; each has its own Line type pair.
-    GroupBox4 = group(this, "GroupBox4", QStringLiteral("Schedule"), QRect(6, 88, 254, 102));
-    GroupBox1 = group(GroupBox4, "GroupBox1", QStringLiteral("Visual"), QRect(8, 16, 136, 78));
-    CheckBox2 = check(GroupBox1, "CheckBox2", QStringLiteral("Legend"), topItem(120), true);
-    CheckBox1 = check(GroupBox1, "CheckBox1", QStringLiteral("3D"), bottomItem(120), false);
-    GroupBox2 = group(GroupBox4, "GroupBox2", QStringLiteral("Line type"), QRect(150, 16, 96, 78));
-    RadioButton1 = radio(GroupBox2, "RadioButton1", QStringLiteral("Thin"), topItem(80), true);
-    RadioButton2 = radio(GroupBox2, "RadioButton2", QStringLiteral("Fat"), bottomItem(80), false);
+    GroupBox4 = group(this, "GroupBox4", QStringLiteral("Schedule"), QRect(4, 88, 256, 102));
+    GroupBox1 = group(GroupBox4, "GroupBox1", QStringLiteral("Visual"), QRect(8, 16, 154, 78));
+    CheckBox2 = check(GroupBox1, "CheckBox2", QStringLiteral("Legend"), topItem(138), true);
+    CheckBox1 = check(GroupBox1, "CheckBox1", QStringLiteral("3D"), bottomItem(138), false);
+    GroupBox2 = group(GroupBox4, "GroupBox2", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
+    RadioButton1 = radio(GroupBox2, "RadioButton1", QStringLiteral("Thin"), topItem(74), true);
+    RadioButton2 = radio(GroupBox2, "RadioButton2", QStringLiteral("Fat"), bottomItem(74), false);
 
-    GroupBox5 = group(this, "GroupBox5", QStringLiteral("Phase portrait"), QRect(264, 88, 254, 102));
-    GroupBox9 = group(GroupBox5, "GroupBox9", QStringLiteral("Visual"), QRect(8, 16, 136, 78));
-    CheckBox4 = check(GroupBox9, "CheckBox4", QStringLiteral("Legend"), topItem(120), false);
-    CheckBox8 = check(GroupBox9, "CheckBox8", QStringLiteral("Show 2 schedules"), bottomItem(120), false);
-    GroupBox6 = group(GroupBox5, "GroupBox6", QStringLiteral("Line type"), QRect(150, 16, 96, 78));
-    RadioButton5 = radio(GroupBox6, "RadioButton5", QStringLiteral("Thin"), topItem(80), true);
-    RadioButton6 = radio(GroupBox6, "RadioButton6", QStringLiteral("Fat"), bottomItem(80), false);
+    GroupBox5 = group(this, "GroupBox5", QStringLiteral("Phase portrait"), QRect(264, 88, 256, 102));
+    GroupBox9 = group(GroupBox5, "GroupBox9", QStringLiteral("Visual"), QRect(8, 16, 154, 78));
+    CheckBox4 = check(GroupBox9, "CheckBox4", QStringLiteral("Legend"), topItem(138), false);
+    CheckBox8 = check(GroupBox9, "CheckBox8", QStringLiteral("Show 2 schedules"), bottomItem(138), false);
+    GroupBox6 = group(GroupBox5, "GroupBox6", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
+    RadioButton5 = radio(GroupBox6, "RadioButton5", QStringLiteral("Thin"), topItem(74), true);
+    RadioButton6 = radio(GroupBox6, "RadioButton6", QStringLiteral("Fat"), bottomItem(74), false);
 
-    GroupBox10 = group(this, "GroupBox10", QStringLiteral("Pseudo-phase portait"), QRect(6, 192, 254, 102));
-    GroupBox12 = group(GroupBox10, "GroupBox12", QStringLiteral("Visual"), QRect(8, 16, 136, 78));
-    CheckBox5 = check(GroupBox12, "CheckBox5", QStringLiteral("Legend"), topItem(120), false);
-    CheckBox9 = check(GroupBox12, "CheckBox9", QStringLiteral("Show 2 schedules"), bottomItem(120), false);
-    GroupBox11 = group(GroupBox10, "GroupBox11", QStringLiteral("Line type"), QRect(150, 16, 96, 78));
-    RadioButton7 = radio(GroupBox11, "RadioButton7", QStringLiteral("Thin"), topItem(80), true);
-    RadioButton8 = radio(GroupBox11, "RadioButton8", QStringLiteral("Fat"), bottomItem(80), false);
+    GroupBox10 = group(this, "GroupBox10", QStringLiteral("Pseudo-phase portait"), QRect(4, 192, 256, 102));
+    GroupBox12 = group(GroupBox10, "GroupBox12", QStringLiteral("Visual"), QRect(8, 16, 154, 78));
+    CheckBox5 = check(GroupBox12, "CheckBox5", QStringLiteral("Legend"), topItem(138), false);
+    CheckBox9 = check(GroupBox12, "CheckBox9", QStringLiteral("Show 2 schedules"), bottomItem(138), false);
+    GroupBox11 = group(GroupBox10, "GroupBox11", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
+    RadioButton7 = radio(GroupBox11, "RadioButton7", QStringLiteral("Thin"), topItem(74), true);
+    RadioButton8 = radio(GroupBox11, "RadioButton8", QStringLiteral("Fat"), bottomItem(74), false);
 
-    GroupBox13 = group(this, "GroupBox13", QStringLiteral("5 Schedules"), QRect(264, 192, 254, 102));
-    CheckBox6 = check(GroupBox13, "CheckBox6", QStringLiteral("Properties of schedules"), QRect(10, 38, 140, 20), true);
-    CheckBox7 = check(GroupBox13, "CheckBox7", QStringLiteral("Show time"), QRect(10, 64, 140, 20), true);
-    GroupBox14 = group(GroupBox13, "GroupBox14", QStringLiteral("Line type"), QRect(150, 16, 96, 78));
-    RadioButton9 = radio(GroupBox14, "RadioButton9", QStringLiteral("Thin"), topItem(80), true);
-    RadioButton10 = radio(GroupBox14, "RadioButton10", QStringLiteral("Fat"), bottomItem(80), false);
+    GroupBox13 = group(this, "GroupBox13", QStringLiteral("5 Schedules"), QRect(264, 192, 256, 102));
+    CheckBox6 = check(GroupBox13, "CheckBox6", QStringLiteral("Properties of schedules"), QRect(8, 38, 156, 20), true);
+    CheckBox7 = check(GroupBox13, "CheckBox7", QStringLiteral("Show time"), QRect(8, 64, 156, 20), true);
+    GroupBox14 = group(GroupBox13, "GroupBox14", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
+    RadioButton9 = radio(GroupBox14, "RadioButton9", QStringLiteral("Thin"), topItem(74), true);
+    RadioButton10 = radio(GroupBox14, "RadioButton10", QStringLiteral("Fat"), bottomItem(74), false);
 
     // Wired after the designed states are set: from here on every change of
     // state, by a click or from code, runs its handler.
