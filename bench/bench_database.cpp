@@ -42,7 +42,7 @@ void BM_ReadDataBase65536(benchmark::State& state)
     const QByteArray& bytes = sample();
     for (auto _ : state) {
         kor::DataTable t;
-        kor::readDataBase(t, kor::splitLines(kor::decodeText(bytes)));
+        kor::loadDataBase(t, bytes);
         benchmark::DoNotOptimize(t.cell(0, 1));
     }
     state.counters["lines"] = double(kor::splitLines(kor::decodeText(bytes)).size());

@@ -6,6 +6,8 @@
 
 #include <kvn.h>
 
+#include <QFile>
+
 namespace kor {
 
 void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first)
@@ -30,6 +32,82 @@ void readDataBase(DataTable& table, const QStringList& lines)
     if (lines.size() < 2) throw Error(QStringLiteral("List index out of bounds (1)"));
     table.setRowCount(toInt(lines[1]));
     if (lines.size() >= 3) placeColumnRun(table, lines, 2);
+}
+
+namespace {
+
+bool plainAscii(const QByteArray& bytes)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    unsigned char acc = 0;
+    for (qsizetype i = 0; i < n; ++i) acc |= p[i];
+    return acc < 0x80;
+}
+
+// Calls f(begin, length) for every line of 8-bit text, with the same line
+// rules as splitLines().
+template <typename F>
+void forEachLine(const QByteArray& bytes, F&& f)
+{
+    const char* d = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = d[i];
+        if (c == '\r' || c == '\n') {
+            f(d + start, i - start);
+            if (c == '\r' && i + 1 < n && d[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) f(d + start, n - start);
+}
+
+}  // namespace
+
+void loadDataBase(DataTable& table, const QByteArray& bytes)
+{
+    if (!plainAscii(bytes)) {
+        readDataBase(table, splitLines(decodeText(bytes)));
+        return;
+    }
+    const QChar sep = decimalSeparator();
+    qsizetype index = 0;
+    int c = 0, r = 0;
+    forEachLine(bytes, [&](const char* p, qsizetype len) {
+        const qsizetype i = index++;
+        if (i == 0) {
+            table.setColCount(toInt(QString::fromLatin1(p, len)));
+            return;
+        }
+        if (i == 1) {
+            table.setRowCount(toInt(QString::fromLatin1(p, len)));
+            return;
+        }
+        if (!isNumberLatin1(p, len, sep)) {
+            if (i != 2) ++c;
+            r = 0;
+        }
+        table.setCellLatin1(c, r, p, len);
+        ++r;
+    });
+    if (index == 0) throw Error(QStringLiteral("List index out of bounds (0)"));
+    if (index == 1) throw Error(QStringLiteral("List index out of bounds (1)"));
+}
+
+void loadDataBase(DataTable& table, const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw Error(cannotOpenMessage(path, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) throw Error(cannotOpenMessage(path, f.errorString()));
+    loadDataBase(table, bytes);
+}
+
+void loadTextFile(DataTable& table, const QString& path)
+{
+    readTextFile(table, readTextLines(path));
 }
 
 void readTextFile(DataTable& table, const QStringList& lines)

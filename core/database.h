@@ -20,9 +20,17 @@ void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first)
 // keeps what was set before the failing line.
 void readDataBase(DataTable& table, const QStringList& lines);
 
+// Reads a data base file from disk (a fast path for plain ASCII files gives
+// the same table as readDataBase over readTextLines). Throws kor::Error.
+void loadDataBase(DataTable& table, const QString& path);
+void loadDataBase(DataTable& table, const QByteArray& bytes);
+
 // Row count = number of lines; line i into cell (0, i). Throws for an empty file
 // (the table keeps one empty row).
 void readTextFile(DataTable& table, const QStringList& lines);
+
+// Reads a text file from disk into column 0. Throws kor::Error.
+void loadTextFile(DataTable& table, const QString& path);
 
 // The lines of a data base file for cells (0..cols-1, 0..rows-1): the counts,
 // then every non-empty cell column by column with ProbelDel and TchkVZpt applied.

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <new>
 
 namespace kor {
 
 namespace {
-const QString kEmpty;
-
 int clampCount(long long n)
 {
     if (n < 1) return 1;
@@ -19,45 +19,78 @@ int clampCount(long long n)
 void DataTable::setColCount(long long n) { m_cols = clampCount(n); }
 void DataTable::setRowCount(long long n) { m_rows = clampCount(n); }
 
-const QString& DataTable::cell(int col, int row) const
+QStringView DataTable::cellView(int col, int row) const
 {
-    if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return kEmpty;
-    const auto& c = m_data[size_t(col)];
-    if (size_t(row) >= c.size()) return kEmpty;
-    return c[size_t(row)];
+    if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
+    const Column& c = m_data[size_t(col)];
+    if (size_t(row) >= c.rows.size()) return {};
+    const Column::Span s = c.rows[size_t(row)];
+    if (s.size == 0) return {};
+    return QStringView(c.chars.data() + s.start, qsizetype(s.size));
 }
 
-std::vector<QString>& DataTable::column(int col)
+DataTable::Column& DataTable::column(int col)
 {
     if (size_t(col) >= m_data.size()) m_data.resize(size_t(col) + 1);
     return m_data[size_t(col)];
 }
 
-void DataTable::setCell(int col, int row, const QString& text) { setCell(col, row, QString(text)); }
+DataTable::Column::Span& DataTable::slot(int col, int row, qsizetype size)
+{
+    Column& c = column(col);
+    if (size_t(row) >= c.rows.size()) c.rows.resize(size_t(row) + 1);
+    Column::Span& s = c.rows[size_t(row)];
+    if (size_t(s.size) >= size_t(size) && s.size != 0) {
+        // A text no longer than the old one reuses its place.
+        s.size = std::uint32_t(size);
+        return s;
+    }
+    if (c.chars.size() + size_t(size) > UINT32_MAX) throw std::bad_alloc();
+    s.start = std::uint32_t(c.chars.size());
+    s.size = std::uint32_t(size);
+    c.chars.resize(c.chars.size() + size_t(size));
+    return s;
+}
 
-void DataTable::setCell(int col, int row, QString&& text)
+void DataTable::setCell(int col, int row, QStringView text)
 {
     if (col < 0 || row < 0) return;
     if (text.isEmpty()) {
         // Emptying never allocates.
-        if (size_t(col) < m_data.size() && size_t(row) < m_data[size_t(col)].size())
-            m_data[size_t(col)][size_t(row)] = QString();
+        if (size_t(col) < m_data.size() && size_t(row) < m_data[size_t(col)].rows.size())
+            m_data[size_t(col)].rows[size_t(row)].size = 0;
         return;
     }
-    auto& c = column(col);
-    if (size_t(row) >= c.size()) {
-        if (c.capacity() <= size_t(row)) c.reserve(std::max(size_t(row) + 1, c.capacity() * 2));
-        c.resize(size_t(row) + 1);
+    const char16_t* src = reinterpret_cast<const char16_t*>(text.data());
+    const Column& target = column(col);
+    if (!target.chars.empty() && src >= target.chars.data() && src < target.chars.data() + target.chars.size()) {
+        // The text lies in the buffer that is about to grow: copy it first.
+        const std::u16string copy(src, size_t(text.size()));
+        setCell(col, row, QStringView(copy.data(), qsizetype(copy.size())));
+        return;
     }
-    c[size_t(row)] = std::move(text);
+    Column::Span& s = slot(col, row, text.size());
+    std::memcpy(column(col).chars.data() + s.start, src, size_t(text.size()) * sizeof(char16_t));
+}
+
+void DataTable::setCellLatin1(int col, int row, const char* text, qsizetype size)
+{
+    if (col < 0 || row < 0) return;
+    if (size <= 0) {
+        setCell(col, row, QStringView());
+        return;
+    }
+    Column::Span& s = slot(col, row, size);
+    char16_t* d = column(col).chars.data() + s.start;
+    for (qsizetype i = 0; i < size; ++i) d[i] = char16_t(static_cast<unsigned char>(text[i]));
 }
 
 int DataTable::storedRows(int col) const
 {
     if (col < 0 || size_t(col) >= m_data.size()) return 0;
-    const auto& c = m_data[size_t(col)];
-    size_t n = c.size();
-    while (n > 0 && c[n - 1].isEmpty()) --n;
+    const auto& r = m_data[size_t(col)].rows;
+    size_t n = r.size();
+    while (n > 0 && r[n - 1].size == 0) --n;
     return int(n);
 }
 

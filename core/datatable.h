@@ -1,10 +1,14 @@
 #pragma once
 // The data table: a sparse grid of text cells addressed (column, row) from 0.
 // The shown size is at least 1 x 1; cells outside it are kept and readable,
-// shrinking never empties a cell. Storage grows per column with the cells
-// really set, so a long table or a wide sheet costs what it holds.
+// shrinking never empties a cell. There is no object per cell: each column
+// keeps its texts in one character buffer with an offset and length per row,
+// so a long table or a wide sheet costs what it holds and loads without an
+// allocation per cell.
 #include <QString>
+#include <QStringView>
 
+#include <cstdint>
 #include <vector>
 
 namespace kor {
@@ -16,10 +20,15 @@ public:
     void setColCount(long long n);
     void setRowCount(long long n);
 
-    // An empty QString for a cell never set.
-    const QString& cell(int col, int row) const;
-    void setCell(int col, int row, const QString& text);
-    void setCell(int col, int row, QString&& text);
+    // The cell's text; empty for a cell never set.
+    QString cell(int col, int row) const { return cellView(col, row).toString(); }
+    // The cell's text without a copy; valid until the table is next changed.
+    QStringView cellView(int col, int row) const;
+    bool isEmpty(int col, int row) const { return cellView(col, row).isEmpty(); }
+    void setCell(int col, int row, QStringView text);
+    void setCell(int col, int row, const QString& text) { setCell(col, row, QStringView(text)); }
+    // Sets a cell from 8-bit (Latin-1) text.
+    void setCellLatin1(int col, int row, const char* text, qsizetype size);
 
     // Number of stored rows in a column: the row below its last stored cell.
     int storedRows(int col) const;
@@ -32,9 +41,17 @@ public:
     void reset();
 
 private:
-    std::vector<QString>& column(int col);
+    struct Column {
+        std::vector<char16_t> chars;
+        struct Span {
+            std::uint32_t start = 0, size = 0;
+        };
+        std::vector<Span> rows;
+    };
+    Column& column(int col);
+    Column::Span& slot(int col, int row, qsizetype size);
 
-    std::vector<std::vector<QString>> m_data;
+    std::vector<Column> m_data;
     int m_cols = 1;
     int m_rows = 1;
 };

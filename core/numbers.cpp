@@ -26,11 +26,15 @@ inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Scans text for the number test; on success writes an ASCII copy with '.' as
 // separator (at most `cap` bytes) into buf and returns its length, else -1.
-qsizetype scanNumber(QStringView text, QChar sep, char* buf, qsizetype cap)
+// Works on UTF-16 text and on 8-bit text alike.
+template <typename Ch>
+qsizetype scanNumber(const Ch* text, qsizetype size, char16_t sep, char* buf, qsizetype cap)
 {
-    qsizetype b = 0, e = text.size();
-    while (b < e && isBlank(text[b])) ++b;
-    while (e > b && isBlank(text[e - 1])) --e;
+    auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    auto at = [&](qsizetype i) { return char16_t(text[i]); };
+    qsizetype b = 0, e = size;
+    while (b < e && blank(at(b))) ++b;
+    while (e > b && blank(at(e - 1))) --e;
     if (b == e) return -1;
     qsizetype o = 0;
     auto put = [&](char c) {
@@ -38,15 +42,15 @@ qsizetype scanNumber(QStringView text, QChar sep, char* buf, qsizetype cap)
         ++o;
     };
     qsizetype i = b;
-    if (text[i] == u'+' || text[i] == u'-') put(char(text[i++].unicode()));
+    if (at(i) == u'+' || at(i) == u'-') put(char(at(i++)));
     int digits = 0;
     bool sepSeen = false;
     for (; i < e; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = at(i);
         if (isDigit(c)) {
             put(char(c));
             ++digits;
-        } else if (QChar(c) == sep && !sepSeen) {
+        } else if (c == sep && !sepSeen) {
             sepSeen = true;
             put('.');
         } else {
@@ -54,13 +58,13 @@ qsizetype scanNumber(QStringView text, QChar sep, char* buf, qsizetype cap)
         }
     }
     if (digits == 0) return -1;
-    if (i < e && (text[i] == u'e' || text[i] == u'E')) {
+    if (i < e && (at(i) == u'e' || at(i) == u'E')) {
         put('e');
         ++i;
-        if (i < e && (text[i] == u'+' || text[i] == u'-')) put(char(text[i++].unicode()));
+        if (i < e && (at(i) == u'+' || at(i) == u'-')) put(char(at(i++)));
         int ed = 0;
-        for (; i < e && isDigit(text[i].unicode()); ++i) {
-            put(char(text[i].unicode()));
+        for (; i < e && isDigit(at(i)); ++i) {
+            put(char(at(i)));
             ++ed;
         }
         if (ed == 0) return -1;
@@ -69,12 +73,23 @@ qsizetype scanNumber(QStringView text, QChar sep, char* buf, qsizetype cap)
     return o;
 }
 
+qsizetype scanNumber(QStringView text, QChar sep, char* buf, qsizetype cap)
+{
+    return scanNumber(reinterpret_cast<const char16_t*>(text.data()), text.size(), sep.unicode(), buf, cap);
+}
+
 }  // namespace
 
 bool isNumber(QStringView text, QChar separator)
 {
     char dummy[1];
     return scanNumber(text, separator, dummy, 0) >= 0;
+}
+
+bool isNumberLatin1(const char* text, qsizetype size, QChar separator)
+{
+    char dummy[1];
+    return scanNumber(reinterpret_cast<const unsigned char*>(text), size, separator.unicode(), dummy, 0) >= 0;
 }
 
 bool parseNumber(QStringView text, QChar separator, double* out)

@@ -15,6 +15,8 @@ QChar decimalSeparator();
 // optional sign, digits). No group separators, nothing else.
 bool isNumber(QStringView text, QChar separator);
 inline bool isNumber(QStringView text) { return isNumber(text, decimalSeparator()); }
+// The same test on 8-bit (ASCII) text.
+bool isNumberLatin1(const char* text, qsizetype size, QChar separator);
 
 // Converts text that passes the number test; false when it does not pass or
 // the value is out of the double range.

@@ -2,14 +2,14 @@
 
 #include "Main.h"
 #include "Settings.h"
+#include "Unit5.h"
 #include "chart.h"
 #include "dialogs.h"
 #include "error.h"
+#include "splash.h"
 
 #include <QLabel>
 #include <QToolBar>
-
-#include <tuple>
 
 namespace wb {
 
@@ -61,9 +61,9 @@ void setRadio(QRadioButton* b, bool on)
     }
 }
 
-TForm4::TForm4(TForm1* main, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_main(main)
+TForm4::TForm4(TForm1& main)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_main(&main)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Options"));
@@ -146,25 +146,6 @@ TForm4::TForm4(TForm1* main, QWidget* parent)
         connect(button, &QRadioButton::toggled, this, [this, h = handler](bool on) {
             if (on) (this->*h)();
         });
-    followFatBoxes();
-}
-
-void TForm4::followFatBoxes()
-{
-    if (!m_main) return;
-    // The portrait tabs' "Fat portait" boxes choose Fat or Thin here; a choice
-    // already made is not made again, so the two never chase each other.
-    const std::tuple<QCheckBox*, QRadioButton*, QRadioButton*> pairs[] = {
-        {m_main->CheckBox4, RadioButton6, RadioButton5},
-        {m_main->CheckBox8, RadioButton8, RadioButton7},
-    };
-    for (const auto& [box, fat, thin] : pairs) {
-        if (!box) continue;
-        connect(box, &QCheckBox::toggled, this, [fat = fat, thin = thin](bool on) {
-            QRadioButton* wanted = on ? fat : thin;
-            if (!wanted->isChecked()) wanted->setChecked(true);
-        });
-    }
 }
 
 void TForm4::Button1Click() { accept(); }
@@ -179,7 +160,7 @@ void TForm4::razm()
         return;
     }
     const SettingsStore store;
-    lan = store.readText(QStringLiteral("Languages"));
+    m_main->languageCode = store.readText(QStringLiteral("Languages"));
     const std::pair<const char*, QCheckBox*> boxes[] = {
         {"ScreenForm", CheckBox10}, {"HT", CheckBox3}, {"GraphLegend", CheckBox2}, {"Graph3D", CheckBox1},
         {"PPlegend", CheckBox4}, {"PPPlegend", CheckBox5}, {"5GRGraphsProperties", CheckBox6},
@@ -195,7 +176,7 @@ void TForm4::razm()
     for (const auto& [name, button] : pairs) setRadio(button, store.readBool(QLatin1String(name)));
     CheckBox8->setChecked(store.readBool(QStringLiteral("PP2GS")));
     CheckBox9->setChecked(store.readBool(QStringLiteral("PPP2GS")));
-    if (m_main) m_main->CheckBox4->setChecked(RadioButton6->isChecked());
+    m_main->CheckBox4->setChecked(RadioButton6->isChecked());
 }
 
 void TForm4::writeSettings()
@@ -245,23 +226,27 @@ void TForm4::landvibor(const QString& code)
     applyLanguage(file, languageWindows());
 }
 
+// A switch is stored at once, before the texts are read: when the file
+// cannot be read, the next start still uses the chosen language.
 void TForm4::RadioButton3Click()
 {
-    if (lan != QLatin1String("Rus")) return;
-    kor::guarded(this, [this] {
-        lan = QStringLiteral("Eng");
-        storeLanguage(lan);
-        landvibor(lan);
+    QString& code = m_main->languageCode;
+    if (code != QLatin1String("Rus")) return;
+    kor::guarded(this, [this, &code] {
+        code = QStringLiteral("Eng");
+        storeLanguage(code);
+        landvibor(code);
     });
 }
 
 void TForm4::RadioButton4Click()
 {
-    if (lan != QLatin1String("Eng")) return;
-    kor::guarded(this, [this] {
-        lan = QStringLiteral("Rus");
-        storeLanguage(lan);
-        landvibor(lan);
+    QString& code = m_main->languageCode;
+    if (code != QLatin1String("Eng")) return;
+    kor::guarded(this, [this, &code] {
+        code = QStringLiteral("Rus");
+        storeLanguage(code);
+        landvibor(code);
     });
 }
 
@@ -269,50 +254,40 @@ void TForm4::RadioButton4Click()
 
 void TForm4::CheckBox1Click()
 {
-    if (m_main) m_main->Chart1->setView3D(CheckBox1->isChecked());
+    m_main->Chart1->setView3D(CheckBox1->isChecked());
 }
 
 void TForm4::CheckBox2Click()
 {
-    if (!m_main) return;
     m_main->Chart1->setLegendVisible(CheckBox2->isChecked());
     m_main->FormResize();
 }
 
 void TForm4::CheckBox3Click()
 {
-    if (!m_main) return;
     m_main->ToolBar1->setVisible(!CheckBox3->isChecked());
     m_main->FormResize();
 }
 
 void TForm4::CheckBox4Click()
 {
-    if (m_main) m_main->Chart2->setLegendVisible(CheckBox4->isChecked());
+    m_main->Chart2->setLegendVisible(CheckBox4->isChecked());
 }
 
 void TForm4::CheckBox5Click()
 {
-    if (m_main) m_main->Chart3->setLegendVisible(CheckBox5->isChecked());
+    m_main->Chart3->setLegendVisible(CheckBox5->isChecked());
 }
 
-void TForm4::CheckBox6Click()
-{
-    if (!m_main) return;
-    m_main->fiveChartsOffset = CheckBox6->isChecked() ? 204 : 139;
-    for (kor::Chart* c : {m_main->Chart4, m_main->Chart5, m_main->Chart6, m_main->Chart7, m_main->Chart8})
-        c->move(m_main->fiveChartsOffset, c->y());
-    m_main->FormResize();
-}
+void TForm4::CheckBox6Click() { m_main->setFiveChartsLeft(CheckBox6->isChecked() ? 204 : 139); }
 
 void TForm4::CheckBox7Click()
 {
-    if (m_main) m_main->Label20->setVisible(CheckBox7->isChecked());
+    m_main->Label20->setVisible(CheckBox7->isChecked());
 }
 
 void TForm4::CheckBox8Click()
 {
-    if (!m_main) return;
     m_main->Chart9->setVisible(CheckBox8->isChecked());
     m_main->GroupBox10->setVisible(CheckBox8->isChecked());
     m_main->FormResize();
@@ -320,7 +295,6 @@ void TForm4::CheckBox8Click()
 
 void TForm4::CheckBox9Click()
 {
-    if (!m_main) return;
     m_main->Chart10->setVisible(CheckBox9->isChecked());
     m_main->GroupBox11->setVisible(CheckBox9->isChecked());
     m_main->FormResize();
@@ -334,15 +308,13 @@ void setWidth(kor::Chart* chart, int series, int width)
 
 void scheduleWidth(TForm1* m, int width)
 {
-    if (!m) return;
     for (int i = 0; i < 6; ++i) setWidth(m->Chart1, i, width);
 }
 
 void fiveWidth(TForm1* m, int width)
 {
-    if (!m) return;
     int k = 0;
-    for (kor::Chart* c : {m->Chart4, m->Chart5, m->Chart6, m->Chart7, m->Chart8}) setWidth(c, k++, width);
+    for (kor::Chart* c : m->fiveCharts()) setWidth(c, k++, width);
 }
 
 // The tab's "Fat portait" box follows the choice; it is set only when it
@@ -358,28 +330,24 @@ void TForm4::RadioButton2Click() { scheduleWidth(m_main, 2); }
 
 void TForm4::RadioButton5Click()
 {
-    if (!m_main) return;
     setWidth(m_main->Chart2, 0, 1);
     mirror(m_main->CheckBox4, false);
 }
 
 void TForm4::RadioButton6Click()
 {
-    if (!m_main) return;
     setWidth(m_main->Chart2, 0, 2);
     mirror(m_main->CheckBox4, true);
 }
 
 void TForm4::RadioButton7Click()
 {
-    if (!m_main) return;
     setWidth(m_main->Chart3, 0, 1);
     mirror(m_main->CheckBox8, false);
 }
 
 void TForm4::RadioButton8Click()
 {
-    if (!m_main) return;
     setWidth(m_main->Chart3, 0, 2);
     mirror(m_main->CheckBox8, true);
 }
@@ -391,14 +359,10 @@ LanguageWindows TForm4::languageWindows()
 {
     LanguageWindows w;
     w.options = this;
-    if (m_main) {
-        w.main = m_main;
-        w.management = m_main->managementWindow();
-        w.about = m_main->aboutBox();
-        w.setDialogTitle = [m = m_main](const QString& dialog, const QString& title) {
-            m->setDialogTitle(dialog, title);
-        };
-    }
+    w.main = m_main;
+    w.management = m_main->Form5;
+    w.about = m_main->AboutBox;
+    w.setDialogTitle = [m = m_main](const QString& dialog, const QString& title) { m->setDialogTitle(dialog, title); };
     return w;
 }
 

@@ -21,8 +21,9 @@ class TForm1;
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    // main: the window the options act on (may be null in tests of the dialog alone).
-    explicit TForm4(TForm1* main, QWidget* parent = nullptr);
+    // main: the window the options act on. The dialog is a window of its own
+    // (no parent), shown over the main window.
+    explicit TForm4(TForm1& main);
 
     // Reads the settings store into the controls, each through its handler.
     // Without the store nothing is read and the language choice is disabled.
@@ -34,9 +35,6 @@ public:
     // Applies the language "Rus" or "Eng" from its file; empty: nothing.
     // Throws kor::Error when the file cannot be read or is too short.
     void landvibor(const QString& lan);
-
-    // The language code: "Rus", "Eng", or empty when the store names none.
-    QString lan;
 
     // Handlers, one per control; each runs on every change of its control's state.
     void Button1Click();
@@ -107,7 +105,6 @@ public:
 
 private:
     void storeLanguage(const QString& code);
-    void followFatBoxes();
     TForm1* m_main;
 };
 

@@ -278,3 +278,47 @@ TEST(DataBaseWriter, CleansCellsAndRoundTrips)
     EXPECT_EQ(back.cell(2, 0), "");
     EXPECT_EQ(back.cell(2, 1), "4");
 }
+
+TEST(DataBase, FastPathMatchesLinePath)
+{
+    test::LocaleScope ls(test::commaLocale());
+    const QByteArray files[] = {
+        "2\r\n4\r\nA\r\n1,5\r\n2\r\nB\r\n3\r\n",
+        "1\r2\r7\r8",
+        "2\n2\nA\n1\n\n2\n",
+        "3\r\n3\r\n 1 \r\nx\r\n1e5\r\n1.5\r\n",
+        "\xEF\xBB\xBF" "1\r\n2\r\nA\r\n1\r\n",
+        "1\r\n2\r\n\xD3\xE3\xEE\xEB\r\n1\r\n",
+    };
+    for (const QByteArray& f : files) {
+        DataTable a, b;
+        loadDataBase(a, f);
+        readDataBase(b, splitLines(decodeText(f)));
+        ASSERT_EQ(a.colCount(), b.colCount());
+        ASSERT_EQ(a.rowCount(), b.rowCount());
+        ASSERT_EQ(a.storedCols(), b.storedCols());
+        for (int c = 0; c < a.storedCols(); ++c)
+            for (int r = 0; r < std::max(a.storedRows(c), b.storedRows(c)); ++r) EXPECT_EQ(a.cell(c, r), b.cell(c, r));
+    }
+    DataTable e;
+    EXPECT_THROW(loadDataBase(e, QByteArray()), Error);
+    EXPECT_THROW(loadDataBase(e, QByteArray("x\r\n")), Error);
+    EXPECT_THROW(loadDataBase(e, QByteArray("1\r\n")), Error);
+}
+
+TEST(DataTable, OverwriteAndSelfCopy)
+{
+    DataTable t;
+    t.setCell(0, 0, QStringLiteral("long text"));
+    t.setCell(0, 1, QStringLiteral("b"));
+    t.setCell(0, 0, QStringLiteral("s"));
+    EXPECT_EQ(t.cell(0, 0), QStringLiteral("s"));
+    t.setCell(0, 0, QStringLiteral("longer than before"));
+    EXPECT_EQ(t.cell(0, 0), QStringLiteral("longer than before"));
+    EXPECT_EQ(t.cell(0, 1), QStringLiteral("b"));
+    for (int i = 0; i < 100; ++i) t.setCell(0, 2 + i, t.cellView(0, 0));  // copies from its own buffer
+    EXPECT_EQ(t.cell(0, 101), QStringLiteral("longer than before"));
+    t.setCell(0, 1, QString());
+    EXPECT_TRUE(t.isEmpty(0, 1));
+    EXPECT_EQ(t.storedRows(0), 102);
+}

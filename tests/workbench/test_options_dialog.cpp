@@ -126,7 +126,7 @@ TEST_F(OptionsTest, FirstRunWithoutTheStoreKeepsTheDesignAndCreatesNothing)
     o.razm();
     EXPECT_FALSE(o.RadioButton3->isEnabled());
     EXPECT_FALSE(o.RadioButton4->isEnabled());
-    EXPECT_TRUE(o.lan.isEmpty());
+    EXPECT_TRUE(main.languageCode.isEmpty());
     EXPECT_TRUE(o.CheckBox10->isChecked());
     EXPECT_TRUE(o.RadioButton1->isChecked());
     o.CheckBox3->setChecked(true);
@@ -161,7 +161,7 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
          }},
         {"5GRGraphsProperties = 0", {{"5GRGraphsProperties", 0}}, [](wb::TForm1& m, wb::TForm4&) {
              EXPECT_EQ(m.fiveChartsOffset, 139);
-             for (kor::Chart* c : {m.Chart4, m.Chart5, m.Chart6, m.Chart7, m.Chart8}) EXPECT_EQ(c->x(), 139);
+             for (kor::Chart* c : m.fiveCharts()) EXPECT_EQ(c->x(), 139);
          }},
         {"PPLineTypeFat = 1", {{"PPLineTypeThin", 0}, {"PPLineTypeFat", 1}}, [](wb::TForm1& m, wb::TForm4& o) {
              EXPECT_EQ(width(m.Chart2, 0), 2);
@@ -190,7 +190,7 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
                                                  {"PPPLineTypeThin", 0}, {"PPPLineTypeFat", 1}},
          [](wb::TForm1& m, wb::TForm4&) {
              int k = 0;
-             for (kor::Chart* c : {m.Chart4, m.Chart5, m.Chart6, m.Chart7, m.Chart8}) {
+             for (kor::Chart* c : m.fiveCharts()) {
                  EXPECT_EQ(width(c, k), 2) << k;
                  ++k;
              }
@@ -286,11 +286,11 @@ TEST_F(OptionsTest, SwitchingTheLanguageStoresItAtOnceAndSetsTheTexts)
 {
     store.create(with(designedValues(), {{"Languages", "Eng"}}));
     o.razm();
-    EXPECT_EQ(o.lan, QStringLiteral("Eng"));
+    EXPECT_EQ(main.languageCode, QStringLiteral("Eng"));
     o.show();
     QTest::mouseClick(o.RadioButton4, Qt::LeftButton);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-    EXPECT_EQ(o.lan, QStringLiteral("Rus"));
+    EXPECT_EQ(main.languageCode, QStringLiteral("Rus"));
     EXPECT_EQ(store.raw(QStringLiteral("Languages")).toString(), QStringLiteral("Rus"));
     EXPECT_EQ(o.windowTitle(), QStringLiteral("Настройки"));
     EXPECT_EQ(o.GroupBox3->title(), QStringLiteral("Язык"));
@@ -306,7 +306,7 @@ TEST_F(OptionsTest, SwitchingTheLanguageStoresItAtOnceAndSetsTheTexts)
         EXPECT_LE(g->fontMetrics().horizontalAdvance(g->title()) + 16, g->width()) << g->objectName().toStdString();
 
     QTest::mouseClick(o.RadioButton3, Qt::LeftButton);
-    EXPECT_EQ(o.lan, QStringLiteral("Eng"));
+    EXPECT_EQ(main.languageCode, QStringLiteral("Eng"));
     EXPECT_EQ(store.raw(QStringLiteral("Languages")).toString(), QStringLiteral("Eng"));
     EXPECT_EQ(o.GroupBox3->title(), QStringLiteral("Language"));
     EXPECT_EQ(o.windowTitle(), QStringLiteral("Options"));
@@ -316,19 +316,19 @@ TEST_F(OptionsTest, SwitchingTheLanguageStoresItAtOnceAndSetsTheTexts)
     o.RadioButton3Click();
     QTest::mouseClick(o.RadioButton3, Qt::LeftButton);
     EXPECT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_EQ(o.lan, QStringLiteral("Eng"));
+    EXPECT_EQ(main.languageCode, QStringLiteral("Eng"));
 }
 
 TEST_F(OptionsTest, WithoutAStoredLanguageTheChoiceChangesNothing)
 {
     store.create(designedValues());
     o.razm();
-    EXPECT_TRUE(o.lan.isEmpty());
+    EXPECT_TRUE(main.languageCode.isEmpty());
     EXPECT_TRUE(o.RadioButton3->isEnabled());
     EXPECT_TRUE(o.RadioButton4->isEnabled());
     o.show();
     QTest::mouseClick(o.RadioButton4, Qt::LeftButton);
-    EXPECT_TRUE(o.lan.isEmpty());
+    EXPECT_TRUE(main.languageCode.isEmpty());
     EXPECT_EQ(o.GroupBox3->title(), QStringLiteral("Language"));
     EXPECT_FALSE(store.keys().contains(QStringLiteral("Languages")));
 }
@@ -343,7 +343,7 @@ TEST_F(OptionsTest, AMissingLanguageFileWhileSwitchingChangesNoText)
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("Rus.ln"))) << dialogs.errors[0].toStdString();
     EXPECT_TRUE(o.RadioButton4->isChecked());
-    EXPECT_EQ(o.lan, QStringLiteral("Rus"));
+    EXPECT_EQ(main.languageCode, QStringLiteral("Rus"));
     EXPECT_EQ(store.raw(QStringLiteral("Languages")).toString(), QStringLiteral("Rus"));
     EXPECT_EQ(o.GroupBox3->title(), QStringLiteral("Language"));
 }
@@ -353,6 +353,7 @@ TEST_F(OptionsTest, AShortLanguageFileStopsAtItsFirstMissingLine)
     QStringList lines = kor::readTextLines(program.file(QStringLiteral("Languages/Rus.ln")));
     lines = lines.mid(0, 40);
     kor::writeTextLines(program.file(QStringLiteral("Languages/Rus.ln")), lines);
+    main.createManagementWindow();
     EXPECT_THROW(o.landvibor(QStringLiteral("Rus")), kor::Error);
     EXPECT_EQ(main.Form5->Button5->text(), QStringLiteral("Выход"));  // line 19: set before
     EXPECT_EQ(o.windowTitle(), QStringLiteral("Настройки"));           // line 20: set before
