@@ -184,7 +184,12 @@ void TForm1::mwactionExecute()
 void TForm1::readSettings() { Form4->razm(); }
 void TForm1::applyLanguage(const QString& code) { Form4->landvibor(code); }
 bool TForm1::managementWindowAtStart() const { return Form4 && Form4->CheckBox10->isChecked(); }
-void TForm1::showManagementWindow() { mwactionExecute(); }
+void TForm1::showManagementWindow()
+{
+    // The first show runs before the main window is on screen; the
+    // management window comes up over it once it is there.
+    QTimer::singleShot(0, this, [this] { mwactionExecute(); });
+}
 
 void TForm1::writeSettings()
 {

@@ -52,6 +52,14 @@ Values allValues(const Values& changes = {})
     return v;
 }
 
+// Shows the main window and lets its first show finish (the management window
+// comes up once the main window is on screen).
+void showMain(TForm1& w)
+{
+    w.show();
+    QCoreApplication::processEvents();
+}
+
 class Workbench : public ::testing::Test {
 protected:
     StoreScope store;
@@ -80,7 +88,7 @@ TEST_F(Workbench, FirstRunWithoutTheStore)
     {
         TForm1 w;
         w.resize(934, 657);
-        w.show();
+        showMain(w);
         ASSERT_NE(w.Form4, nullptr);
         ASSERT_NE(w.Form5, nullptr);
         EXPECT_FALSE(w.Form4->RadioButton3->isEnabled());
@@ -114,7 +122,7 @@ TEST_F(Workbench, TheManagementWindowAtStartOnlyWithoutAFileAndWhenWanted)
         s.create(allValues({{"ScreenForm", c.screenForm}}));
         modal.clear();
         TForm1 w(c.args);
-        w.show();
+        showMain(w);
         EXPECT_EQ(modal.size(), c.shown ? 1 : 0);
     }
 }
@@ -123,12 +131,12 @@ TEST_F(Workbench, HiddenToolBarAtStartGivesTheChartsItsRoom)
 {
     TForm1 plain({QStringLiteral("-")});
     plain.resize(934, 657);
-    plain.show();
+    showMain(plain);
     const int withBar = plain.pageSize().height();
     store.create(allValues({{"HT", 1}}));
     TForm1 w({QStringLiteral("-")});
     w.resize(934, 657);
-    w.show();
+    showMain(w);
     EXPECT_TRUE(w.ToolBar1->isHidden());
     EXPECT_GE(w.pageSize().height() - withBar, 38);
     EXPECT_EQ(w.Chart1->height(), w.pageSize().height());
@@ -139,7 +147,7 @@ TEST_F(Workbench, FiveChartsStartAt139WhenStoredSo)
     store.create(allValues({{"5GRGraphsProperties", 0}}));
     TForm1 w({QStringLiteral("-")});
     w.resize(934, 657);
-    w.show();
+    showMain(w);
     EXPECT_EQ(w.fiveChartsOffset, 139);
     for (kor::Chart* c : w.fiveCharts()) {
         EXPECT_EQ(c->x(), 139);
@@ -153,7 +161,7 @@ TEST_F(Workbench, ClosingWritesTheOptionsAndTheManagementExitDoesNot)
     const QByteArray before = StoreScope::bytes();
     {
         TForm1 w;
-        w.show();
+        showMain(w);
         w.Form4->CheckBox3->setChecked(true);
         w.Form4->RadioButton6->setChecked(true);
         ASSERT_TRUE(w.Form5->isVisible());
@@ -163,7 +171,7 @@ TEST_F(Workbench, ClosingWritesTheOptionsAndTheManagementExitDoesNot)
     EXPECT_EQ(StoreScope::bytes(), before);
     {
         TForm1 w;
-        w.show();
+        showMain(w);
         EXPECT_FALSE(w.Form4->CheckBox3->isChecked());  // the options as they were
         w.Form4->CheckBox3->setChecked(true);
         w.close();
@@ -175,7 +183,7 @@ TEST_F(Workbench, ABadStoredValueIsShownAndSkipsTheRestOfTheFirstShow)
 {
     store.create(allValues({{"Languages", "Rus"}, {"5GRTimeShow", "x"}, {"HT", 1}}));
     TForm1 w;
-    w.show();
+    showMain(w);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("5GRTimeShow"))) << dialogs.errors[0].toStdString();
     EXPECT_TRUE(w.ToolBar1->isHidden());                         // read before it
@@ -189,7 +197,7 @@ TEST_F(Workbench, RussianAtStartSetsEveryTextOfTheTable)
 {
     store.create(allValues({{"Languages", "Rus"}}));
     TForm1 w;
-    w.show();
+    showMain(w);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     EXPECT_EQ(w.languageCode, QStringLiteral("Rus"));
     EXPECT_TRUE(w.Form4->RadioButton4->isChecked());
@@ -226,7 +234,7 @@ TEST_F(Workbench, AMissingRussianFileAtStartLeavesEnglishAndNoManagementWindow)
     store.create(allValues({{"Languages", "Rus"}}));
     QFile::remove(program.file(QStringLiteral("Languages/Rus.ln")));
     TForm1 w;
-    w.show();
+    showMain(w);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(w.consGraph->text(), QStringLiteral("Construct"));
     EXPECT_EQ(w.languageCode, QStringLiteral("Rus"));
@@ -236,7 +244,7 @@ TEST_F(Workbench, AMissingRussianFileAtStartLeavesEnglishAndNoManagementWindow)
 TEST_F(Workbench, TheLanguageGroupFollowsConstructionsAndOpenDataBase)
 {
     TForm1 w({QStringLiteral("-")});
-    w.show();
+    showMain(w);
     w.setLanguageGroupEnabled(false);
     EXPECT_FALSE(w.Form4->GroupBox3->isEnabled());
     QTemporaryDir dir;
@@ -252,7 +260,7 @@ TEST_F(Workbench, HelpOpensThePageOfTheInterfaceLanguage)
 {
     store.create(allValues({{"Languages", "Eng"}}));
     TForm1 w({QStringLiteral("-")});
-    w.show();
+    showMain(w);
     w.HelpAction->trigger();
     w.Form5->Button7->click();
     ASSERT_EQ(program.urls.size(), 2);
@@ -293,7 +301,7 @@ TEST_F(Workbench, TheToolsStartTheProgramsBesideTheWorkbench)
 TEST_F(Workbench, ManagementWindowIsAsDesignedAndLeadsToTheTabs)
 {
     TForm1 w({QStringLiteral("-")});
-    w.show();
+    showMain(w);
     wb::TForm5& m = *w.Form5;
     EXPECT_EQ(m.size(), QSize(840, 339));
     EXPECT_EQ(m.minimumSize(), m.maximumSize());
@@ -337,7 +345,7 @@ TEST_F(Workbench, OpenDataBaseFromTheManagementWindowKeepsItOpen)
     QTemporaryDir dir;
     const QString kvb = kor::test::writeTemp(dir, QStringLiteral("a.kvb"), "2\r\n3\r\nA\r\n1\r\n2\r\nB\r\n3\r\n4\r\n");
     TForm1 w;
-    w.show();
+    showMain(w);
     ASSERT_TRUE(w.Form5->isVisible());
     dialogs.answerFile(kvb, 2);
     QTest::mouseClick(w.Form5->Button1, Qt::LeftButton);
@@ -355,7 +363,7 @@ TEST_F(Workbench, OptionsActionShowsTheOneDialogOverTheMainWindow)
 {
     TForm1 w({QStringLiteral("-")});
     w.resize(934, 657);
-    w.show();
+    showMain(w);
     wb::TForm4* first = w.Form4;
     w.OptionsAction->trigger();
     w.OptionsAction->trigger();
@@ -385,7 +393,7 @@ TEST_F(Workbench, ChartPicturesGetTheirSuffixesOnTheirTabsOnly)
     };
     TForm1 w({QStringLiteral("-")});
     w.resize(934, 657);
-    w.show();
+    showMain(w);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
         for (const QString& f : QDir(out.path()).entryList(QDir::Files)) QFile::remove(out.filePath(f));
@@ -432,7 +440,7 @@ TEST_F(Workbench, PrintingGoesLandscapeToTheDefaultPrinterOnChartTabsOnly)
     };
     TForm1 w({QStringLiteral("-")});
     w.resize(934, 657);
-    w.show();
+    showMain(w);
     for (int tab : {0, 4}) {
         w.PageControl1->setCurrentIndex(tab);
         w.PrintAction->trigger();
