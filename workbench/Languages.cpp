@@ -232,6 +232,15 @@ bool setTarget(const LanguageWindows& windows, const QString& target, const QStr
 
 }  // namespace
 
+QList<QPair<int, QString>> languageTargets()
+{
+    QList<QPair<int, QString>> out;
+    for (const Entry& e : kEntries)
+        for (const QString& t : QString::fromLatin1(e.targets).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            out.append({e.line, t});
+    return out;
+}
+
 QObject* findInWindow(QWidget* window, const QString& name)
 {
     return window ? findBelow(window, name) : nullptr;
@@ -240,12 +249,8 @@ QObject* findInWindow(QWidget* window, const QString& name)
 QStringList applyLanguage(const LanguageFile& file, const LanguageWindows& windows)
 {
     QStringList missing;
-    for (const Entry& e : kEntries) {
-        const QString& text = file.line(e.line);
-        const QStringList targets = QString::fromLatin1(e.targets).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const QString& t : targets)
-            if (!setTarget(windows, t, text)) missing.append(t);
-    }
+    for (const auto& [line, target] : languageTargets())
+        if (!setTarget(windows, target, file.line(line))) missing.append(target);
     return missing;
 }
 

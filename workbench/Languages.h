@@ -3,6 +3,8 @@
 // program (Languages/Eng.ln, Languages/Rus.ln; line N holds the text of entry
 // N, 55 entries) and the table that says which window texts each entry sets.
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -50,6 +52,11 @@ struct LanguageWindows {
 // after the entries before it have been set. Returns the targets that were not
 // found in their window (none in a complete interface).
 QStringList applyLanguage(const LanguageFile& file, const LanguageWindows& windows);
+
+// The entry table: each entry's line and its targets in the order they are
+// set, as "<window>:<name>[.<part>]" (window m main, o options, g management
+// window, a about box; part "hint" or "title").
+QList<QPair<int, QString>> languageTargets();
 
 // Finds a named object of a window: its widgets, actions and menus, not those
 // of other windows it owns (dialogs).

@@ -213,7 +213,7 @@ TEST_F(Workbench, RussianAtStartSetsEveryTextOfTheTable)
     EXPECT_EQ(w.OpenAction->toolTip(), QStringLiteral("Открыть базу данных"));
     EXPECT_EQ(w.Open1->text(), QStringLiteral("&Открыть базу данных"));
     EXPECT_EQ(w.SSAction->text(), QStringLiteral("Пауза"));
-    EXPECT_EQ(w.CheckBox3->text(), QStringLiteral("Анимация:"));  // copy of a copy
+    EXPECT_EQ(w.CheckBox3->text(), QStringLiteral("Аним."));  // copy of a copy
     EXPECT_EQ(w.AboutBox->windowTitle(), QStringLiteral("О программе"));
     EXPECT_EQ(w.Form5->windowTitle(), QStringLiteral("Окно управления"));
     EXPECT_EQ(w.Form5->Button5->text(), QStringLiteral("Выход"));
@@ -465,4 +465,42 @@ TEST_F(Workbench, PrintingGoesLandscapeToTheDefaultPrinterOnChartTabsOnly)
     w.PrintAction->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("printer"))) << dialogs.errors[0].toStdString();
+}
+
+// ------------------------------------------------------------------ how the texts fit
+
+TEST_F(Workbench, RussianTextsFitWhereTheEnglishOnesDo)
+{
+    // What each target's text needs and has, in pixels, for one language.
+    const auto measure = [](const char* code) {
+        QMap<QString, QPair<int, int>> out;
+        TForm1 w({QStringLiteral("-")});
+        w.resize(934, 657);
+        w.createManagementWindow();
+        showMain(w);
+        wb::applyLanguage(wb::LanguageFile::load(QLatin1String(code)), w.Form4->languageWindows());
+        const wb::LanguageWindows windows = w.Form4->languageWindows();
+        for (const auto& [line, target] : wb::languageTargets()) {
+            QWidget* win = target.startsWith('m') ? windows.main : target.startsWith('o') ? windows.options
+                         : target.startsWith('g') ? windows.management : nullptr;
+            QObject* o = win ? wb::findInWindow(win, target.mid(2)) : nullptr;
+            if (auto* b = qobject_cast<QPushButton*>(o)) {
+                out[target] = {b->fontMetrics().horizontalAdvance(wb::withoutMnemonic(b->text())) + 4, b->width()};
+            } else if (auto* c = qobject_cast<QAbstractButton*>(o)) {
+                out[target] = {c->sizeHint().width(), c->width()};
+            } else if (auto* l = qobject_cast<QLabel*>(o)) {
+                out[target] = {l->fontMetrics().horizontalAdvance(l->text()), l->width()};
+            } else if (auto* g = qobject_cast<QGroupBox*>(o)) {
+                out[target] = {g->fontMetrics().horizontalAdvance(g->title()) + 8, g->width()};
+            }
+        }
+        return out;
+    };
+    const auto eng = measure("Eng");
+    const auto rus = measure("Rus");
+    ASSERT_GT(rus.size(), 70);
+    for (auto it = rus.cbegin(); it != rus.cend(); ++it) {
+        const int room = std::max(it.value().second, eng.value(it.key()).first);
+        EXPECT_LE(it.value().first, room) << it.key().toStdString();
+    }
 }
