@@ -24,9 +24,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QMap>
 #include <QStringList>
 
 class QAction;
