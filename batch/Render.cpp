@@ -139,6 +139,9 @@ int runRender(const Arguments& a)
     StderrDialogs dialogs;
     const DialogsScope scope(&dialogs);
     wb::TForm1 window;
+    // The user's options (legend, 3D look, line widths, the second charts),
+    // as the window reads them when it first shows; nothing is written back.
+    window.readSettings();
     // The replay of Open project: the table, then every stored construction
     // drawn at once. An error that ends the opening is thrown on; a
     // construction that cannot be made is reported and the others are drawn.
