@@ -74,14 +74,11 @@ QSize sizeOf(const QString& text)
     return {w, h};
 }
 
-// The chart as drawn, into an image of its size on a white ground.
+// The chart as drawn on screen, at its size: the pixels Save as a picture writes.
 QImage chartImage(kor::Chart* chart)
 {
-    chart->replotNow();
-    QImage image(chart->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    chart->render(&p, image.rect());
+    const QImage image = chart->toImage();
+    if (image.isNull()) throw kor::Error(QStringLiteral("The chart could not be drawn."));
     return image;
 }
 
@@ -94,10 +91,11 @@ void writePng(kor::Chart* chart, const QString& path)
     kor::writeFileSafely(path, bytes);
 }
 
-// One page of the chart's size, with the chart drawn over it.
+// One page of the chart's size in points, the chart's picture over it pixel
+// for point.
 void writePdf(kor::Chart* chart, const QString& path)
 {
-    chart->replotNow();
+    const QImage image = chartImage(chart);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -106,11 +104,11 @@ void writePdf(kor::Chart* chart, const QString& path)
         pdf.setCreator(QStringLiteral("KORVANE system"));
         pdf.setTitle(QFileInfo(path).completeBaseName());
         pdf.setResolution(72);
-        pdf.setPageSize(QPageSize(QSizeF(chart->size()), QPageSize::Point));
+        pdf.setPageSize(QPageSize(QSizeF(image.size()), QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p;
         if (!p.begin(&pdf)) throw kor::Error(kor::cannotCreateMessage(path, QString()));
-        chart->render(&p, QRect(QPoint(0, 0), chart->size()));
+        p.drawImage(QRect(QPoint(0, 0), image.size()), image);
         p.end();
     }
     kor::writeFileSafely(path, bytes);
