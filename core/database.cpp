@@ -138,7 +138,9 @@ QStringList dataBaseLines(const DataTable& table, int cols, int rows)
     QStringList out;
     out.append(QString::number(cols));
     out.append(QString::number(rows));
-    for (int c = 0; c < cols; ++c) {
+    // Columns beyond the stored ones hold nothing, whatever size is declared.
+    const int storedCols = std::min(cols, table.storedCols());
+    for (int c = 0; c < storedCols; ++c) {
         const int stored = std::min(rows, table.storedRows(c));
         for (int r = 0; r < stored; ++r) {
             const QString& text = table.cell(c, r);

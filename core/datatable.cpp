@@ -23,9 +23,9 @@ QStringView DataTable::cellView(int col, int row) const
 {
     if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
     const Column& c = m_data[size_t(col)];
-    if (size_t(row) >= c.rows.size()) return {};
-    const Column::Span s = c.rows[size_t(row)];
-    if (s.size == 0) return {};
+    const Column::Span* found = c.find(size_t(row));
+    if (!found || found->size == 0) return {};
+    const Column::Span s = *found;
     return QStringView(chars(s.start), qsizetype(s.size));
 }
 
@@ -66,8 +66,7 @@ DataTable::Column& DataTable::column(int col)
 DataTable::Column::Span& DataTable::slot(int col, int row, qsizetype size)
 {
     Column& c = column(col);
-    if (size_t(row) >= c.rows.size()) c.rows.resize(size_t(row) + 1);
-    Column::Span& s = c.rows[size_t(row)];
+    Column::Span& s = c.at(size_t(row));
     if (size_t(s.size) >= size_t(size) && s.size != 0) {
         // A text no longer than the old one reuses its place.
         s.size = std::uint32_t(size);
@@ -83,8 +82,10 @@ void DataTable::setCell(int col, int row, QStringView text)
     if (col < 0 || row < 0) return;
     if (text.isEmpty()) {
         // Emptying never allocates.
-        if (size_t(col) < m_data.size() && size_t(row) < m_data[size_t(col)].rows.size())
-            m_data[size_t(col)].rows[size_t(row)].size = 0;
+        if (size_t(col) < m_data.size()) {
+            Column& c = m_data[size_t(col)];
+            if (c.find(size_t(row))) c.at(size_t(row)).size = 0;
+        }
         return;
     }
     // The store never moves, so the text may even be a cell of this table
@@ -109,10 +110,11 @@ void DataTable::setCellLatin1(int col, int row, const char* text, qsizetype size
 int DataTable::storedRows(int col) const
 {
     if (col < 0 || size_t(col) >= m_data.size()) return 0;
-    const auto& r = m_data[size_t(col)].rows;
-    size_t n = r.size();
-    while (n > 0 && r[n - 1].size == 0) --n;
-    return int(n);
+    const Column& c = m_data[size_t(col)];
+    size_t n = c.rest.size();
+    while (n > 0 && c.rest[n - 1].size == 0) --n;
+    if (n > 0) return int(n + 1);
+    return c.name.size ? 1 : 0;
 }
 
 void DataTable::clearCells()

@@ -48,7 +48,19 @@ private:
         struct Span {
             std::uint32_t start = 0, size = 0;  // place in the character store
         };
-        std::vector<Span> rows;
+        Span name;               // row 0, kept inline: a column of a name only allocates nothing
+        std::vector<Span> rest;  // rows 1, 2, ...
+        const Span* find(size_t row) const
+        {
+            if (row == 0) return &name;
+            return row - 1 < rest.size() ? &rest[row - 1] : nullptr;
+        }
+        Span& at(size_t row)
+        {
+            if (row == 0) return name;
+            if (row - 1 >= rest.size()) rest.resize(row);
+            return rest[row - 1];
+        }
     };
     Column& column(int col);
     Column::Span& slot(int col, int row, qsizetype size);

@@ -79,8 +79,33 @@ def write_text_targets():
             put(t, "pendulum-head.kvb", b"".join(f.read().splitlines(True)[:60]))
 
 
+def project(cols, rows, slots, phase, pseudo, cells):
+    head = [str(cols), str(rows)]
+    body = []
+    for s in range(6):
+        body += [str(v) for v in slots[s]] if s < len(slots) else ["-1"] * 4
+    body += [str(v) for v in phase] if phase else ["-1"] * 3
+    body += [str(v) for v in pseudo] if pseudo else ["-1"] * 4
+    return crlf(*(head + body + cells))
+
+
+def write_project_target():
+    t = "fuzz_project"
+    clean(t)
+    cells = ["A", "1,5", "2", "3", "B", "4", "5", "6"]
+    put(t, "empty-record.kvp", project(2, 4, [], None, None, cells))
+    put(t, "two-schedules.kvp", project(2, 4, [(0, 1, 0, 1), (1, 3, 1, 7)], None, None, cells))
+    put(t, "portraits.kvp", project(2, 4, [(0, 2, 0, 3)], (0, 1, 4), (0, 1, 2, 5), cells))
+    put(t, "bad-setting.kvp", project(2, 4, [("x", 1, 0, 1)], None, None, cells))
+    put(t, "short.kvp", crlf("2", "4", "0", "1"))
+    put(t, "huge-counts.kvp", project(2147483647, 2147483647, [(300, 9, 1, 99)], (255, 2, 255), None, cells))
+    put(t, "cp1251.kvp", project(1, 3, [(0, 1, 0, 1)], None, None, ["Скорость", "1", "2"]).encode("cp1251"))
+    put(t, "utf16.kvp", b"\xff\xfe" + project(1, 2, [], None, None, ["Ток", "7"]).encode("utf-16-le"))
+
+
 TARGETS = {
     "text": write_text_targets,
+    "project": write_project_target,
 }
 
 

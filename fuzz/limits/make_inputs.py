@@ -44,6 +44,17 @@ def text_inputs():
     return {k: d[k] for k in ("many-columns", "many-empty-names", "one-long-line", "cp1251-columns", "utf16-rows")}
 
 
+def project_inputs():
+    head = b"1\r\n1\r\n" + b"-1\r\n" * 31
+    return {
+        "many-columns": fill(b"a\n", head),
+        "many-rows": fill(b"1\n", head + b"A\n"),
+        "many-empty-lines": fill(b"\n", head),
+        "declared-huge": b"2147483647\r\n2147483647\r\n" + b"-1\r\n" * 31 + b"A\r\n1\r\n",
+        "cp1251-columns": fill(b"\xc6\n", head),
+    }
+
+
 def write(outdir, target, inputs):
     d = os.path.join(outdir, target)
     os.makedirs(d, exist_ok=True)
@@ -56,6 +67,7 @@ def write(outdir, target, inputs):
 def main(outdir):
     write(outdir, "fuzz_database", database_inputs())
     write(outdir, "fuzz_textfile", text_inputs())
+    write(outdir, "fuzz_project", project_inputs())
 
 
 if __name__ == "__main__":
