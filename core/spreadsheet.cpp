@@ -1,17 +1,170 @@
 #include "spreadsheet.h"
 
 #include "error.h"
+#include "numbers.h"
+#include "xls_reader.h"
+#include "xlsx_reader.h"
+#include "xlsx_sheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace kor {
 
-SheetSize importSpreadsheet(DataTable&, const QString& path, int)
+QString cellName(int col, int row)
 {
-    throw Error(QStringLiteral("Cannot read spreadsheet \"%1\": not implemented yet.").arg(path));
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
 }
 
-void exportSpreadsheet(const DataTable&, int, int, const QString& path)
+Error SheetCollector::tooMany(bool rows) const
 {
-    throw Error(QStringLiteral("Cannot write spreadsheet \"%1\": not implemented yet.").arg(path));
+    return rows ? Error(QStringLiteral("the sheet uses more than %1 rows, more than can be read here").arg(m_max))
+                : Error(QStringLiteral("the sheet uses more than %1 columns, more than can be read here").arg(m_max));
+}
+
+namespace {
+
+enum class Kind { Xlsx, Xls };
+
+Kind sniff(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("it cannot be opened (%1)").arg(f.errorString()));
+    const QByteArray head = f.read(8);
+    if (head.startsWith(QByteArray("PK\x03\x04", 4))) return Kind::Xlsx;
+    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return Kind::Xls;
+    if (head.startsWith(QByteArray("PK\x05\x06", 4))) throw Error(QStringLiteral("it is an empty ZIP archive"));
+    throw Error(QStringLiteral("it is neither an .xlsx workbook nor an .xls workbook"));
+}
+
+}  // namespace
+
+SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
+{
+    SheetContent sheet;
+    try {
+        sheet = sniff(path) == Kind::Xlsx ? xlsx::readWorkbook(path, maxCount) : xls::readWorkbook(path, maxCount);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Cannot read spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), e.message()));
+    }
+    const SheetSize size = sheet.size;
+    // Every cell of the rectangle gets the sheet's value, an empty one empty
+    // text; cells outside it are left as they are.
+    for (int c = 0; c < size.cols; ++c) {
+        const int stored = std::min(size.rows, table.storedRows(c));
+        for (int r = 0; r < stored; ++r) table.setCell(c, r, QString());
+    }
+    for (SheetCell& cell : sheet.cells) table.setCell(cell.col, cell.row, std::move(cell.text));
+    table.setColCount(size.cols);
+    table.setRowCount(qint64(size.rows) + 2);
+    return size;
+}
+
+namespace {
+
+// The temporary file beside the target; removed unless it became the target.
+class TempBeside {
+public:
+    explicit TempBeside(const QString& target)
+    {
+        const QFileInfo fi(target);
+        QTemporaryFile t(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
+        t.setAutoRemove(false);
+        if (!t.open())
+            throw Error(QStringLiteral("no file can be made in the folder %1 (%2)")
+                            .arg(QDir::toNativeSeparators(fi.absolutePath()), t.errorString()));
+        m_name = t.fileName();
+        t.close();
+    }
+    ~TempBeside()
+    {
+        if (!m_name.isEmpty()) QFile::remove(m_name);
+    }
+    const QString& name() const { return m_name; }
+
+    void replace(const QString& target)
+    {
+        // Readable as a file saved in the ordinary way; an existing file keeps its permissions.
+        QFile::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                               QFileDevice::ReadOther;
+        if (QFileInfo::exists(target)) p = QFile::permissions(target);
+        QFile::setPermissions(m_name, p);
+        if (std::rename(QFile::encodeName(m_name).constData(), QFile::encodeName(target).constData()) != 0)
+            throw Error(QStringLiteral("the file cannot be replaced (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        m_name.clear();
+    }
+
+private:
+    QString m_name;
+};
+
+QString writerText(lxw_error e)
+{
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("there is not enough memory");
+    case LXW_ERROR_CREATING_XLSX_FILE: return QStringLiteral("the file cannot be created");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE: return QStringLiteral("a temporary file cannot be written (is the disk full?)");
+    default: return QString::fromUtf8(lxw_strerror(e));
+    }
+}
+
+}  // namespace
+
+void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString& path)
+{
+    try {
+        if (rows > kSheetMaxRows || cols > kSheetMaxCols)
+            throw Error(QStringLiteral("a sheet holds at most %1 rows and %2 columns").arg(kSheetMaxRows).arg(kSheetMaxCols));
+        TempBeside temp(path);
+        // Constant memory: rows go out one after another, as written below.
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook* wb = workbook_new_opt(QFile::encodeName(temp.name()).constData(), &options);
+        if (!wb) throw Error(writerText(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Код 503");
+        QString failure;
+        if (!ws) failure = writerText(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        const QChar sep = decimalSeparator();
+        for (int r = 0; r < rows && failure.isEmpty(); ++r) {
+            for (int c = 0; c < cols; ++c) {
+                const QString& text = table.cell(c, r);
+                if (text.isEmpty()) continue;
+                double v = 0;
+                lxw_error e;
+                if (parseNumber(text, sep, &v)) {  // the number test, and a value in the double range
+                    e = worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v, nullptr);
+                } else {
+                    e = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
+                }
+                if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+                    failure = QStringLiteral("cell %1 holds more than 32767 characters, more than a sheet cell can")
+                                  .arg(cellName(c, r));
+                } else if (e != LXW_NO_ERROR) {
+                    failure = QStringLiteral("cell %1 cannot be written (%2)").arg(cellName(c, r), writerText(e));
+                }
+                if (!failure.isEmpty()) break;
+            }
+        }
+        // Closing writes the file and frees the workbook, also after a failure.
+        const lxw_error closed = workbook_close(wb);
+        if (!failure.isEmpty()) throw Error(failure);
+        if (closed != LXW_NO_ERROR) throw Error(writerText(closed));
+        temp.replace(path);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Cannot write spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), e.message()));
+    }
 }
 
 }  // namespace kor

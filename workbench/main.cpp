@@ -3,17 +3,26 @@
 #include "splash.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
+    // 1. The splash window, shown and painted at once.
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KORVANE system"));
     auto* splash = new kor::TForm2(QStringLiteral("splash_system.svg"), QSize(831, 263));
     splash->showAndPaint();
+    // 2. The application.
+    QApplication::setApplicationName(QStringLiteral("KORVANE system"));
+    QApplication::setDesktopFileName(QStringLiteral("korvane-system"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/wb_program_system.svg")));
+    // 3. The wait: no input is handled, the splash only paints.
     kor::blockingWait(kor::splashMilliseconds());
+    // 4. The splash is gone before the main window is made.
     splash->hide();
     delete splash;
-    wb::TForm1 w;
+    // 5. The main window, with the file named first on the command line.
+    wb::TForm1 w(QCoreApplication::arguments().mid(1));
     w.showMaximized();
+    // 6. The event loop until the main window closes.
     return app.exec();
 }

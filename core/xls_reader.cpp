@@ -1,0 +1,151 @@
+#include "xls_reader.h"
+
+#include "numbers.h"
+
+#include <QFile>
+
+#include <freexl.h>
+
+namespace kor::xls {
+
+namespace {
+
+quint32 u32(const QByteArray& b, int at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 u16(const QByteArray& b, int at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+    return quint16(p[0] | p[1] << 8);
+}
+
+constexpr quint32 kEndOfChain = 0xFFFFFFFEu;
+constexpr quint32 kFree = 0xFFFFFFFFu;
+
+Error damaged(const QString& what)
+{
+    return Error(QStringLiteral("its compound document header is damaged (%1)").arg(what));
+}
+
+QString freexlText(int rc)
+{
+    switch (rc) {
+    case FREEXL_FILE_NOT_FOUND: return QStringLiteral("it cannot be opened");
+    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("there is not enough memory to read it");
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+    case FREEXL_CFBF_EMPTY_FAT_CHAIN:
+    case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
+    case FREEXL_INVALID_MINI_STREAM:
+    case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY:
+    case FREEXL_CFBF_READ_ERROR:
+    case FREEXL_CFBF_SEEK_ERROR: return QStringLiteral("its compound document is damaged or cut short");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return QStringLiteral("the compound document holds no workbook");
+    case FREEXL_BIFF_INVALID_BOF:
+    case FREEXL_BIFF_INVALID_SST:
+    case FREEXL_BIFF_ILLEGAL_SST_INDEX:
+    case FREEXL_ILLEGAL_RK_VALUE: return QStringLiteral("its workbook stream is damaged");
+    case FREEXL_INVALID_CHARACTER:
+    case FREEXL_UNSUPPORTED_CHARSET: return QStringLiteral("its text is in a character set that cannot be read");
+    case FREEXL_CRAFTED_FILE: return QStringLiteral("it is damaged beyond reading (possibly made so on purpose)");
+    default: return QStringLiteral("it cannot be read as an .xls workbook (code %1)").arg(rc);
+    }
+}
+
+struct Handle {
+    const void* h = nullptr;
+    ~Handle()
+    {
+        if (h) freexl_close(h);
+    }
+};
+
+}  // namespace
+
+void checkCompoundHeader(const QByteArray& head, qint64 fileSize)
+{
+    static const char sig[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    if (head.size() < 512 || fileSize < 512 || !head.startsWith(QByteArray(sig, 8)))
+        throw damaged(QStringLiteral("too short"));
+    if (u16(head, 28) != 0xFFFE) throw damaged(QStringLiteral("byte order"));
+    const quint16 major = u16(head, 26);
+    const quint16 shift = u16(head, 30);
+    if (!((major == 3 && shift == 9) || (major == 4 && shift == 12)))
+        throw damaged(QStringLiteral("version and sector size"));
+    if (u16(head, 32) != 6) throw damaged(QStringLiteral("mini sector size"));
+    if (u32(head, 56) != 4096) throw damaged(QStringLiteral("mini stream cutoff"));
+    const qint64 sector = qint64(1) << shift;
+    if (fileSize < 2 * sector) throw damaged(QStringLiteral("no sector after the header"));
+    // Sectors after the header, a partial last one included.
+    const qint64 sectors = (fileSize - sector + sector - 1) / sector;
+    const quint32 fatSectors = u32(head, 44);
+    if (fatSectors < 1 || fatSectors > sectors) throw damaged(QStringLiteral("allocation table size"));
+    const quint32 dir = u32(head, 48);
+    if (dir >= sectors) throw damaged(QStringLiteral("directory location"));
+    const quint32 miniFat = u32(head, 60), miniFatSectors = u32(head, 64);
+    if (miniFatSectors > sectors || (miniFat != kEndOfChain && miniFat != kFree && miniFat >= sectors))
+        throw damaged(QStringLiteral("mini allocation table"));
+    const quint32 difat = u32(head, 68), difatSectors = u32(head, 72);
+    if (difatSectors > sectors || (difat != kEndOfChain && difat != kFree && difat >= sectors))
+        throw damaged(QStringLiteral("allocation table index"));
+    if (fatSectors > 109 && difatSectors == 0) throw damaged(QStringLiteral("allocation table index"));
+    for (quint32 i = 0; i < fatSectors && i < 109; ++i)
+        if (u32(head, 76 + 4 * int(i)) >= sectors) throw damaged(QStringLiteral("allocation table location"));
+}
+
+SheetContent readWorkbook(const QString& path, int maxCount)
+{
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("it cannot be opened (%1)").arg(f.errorString()));
+        const qint64 size = f.size();
+        if (size > kMaxXlsBytes)
+            throw Error(QStringLiteral("an .xls workbook of more than %1 MB is not read").arg(kMaxXlsBytes >> 20));
+        checkCompoundHeader(f.read(512), size);
+    }
+
+    Handle h;
+    const int rc = freexl_open(QFile::encodeName(path).constData(), &h.h);
+    if (rc != FREEXL_OK) throw Error(freexlText(rc));
+
+    unsigned int info = 0;
+    if (freexl_get_info(h.h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+        throw Error(QStringLiteral("the workbook is protected by a password"));
+    if (freexl_get_info(h.h, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
+        throw Error(QStringLiteral("the workbook holds no worksheet"));
+    int e = freexl_select_active_worksheet(h.h, 0);
+    if (e != FREEXL_OK) throw Error(freexlText(e));
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    e = freexl_worksheet_dimensions(h.h, &rows, &cols);
+    if (e != FREEXL_OK) throw Error(freexlText(e));
+
+    const QChar sep = decimalSeparator();
+    SheetCollector cells(maxCount);
+    for (unsigned int r = 0; r < rows && r < unsigned(kSheetMaxRows); ++r) {
+        for (unsigned int c = 0; c < cols; ++c) {
+            FreeXL_CellValue v;
+            e = freexl_get_cell_value(h.h, r, static_cast<unsigned short>(c), &v);
+            if (e != FREEXL_OK) throw Error(freexlText(e));
+            switch (v.type) {
+            case FREEXL_CELL_INT: cells.add(int(c), int(r), formatGeneral(double(v.value.int_value), sep)); break;
+            case FREEXL_CELL_DOUBLE: cells.add(int(c), int(r), formatGeneral(v.value.double_value, sep)); break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (v.value.text_value) cells.add(int(c), int(r), QString::fromUtf8(v.value.text_value));
+                break;
+            default: break;
+            }
+        }
+    }
+    return cells.take();
+}
+
+}  // namespace kor::xls

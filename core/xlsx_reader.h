@@ -1,0 +1,67 @@
+#pragma once
+// Reading the first worksheet of an .xlsx workbook (a ZIP archive of XML
+// parts) on libzip and QXmlStreamReader.
+//
+// The archive is opened from memory or by the path it was given, and parts
+// are looked up by entry name only: no entry name or relationship target ever
+// becomes a file system path, external targets are ignored, and a target that
+// climbs above the package root is refused. The bytes really inflated are
+// counted against a cap per part and one for the whole workbook, whatever the
+// archive declares. A part holding a document type declaration is refused
+// before parsing (the format never needs one, and entity expansion is a known
+// attack on XML readers). Nothing is sized from declared counts or
+// dimensions: the used size comes from the cells themselves.
+//
+// Every function throws kor::Error with the reason in plain words.
+#include "xlsx_sheet.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace kor::xlsx {
+
+struct Limits {
+    qint64 maxPartBytes = qint64(256) << 20;   // one part, inflated
+    qint64 maxTotalBytes = qint64(512) << 20;  // all parts read, inflated
+};
+
+struct Relationship {
+    QString id;
+    QString type;    // the full type URI
+    QString target;  // as written
+    bool external = false;
+};
+
+struct WorkbookSheet {
+    QString name;
+    QString relId;  // the r:id of the sheet element
+};
+
+// "A1" style reference to column and row from 0; false for anything else,
+// including references beyond XFD1048576.
+bool parseCellRef(QStringView ref, int* col, int* row);
+
+// The part name a relationship target of `sourcePart` names, without a
+// leading slash ("xl/worksheets/sheet1.xml"); empty when the target climbs
+// above the package root.
+QString resolveTarget(const QString& sourcePart, const QString& target);
+
+// Parsers of single parts, given their inflated bytes. `part` names the part
+// in messages.
+std::vector<Relationship> parseRelationships(const QByteArray& xml, const QString& part);
+std::vector<WorkbookSheet> parseWorkbookSheets(const QByteArray& xml, const QString& part);
+std::vector<QString> parseSharedStrings(const QByteArray& xml, const QString& part = QStringLiteral("xl/sharedStrings.xml"));
+// The cells of a worksheet part: shared strings looked up in `shared`, numbers
+// in the general number format with `separator`, booleans as TRUE and FALSE,
+// formulas by their cached value, error values as written (#N/A).
+SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& shared, int maxCount, QChar separator,
+                        const QString& part = QStringLiteral("xl/worksheets/sheet1.xml"));
+
+// The first worksheet (in workbook order) of the workbook at `path` or in
+// `bytes`, with the locale's decimal separator.
+SheetContent readWorkbook(const QString& path, int maxCount, const Limits& limits = {});
+SheetContent readWorkbookBytes(const QByteArray& bytes, int maxCount, const Limits& limits = {});
+
+}  // namespace kor::xlsx

@@ -1,0 +1,762 @@
+// Spreadsheet import (.xlsx and .xls) and export (.xlsx): the table they give,
+// the round trip, and hostile or broken files.
+#include "datatable.h"
+#include "error.h"
+#include "spreadsheet.h"
+#include "test_util.h"
+#include "xls_reader.h"
+#include "xlsx_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+using namespace kor;
+
+namespace {
+
+const QString kData = QStringLiteral(KORVANE_SOURCE_DIR "/tests/data/spreadsheet/");
+
+struct Part {
+    std::string name;
+    QByteArray data;
+    bool store = false;
+    bool encrypt = false;
+};
+
+// A ZIP archive of the parts, made with libzip in memory.
+QByteArray makeZip(const std::vector<Part>& parts)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_keep(src);
+    zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+    for (const Part& p : parts) {
+        zip_source_t* s = zip_source_buffer(z, p.data.constData(), zip_uint64_t(p.data.size()), 0);
+        const zip_int64_t i = zip_file_add(z, p.name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (p.store) zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
+        if (p.encrypt) zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_AES_128, "secret");
+    }
+    zip_close(z);
+    QByteArray out;
+    zip_source_open(src);
+    zip_source_seek(src, 0, SEEK_END);
+    out.resize(qsizetype(zip_source_tell(src)));
+    zip_source_seek(src, 0, SEEK_SET);
+    zip_source_read(src, out.data(), zip_uint64_t(out.size()));
+    zip_source_close(src);
+    zip_source_free(src);
+    zip_error_fini(&err);
+    return out;
+}
+
+const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+QByteArray sheetXml(const QByteArray& rows, const QByteArray& before = {})
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"") + kMain +
+           "\">" + before + "<sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+QByteArray sstXml(const QByteArray& items)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"") + kMain + "\">" + items + "</sst>";
+}
+
+QByteArray rootRels(const QByteArray& target = "xl/workbook.xml")
+{
+    return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+           "officeDocument\" Target=\"" +
+           target + "\"/></Relationships>";
+}
+
+QByteArray workbookXml(const QByteArray& sheets = "<sheet name=\"Лист1\" sheetId=\"1\" r:id=\"rId1\"/>")
+{
+    return QByteArray("<?xml version=\"1.0\"?><workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelNs + "\"><sheets>" +
+           sheets + "</sheets></workbook>";
+}
+
+QByteArray rel(const char* id, const char* type, const QByteArray& target, bool external = false)
+{
+    return QByteArray("<Relationship Id=\"") + id + "\" Type=\"" + kRelNs + "/" + type + "\" Target=\"" + target +
+           "\"" + (external ? " TargetMode=\"External\"" : "") + "/>";
+}
+
+QByteArray workbookRels(const QByteArray& rels)
+{
+    return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+           rels + "</Relationships>";
+}
+
+// A workbook of one worksheet (xl/worksheets/sheet1.xml) and shared strings.
+std::vector<Part> workbookParts(const QByteArray& sheet, const QByteArray& sst = sstXml(""))
+{
+    return {
+        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", rootRels()},
+        {"xl/workbook.xml", workbookXml()},
+        {"xl/_rels/workbook.xml.rels",
+         workbookRels(rel("rId1", "worksheet", "worksheets/sheet1.xml") + rel("rId2", "sharedStrings", "sharedStrings.xml"))},
+        {"xl/worksheets/sheet1.xml", sheet},
+        {"xl/sharedStrings.xml", sst},
+    };
+}
+
+QByteArray workbook(const QByteArray& sheet, const QByteArray& sst = sstXml(""))
+{
+    return makeZip(workbookParts(sheet, sst));
+}
+
+void replacePart(std::vector<Part>& parts, const std::string& name, const QByteArray& data)
+{
+    for (Part& p : parts)
+        if (p.name == name) p.data = data;
+}
+
+void putLe(QByteArray& b, quint32 v, int bytes)
+{
+    for (int k = 0; k < bytes; ++k) b += char((v >> (8 * k)) & 0xFF);
+}
+
+// A workbook whose one worksheet part is `megabytes` MB of blanks, deflated
+// by hand from one flushed block repeated, so it costs little to make: the
+// archive is written here, entry by entry.
+QByteArray blankBomb(int megabytes)
+{
+    const QByteArray mb(1 << 20, ' ');
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray block(1 << 16, '\0');
+    auto run = [&](const QByteArray& in, int flush) {
+        QByteArray out;
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        zs.avail_in = uInt(in.size());
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(block.data());
+            zs.avail_out = uInt(block.size());
+            deflate(&zs, flush);
+            out += block.left(block.size() - qsizetype(zs.avail_out));
+        } while (zs.avail_out == 0);
+        return out;
+    };
+    const QByteArray one = run(mb, Z_FULL_FLUSH);  // stands alone: the dictionary is reset after it
+    QByteArray data = one.repeated(megabytes) + run(QByteArray(), Z_FINISH);
+    deflateEnd(&zs);
+    const uLong crcOne = crc32(0, reinterpret_cast<const Bytef*>(mb.constData()), uInt(mb.size()));
+    uLong crc = crc32(0, nullptr, 0);
+    for (int i = 0; i < megabytes; ++i) crc = crc32_combine(crc, crcOne, 1 << 20);
+
+    struct Entry {
+        QByteArray name, data;
+        quint32 crc, size;
+        quint16 method;
+    };
+    std::vector<Entry> entries;
+    for (const Part& p : workbookParts(QByteArray(), sstXml(""))) {
+        if (p.name == "xl/worksheets/sheet1.xml") continue;
+        const QByteArray n = QByteArray::fromStdString(p.name);
+        entries.push_back({n, p.data, quint32(crc32(0, reinterpret_cast<const Bytef*>(p.data.constData()), uInt(p.data.size()))),
+                           quint32(p.data.size()), 0});
+    }
+    entries.push_back({"xl/worksheets/sheet1.xml", data, quint32(crc), quint32(qint64(megabytes) << 20), 8});
+    QByteArray zip, central;
+    for (const Entry& e : entries) {
+        const quint32 offset = quint32(zip.size());
+        auto common = [&](QByteArray& b) {
+            putLe(b, 20, 2);  // version needed
+            putLe(b, 0, 2);   // flags
+            putLe(b, e.method, 2);
+            putLe(b, 0, 2);       // time
+            putLe(b, 0x5821, 2);  // date
+            putLe(b, e.crc, 4);
+            putLe(b, quint32(e.data.size()), 4);
+            putLe(b, e.size, 4);
+            putLe(b, quint32(e.name.size()), 2);
+            putLe(b, 0, 2);  // extra
+        };
+        zip += "PK\x03\x04";
+        common(zip);
+        zip += e.name + e.data;
+        central += "PK\x01\x02";
+        putLe(central, 20, 2);  // made by
+        common(central);
+        putLe(central, 0, 2);  // comment
+        putLe(central, 0, 2);  // disk
+        putLe(central, 0, 2);  // internal attributes
+        putLe(central, 0, 4);  // external attributes
+        putLe(central, offset, 4);
+        central += e.name;
+    }
+    const quint32 cdAt = quint32(zip.size());
+    zip += central + "PK\x05\x06";
+    putLe(zip, 0, 4);
+    putLe(zip, quint32(entries.size()), 2);
+    putLe(zip, quint32(entries.size()), 2);
+    putLe(zip, quint32(central.size()), 4);
+    putLe(zip, cdAt, 4);
+    putLe(zip, 0, 2);
+    return zip;
+}
+
+// The message of the error the call throws; empty when it throws none.
+template <class F>
+QString errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// The table's cells (0..cols-1, 0..rows-1), row by row, cells split by '|'.
+QStringList rowsOf(const DataTable& t)
+{
+    QStringList out;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < t.colCount(); ++c) cells << t.cell(c, r);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+class Spreadsheet : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes) { return test::writeTemp(dir, name, bytes); }
+    SheetSize import(DataTable& t, const QByteArray& bytes, int maxCount = 65535)
+    {
+        return importSpreadsheet(t, write(QStringLiteral("in.xlsx"), bytes), maxCount);
+    }
+    QTemporaryDir dir;
+    test::LocaleScope locale{test::commaLocale()};
+};
+
+}  // namespace
+
+// A used range of 3 rows by 2 columns: 2 columns, 5 rows (two empty below),
+// recorded counts 3 rows and 2 columns.
+TEST_F(Spreadsheet, UsedRangeGivesTableOfRowsPlusTwo)
+{
+    const QByteArray sst = sstXml("<si><t>Время</t></si><si><t>Temp</t></si>");
+    const QByteArray sheet = sheetXml(
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>0.5</v></c><c r=\"B2\"><v>-12.25</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\"><v>3.0000000000000001E-3</v></c></row>",
+        "<dimension ref=\"A1:B3\"/>");
+    DataTable t;
+    const SheetSize s = import(t, workbook(sheet, sst));
+    EXPECT_EQ(s.rows, 3);
+    EXPECT_EQ(s.cols, 2);
+    EXPECT_EQ(t.colCount(), 2);
+    EXPECT_EQ(t.rowCount(), 5);
+    EXPECT_EQ(rowsOf(t), (QStringList{"Время|Temp", "0,5|-12,25", "1|0,003", "|", "|"}));
+}
+
+TEST_F(Spreadsheet, CellValuesBecomeText)
+{
+    const QByteArray sst = sstXml(
+        "<si><t>plain</t></si>"
+        "<si><r><rPr><b/></rPr><t>Ско</t></r><r><t xml:space=\"preserve\">рость </t></r><r><t>X</t></r></si>"
+        "<si><t>東京</t><rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh></si>"
+        "<si><t>line_x000D_break</t></si>");
+    struct Case {
+        const char* cell;
+        const char* comma;  // with the decimal comma
+        const char* point;  // with the decimal point
+    } cases[] = {
+        {"<c r=\"A1\"><v>1.5</v></c>", "1,5", "1.5"},
+        {"<c r=\"A1\" t=\"n\"><v>12.345000000000001</v></c>", "12,345", "12.345"},
+        {"<c r=\"A1\"><v>1E-5</v></c>", "1E-5", "1E-5"},
+        {"<c r=\"A1\"><v>1234567890123456789</v></c>", "1,23456789012346E18", "1.23456789012346E18"},
+        {"<c r=\"A1\"><v>-0.25</v></c>", "-0,25", "-0.25"},
+        {"<c r=\"A1\" t=\"s\"><v>0</v></c>", "plain", "plain"},
+        {"<c r=\"A1\" t=\"s\"><v>1</v></c>", "Скорость X", "Скорость X"},
+        {"<c r=\"A1\" t=\"s\"><v>2</v></c>", "東京", "東京"},
+        {"<c r=\"A1\" t=\"s\"><v>3</v></c>", "line\rbreak", "line\rbreak"},
+        {"<c r=\"A1\" t=\"inlineStr\"><is><t>1,5 мм</t></is></c>", "1,5 мм", "1,5 мм"},
+        {"<c r=\"A1\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c>", "ab", "ab"},
+        {"<c r=\"A1\" t=\"b\"><v>1</v></c>", "TRUE", "TRUE"},
+        {"<c r=\"A1\" t=\"b\"><v>0</v></c>", "FALSE", "FALSE"},
+        {"<c r=\"A1\"><f>B1*2</f><v>3.5</v></c>", "3,5", "3.5"},
+        {"<c r=\"A1\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c>", "ab", "ab"},
+        {"<c r=\"A1\" t=\"b\"><f>1=1</f><v>1</v></c>", "TRUE", "TRUE"},
+        {"<c r=\"A1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>", "#DIV/0!", "#DIV/0!"},
+        {"<c r=\"A1\"><f>B1</f></c>", "", ""},  // a formula never calculated
+        {"<c r=\"A1\" s=\"3\"/>", "", ""},
+        {"<c r=\"A1\" t=\"s\"/>", "", ""},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = workbook(sheetXml(QByteArray("<row r=\"1\">") + c.cell + "</row>"), sst);
+        for (bool comma : {true, false}) {
+            test::LocaleScope ls(comma ? test::commaLocale() : test::pointLocale());
+            DataTable t;
+            import(t, bytes);
+            EXPECT_EQ(t.cell(0, 0), QString::fromUtf8(comma ? c.comma : c.point)) << c.cell;
+        }
+    }
+}
+
+TEST_F(Spreadsheet, CellsAndRowsWithoutReferenceFollowThePreviousOne)
+{
+    const QByteArray sheet = sheetXml(
+        "<row><c><v>1</v></c><c><v>2</v></c></row>"                    // row 1: A1, B1
+        "<row><c r=\"C2\"><v>3</v></c><c><v>4</v></c></row>"           // row 2: C2, D2
+        "<row r=\"4\"><c><v>5</v></c><c r=\"C4\"><v>6</v></c><c><v>7</v></c></row>");  // A4, C4, D4
+    DataTable t;
+    const SheetSize s = import(t, workbook(sheet));
+    EXPECT_EQ(s.rows, 4);
+    EXPECT_EQ(s.cols, 4);
+    EXPECT_EQ(rowsOf(t), (QStringList{"1|2||", "||3|4", "|||", "5||6|7", "|||", "|||"}));
+}
+
+// The used size comes from the cells holding a value, not from what the sheet
+// declares, nor from cells that only carry formatting.
+TEST_F(Spreadsheet, UsedSizeComesFromTheCells)
+{
+    const QByteArray sheet = sheetXml(
+        "<row r=\"1\" spans=\"1:26\"><c r=\"A1\"><v>1</v></c></row>"
+        "<row r=\"2\"><c r=\"B2\"><v>2</v></c><c r=\"Z2\" s=\"4\"/></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>end</t></is></c></row>"
+        "<row r=\"999999\" s=\"2\" customFormat=\"1\"/>",
+        "<dimension ref=\"A1:Z1000000\"/><sheetFormatPr defaultRowHeight=\"15\"/>");
+    DataTable t;
+    const SheetSize s = import(t, workbook(sheet));
+    EXPECT_EQ(s.rows, 3);
+    EXPECT_EQ(s.cols, 2);
+    EXPECT_EQ(t.rowCount(), 5);
+
+    DataTable empty;
+    const SheetSize e = import(empty, workbook(sheetXml("")));
+    EXPECT_EQ(e.rows, 1);
+    EXPECT_EQ(e.cols, 1);
+    EXPECT_EQ(empty.rowCount(), 3);
+}
+
+// The first worksheet in workbook order, whatever the part names, the
+// relationship order or chart sheets before it.
+TEST_F(Spreadsheet, FirstWorksheetInWorkbookOrder)
+{
+    std::vector<Part> parts = workbookParts(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>second</t></is></c></row>"));
+    replacePart(parts, "xl/workbook.xml",
+                workbookXml("<sheet name=\"Диаграмма\" sheetId=\"3\" r:id=\"rId3\"/>"
+                            "<sheet name=\"Данные\" sheetId=\"2\" r:id=\"rId7\"/>"
+                            "<sheet name=\"Лист1\" sheetId=\"1\" r:id=\"rId1\"/>"));
+    replacePart(parts, "xl/_rels/workbook.xml.rels",
+                workbookRels(rel("rId1", "worksheet", "worksheets/sheet1.xml") +
+                             rel("rId3", "chartsheet", "chartsheets/sheet1.xml") +
+                             rel("rId7", "worksheet", "/xl/worksheets/data.xml")));
+    parts.push_back({"xl/worksheets/data.xml", sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>first</t></is></c></row>")});
+    DataTable t;
+    import(t, makeZip(parts));
+    EXPECT_EQ(t.cell(0, 0), QStringLiteral("first"));
+}
+
+// Cells outside the sheet's rectangle are left for the caller to empty; inside
+// it the sheet's empty cells give empty text.
+TEST_F(Spreadsheet, ImportLeavesCellsOutsideTheRectangle)
+{
+    DataTable t;
+    t.setCell(0, 1, QStringLiteral("old inside"));
+    t.setCell(5, 0, QStringLiteral("old right"));
+    t.setCell(0, 9, QStringLiteral("old below"));
+    import(t, workbook(sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"
+                                "<row r=\"2\"><c r=\"B2\"><v>3</v></c></row>")));
+    EXPECT_EQ(t.cell(0, 1), QString());
+    EXPECT_EQ(t.cell(5, 0), QStringLiteral("old right"));
+    EXPECT_EQ(t.cell(0, 9), QStringLiteral("old below"));
+}
+
+TEST_F(Spreadsheet, XlsGivesTheSameTable)
+{
+    DataTable t;
+    const SheetSize s = importSpreadsheet(t, kData + QStringLiteral("sample.xls"));
+    EXPECT_EQ(s.rows, 6);
+    EXPECT_EQ(s.cols, 3);
+    EXPECT_EQ(t.colCount(), 3);
+    EXPECT_EQ(t.rowCount(), 8);
+    // freexl gives booleans as 1 and 0.
+    EXPECT_EQ(rowsOf(t), (QStringList{"Время, с|Temp|Флаг", "0,5|-12,25|1", "1|1E-5|0", "1,5|нет данных|", "||",
+                                      "|123456,789|", "||", "||"}));
+}
+
+// The content decides the reader, never the name.
+TEST_F(Spreadsheet, ContentDecidesTheReader)
+{
+    const QByteArray xlsx = workbook(sheetXml("<row r=\"1\"><c r=\"A1\"><v>2.5</v></c></row>"));
+    DataTable a;
+    importSpreadsheet(a, write(QStringLiteral("really_xlsx.xls"), xlsx));
+    EXPECT_EQ(a.cell(0, 0), QStringLiteral("2,5"));
+
+    DataTable b;
+    importSpreadsheet(b, write(QStringLiteral("really_xls.xlsx"), test::readAll(kData + QStringLiteral("sample.xls"))));
+    EXPECT_EQ(b.cell(1, 0), QStringLiteral("Temp"));
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    } bad[] = {
+        {"notes.txt", "Время\r\n1,5\r\n", "neither an .xlsx workbook nor an .xls workbook"},
+        {"empty.xlsx", "", "neither an .xlsx workbook nor an .xls workbook"},
+        {"empty_zip.xlsx", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), "an empty ZIP archive"},
+        {"csv.xls", "a;b\r\n1;2\r\n", "neither"},
+    };
+    for (const auto& c : bad) {
+        DataTable t;
+        const QString path = write(QString::fromUtf8(c.name), c.bytes);
+        const QString m = errorOf([&] { importSpreadsheet(t, path); });
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Cannot read spreadsheet \"%1\": ").arg(path))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.message))) << m.toStdString();
+    }
+    DataTable t;
+    EXPECT_TRUE(errorOf([&] { importSpreadsheet(t, dir.filePath(QStringLiteral("missing.xlsx"))); })
+                    .contains(QStringLiteral("cannot be opened")));
+}
+
+// Used rows or columns beyond maxCount are refused, in both formats.
+TEST_F(Spreadsheet, LargerThanMaxCountIsRefused)
+{
+    const QByteArray tall = workbook(sheetXml("<row r=\"70000\"><c r=\"A70000\"><v>1</v></c></row>"));
+    const QByteArray wide = workbook(sheetXml("<row r=\"1\"><c r=\"E1\"><v>1</v></c></row>"));
+    DataTable t;
+    EXPECT_TRUE(errorOf([&] { import(t, tall); }).contains(QStringLiteral("more than 65535 rows")));
+    EXPECT_EQ(import(t, tall, 100000).rows, 70000);
+    EXPECT_TRUE(errorOf([&] { import(t, wide, 4); }).contains(QStringLiteral("more than 4 columns")));
+    EXPECT_EQ(import(t, wide, 5).cols, 5);
+    EXPECT_TRUE(errorOf([&] { importSpreadsheet(t, kData + QStringLiteral("wide.xls"), 4); })
+                    .contains(QStringLiteral("more than 4 columns")));
+    EXPECT_EQ(importSpreadsheet(t, kData + QStringLiteral("wide.xls"), 5).cols, 5);
+}
+
+TEST_F(Spreadsheet, RoundTripExportImport)
+{
+    DataTable t;
+    const QStringList rows[] = {
+        {"Время, с", "Ускорение X", "Temp. 2", "Комментарий"},
+        {"0", "1,5", "-12,25", "начало"},
+        {"0,001", "1E-5", "", "1,2,3"},
+        {"2010", "", "3,14159265358979", " 7 "},
+        {"", "", "", ""},
+        {"4", "-0,5", "1,5E20", "конец"},
+    };
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) t.setCell(c, r, rows[r][c]);
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    exportSpreadsheet(t, 4, 6, path);
+
+    DataTable back;
+    const SheetSize s = importSpreadsheet(back, path);
+    EXPECT_EQ(s.rows, 6);
+    EXPECT_EQ(s.cols, 4);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) {
+            // " 7 " passes the number test, so it comes back as the number 7.
+            const QString want = rows[r][c] == QStringLiteral(" 7 ") ? QStringLiteral("7") : rows[r][c];
+            EXPECT_EQ(back.cell(c, r), want) << c << "," << r;
+        }
+
+    // One worksheet named "Код 503"; numbers as numbers, the rest as text.
+    const QByteArray bytes = test::readAll(path);
+    const auto names = [&] {
+        zip_error_t e;
+        zip_error_init(&e);
+        zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &e);
+        zip_t* z = zip_open_from_source(src, ZIP_RDONLY, &e);
+        std::vector<QByteArray> parts;
+        for (const char* n : {"xl/workbook.xml", "xl/worksheets/sheet1.xml"}) {
+            zip_stat_t st;
+            zip_stat(z, n, 0, &st);
+            QByteArray b(qsizetype(st.size), '\0');
+            zip_file_t* f = zip_fopen(z, n, 0);
+            zip_fread(f, b.data(), st.size);
+            zip_fclose(f);
+            parts.push_back(b);
+        }
+        zip_discard(z);
+        return parts;
+    }();
+    const auto sheets = xlsx::parseWorkbookSheets(names[0], QStringLiteral("xl/workbook.xml"));
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, QStringLiteral("Код 503"));
+    EXPECT_TRUE(names[1].contains("<c r=\"B2\"><v>1.5</v></c>")) << names[1].left(2000).toStdString();
+    EXPECT_TRUE(names[1].contains("<c r=\"D3\" t=\"inlineStr\"><is><t>1,2,3</t></is></c>"));
+}
+
+TEST_F(Spreadsheet, ExportWithPointLocaleWritesCommaTextAsText)
+{
+    test::LocaleScope ls(test::pointLocale());
+    DataTable t;
+    t.setCell(0, 0, QStringLiteral("1,5"));
+    t.setCell(0, 1, QStringLiteral("1.5"));
+    const QString path = dir.filePath(QStringLiteral("p.xlsx"));
+    exportSpreadsheet(t, 1, 2, path);
+    DataTable back;
+    importSpreadsheet(back, path);
+    EXPECT_EQ(back.cell(0, 0), QStringLiteral("1,5"));
+    EXPECT_EQ(back.cell(0, 1), QStringLiteral("1.5"));
+    test::LocaleScope comma(test::commaLocale());
+    DataTable again;
+    importSpreadsheet(again, path);
+    EXPECT_EQ(again.cell(0, 1), QStringLiteral("1,5"));
+}
+
+// A failed export reports the failure and leaves an existing file whole, with
+// no temporary file left beside it.
+TEST_F(Spreadsheet, FailedExportLeavesTheOldFile)
+{
+    const QString path = write(QStringLiteral("old.xlsx"), "the old contents");
+    DataTable t;
+    t.setCell(0, 0, QStringLiteral("name"));
+    t.setCell(1, 3, QString(40000, QLatin1Char('x')));
+    const QString m = errorOf([&] { exportSpreadsheet(t, 2, 4, path); });
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Cannot write spreadsheet"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("cell B4 holds more than 32767 characters"))) << m.toStdString();
+    EXPECT_EQ(test::readAll(path), QByteArray("the old contents"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
+
+    EXPECT_TRUE(errorOf([&] { exportSpreadsheet(t, 1, 1, dir.filePath(QStringLiteral("no/such/folder/x.xlsx"))); })
+                    .contains(QStringLiteral("no file can be made")));
+    EXPECT_TRUE(errorOf([&] { exportSpreadsheet(t, 16385, 1, dir.filePath(QStringLiteral("wide.xlsx"))); })
+                    .contains(QStringLiteral("at most")));
+
+    // A good export replaces the old file and keeps its permissions.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    t.setCell(1, 3, QStringLiteral("short"));
+    exportSpreadsheet(t, 2, 4, path);
+    const auto rw = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    EXPECT_EQ(QFile::permissions(path), rw);
+    DataTable back;
+    importSpreadsheet(back, path);
+    EXPECT_EQ(back.cell(1, 3), QStringLiteral("short"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
+}
+
+TEST_F(Spreadsheet, ExportedEmptyCellsStayEmpty)
+{
+    DataTable t;
+    t.setCell(2, 2, QStringLiteral("corner"));
+    const QString path = dir.filePath(QStringLiteral("e.xlsx"));
+    exportSpreadsheet(t, 3, 3, path);
+    DataTable back;
+    const SheetSize s = importSpreadsheet(back, path);
+    EXPECT_EQ(s.rows, 3);
+    EXPECT_EQ(s.cols, 3);
+    EXPECT_EQ(rowsOf(back), (QStringList{"||", "||", "||corner", "||", "||"}));
+}
+
+// ------------------------------------------------------ hostile files ----
+
+TEST_F(Spreadsheet, HostileSheetsGetTheirError)
+{
+    const QByteArray laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;\">"
+        "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]>"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">"
+        "<c r=\"A1\" t=\"inlineStr\"><is><t>&lol3;</t></is></c></row></sheetData></worksheet>";
+    QByteArray utf16Dtd;
+    {
+        const QString s = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE w [<!ENTITY e \"x\">]><worksheet/>");
+        utf16Dtd = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    }
+    const struct {
+        const char* what;
+        QByteArray sheet;
+        QByteArray sst;
+        const char* message;
+    } cases[] = {
+        {"entity expansion in the sheet", laughs, sstXml(""), "document type declaration"},
+        {"a UTF-16 sheet with a DTD", utf16Dtd, sstXml(""), "document type declaration"},
+        {"a DTD in the shared strings", sheetXml(""),
+         "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"b\">]><sst><si><t>&a;</t></si></sst>",
+         "the part xl/sharedStrings.xml holds a document type declaration"},
+        {"column beyond XFD", sheetXml("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), sstXml(""), "names cell XFE1"},
+        {"row beyond 1048576", sheetXml("<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>"), sstXml(""),
+         "names row 1048577"},
+        {"four letters", sheetXml("<row r=\"1\"><c r=\"AAAA1\"><v>1</v></c></row>"), sstXml(""), "names cell AAAA1"},
+        {"row zero", sheetXml("<row><c r=\"A0\"><v>1</v></c></row>"), sstXml(""), "names cell A0"},
+        {"a huge row number", sheetXml("<row r=\"99999999999999999999\"/>"), sstXml(""), "names row"},
+        {"shared index beyond the table", sheetXml("<row r=\"1\"><c r=\"B1\" t=\"s\"><v>5</v></c></row>"),
+         sstXml("<si><t>a</t></si><si><t>b</t></si>"), "refers in cell B1 to shared string 5, but the workbook has 2"},
+        {"negative shared index", sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>-1</v></c></row>"), sstXml(""),
+         "shared string -1"},
+        {"not a number", sheetXml("<row r=\"1\"><c r=\"C1\"><v>12abc</v></c></row>"), sstXml(""),
+         "holds \"12abc\" in cell C1, which is not a number"},
+        {"broken XML", sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</c></row>"), sstXml(""), "is not well-formed XML"},
+        {"cut short", sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").left(120), sstXml(""),
+         "is not well-formed XML"},
+        {"columns beyond XFD without references",
+         sheetXml("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>"), sstXml(""),
+         "more columns than a sheet can"},
+    };
+    for (const auto& c : cases) {
+        DataTable t;
+        t.setCell(0, 0, QStringLiteral("kept"));
+        const QString m = errorOf([&] { import(t, workbook(c.sheet, c.sst), 2000000); });
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.message))) << c.what << ": " << m.toStdString();
+        // A refused file changes nothing in the table.
+        EXPECT_EQ(t.cell(0, 0), QStringLiteral("kept")) << c.what;
+    }
+}
+
+TEST_F(Spreadsheet, HostileArchivesGetTheirError)
+{
+    const QByteArray sheet = sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    const QByteArray good = workbook(sheet);
+
+    // Parts named by relationship targets never leave the package, and entry
+    // names are only ever looked up, never turned into paths.
+    auto withTarget = [&](const QByteArray& target, bool external = false) {
+        std::vector<Part> parts = workbookParts(sheet);
+        replacePart(parts, "xl/_rels/workbook.xml.rels", workbookRels(rel("rId1", "worksheet", target, external)));
+        parts.push_back({"../../evil.xml", sheet});
+        parts.push_back({"/etc/evil.xml", sheet});
+        return makeZip(parts);
+    };
+    std::vector<Part> encrypted = workbookParts(sheet);
+    encrypted[4].encrypt = true;
+    std::vector<Part> noWorkbook = workbookParts(sheet);
+    noWorkbook.erase(noWorkbook.begin() + 1, noWorkbook.begin() + 3);
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"cut in half", good.left(good.size() / 2), "not a complete ZIP archive"},
+        {"end record only", good.right(22), "an empty ZIP archive"},
+        {"central directory cut", good.left(good.size() - 30), "not a complete ZIP archive"},
+        {"target above the root", withTarget("../../evil.xml"), "points outside the workbook"},
+        {"absolute target to a missing part", withTarget("/etc/passwd"), "the part etc/passwd is missing"},
+        {"external target", withTarget("file:///etc/passwd", true), "holds no worksheet"},
+        {"encrypted part", makeZip(encrypted), "the part xl/worksheets/sheet1.xml is encrypted"},
+        {"no workbook", makeZip(noWorkbook), "holds no workbook part"},
+    };
+    for (const auto& c : cases) {
+        DataTable t;
+        const QString m = errorOf([&] { import(t, c.bytes); });
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.message))) << c.what << ": " << m.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("../evil.xml"))));
+}
+
+// The bytes really inflated are counted: a part or a workbook that unpacks
+// beyond its cap is refused, whatever sizes the archive declares.
+TEST_F(Spreadsheet, ZipBombsAreRefused)
+{
+    const QByteArray padding(3 << 20, ' ');
+    const QByteArray bomb = workbook(sheetXml(padding + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+    ASSERT_LT(bomb.size(), 64 << 10);
+    xlsx::Limits small;
+    small.maxPartBytes = 1 << 20;
+    small.maxTotalBytes = 8 << 20;
+    EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(bomb, 65535, small); })
+                    .contains(QStringLiteral("the part xl/worksheets/sheet1.xml unpacks to more than 1 MB")));
+
+    // Many parts under the part cap, over the workbook's.
+    std::vector<Part> parts = workbookParts(sheetXml(padding + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"),
+                                            sstXml(padding + "<si><t>a</t></si>"));
+    small.maxPartBytes = 4 << 20;
+    small.maxTotalBytes = 5 << 20;
+    EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(makeZip(parts), 65535, small); })
+                    .contains(QStringLiteral("the workbook unpacks to more than 5 MB")));
+    small.maxTotalBytes = 8 << 20;
+    EXPECT_EQ(xlsx::readWorkbookBytes(makeZip(parts), 65535, small).cells.size(), 1u);
+
+    // The real cap: a 300 MB part of blanks packs into about 300 KB.
+    const QByteArray big = blankBomb(300);
+    ASSERT_LT(big.size(), 1 << 20);
+    DataTable t;
+    EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("unpacks to more than 256 MB")));
+}
+
+// A part whose declared size lies: libzip checks the bytes against the
+// archive's record, and our count never trusts either.
+TEST_F(Spreadsheet, DeclaredSizeThatLiesIsCaught)
+{
+    const QByteArray sheet = sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + QByteArray(4000, ' '));
+    std::vector<Part> parts = workbookParts(sheet);
+    for (quint32 declared : {quint32(10), quint32(0xFFFFFF00u)}) {
+        QByteArray z = makeZip(parts);
+        // Patch the sheet's uncompressed size in its local header and central record.
+        const QByteArray name = "xl/worksheets/sheet1.xml";
+        for (const char* sig : {"PK\x03\x04", "PK\x01\x02"}) {
+            const bool central = sig[2] == 1;
+            for (qsizetype at = z.indexOf(sig); at >= 0; at = z.indexOf(sig, at + 4)) {
+                const qsizetype nameAt = at + (central ? 46 : 30);
+                if (z.mid(nameAt, name.size()) != name) continue;
+                const qsizetype sizeAt = at + (central ? 24 : 22);
+                for (int k = 0; k < 4; ++k) z[sizeAt + k] = char((declared >> (8 * k)) & 0xFF);
+            }
+        }
+        DataTable t;
+        const QString m = errorOf([&] { import(t, z); });
+        EXPECT_TRUE(m.contains(QStringLiteral("xl/worksheets/sheet1.xml"))) << declared << ": " << m.toStdString();
+    }
+}
+
+TEST_F(Spreadsheet, BrokenXlsFilesGetTheirError)
+{
+    const QByteArray sample = test::readAll(kData + QStringLiteral("sample.xls"));
+    ASSERT_GT(sample.size(), 1024);
+    QByteArray badShift = sample;
+    badShift[30] = char(20);
+    QByteArray badDir = sample;
+    badDir[48] = char(0x7F);
+    QByteArray badFat = sample;
+    badFat[44] = char(0x7F);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"header only", sample.left(512), "no sector after the header"},
+        {"cut short", sample.left(1536), "damaged"},
+        {"sector size", badShift, "version and sector size"},
+        {"directory beyond the file", badDir, "directory location"},
+        {"allocation table larger than the file", badFat, "allocation table size"},
+        {"signature only", sample.left(8), "too short"},
+    };
+    for (const auto& c : cases) {
+        DataTable t;
+        const QString m = errorOf([&] { importSpreadsheet(t, write(QStringLiteral("bad.xls"), c.bytes)); });
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.message))) << c.what << ": " << m.toStdString();
+    }
+
+    // Larger than the size check allows: never handed to freexl.
+    const QString huge = write(QStringLiteral("huge.xls"), sample);
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(xls::kMaxXlsBytes + 1));
+    }
+    DataTable t;
+    EXPECT_TRUE(errorOf([&] { importSpreadsheet(t, huge); }).contains(QStringLiteral("more than 64 MB")));
+}
+
+// The samples in examples/ open through the module.
+TEST_F(Spreadsheet, ExamplesOpen)
+{
+    for (const char* name : {"measurements.xlsx", "measurements.xls"}) {
+        DataTable t;
+        const SheetSize s = importSpreadsheet(t, QStringLiteral(KORVANE_SOURCE_DIR "/examples/") + QLatin1String(name));
+        EXPECT_GE(s.rows, 50) << name;
+        EXPECT_EQ(s.cols, 5) << name;
+        EXPECT_EQ(t.cell(0, 0), QStringLiteral("Время, с")) << name;
+        EXPECT_EQ(t.cell(3, 0), QStringLiteral("Pressure, kPa")) << name;
+        EXPECT_TRUE(t.cell(1, 2).contains(QLatin1Char(','))) << name;
+    }
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/python3
+# Writes the small .xls workbooks the spreadsheet tests read:
+#   sample.xls  - a first sheet of names, decimals, text, a boolean, an empty
+#                 cell and a gap, then a second sheet that must not be read;
+#   wide.xls    - one value in column E of row 2 (for the column limit).
+# Run from anywhere: ./make_fixtures.py (needs python3-xlwt).
+import os
+import xlwt
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("Измерения")
+ws.write(0, 0, "Время, с")
+ws.write(0, 1, "Temp")
+ws.write(0, 2, "Флаг")
+ws.write(1, 0, 0.5)
+ws.write(1, 1, -12.25)
+ws.write(1, 2, True)
+ws.write(2, 0, 1)
+ws.write(2, 1, 1e-5)
+ws.write(2, 2, False)
+ws.write(3, 0, 1.5)
+ws.write(3, 1, "нет данных")
+# row 4 left empty; row 5 only in column B
+ws.write(5, 1, 123456.789)
+other = wb.add_sheet("Second")
+other.write(0, 0, "not the first sheet")
+wb.save(os.path.join(here, "sample.xls"))
+
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("Wide")
+ws.write(1, 4, 7)
+wb.save(os.path.join(here, "wide.xls"))

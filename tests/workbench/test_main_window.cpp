@@ -1,0 +1,625 @@
+// The main window of the workbench: start-up with a file on the command line,
+// the designed controls, Open data base and the column lists, the layout
+// rules, the handlers that only change controls, the about box.
+#include "Main.h"
+#include "Modal.h"
+#include "fake_dialogs.h"
+#include "splash.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using kor::test::writeTemp;
+using wb::TForm1;
+
+namespace {
+
+const QString kCaption = QStringLiteral("\"KORVANE\" system");
+
+// A data base file: the counts, then each column's name and values.
+QByteArray kvb(const QList<QStringList>& columns, int rows)
+{
+    QByteArray out = QByteArray::number(columns.size()) + "\r\n" + QByteArray::number(rows) + "\r\n";
+    for (const QStringList& c : columns)
+        for (const QString& s : c) out += s.toUtf8() + "\r\n";
+    return out;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    kor::FakeDialogs dialogs;
+    QTemporaryDir dir;
+
+    QString file(const QString& name, const QByteArray& bytes) { return writeTemp(dir, name, bytes); }
+    QString threeColumns() { return file(QStringLiteral("abc.kvb"), kvb({{"A", "1", "2"}, {"B", "3", "4"}, {"C", "5", "6"}}, 3)); }
+
+    static QStringList items(QComboBox* c)
+    {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i) out.append(c->itemText(i));
+        return out;
+    }
+    // Open data base through the dialog, answered with path and filter.
+    static void open(TForm1& w, kor::FakeDialogs& d, const QString& path, int filter)
+    {
+        d.answerFile(path, filter);
+        w.OpenAction->trigger();
+    }
+};
+
+bool constructButtons(const TForm1& w, bool sched, bool others)
+{
+    return w.consGraph->isEnabled() == sched && w.Button5->isEnabled() == others && w.Button6->isEnabled() == others &&
+           w.Button9->isEnabled() == others;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ as designed
+
+TEST_F(MainWindow, OpensAsDesigned)
+{
+    TForm1 w;
+    EXPECT_EQ(w.windowTitle(), kCaption);
+    EXPECT_EQ(w.minimumSize(), QSize(800, 500));
+    EXPECT_EQ(w.PageControl1->count(), 5);
+    EXPECT_EQ(w.PageControl1->currentIndex(), 1);
+    const QStringList captions = {"Data Base", "Schedule", "Phase portrait", "Pseudo-phase portait", "5 Schedules"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(w.PageControl1->tabText(i), captions[i]);
+        EXPECT_EQ(w.PageControl1->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
+    }
+    EXPECT_EQ(w.ToolBar1->height(), 38);
+    EXPECT_EQ(w.ToolButton1->size(), QSize(39, 38));
+    EXPECT_EQ(w.ToolBar1->iconSize(), QSize(32, 32));
+    EXPECT_EQ(w.ToolButton1->toolTip(), QStringLiteral("Open data base"));
+    EXPECT_TRUE(constructButtons(w, false, false));
+    EXPECT_TRUE(w.Chart9->isHidden());
+    EXPECT_TRUE(w.Chart10->isHidden());
+    EXPECT_TRUE(w.GroupBox10->isHidden());
+    EXPECT_TRUE(w.GroupBox11->isHidden());
+    EXPECT_EQ(w.GroupBox2->height(), 102);
+    EXPECT_EQ(w.GroupBox1->height(), 94);
+    EXPECT_EQ(w.GroupBox4->height(), 93);
+    EXPECT_EQ(w.Chart1->x(), 138);
+    for (kor::Chart* c : w.fiveCharts()) EXPECT_EQ(c->x(), 204);
+    EXPECT_EQ(w.Label11->text(), QStringLiteral("7"));
+    EXPECT_EQ(w.UpDown2->position(), 7);
+    EXPECT_EQ(w.Label12->text(), QStringLiteral("50 ms/p"));
+    EXPECT_EQ(w.TrackBar1->value(), 50);
+    EXPECT_EQ(w.Label20->text(), QStringLiteral("T= 0 s."));
+    EXPECT_TRUE(w.RadioButton1->isChecked());
+    EXPECT_TRUE(w.RadioButton4->isChecked());
+    EXPECT_TRUE(w.RadioButton6->isChecked());
+    EXPECT_TRUE(w.RadioButton9->isChecked());
+    EXPECT_EQ(w.dataTable.colCount(), 1);
+    EXPECT_EQ(w.dataTable.rowCount(), 1);
+
+    // Timers: precise, off.
+    for (const char* name : {"Timer1", "Timer2", "Timer3", "Timer4", "Timer5"}) {
+        auto* t = w.findChild<QTimer*>(QLatin1String(name));
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->timerType(), Qt::PreciseTimer);
+        EXPECT_FALSE(t->isActive());
+    }
+}
+
+TEST_F(MainWindow, ActionsHaveTheirCaptionsHintsShortcutsAndStates)
+{
+    TForm1 w;
+    struct Row {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        QKeySequence key;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"OpenAction", "&Open data base", "Open data base", QKeySequence("Ctrl+O"), true},
+        {"OpenProjectAction", "Open project", "Open project", QKeySequence("Ctrl+F11"), true},
+        {"SaveProjectAction", "Save project", "Save project", QKeySequence("Ctrl+S"), false},
+        {"SaveProjectasAction", "Save project as", "Save project as", QKeySequence("Ctrl+Alt+S"), false},
+        {"SaveToBitmapAction", "&Save to file", "Save as a picture", QKeySequence("Shift+Ctrl+S"), true},
+        {"PrintAction", "&Print", "Print", QKeySequence("Ctrl+P"), true},
+        {"ExitAction", "E&xit", "Exit", QKeySequence("Alt+F4"), true},
+        {"UndoAction", "Undo", "", QKeySequence("Ctrl+Z"), false},
+        {"RedoAction", "Redo", "", QKeySequence("Shift+Ctrl+Z"), false},
+        {"ClearAction", "Clear", "", QKeySequence(), false},
+        {"AbortAction", "Abort", "", QKeySequence(), false},
+        {"SSAction", "Stop", "", QKeySequence(), false},
+        {"OptionsAction", "Options", "Options", QKeySequence("Shift+F1"), true},
+        {"mwaction", "Management window", "", QKeySequence(), true},
+        {"HelpAction", "KORVANE system help", "Help", QKeySequence("F1"), true},
+        {"AboutAction", "&About", "About", QKeySequence("Ctrl+A"), true},
+    };
+    for (const Row& r : rows) {
+        auto* a = w.findChild<QAction*>(QLatin1String(r.name));
+        ASSERT_NE(a, nullptr) << r.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(r.caption)) << r.name;
+        if (*r.hint) EXPECT_EQ(a->toolTip(), QString::fromUtf8(r.hint)) << r.name;
+        EXPECT_EQ(a->shortcut(), r.key) << r.name;
+        EXPECT_EQ(a->isEnabled(), r.enabled) << r.name;
+    }
+    // Tool bar: the designed buttons in order, two separators between them.
+    QStringList bar;
+    for (QAction* a : w.ToolBar1->actions())
+        bar.append(qobject_cast<QToolButton*>(w.ToolBar1->widgetForAction(a)) ? a->objectName() : QStringLiteral("|"));
+    EXPECT_EQ(bar, QStringList({"OpenAction", "OpenProjectAction", "|", "SaveProjectAction", "SaveToBitmapAction",
+                                "PrintAction", "|", "OptionsAction", "mwaction", "HelpAction"}));
+    // The menu's picture item has a caption of its own and follows its action.
+    EXPECT_EQ(w.Save1->text(), QStringLiteral("&Save as a picture"));
+    EXPECT_EQ(w.File1->title(), QStringLiteral("File"));
+    w.SaveToBitmapAction->setEnabled(false);
+    EXPECT_FALSE(w.Save1->isEnabled());
+    // Buttons that show an action follow its caption and state.
+    w.SSAction->setText(QStringLiteral("Start"));
+    w.SSAction->setEnabled(true);
+    EXPECT_EQ(w.BStartStop->text(), QStringLiteral("Start"));
+    EXPECT_TRUE(w.BStartStop->isEnabled());
+}
+
+TEST_F(MainWindow, ChartsCarryTheirNamedSeries)
+{
+    TForm1 w;
+    struct Row {
+        const char* chart;
+        QStringList series;
+    };
+    const Row rows[] = {
+        {"Chart1", {"Series1", "Series7", "Series2", "Series3", "Series4", "Series5"}},
+        {"Chart2", {"Series6"}},
+        {"Chart3", {"LineSeries1"}},
+        {"Chart9", {"LineSeries32", "LineSeries36"}},
+        {"Chart10", {"LineSeries33", "LineSeries34"}},
+    };
+    for (const Row& r : rows) {
+        auto* c = w.findChild<kor::Chart*>(QLatin1String(r.chart));
+        ASSERT_NE(c, nullptr) << r.chart;
+        ASSERT_EQ(c->seriesCount(), r.series.size()) << r.chart;
+        for (int i = 0; i < r.series.size(); ++i) EXPECT_EQ(c->series(i)->objectName(), r.series[i]) << r.chart;
+    }
+    EXPECT_EQ(w.Chart1->series(1)->color(), QColor(255, 128, 0));
+    EXPECT_EQ(w.Chart3->series(0)->color(), QColor(64, 0, 0));
+    // Position k of the five schedules draws into series k of its chart.
+    const char* used[5] = {"LineSeries2", "LineSeries9", "LineSeries16", "LineSeries23", "LineSeries30"};
+    const QColor colours[5] = {QColor(255, 0, 0), QColor(255, 128, 0), QColor(0, 128, 0), QColor(0, 0, 0), QColor(0, 0, 255)};
+    for (int k = 0; k < 5; ++k) {
+        kor::Chart* c = w.fiveCharts()[k];
+        EXPECT_EQ(c->objectName(), QStringLiteral("Chart%1").arg(k + 4));
+        ASSERT_EQ(c->seriesCount(), 6);
+        EXPECT_EQ(c->series(k)->objectName(), QLatin1String(used[k]));
+        EXPECT_EQ(c->series(k)->color(), colours[k]);
+    }
+}
+
+// ------------------------------------------------------------------ command line
+
+TEST_F(MainWindow, CommandLineFileIsReadByItsExtensionFamily)
+{
+    const QByteArray base = kvb({{"P1", "1", "2"}, {"P2", "3", "4"}}, 3);
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        int columnsRead;      // 0: nothing read into the table
+        bool scheduleEnabled;
+    };
+    const Row rows[] = {
+        {"d.kvb", base, 2, true},
+        {"d.KVB", base, 2, true},
+        {"d.txt", "Pulse\r\n1\r\n2\r\n", 1, true},
+        {"d.TXT", "Pulse\r\n1\r\n2\r\n", 1, true},
+        {"d.Kvb", base, 0, false},   // no family: compared case-sensitively
+        {"d.XLSX", base, 0, false},  // not one of the spreadsheet spellings
+        {"d.doc", base, 0, false},
+        {"d.kvp", "", 0, true},      // a project: replayed, slots left
+    };
+    for (const Row& r : rows) {
+        const QString path = file(QLatin1String(r.name), r.bytes);
+        TForm1 w({path});
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - ") + QLatin1String(r.name));
+        EXPECT_TRUE(constructButtons(w, r.scheduleEnabled, true));
+        EXPECT_TRUE(w.SaveProjectasAction->isEnabled());
+        EXPECT_FALSE(w.SaveProjectAction->isEnabled());
+        EXPECT_TRUE(w.dataBaseLoaded);
+        EXPECT_EQ(w.ComboBox1->count(), r.columnsRead);
+        EXPECT_EQ(w.StringGrid1Model->columnCount(), r.columnsRead == 0 ? 1 : r.columnsRead);
+        if (r.columnsRead) EXPECT_EQ(w.StringGrid1Model->index(0, 0).data().toString().isEmpty(), false);
+        EXPECT_EQ(w.projectFileName, QString(r.name).endsWith(".kvp") ? path : QString());
+    }
+}
+
+TEST_F(MainWindow, CommandLineWithoutAnExistingFileOpensNothing)
+{
+    for (const QStringList& args : {QStringList(), QStringList{dir.filePath("missing.kvb")}, QStringList{dir.path()}}) {
+        TForm1 w(args);
+        EXPECT_EQ(w.windowTitle(), kCaption);
+        EXPECT_FALSE(w.dataBaseLoaded);
+        EXPECT_TRUE(constructButtons(w, false, false));
+        EXPECT_FALSE(w.SaveProjectasAction->isEnabled());
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(MainWindow, UnreadableCommandLineFileShowsTheErrorAndSkipsTheRest)
+{
+    // A data base whose first line is no whole number; a broken spreadsheet.
+    for (const char* name : {"bad.kvb", "bad.xls"}) {
+        dialogs.errors.clear();
+        TForm1 w({file(QLatin1String(name), "columns\r\n3\r\nA\r\n")});
+        SCOPED_TRACE(name);
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_EQ(w.windowTitle(), kCaption);
+        EXPECT_TRUE(constructButtons(w, false, false));
+        EXPECT_FALSE(w.SaveProjectasAction->isEnabled());
+        EXPECT_EQ(w.ComboBox1->count(), 0);
+    }
+}
+
+// ------------------------------------------------------------------ open data base
+
+TEST_F(MainWindow, OpenDataBaseFillsTheNineColumnLists)
+{
+    TForm1 w;
+    open(w, dialogs, threeColumns(), 2);
+    ASSERT_TRUE(dialogs.errors.isEmpty());
+    ASSERT_EQ(dialogs.fileRequests.size(), 1);
+    EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("Open"));
+    EXPECT_EQ(dialogs.fileRequests[0].filter,
+              QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt"));
+
+    const QList<QComboBox*> lists = w.columnLists();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(items(lists[i]), QStringList({"A", "B", "C"})) << i;
+        EXPECT_EQ(lists[i]->currentIndex(), 0);
+    }
+    for (int i = 4; i < 9; ++i) {
+        EXPECT_EQ(items(lists[i]), QStringList({"", "A", "B", "C"})) << i;
+        EXPECT_EQ(lists[i]->currentIndex(), 0);
+    }
+    EXPECT_TRUE(constructButtons(w, true, true));
+    EXPECT_TRUE(w.dataBaseLoaded);
+    EXPECT_TRUE(w.SaveProjectasAction->isEnabled());
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - abc.kvb"));
+    // Row 0 is data like the others, and nothing is editable.
+    EXPECT_EQ(w.StringGrid1Model->rowCount(), 3);
+    EXPECT_EQ(w.StringGrid1Model->index(0, 1).data().toString(), QStringLiteral("B"));
+    EXPECT_EQ(w.StringGrid1Model->index(2, 2).data().toString(), QStringLiteral("6"));
+    EXPECT_FALSE(w.StringGrid1Model->flags(w.StringGrid1Model->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(MainWindow, SecondOpenLeavesNoCellOfTheOldTable)
+{
+    TForm1 w;
+    w.projectFileName = QStringLiteral("old.kvp");
+    open(w, dialogs, file("five.kvb", kvb({{"A", "1", "2", "3", "4"}, {"B", "1"}, {"C", "1"}, {"D", "1"}, {"E", "1"}}, 5)), 2);
+    w.projectRecord = QStringList({"0", "1", "0", "7"});
+    w.projectFileName = QStringLiteral("old.kvp");
+    w.RedoAction->setEnabled(true);
+    w.Chart2->series(0)->addXY(0.5, 0.5);
+    w.Label1->setText(QStringLiteral("d(A-LSM)"));
+
+    open(w, dialogs, file("one.txt", "Z\r\n7\r\n"), 3);
+    ASSERT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(w.dataTable.colCount(), 1);
+    EXPECT_EQ(w.dataTable.rowCount(), 2);
+    EXPECT_EQ(w.dataTable.cell(0, 0), QStringLiteral("Z"));
+    EXPECT_TRUE(w.dataTable.cell(0, 2).isEmpty());  // A's values below Z's are gone
+    for (int c = 1; c < 5; ++c) EXPECT_TRUE(w.dataTable.cell(c, 0).isEmpty()) << c;
+    EXPECT_EQ(items(w.ComboBox1), QStringList({"Z"}));
+    EXPECT_EQ(items(w.ComboBox9), QStringList({"", "Z"}));
+    EXPECT_EQ(w.StringGrid1Model->columnCount(), 1);
+    EXPECT_EQ(w.StringGrid1Model->rowCount(), 2);
+    EXPECT_FALSE(w.RedoAction->isEnabled());
+    EXPECT_TRUE(w.projectRecord.isEmpty());
+    EXPECT_TRUE(w.projectFileName.isEmpty());
+    EXPECT_EQ(w.Chart2->series(0)->count(), 0);
+    EXPECT_EQ(w.Chart2->series(0)->title(), QStringLiteral(" "));
+    EXPECT_TRUE(w.Label1->text().isEmpty());
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - one.txt"));
+}
+
+TEST_F(MainWindow, FilterIndexDecidesTheReader)
+{
+    // The same .txt-named file, once as a text file, once as a data base.
+    const QString dbNamedTxt = file("table.txt", kvb({{"A", "1"}, {"B", "2"}}, 2));
+    TForm1 w;
+    open(w, dialogs, dbNamedTxt, 2);
+    ASSERT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(items(w.ComboBox1), QStringList({"A", "B"}));
+    open(w, dialogs, dbNamedTxt, 3);
+    EXPECT_EQ(items(w.ComboBox1), QStringList({"2"}));  // line 0 is the name
+    EXPECT_EQ(w.dataTable.rowCount(), 6);
+    // A text file picked under the data base filter: its first lines must be counts.
+    open(w, dialogs, file("pulse.kvb", "Pulse\r\n1\r\n"), 2);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("Pulse"))) << dialogs.errors[0].toStdString();
+}
+
+TEST_F(MainWindow, ReaderErrorKeepsTheWindowUsable)
+{
+    TForm1 w;
+    open(w, dialogs, threeColumns(), 2);
+    // The column count reads, the row count does not: the table shows 4 x 1.
+    open(w, dialogs, file("broken.kvb", "4\r\nrows\r\nA\r\n"), 2);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(w.StringGrid1Model->columnCount(), 4);
+    EXPECT_EQ(w.StringGrid1Model->rowCount(), 1);
+    EXPECT_TRUE(w.dataTable.cell(0, 0).isEmpty());
+    for (QComboBox* c : w.columnLists()) EXPECT_EQ(c->count(), 0);
+    EXPECT_TRUE(w.dataBaseLoaded);
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - abc.kvb"));
+    // A missing file and a broken spreadsheet under the spreadsheet filter.
+    open(w, dialogs, dir.filePath("gone.kvb"), 2);
+    open(w, dialogs, file("x.xlsx", "not a workbook"), 1);
+    EXPECT_EQ(dialogs.errors.size(), 3);
+    // And the next open works.
+    open(w, dialogs, threeColumns(), 2);
+    EXPECT_EQ(dialogs.errors.size(), 3);
+    EXPECT_EQ(items(w.ComboBox2), QStringList({"A", "B", "C"}));
+}
+
+TEST_F(MainWindow, CancelledOpenChangesNothing)
+{
+    TForm1 w;
+    open(w, dialogs, threeColumns(), 2);
+    dialogs.cancelFile();
+    w.OpenAction->trigger();
+    EXPECT_EQ(items(w.ComboBox1), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(w.dataTable.cell(2, 2), QStringLiteral("6"));
+}
+
+TEST_F(MainWindow, GridShowsALongTableWithoutItems)
+{
+    QByteArray text = "Long\r\n";
+    for (int i = 1; i < 65536; ++i) text += QByteArray::number(i % 100) + "\r\n";
+    TForm1 w;
+    open(w, dialogs, file("long.txt", text), 3);
+    ASSERT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(w.StringGrid1Model->rowCount(), 65536);
+    EXPECT_EQ(w.StringGrid1->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    w.PageControl1->setCurrentIndex(0);
+    w.show();
+    w.StringGrid1->scrollToBottom();
+    QApplication::processEvents();
+    const QModelIndex last = w.StringGrid1Model->index(65535, 0);
+    EXPECT_EQ(last.data().toString(), QStringLiteral("35"));
+    EXPECT_TRUE(w.StringGrid1->viewport()->rect().intersects(w.StringGrid1->visualRect(last)));
+}
+
+// ------------------------------------------------------------------ layout
+
+TEST_F(MainWindow, LayoutRulesFollowThePageSize)
+{
+    TForm1 w;
+    w.layoutPages(800, 591);
+    EXPECT_EQ(w.Chart1->size(), QSize(660, 591));
+    EXPECT_EQ(w.Chart2->size(), QSize(661, 591));
+    EXPECT_EQ(w.Label1->x(), 661 / 2 + 20);
+    EXPECT_EQ(w.Label2->y(), 591 / 2 - 30);
+    EXPECT_EQ(w.Label36->pos(), QPoint(560, 591 / 2 - 20));  // legend shown
+    w.Chart1->setLegendVisible(false);
+    w.layoutPages(800, 591);
+    EXPECT_EQ(w.Label36->x(), 620);
+
+    // Five schedules: a fifth of the page each, stacked one pixel apart.
+    const int tops[5] = {-1, 118, 237, 356, 475};
+    const QList<QLabel*> names = {w.Label6, w.Label24, w.Label26, w.Label28, w.Label30};
+    const QList<QLabel*> maxima = {w.Label7, w.Label25, w.Label27, w.Label29, w.Label31};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(w.fiveCharts()[k]->geometry(), QRect(204, tops[k], 596, 118)) << k;
+        EXPECT_EQ(names[k]->y(), tops[k]);
+        EXPECT_EQ(maxima[k]->y(), tops[k] + 25);
+    }
+    w.setFiveChartsLeft(139);
+    w.layoutPages(800, 591);
+    EXPECT_EQ(w.Chart8->geometry(), QRect(139, 475, 661, 118));
+
+    // The second phase chart shown: a square-ish portrait over it.
+    w.Chart9->show();
+    w.GroupBox10->show();
+    w.Chart10->show();
+    w.layoutPages(800, 591);
+    EXPECT_EQ(w.Chart2->size(), QSize(494, 394));
+    EXPECT_EQ(w.Chart9->geometry(), QRect(0, 394, 800, 197));
+    EXPECT_EQ(w.Label32->x(), 139 + 494 + 20);
+    EXPECT_EQ(w.Label33->x(), w.Label32->x());
+    EXPECT_EQ(w.GroupBox10->x(), 139 + 494 + 10);
+    EXPECT_EQ(w.Label1->x(), 494 / 2 + 20);
+    EXPECT_EQ(w.Label2->y(), 394 / 2 - 30);
+    EXPECT_EQ(w.Chart3->size(), QSize(494, 394));
+    EXPECT_EQ(w.Chart10->height(), 197);
+    EXPECT_EQ(w.Label34->x(), 139 + 494 + 20);
+    EXPECT_EQ(w.GroupBox11->x(), 139 + 494 + 10);
+}
+
+TEST_F(MainWindow, ResizingTheWindowLaysThePagesOut)
+{
+    TForm1 w;
+    w.show();
+    w.resize(1100, 760);
+    QApplication::processEvents();
+    QSize page = w.pageSize();
+    EXPECT_EQ(w.Chart1->width(), page.width() - 140);
+    EXPECT_EQ(w.Chart1->height(), page.height());
+    EXPECT_EQ(w.Chart4->height(), page.height() / 5);
+    // Hiding the tool bar gives its height to the pages at once.
+    w.ToolBar1->hide();
+    w.FormResize();
+    EXPECT_EQ(w.pageSize().height(), page.height() + 38);
+    EXPECT_EQ(w.Chart1->height(), page.height() + 38);
+}
+
+// ------------------------------------------------------------------ control handlers
+
+TEST_F(MainWindow, AnimateBoxesResizeTheirGroups)
+{
+    TForm1 w;
+    const int infoTop = w.GroupBox3->y();
+    w.CheckBox1->setChecked(true);
+    EXPECT_EQ(w.GroupBox2->height(), 149);
+    EXPECT_EQ(w.GroupBox3->y(), infoTop + 48);
+    w.CheckBox1->setChecked(false);
+    EXPECT_EQ(w.GroupBox2->height(), 102);
+    EXPECT_EQ(w.GroupBox3->y(), infoTop);
+    w.CheckBox2->setChecked(true);
+    EXPECT_EQ(w.GroupBox1->height(), 142);
+    w.CheckBox3->setChecked(true);
+    EXPECT_EQ(w.GroupBox4->height(), 138);
+    w.CheckBox3->setChecked(false);
+    EXPECT_EQ(w.GroupBox4->height(), 93);
+}
+
+TEST_F(MainWindow, SmoothingChoiceSetsTheDegreeControls)
+{
+    TForm1 w;
+    const QColor grey(128, 128, 128);
+    w.CheckBox5->setChecked(true);
+    w.RadioButton3->setChecked(true);  // "No"
+    EXPECT_FALSE(w.CheckBox5->isChecked());
+    EXPECT_FALSE(w.CheckBox5->isEnabled());
+    EXPECT_FALSE(w.UpDown2->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.Label11), grey);
+    w.RadioButton2->setChecked(true);  // "Spline"
+    EXPECT_TRUE(w.CheckBox5->isEnabled());
+    EXPECT_FALSE(w.UpDown2->isEnabled());
+    w.RadioButton1->setChecked(true);  // "LSM"
+    EXPECT_TRUE(w.UpDown2->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.Label11), QColor(Qt::black));
+
+    w.RadioButton5->setChecked(true);
+    EXPECT_FALSE(w.UpDown3->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.Label3), grey);
+    EXPECT_EQ(wb::fontColor(w.Label13), grey);
+    w.RadioButton7->setChecked(true);
+    EXPECT_FALSE(w.UpDown1->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.Label8), grey);
+    w.RadioButton8->setChecked(true);
+    EXPECT_FALSE(w.UpDown4->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.Label19), grey);
+    w.RadioButton9->setChecked(true);
+    EXPECT_TRUE(w.UpDown4->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.Label17), QColor(Qt::black));
+}
+
+TEST_F(MainWindow, UpDownsAndTrackBarsShowTheirValues)
+{
+    TForm1 w;
+    const std::pair<wb::TUpDown*, QLabel*> degrees[] = {
+        {w.UpDown2, w.Label11}, {w.UpDown3, w.Label13}, {w.UpDown1, w.Label15}, {w.UpDown4, w.Label19}};
+    for (const auto& d : degrees) {
+        d.first->setPosition(3);
+        EXPECT_EQ(d.second->text(), QStringLiteral("3"));
+        d.first->setPosition(42);  // held within 1..10
+        EXPECT_EQ(d.second->text(), QStringLiteral("10"));
+    }
+    w.UpDown2->setPosition(5);
+    w.UpDown2->downButton()->click();
+    EXPECT_EQ(w.Label11->text(), QStringLiteral("4"));
+
+    w.TrackBar1->setValue(20);
+    EXPECT_EQ(w.Label12->text(), QStringLiteral("20 ms/p"));
+    EXPECT_EQ(w.Timer1->interval(), 20);
+    w.TrackBar2->setValue(7);
+    EXPECT_EQ(w.Label14->text(), QStringLiteral("7 ms/p"));
+    EXPECT_EQ(w.Timer2->interval(), 7);
+    w.TrackBar3->setValue(100);
+    EXPECT_EQ(w.Label16->text(), QStringLiteral("100 ms/p"));
+    w.TrackBar4->setValue(1);
+    EXPECT_EQ(w.Label21->text(), QStringLiteral("1 ms/p"));
+    EXPECT_EQ(w.Timer4->interval(), 1);
+    EXPECT_EQ(w.Timer5->interval(), 1);
+}
+
+TEST_F(MainWindow, ZoomHidesAxesAndCaptions)
+{
+    TForm1 w;
+    w.Chart1->zoomTo(0.2, 0.4, -0.5, 0.5);
+    EXPECT_FALSE(w.Chart1->bottomAxisVisible());
+    w.Chart1->undoZoom();
+    EXPECT_TRUE(w.Chart1->bottomAxisVisible());
+
+    w.Chart2->zoomTo(0, 0.5, 0, 0.5);
+    EXPECT_FALSE(w.Chart2->leftAxisVisible());
+    EXPECT_FALSE(w.Chart2->bottomAxisVisible());
+    EXPECT_TRUE(w.Label1->isHidden());
+    EXPECT_TRUE(w.Label2->isHidden());
+    w.Chart2->undoZoom();
+    EXPECT_TRUE(w.Chart2->leftAxisVisible());
+    EXPECT_FALSE(w.Label1->isHidden());
+
+    w.Chart3->zoomTo(0, 0.5, 0, 0.5);
+    EXPECT_TRUE(w.Label22->isHidden());
+    EXPECT_TRUE(w.Label23->isHidden());
+    w.Chart3->undoZoom();
+    EXPECT_FALSE(w.Label23->isHidden());
+}
+
+TEST_F(MainWindow, FatScheduleBoxesSetPenWidths)
+{
+    TForm1 w;
+    w.CheckBox6->setChecked(true);
+    w.CheckBox10->setChecked(true);
+    EXPECT_EQ(w.Chart9->series(0)->penWidth(), 2);
+    EXPECT_EQ(w.Chart9->series(1)->penWidth(), 1);
+    EXPECT_EQ(w.Chart10->series(1)->penWidth(), 2);
+    w.CheckBox6->setChecked(false);
+    EXPECT_EQ(w.Chart9->series(0)->penWidth(), 1);
+}
+
+TEST_F(MainWindow, FiveScheduleLabelsShowNameAndMaximum)
+{
+    TForm1 w;
+    w.Label6->setText(QStringLiteral("P1"));
+    w.Label7->setText(QStringLiteral("12,5"));
+    emit w.Label6->clicked();
+    emit w.Label31->clicked();
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0], QStringLiteral("P1\n\rP1 max = 12,5"));
+    EXPECT_EQ(dialogs.messages[1], QStringLiteral("\n\r max = "));
+    w.g5abort();
+    EXPECT_TRUE(w.Label6->text().isEmpty());
+    EXPECT_TRUE(w.Label7->text().isEmpty());
+}
+
+// ------------------------------------------------------------------ about, exit
+
+TEST_F(MainWindow, AboutBoxAndExit)
+{
+    TForm1 w;
+    ASSERT_NE(w.AboutBox, nullptr);
+    EXPECT_EQ(w.AboutBox->size(), QSize(800, 270));
+    QList<QDialog*> shown;
+    wb::setModalRunner([&shown](QDialog* d) {
+        shown.append(d);
+        d->show();
+        return 0;
+    });
+    w.AboutAction->trigger();
+    wb::setModalRunner(nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], w.AboutBox);
+    EXPECT_TRUE(w.AboutBox->isVisible());
+    w.AboutBox->Image1Click();
+    EXPECT_FALSE(w.AboutBox->isVisible());
+
+    w.show();
+    ASSERT_TRUE(w.isVisible());
+    w.ExitAction->trigger();
+    EXPECT_FALSE(w.isVisible());
+}

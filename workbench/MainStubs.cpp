@@ -1,0 +1,72 @@
+// Handlers and start-up hooks of the main window whose work is not written
+// yet. Each section moves to the file of its own work when that is written
+// (the schedule and its runs, the portraits, the five schedules, projects,
+// options and languages, the management window, pictures and printing):
+// delete the function here and define it there.
+#include "Main.h"
+
+namespace wb {
+
+// ------------------------------------------------------------------ schedule
+void TForm1::consGraphClick() {}
+void TForm1::Timer1Timer() {}
+void TForm1::SSActionExecute() {}
+void TForm1::AbortActionExecute() {}
+void TForm1::ClearActionExecute() {}
+void TForm1::UndoActionExecute() {}
+void TForm1::RedoActionExecute() {}
+void TForm1::timerend() {}
+
+// ------------------------------------------------------------------ phase portrait
+void TForm1::Button5Click() {}
+void TForm1::Button3Click() {}
+void TForm1::Button4Click() {}
+void TForm1::Timer2Timer() {}
+// "Fat portait": selects "Fat" or "Thin" of the options dialog's phase group.
+void TForm1::CheckBox4Click() {}
+
+// ------------------------------------------------------------------ pseudo-phase portrait
+void TForm1::Button6Click() {}
+void TForm1::Button7Click() {}
+void TForm1::Button8Click() {}
+void TForm1::Timer3Timer() {}
+void TForm1::timerend2() {}
+// "Fat portait": selects "Fat" or "Thin" of the options dialog's pseudo-phase group.
+void TForm1::CheckBox8Click() {}
+
+// ------------------------------------------------------------------ five schedules
+void TForm1::Button9Click() {}
+void TForm1::Button10Click() {}
+void TForm1::Button11Click() {}
+void TForm1::Timer4Timer() {}
+void TForm1::Timer5Timer() {}
+void TForm1::t45e(QTimer*) {}
+
+// ------------------------------------------------------------------ projects
+void TForm1::OpenProjectActionExecute() {}
+void TForm1::SaveProjectActionExecute() {}
+void TForm1::SaveProjectasActionExecute() {}
+// The replay of a project: fills the table and presses the Construct buttons.
+void TForm1::OpenProjPostr(const QStringList&) {}
+
+// ------------------------------------------------------------------ pictures, printing, tools, help
+void TForm1::SaveToBitmapActionExecute() {}
+void TForm1::PrintActionExecute() {}
+void TForm1::Converter1Click() {}
+void TForm1::Curvestudio1Click() {}
+void TForm1::HelpActionExecute() {}
+
+// ------------------------------------------------------------------ options, languages, management window
+void TForm1::OptionsActionExecute() {}
+void TForm1::mwactionExecute() {}
+void TForm1::createOptionsDialog() {}
+void TForm1::createManagementWindow() {}
+void TForm1::readSettings() {}
+void TForm1::applyLanguage(const QString&) {}
+bool TForm1::managementWindowAtStart() const { return false; }
+void TForm1::showManagementWindow() {}
+void TForm1::writeSettings() {}
+void TForm1::freeDialogs() {}
+void TForm1::setLanguageGroupEnabled(bool) {}
+
+}  // namespace wb

@@ -1,0 +1,60 @@
+#pragma once
+// Small controls of the workbench window that Qt has no exact match for: the
+// up-down (two arrow buttons holding a position, shown by a label beside it)
+// and a label that reports clicks.
+#include <QLabel>
+#include <QWidget>
+
+class QToolButton;
+
+namespace wb {
+
+// An up-down: a pair of arrow buttons that step a whole-number position
+// between a minimum and a maximum. It shows no number itself; the window
+// shows the position in a label of its own.
+class TUpDown : public QWidget {
+    Q_OBJECT
+public:
+    explicit TUpDown(QWidget* parent = nullptr);
+
+    void setRange(int min, int max);
+    int minimum() const { return m_min; }
+    int maximum() const { return m_max; }
+    int position() const { return m_pos; }
+    // Clamped to the range; emits positionChanged when the value changes.
+    void setPosition(int p);
+
+    QToolButton* upButton() const { return m_up; }
+    QToolButton* downButton() const { return m_down; }
+
+signals:
+    void positionChanged(int position);
+    // A mouse button went down on one of the arrows (after the step).
+    void pressed();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    void step(int delta);
+
+    QToolButton* m_up = nullptr;
+    QToolButton* m_down = nullptr;
+    int m_min = 0, m_max = 100, m_pos = 0;
+};
+
+// A label that emits clicked() when the left mouse button is released on it.
+class TClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+}  // namespace wb
