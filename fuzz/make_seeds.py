@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/seed-*).
 
 Every seed is made here, by us: small files that reach the paths of each
@@ -103,7 +103,143 @@ def write_project_target():
     put(t, "utf16.kvp", b"\xff\xfe" + project(1, 2, [], None, None, ["Ток", "7"]).encode("utf-16-le"))
 
 
+# --- spreadsheets -------------------------------------------------------------
+
+CT = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+      '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+      '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+      '<Default Extension="xml" ContentType="application/xml"/>'
+      '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+      '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+      '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
+      '</Types>')
+RELS = ('<?xml version="1.0" encoding="UTF-8"?>'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>'
+        '</Relationships>')
+WB = ('<?xml version="1.0" encoding="UTF-8"?>'
+      '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+      '<sheets><sheet name="{name}" sheetId="1" r:id="rId1"/></sheets></workbook>')
+WB_RELS = ('<?xml version="1.0" encoding="UTF-8"?>'
+           '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+           '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="{target}"/>'
+           '<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>'
+           '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="http://example.invalid/" TargetMode="External"/>'
+           '</Relationships>')
+NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+
+
+def sheet_xml(rows, dim="A1:B3"):
+    return ('<?xml version="1.0" encoding="UTF-8"?><worksheet %s><dimension ref="%s"/><sheetData>%s</sheetData></worksheet>'
+            % (NS, dim, rows))
+
+
+SHEETS = {
+    "names-and-numbers": sheet_xml('<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>'
+                                   '<row r="2"><c r="A2"><v>1.5</v></c><c r="B2"><v>-2E-5</v></c></row>'
+                                   '<row r="3"><c r="A3"><v>1E+300</v></c><c r="B3" t="b"><v>1</v></c></row>'),
+    "inline-and-formula": sheet_xml('<row r="1"><c r="A1" t="inlineStr"><is><t xml:space="preserve"> a&amp;b </t></is></c>'
+                                    '<c r="C1"><f>1+2</f><v>3</v></c><c r="D1" t="e"><v>#N/A</v></c>'
+                                    '<c r="E1" t="str"><f>"x"</f><v>x</v></c></row>'),
+    "no-refs": sheet_xml('<row><c><v>1</v></c><c><v>2</v></c></row><row><c t="s"><v>2</v></c></row>'),
+    "far-cell": sheet_xml('<row r="65535"><c r="XFD65535"><v>7</v></c></row>', "A1:XFD1048576"),
+    "bad-refs": sheet_xml('<row r="0"><c r="A0"><v>1</v></c><c r="ZZZZ1"><v>2</v></c><c r="A99999999999"><v>3</v></c>'
+                          '<c r="B1" t="s"><v>99</v></c><c r="C1" t="s"><v>-1</v></c><c r="D1"><v>abc</v></c></row>'),
+    "doctype": '<?xml version="1.0"?><!DOCTYPE x [<!ENTITY a "aaaa">]><worksheet %s><sheetData/></worksheet>' % NS,
+    "unclosed": '<worksheet %s><sheetData><row r="1"><c r="A1"><v>1' % NS,
+}
+
+SST = {
+    "plain": '<?xml version="1.0"?><sst %s count="3" uniqueCount="3"><si><t>Name</t></si><si><t>Время, с</t></si><si><t/></si></sst>' % NS,
+    "rich": ('<sst %s><si><r><rPr><b/></rPr><t>Bo</t></r><r><t xml:space="preserve">ld </t></r>'
+             '<rPh sb="0" eb="1"><t>ignored</t></rPh></si><si><t>&lt;&#1046;&gt;</t></si></sst>' % NS),
+    "huge-count": '<sst %s count="2147483647" uniqueCount="2147483647"><si><t>a</t></si></sst>' % NS,
+    "doctype": '<?xml version="1.0"?><!DOCTYPE sst [<!ENTITY e "x">]><sst %s><si><t>&e;</t></si></sst>' % NS,
+    "broken": '<sst %s><si><t>a</si>' % NS,
+}
+
+
+def xlsx(sheet, sst=SST["plain"], target="worksheets/sheet1.xml", name="Лист1", extra=None, method=zipfile.ZIP_DEFLATED):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", method) as z:
+        z.writestr("[Content_Types].xml", CT)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/workbook.xml", WB.format(name=name))
+        z.writestr("xl/_rels/workbook.xml.rels", WB_RELS.format(target=target))
+        z.writestr("xl/" + target.lstrip("/"), sheet)
+        if sst is not None:
+            z.writestr("xl/sharedStrings.xml", sst)
+        for n, d in (extra or {}).items():
+            z.writestr(n, d)
+    return buf.getvalue()
+
+
+def write_spreadsheet_targets():
+    t = "fuzz_xlsx"
+    clean(t)
+    put(t, "basic.xlsx", xlsx(SHEETS["names-and-numbers"]))
+    put(t, "stored.xlsx", xlsx(SHEETS["inline-and-formula"], method=zipfile.ZIP_STORED))
+    put(t, "no-sst.xlsx", xlsx(SHEETS["no-refs"], sst=None))
+    put(t, "absolute-target.xlsx", xlsx(SHEETS["names-and-numbers"], target="/xl/worksheets/sheet1.xml"))
+    put(t, "climbing-target.xlsx", xlsx(SHEETS["names-and-numbers"], target="../../etc/passwd"))
+    put(t, "far-cell.xlsx", xlsx(SHEETS["far-cell"]))
+    put(t, "doctype.xlsx", xlsx(SHEETS["doctype"]))
+    put(t, "rich-sst.xlsx", xlsx(SHEETS["names-and-numbers"], sst=SST["rich"]))
+    put(t, "truncated.xlsx", xlsx(SHEETS["names-and-numbers"])[:300])
+    put(t, "not-a-zip", b"PK\x03\x04" + b"\x00" * 60)
+    put(t, "xls-signature", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\x00" * 504)
+
+    t = "fuzz_xlsx_sheet"
+    clean(t)
+    for n, x in SHEETS.items():
+        put(t, n, b"\x00" + x.encode("utf-8"))
+    put(t, "rels", b"\x02" + WB_RELS.format(target="worksheets/sheet1.xml").encode())
+    put(t, "rels-climbing", b"\x02" + WB_RELS.format(target="../../../x.xml").encode())
+    put(t, "workbook", b"\x03" + WB.format(name="Код 503").encode())
+
+    t = "fuzz_xlsx_sst"
+    clean(t)
+    for n, x in SST.items():
+        put(t, n, x.encode("utf-8"))
+
+    t = "fuzz_xls"
+    clean(t)
+    try:
+        import xlwt
+    except ImportError:
+        print("python3-xlwt is missing: no .xls seeds made", file=sys.stderr)
+        return
+    def book(fill):
+        wb = xlwt.Workbook(encoding="utf-8")
+        ws = wb.add_sheet("Лист1")
+        fill(ws)
+        buf = io.BytesIO()
+        wb.save(buf)
+        return buf.getvalue()
+    def basic(ws):
+        ws.write(0, 0, "Время")
+        ws.write(0, 1, "U")
+        for r in range(1, 6):
+            ws.write(r, 0, r * 0.5)
+            ws.write(r, 1, -r * 1e-7)
+    def mixed(ws):
+        ws.write(0, 0, True)
+        ws.write(0, 2, "text")
+        ws.write(3, 1, 12345678901234)
+        ws.write(2, 2, xlwt.Formula("1+2"))
+    def far(ws):
+        ws.write(0, 0, "A")
+        ws.write(300, 200, 1.0)
+    put(t, "basic.xls", book(basic))
+    put(t, "mixed.xls", book(mixed))
+    put(t, "far.xls", book(far))
+    put(t, "truncated.xls", book(basic)[:1024])
+    put(t, "header-only", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\x00" * 504)
+
+
 TARGETS = {
+    "spreadsheet": write_spreadsheet_targets,
     "text": write_text_targets,
     "project": write_project_target,
 }

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Makes the hostile inputs of the resource limits: files of 10 MB or less
 that push each reader to its worst (many columns, many lines, one endless
 line, declared sizes far beyond the content, archives that inflate to far
@@ -55,6 +55,86 @@ def project_inputs():
     }
 
 
+NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+
+
+def xlsx(sheet, sst=None):
+    """A workbook whose sheet (and shared strings) may inflate far beyond its size."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    import make_seeds
+    return make_seeds.xlsx(sheet, sst=sst)
+
+
+def repeated(head, unit, tail, inflated):
+    return head + unit * ((inflated - len(head) - len(tail)) // len(unit)) + tail
+
+
+def xlsx_sheet_part(inflated):
+    row = "<row>" + "<c><v>1</v></c>" * 60000 + "</row>"
+    return repeated('<worksheet %s><sheetData>' % NS, row, "</sheetData></worksheet>", inflated)
+
+
+def xlsx_sst_part(inflated, item="<si><t>a</t></si>"):
+    return repeated('<sst %s>' % NS, item, "</sst>", inflated)
+
+
+def xlsx_inputs():
+    return {
+        "sheet-bomb": xlsx(xlsx_sheet_part(300 * MB)),
+        "sst-bomb": xlsx('<worksheet %s><sheetData/></worksheet>' % NS, xlsx_sst_part(300 * MB)),
+        "sst-and-sheet": xlsx(xlsx_sheet_part(200 * MB), xlsx_sst_part(200 * MB)),
+        "declared-dimension": xlsx('<worksheet %s><dimension ref="A1:XFD1048576"/><sheetData>'
+                                   '<row r="1048576" spans="1:16384"><c r="XFD1048576"><v>1</v></c></row>'
+                                   '</sheetData></worksheet>' % NS),
+        "last-cell-65535": xlsx('<worksheet %s><sheetData><row r="65535"><c r="CRA65535"><v>1</v></c></row>'
+                                '</sheetData></worksheet>' % NS),
+    }
+
+
+def xlsx_part_inputs():
+    return {
+        "sheet": b"\x00" + xlsx_sheet_part(LIMIT - 1).encode(),
+        "many-rows": b"\x00" + repeated('<worksheet %s><sheetData>' % NS, '<row><c t="s"><v>0</v></c></row>',
+                                         "</sheetData></worksheet>", LIMIT - 1).encode(),
+        "rels": b"\x02" + repeated("<Relationships>", '<Relationship Id="r" Type="t" Target="../a/b/c"/>',
+                                    "</Relationships>", LIMIT - 1).encode(),
+        "workbook": b"\x03" + repeated("<workbook><sheets>", '<sheet name="s" r:id="r"/>', "</sheets></workbook>",
+                                       LIMIT - 1).encode(),
+    }
+
+
+def xls_inputs():
+    try:
+        import xlwt
+    except ImportError:
+        sys.path.append("/usr/lib/python3/dist-packages")
+        try:
+            import xlwt
+        except ImportError:
+            print("python3-xlwt is missing: no .xls inputs", file=sys.stderr)
+            return {}
+    import io
+
+    def book(fill):
+        wb = xlwt.Workbook()
+        ws = wb.add_sheet("S")
+        fill(ws)
+        buf = io.BytesIO()
+        wb.save(buf)
+        return buf.getvalue()
+
+    def corner(ws):
+        ws.write(0, 0, "A")
+        ws.write(65535, 255, 1.5)
+
+    def dense(ws):
+        for r in range(4000):
+            for c in range(0, 256):
+                ws.write(r, c, r + c)
+
+    return {"declared-corner": book(corner), "dense": book(dense)}
+
+
 def write(outdir, target, inputs):
     d = os.path.join(outdir, target)
     os.makedirs(d, exist_ok=True)
@@ -68,6 +148,11 @@ def main(outdir):
     write(outdir, "fuzz_database", database_inputs())
     write(outdir, "fuzz_textfile", text_inputs())
     write(outdir, "fuzz_project", project_inputs())
+    write(outdir, "fuzz_xlsx", xlsx_inputs())
+    write(outdir, "fuzz_xlsx_sheet", xlsx_part_inputs())
+    write(outdir, "fuzz_xlsx_sst", {"many-items": xlsx_sst_part(LIMIT).encode(),
+                                    "empty-items": xlsx_sst_part(LIMIT, "<si/>").encode()})
+    write(outdir, "fuzz_xls", xls_inputs())
 
 
 if __name__ == "__main__":
