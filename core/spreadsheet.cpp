@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -120,6 +121,17 @@ QString writerText(lxw_error e)
     }
 }
 
+// libxlsxwriter does not report every failed write (a full disk cuts the
+// file short and the close still succeeds), so the archive is checked whole
+// before it replaces anything.
+void checkWrittenWhole(const QString& name)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(name).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!z) throw Error(QStringLiteral("the file was not written whole (is the disk full?)"));
+    zip_discard(z);
+}
+
 }  // namespace
 
 void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString& path)
@@ -161,6 +173,7 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         const lxw_error closed = workbook_close(wb);
         if (!failure.isEmpty()) throw Error(failure);
         if (closed != LXW_NO_ERROR) throw Error(writerText(closed));
+        checkWrittenWhole(temp.name());
         temp.replace(path);
     } catch (const Error& e) {
         throw Error(QStringLiteral("Cannot write spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), e.message()));
