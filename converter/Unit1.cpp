@@ -1,12 +1,348 @@
 #include "Unit1.h"
 
+#include "GridModel.h"
+#include "Unit3.h"
+
+#include "database.h"
+#include "dialogs.h"
+#include "spreadsheet.h"
+#include "splash.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <climits>
+
 namespace cv {
+
+namespace {
+
+const QString kOpenFilter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|Txt files|*.txt");
+const QString kSaveFilter = QStringLiteral("KORVANE system data base|*.kvb|Excel files|*.xls;*.xlsx");
+
+// Open dialog entries.
+enum { kOpenExcel = 1, kOpenDataBase = 2, kOpenText = 3 };
+
+// The converter counts rows and columns in 32 bits; the table adds two rows
+// below a sheet.
+constexpr int kMaxSheetCount = INT_MAX - 2;
+
+const QString kKvb = QStringLiteral(".kvb");
+const QString kXls = QStringLiteral(".xls");
+const QString kXlsx = QStringLiteral(".xlsx");
+
+bool endsWith(const QString& name, const QString& ext) { return name.endsWith(ext, Qt::CaseInsensitive); }
+
+// The extension a format box item stands for: "kvb" for "kvb", "xls" for "xls, xlsx".
+QString itemSuffix(const QString& item) { return item.section(QLatin1Char(','), 0, 0).trimmed(); }
+
+QIcon toolIcon(const char* name) { return QIcon(QStringLiteral(":/pictures/") + QLatin1String(name)); }
+
+QAction* makeAction(QObject* parent, const char* objectName, const QString& caption, const QString& hint)
+{
+    auto* a = new QAction(caption, parent);
+    a->setObjectName(QLatin1String(objectName));
+    if (!hint.isEmpty()) a->setToolTip(hint);
+    return a;
+}
+
+}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("\"KORVANE\" Converter"));
-    resize(489, 295);
+
+    // Actions.
+    OpenAction = makeAction(this, "OpenAction", QStringLiteral("Open data base"), QStringLiteral("Open data base"));
+    OpenAction->setIcon(toolIcon("converter_open.svg"));
+    SaveAction = makeAction(this, "SaveAction", QStringLiteral("Save as..."), QStringLiteral("Save as..."));
+    SaveAction->setIcon(toolIcon("converter_save.svg"));
+    SaveAction->setEnabled(false);
+    ConvertAction = makeAction(this, "ConvertAction", QStringLiteral("Convert"), QStringLiteral("Convert"));
+    ConvertAction->setIcon(toolIcon("converter_convert.svg"));
+    ConvertAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+    ConvertAction->setEnabled(false);
+    ConvKVBAction = makeAction(this, "ConvKVBAction", QStringLiteral("Convert To *.kvb"), QString());
+    ConvXLSAction = makeAction(this, "ConvXLSAction", QStringLiteral("Convert To *.xls"), QString());
+    Exit1 = makeAction(this, "Exit1", QStringLiteral("Exit"), QString());
+    Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    Hidetoolbar1 = makeAction(this, "Hidetoolbar1", QStringLiteral("Hide toolbar"), QString());
+    Hidetoolbar1->setCheckable(true);
+    About1 = makeAction(this, "About1", QStringLiteral("About"), QString());
+
+    // Tool bar: white, 23 pixels high.
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setFixedHeight(23);
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setContentsMargins(1, 0, 1, 0);
+    ToolBar1->layout()->setSpacing(1);
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+    ToolBar1->addAction(OpenAction);
+    ToolButton1 = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(OpenAction));
+    ToolBar1->addAction(SaveAction);
+    ToolButton2 = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(SaveAction));
+    ToolButton3 = ToolBar1->addSeparator();
+    ToolButton3->setObjectName(QStringLiteral("ToolButton3"));
+    ComboBox1 = new QComboBox(ToolBar1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems({QStringLiteral("kvb"), QStringLiteral("xls, xlsx")});
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1->setFixedWidth(67);
+    ComboBox1->setFixedHeight(21);
+    ToolBar1->addWidget(ComboBox1);
+    ToolBar1->addAction(ConvertAction);
+    ToolButton4 = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(ConvertAction));
+    const std::pair<QToolButton*, const char*> buttons[] = {
+        {ToolButton1, "ToolButton1"}, {ToolButton2, "ToolButton2"}, {ToolButton4, "ToolButton4"}};
+    for (const auto& [b, name] : buttons) {
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(23, 22);
+        b->setAutoRaise(true);
+    }
+
+    // The grid: text cells, no fixed rows or columns, not editable.
+    Table.setColCount(5);
+    Table.setRowCount(5);
+    Model = new GridModel(&Table, this);
+    StringGrid1 = new QTableView(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setModel(Model);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(64);
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(8);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(22);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(8);
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    StringGrid1->setWordWrap(false);
+    setCentralWidget(StringGrid1);
+
+    // Main menu.
+    File1 = menuBar()->addMenu(QStringLiteral("File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    File1->addAction(OpenAction);
+    File1->addAction(SaveAction);
+    File1->addAction(Exit1);
+    Tools1 = menuBar()->addMenu(QStringLiteral("Tools"));
+    Tools1->setObjectName(QStringLiteral("Tools1"));
+    Tools1->addAction(ConvertAction);
+    Service1 = menuBar()->addMenu(QStringLiteral("Service"));
+    Service1->setObjectName(QStringLiteral("Service1"));
+    Service1->addAction(Hidetoolbar1);
+    Help1 = menuBar()->addMenu(QStringLiteral("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Help1->addAction(About1);
+
+    connect(OpenAction, &QAction::triggered, this, &TForm1::OpenActionExecute);
+    connect(SaveAction, &QAction::triggered, this, &TForm1::SaveActionExecute);
+    connect(ConvertAction, &QAction::triggered, this, &TForm1::ConvertActionExecute);
+    connect(ConvKVBAction, &QAction::triggered, this, &TForm1::ConvKVBActionExecute);
+    connect(ConvXLSAction, &QAction::triggered, this, &TForm1::ConvXLSActionExecute);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(Hidetoolbar1, &QAction::toggled, this, &TForm1::Hidetoolbar1Click);
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+
+    // Client area 489 x 295 below the menu bar, centred on the desktop.
+    resize(489, 295 + menuBar()->sizeHint().height());
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    // Activation alone does not repaint the window (it would bring the help
+    // window back the moment the user closed it): its colours are the same
+    // whether it is active or not.
+    QPalette colours = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        colours.setBrush(QPalette::Inactive, r, colours.brush(QPalette::Active, r));
+    }
+    setPalette(colours);
+
+    // The about box and the help window come with the main window.
+    AboutBox = new kor::TAboutBox(QStringLiteral("about_converter.svg"), QSize(800, 270), this);
+    AboutBox->setWindowModality(Qt::ApplicationModal);
+    Form3 = new TForm3(this);
+    connect(Form3, &TForm3::closedByUser, this, &TForm1::helpClosed);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() { TableLoaded = false; }
+
+QMenu* TForm1::createPopupMenu()
+{
+    // The tool bar is shown and hidden by "Hide toolbar" only.
+    return nullptr;
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    // A control that repaints itself (a button under the mouse, the format box)
+    // lets the window paint the area behind it; that is the control's paint,
+    // not the window's.
+    const QWidget* parts[] = {menuBar(), ToolBar1, centralWidget()};
+    const auto insidePart = [&](const QRect& painted) {
+        for (const QWidget* part : parts)
+            if (part && part->isVisible() && part->geometry().contains(painted)) return true;
+        return false;
+    };
+    const QRegion& region = event->region();
+    if (std::all_of(region.begin(), region.end(), insidePart)) return;
+    FormPaint(region.translated(mapToGlobal(QPoint(0, 0))));
+}
+
+void TForm1::FormPaint(const QRegion& region)
+{
+    if (!Form3 || Form3->isVisible()) return;
+    // A modal window is in front: the help window could not be used now.
+    if (QApplication::activeModalWidget()) return;
+    if (!m_helpClosedArea.isNull()) {
+        // Repainting the part of the window that the help window uncovered when
+        // the user closed it: it stays closed.
+        if (m_helpClosedArea.adjusted(-4, -4, 4, 4).contains(region.boundingRect())) return;
+        m_helpClosedArea = QRect();
+    }
+    Form3->show();
+}
+
+void TForm1::helpClosed(const QRect& area) { m_helpClosedArea = area.isNull() ? QRect(area.topLeft(), QSize(1, 1)) : area; }
+
+int TForm1::formatIndex() const
+{
+    const QString text = ComboBox1->currentText();
+    const int i = ComboBox1->currentIndex();
+    if (i >= 0 && ComboBox1->itemText(i) == text) return i;
+    return ComboBox1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void TForm1::OpenActionExecute()
+{
+    kor::FileRequest request;
+    request.title = QStringLiteral("Open data base");
+    request.filter = kOpenFilter;
+    request.filterIndex = OpenFilterIndex;
+    const kor::FileAnswer answer = kor::dialogs().openFile(this, request);
+    if (!answer.accepted) return;
+    OpenFilterIndex = answer.filterIndex;
+    if (TableLoaded) ConvertAction->setEnabled(false);
+    kor::guarded(this, [&] {
+        loadFile(answer.path, answer.filterIndex);
+        TableLoaded = true;
+        SaveAction->setEnabled(true);
+    });
+}
+
+void TForm1::loadFile(const QString& path, int filterIndex)
+{
+    Model->change([&] {
+        // Every cell of the previous table is emptied, not only the used range
+        // of the last spreadsheet: a data base or text file loaded before would
+        // otherwise leave cells that show through the new table and are
+        // written with it.
+        Table.clearCells();
+        Table.setColCount(1);
+        Table.setRowCount(1);
+        // The reader is the one the dialog's filter entry names, whatever the
+        // file's extension.
+        switch (filterIndex) {
+        case kOpenExcel: {
+            const kor::SheetSize used = kor::importSpreadsheet(Table, path, kMaxSheetCount);
+            RecRowCount = used.rows;
+            RecColCount = used.cols;
+            break;
+        }
+        case kOpenDataBase:
+            kor::loadDataBase(Table, path);
+            break;
+        case kOpenText:
+            kor::loadTextFile(Table, path);
+            break;
+        default:
+            break;
+        }
+    });
+    StringGrid1->scrollToTop();
+}
+
+void TForm1::SaveActionExecute()
+{
+    kor::FileRequest request;
+    request.title = QStringLiteral("Save as...");
+    request.filter = kSaveFilter;
+    request.defaultSuffix = SaveDefaultExt;
+    request.filterIndex = SaveFilterIndex;
+    const kor::FileAnswer answer = kor::dialogs().saveFile(this, request);
+    if (!answer.accepted) return;
+    TargetName = answer.path;
+    SaveFilterIndex = answer.filterIndex;
+    ComboBox1->setCurrentIndex(answer.filterIndex == 2 ? 1 : 0);
+    ConvertAction->setEnabled(true);
+}
+
+void TForm1::ConvertActionExecute()
+{
+    const int item = formatIndex();
+    if (!ToolBar1->isHidden()) {
+        if (item >= 0) SaveDefaultExt = itemSuffix(ComboBox1->itemText(item));
+    } else if (!TargetName.isEmpty()) {
+        // The extension of the chosen save filter entry, added once.
+        if (SaveFilterIndex == 1) {
+            if (!endsWith(TargetName, kKvb)) TargetName += kKvb;
+        } else if (!endsWith(TargetName, kXls) && !endsWith(TargetName, kXlsx)) {
+            TargetName += kXls;
+        }
+    }
+    if (item == 0) ConvKVBAction->trigger();
+    else if (item == 1) ConvXLSAction->trigger();
+}
+
+void TForm1::ConvKVBActionExecute()
+{
+    if (TargetName.isEmpty()) return;
+    const QString path = endsWith(TargetName, kKvb) ? TargetName : TargetName + kKvb;
+    if (kor::guarded(this, [&] { kor::writeDataBase(Table, path); }))
+        kor::dialogs().message(this, QStringLiteral("Converting completed"));
+}
+
+void TForm1::ConvXLSActionExecute()
+{
+    if (TargetName.isEmpty()) return;
+    if (kor::guarded(this, [&] { kor::exportSpreadsheet(Table, Table.colCount(), Table.rowCount(), TargetName); }))
+        kor::dialogs().message(this, QStringLiteral("Converting completed"));
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::Hidetoolbar1Click(bool checked) { ToolBar1->setVisible(!checked); }
+
+void TForm1::About1Click()
+{
+    AboutBox->show();
+    AboutBox->raise();
+    AboutBox->activateWindow();
 }
 
 }  // namespace cv

@@ -1,13 +1,105 @@
 #pragma once
-// The converter's main window.
+// The converter's main window: a grid loaded from a spreadsheet, a data base
+// or a text file, written out again as a data base or a spreadsheet.
+#include "datatable.h"
+
 #include <QMainWindow>
+#include <QRect>
+#include <QRegion>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QTableView;
+class QToolBar;
+class QToolButton;
+
+namespace kor {
+class TAboutBox;
+}
 
 namespace cv {
+
+class GridModel;
+class TForm3;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Handlers.
+    void FormCreate();
+    // Shows the help window; `region` is the painted part of this window in
+    // screen coordinates.
+    void FormPaint(const QRegion& region);
+    void OpenActionExecute();
+    void SaveActionExecute();
+    void ConvertActionExecute();
+    void ConvKVBActionExecute();
+    void ConvXLSActionExecute();
+    void Exit1Click();
+    void Hidetoolbar1Click(bool checked);
+    void About1Click();
+
+    // Controls.
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* ToolButton1 = nullptr;  // open
+    QToolButton* ToolButton2 = nullptr;  // save as
+    QAction* ToolButton3 = nullptr;      // separator
+    QComboBox* ComboBox1 = nullptr;      // format box
+    QToolButton* ToolButton4 = nullptr;  // convert
+    QTableView* StringGrid1 = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Tools1 = nullptr;
+    QMenu* Service1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* Hidetoolbar1 = nullptr;
+    QAction* About1 = nullptr;
+
+    // Actions.
+    QAction* OpenAction = nullptr;
+    QAction* SaveAction = nullptr;
+    QAction* ConvertAction = nullptr;
+    QAction* ConvKVBAction = nullptr;
+    QAction* ConvXLSAction = nullptr;
+
+    // The windows created with the main window.
+    kor::TAboutBox* AboutBox = nullptr;
+    TForm3* Form3 = nullptr;
+
+    // The grid's cells and its model.
+    kor::DataTable Table;
+    GridModel* Model = nullptr;
+
+    // State shared by the handlers.
+    bool TableLoaded = false;
+    int RecRowCount = 0;  // used size of the last spreadsheet import
+    int RecColCount = 0;
+    QString TargetName;   // chosen with Save as, extended by Convert
+    QString SaveDefaultExt;  // the save dialog's default extension
+    int SaveFilterIndex = 1;  // the save dialog's chosen filter entry
+    int OpenFilterIndex = 1;  // the open dialog's chosen filter entry
+
+    // The format box's chosen item: 0 "kvb", 1 "xls, xlsx", -1 when the text
+    // typed into it names neither.
+    int formatIndex() const;
+
+    // No context menu on the tool bar: "Hide toolbar" alone shows and hides it.
+    QMenu* createPopupMenu() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void helpClosed(const QRect& area);
+    void loadFile(const QString& path, int filterIndex);
+
+    // Where the help window lay when the user closed it; the repaint of that
+    // area alone does not bring it back.
+    QRect m_helpClosedArea;
 };
 
 }  // namespace cv

@@ -222,7 +222,7 @@ void TForm1::FormCreate()
 void TForm1::readCommandLineFile(const QString& path)
 {
     dataBaseLoaded = true;
-    projectRecord.clear();
+    st.project.clear();
 
     const QString name = QFileInfo(path).fileName();
     const int dot = int(name.lastIndexOf(QLatin1Char('.')));
@@ -240,7 +240,7 @@ void TForm1::readCommandLineFile(const QString& path)
             OpenProjPostr(lines);
         }
         projectFileName = path;
-        consGraph->setEnabled(slotCounter < 6);
+        consGraph->setEnabled(st.slotCounter < 6);
     } else if (ext == QLatin1String(".kvb") || ext == QLatin1String(".KVB")) {
         readDataFile(TableReader::DataBase, path);
         ZapolnenieComboboxov();
@@ -411,6 +411,7 @@ void TForm1::setCaptionForFile(const QString& path)
 
 void TForm1::OpenActionExecute()
 {
+    if (m_runActive) return;
     kor::FileRequest req;
     req.title = QStringLiteral("Open");
     req.filter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt");
@@ -437,7 +438,7 @@ void TForm1::OpenActionExecute()
     dataBaseLoaded = true;
     setCaptionForFile(a.path);
     setLanguageGroupEnabled(true);
-    projectRecord.clear();
+    st.project.clear();
     projectFileName.clear();
     SaveProjectasAction->setEnabled(true);
     ClearC2C3();
@@ -640,6 +641,45 @@ void TForm1::Label30Click() { showFiveLabelMessage(Label30, Label31); }
 void TForm1::g5abort()
 {
     for (QLabel* l : {Label6, Label7, Label24, Label25, Label26, Label27, Label28, Label29, Label30, Label31}) l->clear();
+}
+
+// ---------------------------------------------------------------- analysis
+
+void TForm1::CM(int combo)
+{
+    setLanguageGroupEnabled(false);
+    st.readColumn(dataTable, combo);
+}
+
+// ---------------------------------------------------------------- run separation
+
+void TForm1::runStarted()
+{
+    if (m_runActive) return;
+    m_runActive = true;
+    m_runSaved.clear();
+    const QList<QObject*> guarded{consGraph, Button5, Button6, Button9, UndoAction, RedoAction, OpenAction,
+                                  OpenProjectAction};
+    for (QObject* o : guarded) {
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+            m_runSaved.append({o, w->isEnabled()});
+            w->setEnabled(false);
+        } else if (auto* a = qobject_cast<QAction*>(o)) {
+            m_runSaved.append({o, a->isEnabled()});
+            a->setEnabled(false);
+        }
+    }
+}
+
+void TForm1::runEnded()
+{
+    if (!m_runActive) return;
+    m_runActive = false;
+    for (const auto& [o, on] : m_runSaved) {
+        if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
+        else if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
+    }
+    m_runSaved.clear();
 }
 
 }  // namespace wb

@@ -14,6 +14,7 @@
 // Every control is a public member named as the component it is, and carries
 // the same objectName, so tests and the other windows find it.
 #include "DataGrid.h"
+#include "analysis.h"
 #include "Widgets.h"
 #include "chart.h"
 #include "datatable.h"
@@ -56,11 +57,14 @@ public:
     // ---------------------------------------------------------------- state
     kor::DataTable dataTable;          // the data base shown by StringGrid1
     bool dataBaseLoaded = false;       // a table or project has been loaded
-    QStringList projectRecord;         // constructions made since the load
+    // The analysis state every construction shares: column samples,
+    // smoothing results, normalisers, point cursor, slot counter, the last
+    // construction, the portrait records, the project record (st.project) and
+    // the curve maxima and minima.
+    kor::AnalysisState st;
     QString projectFileName;           // where "Save project" writes
     QString languageCode;              // "Rus", "Eng" or empty
     int fiveChartsOffset = 204;        // left edge of Chart4..Chart8
-    int slotCounter = 0;               // schedule series in use, 0..6
     QStringList commandLine;           // arguments after the program's name
 
     // ---------------------------------------------------------------- actions
@@ -403,6 +407,25 @@ public:
     // for a construction.
     void setLanguageGroupEnabled(bool on);
 
+    // ---------------------------------------------------------------- analysis
+    // Turns column `combo` of the data table into the column samples of st:
+    // disables the options' Language group, then reads the column. Throws
+    // kor::NoNumberError ("There is no number in column!", st.noNumber set)
+    // or the conversion error; the calling Construct restores its controls
+    // and lets the error reach kor::guarded, which shows it.
+    void CM(int combo);
+
+    // ---------------------------------------------------------------- run separation
+    // While any animation runs (schedule, portraits, five schedules), every
+    // action that would replace or disturb the state its ticks read is
+    // unavailable: the Construct buttons of all tabs, Undo, Redo, Open data
+    // base and Open project. runStarted() takes them away (remembering their
+    // states); runEnded() gives the remembered states back, before the ending
+    // run applies its own enabling.
+    void runStarted();
+    void runEnded();
+    bool runActive() const { return m_runActive; }
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -428,6 +451,8 @@ private:
     QStackedWidget* m_pages = nullptr;  // the page area of PageControl1
     bool m_shown = false;
     bool m_inLayout = false;
+    bool m_runActive = false;
+    QList<QPair<QObject*, bool>> m_runSaved;  // controls taken away by runStarted()
 };
 
 // Font colour of a label (black for active degree controls, grey for inactive).

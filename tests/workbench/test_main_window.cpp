@@ -308,7 +308,7 @@ TEST_F(MainWindow, SecondOpenLeavesNoCellOfTheOldTable)
     TForm1 w;
     w.projectFileName = QStringLiteral("old.kvp");
     open(w, dialogs, file("five.kvb", kvb({{"A", "1", "2", "3", "4"}, {"B", "1"}, {"C", "1"}, {"D", "1"}, {"E", "1"}}, 5)), 2);
-    w.projectRecord = QStringList({"0", "1", "0", "7"});
+    w.st.project = QStringList({"0", "1", "0", "7"});
     w.projectFileName = QStringLiteral("old.kvp");
     w.RedoAction->setEnabled(true);
     w.Chart2->series(0)->addXY(0.5, 0.5);
@@ -326,7 +326,7 @@ TEST_F(MainWindow, SecondOpenLeavesNoCellOfTheOldTable)
     EXPECT_EQ(w.StringGrid1Model->columnCount(), 1);
     EXPECT_EQ(w.StringGrid1Model->rowCount(), 2);
     EXPECT_FALSE(w.RedoAction->isEnabled());
-    EXPECT_TRUE(w.projectRecord.isEmpty());
+    EXPECT_TRUE(w.st.project.isEmpty());
     EXPECT_TRUE(w.projectFileName.isEmpty());
     EXPECT_EQ(w.Chart2->series(0)->count(), 0);
     EXPECT_EQ(w.Chart2->series(0)->title(), QStringLiteral(" "));

@@ -1,0 +1,14 @@
+#include "Unit3.h"
+
+namespace cv {
+
+TForm3::TForm3(QWidget* parent) : kor::TAboutBox(QStringLiteral("converter_help.svg"), QSize(250, 350), parent)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Help"));
+    // Closed by a click on the picture (accept), the close box or Esc (reject).
+    connect(this, &QDialog::finished, this, [this] { emit closedByUser(frameGeometry()); });
+}
+
+}  // namespace cv
