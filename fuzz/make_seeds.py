@@ -238,7 +238,53 @@ def write_spreadsheet_targets():
     put(t, "header-only", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\x00" * 504)
 
 
+# --- the evaluator and the digitizer --------------------------------------------
+
+def write_mymath_target():
+    t = "fuzz_mymath"
+    clean(t)
+    for i, e in enumerate(["2+3*4", "3-2-1", "2^3^2", "-5^2", "2(3+4)", "(1+2)(3+4)", "1\\2^2", "2\\4*2",
+                           "sin 1^2", "2*sin 1", "sin (1+2)", "sin(1)", ",5+1", "100000000*100000000",
+                           "0,000001*0,000001", "10^30", "10^31", "0,1^31", "cos 0", "log 100", "cosh 0",
+                           "sinh 1", "(1+2", "1 + 2", "", "1/0", "0/0", "log 0", "log ~1", "(~2)^0,5",
+                           "tan 1+ctg 1", "2^2147483647", "1,0000001^2147483647", "((((((1))))))", ")(", "2x",
+                           "1E5", "9^99^99"]):
+        put(t, "%02d" % i, e)
+
+
+def bmp(width, height, bits, pixels, palette=b"", compression=0, top_down=False):
+    header_size = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, bits, compression,
+                       len(pixels), 2835, 2835, len(palette) // 4, 0)
+    return b"BM" + struct.pack("<IHHI", header_size + len(pixels), 0, 0, header_size) + info + palette + pixels
+
+
+def write_bmp_target():
+    t = "fuzz_bmp"
+    clean(t)
+    w, h = 8, 6
+    rows24 = b"".join((b"\xff\xff\xff" * w if y != 2 else b"\x00\x00\xff" * w) + b"\x00" * ((4 - w * 3 % 4) % 4)
+                      for y in range(h))
+    put(t, "24bit.bmp", bmp(w, h, 24, rows24))
+    put(t, "24bit-top-down.bmp", bmp(w, h, 24, rows24, top_down=True))
+    put(t, "32bit.bmp", bmp(4, 4, 32, b"\x00\x00\xff\x00" * 16))
+    pal = b"\xff\xff\xff\x00\x00\x00\xff\x00"
+    put(t, "8bit.bmp", bmp(4, 4, 8, bytes([0, 1, 0, 1] * 4), palette=pal + b"\x00" * (256 * 4 - len(pal))))
+    put(t, "1bit.bmp", bmp(8, 2, 1, b"\xaa\x00\x00\x00\x55\x00\x00\x00", palette=pal))
+    put(t, "4bit.bmp", bmp(4, 2, 4, b"\x01\x10\x00\x00\x11\x00\x00\x00", palette=pal + b"\x00" * 56))
+    rle8 = b"\x04\x01\x00\x00\x02\x00\x02\x01\x00\x01"
+    put(t, "rle8.bmp", bmp(4, 2, 8, rle8, palette=pal + b"\x00" * (256 * 4 - len(pal)), compression=1))
+    put(t, "rle4.bmp", bmp(4, 2, 4, b"\x04\x12\x00\x00\x04\x21\x00\x01", palette=pal + b"\x00" * 56, compression=2))
+    put(t, "16bit.bmp", bmp(2, 2, 16, b"\x1f\x00\xe0\x03\x00\x7c\xff\x7f"))
+    put(t, "truncated.bmp", bmp(w, h, 24, rows24)[:80])
+    put(t, "huge-header.bmp", bmp(100000, 100000, 24, b"\x00" * 64))
+    put(t, "zero-size.bmp", bmp(0, 5, 24, b""))
+    put(t, "not-bmp", b"GIF89a" + b"\x00" * 40)
+
+
 TARGETS = {
+    "mymath": write_mymath_target,
+    "bmp": write_bmp_target,
     "spreadsheet": write_spreadsheet_targets,
     "text": write_text_targets,
     "project": write_project_target,
