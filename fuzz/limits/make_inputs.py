@@ -135,6 +135,39 @@ def xls_inputs():
     return {"declared-corner": book(corner), "dense": book(dense)}
 
 
+def mymath_inputs():
+    n = 10000  # the longest text the evaluator takes
+    return {
+        "long-sum": ("1+" * (n // 2 - 1) + "1").encode(),
+        "deep-groups": ("(" * (n // 2 - 1) + "1" + ")" * (n // 2 - 1)).encode(),
+        "many-functions": ("sin " * (n // 4 - 1) + "1").encode(),
+        "side-by-side": ("2(" * (n // 4) + "1" + ")" * (n // 4)).encode()[:n],
+        "long-number": ("9" * (n - 3) + "^99").encode(),
+        "power-steps": b"1,0000001^2147483647",
+        "powers": ("9^" * (n // 2 - 1) + "9").encode(),
+        "commas": ("," * (n - 1) + "1").encode(),
+        "over-the-cap": fill(b"1+", size=LIMIT - 1) + b"1",
+    }
+
+
+def bmp_inputs():
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    import make_seeds
+    pal = b"\xff\xff\xff\x00\x00\x00\xff\x00" + b"\x00" * (256 * 4 - 8)
+    # Run-length encoded: 255 pixels per byte pair, 10000 x 10000 pixels.
+    row = b"\xff\x01" * 39 + b"\x19\x01" + b"\x00\x00"
+    w1 = 8900
+    mono_row = b"\x55" * ((w1 + 31) // 32 * 4)
+    w24 = 1800
+    row24 = (b"\xff\xff\xff" * w24 + b"\x00" * ((4 - w24 * 3 % 4) % 4))
+    return {
+        "rle8-100-megapixels": make_seeds.bmp(10000, 10000, 8, row * 10000 + b"\x00\x01", palette=pal, compression=1),
+        "mono-79-megapixels": make_seeds.bmp(w1, w1, 1, mono_row * w1, palette=pal[:8]),
+        "24bit-10mb": make_seeds.bmp(w24, (LIMIT - 100) // len(row24), 24, row24 * ((LIMIT - 100) // len(row24))),
+        "declared-beyond-cap": make_seeds.bmp(20000, 20000, 8, row * 100, palette=pal, compression=1),
+    }
+
+
 def write(outdir, target, inputs):
     d = os.path.join(outdir, target)
     os.makedirs(d, exist_ok=True)
@@ -153,6 +186,8 @@ def main(outdir):
     write(outdir, "fuzz_xlsx_sst", {"many-items": xlsx_sst_part(LIMIT).encode(),
                                     "empty-items": xlsx_sst_part(LIMIT, "<si/>").encode()})
     write(outdir, "fuzz_xls", xls_inputs())
+    write(outdir, "fuzz_mymath", mymath_inputs())
+    write(outdir, "fuzz_bmp", bmp_inputs())
 
 
 if __name__ == "__main__":
