@@ -282,7 +282,23 @@ def write_bmp_target():
     put(t, "not-bmp", b"GIF89a" + b"\x00" * 40)
 
 
+def write_language_target():
+    t = "fuzz_language"
+    clean(t)
+    root = os.path.join(HERE, "..", "resources", "Languages")
+    for n in ("Eng.ln", "Rus.ln"):
+        p = os.path.join(root, n)
+        if os.path.exists(p):
+            with open(p, "rb") as f:
+                data = f.read()
+            put(t, n, data)
+            put(t, "short-" + n, b"".join(data.splitlines(True)[:20]))
+    put(t, "empty", b"")
+    put(t, "mnemonics", crlf("&&Open", "&File", "&", "a&&&b"))
+
+
 TARGETS = {
+    "language": write_language_target,
     "mymath": write_mymath_target,
     "bmp": write_bmp_target,
     "spreadsheet": write_spreadsheet_targets,
