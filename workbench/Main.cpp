@@ -682,4 +682,17 @@ void TForm1::runEnded()
     m_runSaved.clear();
 }
 
+void TForm1::setEnabledAfterRun(QObject* control, bool on)
+{
+    if (m_runActive) {
+        for (auto& saved : m_runSaved)
+            if (saved.first == control) {
+                saved.second = on;
+                return;
+            }
+    }
+    if (auto* w = qobject_cast<QWidget*>(control)) w->setEnabled(on);
+    else if (auto* a = qobject_cast<QAction*>(control)) a->setEnabled(on);
+}
+
 }  // namespace wb
