@@ -9,11 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QProgressBar>
-#include <QSignalSpy>
 #include <QSlider>
-#include <QTest>
 #include <QTimer>
 
 using kor::test::writeTemp;
@@ -322,7 +323,10 @@ TEST_F(ScheduleTab, TheRealTimerRunsTheAnimation)
     w.TrackBar1->setValue(1);
     construct(0, Smooth::Lsm, false, 2, true);
     EXPECT_EQ(w.Timer1->interval(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(w.st.slotCounter, 1, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    while (w.st.slotCounter == 0 && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_EQ(w.st.slotCounter, 1);
     EXPECT_EQ(slot(0)->count(), 5);
     EXPECT_FALSE(w.Timer1->isActive());
 }
@@ -426,7 +430,15 @@ TEST_F(ScheduleTab, ChartPopUpMenuHoldsTheRunActions)
     for (QAction* x : a)
         if (!x->isSeparator()) real << x;
     EXPECT_EQ(real, (QList<QAction*>{w.ClearAction, w.AbortAction, w.SSAction, w.UndoAction, w.RedoAction}));
-    EXPECT_EQ(w.Chart1->contextMenuPolicy(), Qt::CustomContextMenu);
+    // A context-menu request on the plot inside the chart (as a right press
+    // makes it) opens it.
+    w.show();
+    QWidget* plot = w.Chart1->childAt(w.Chart1->width() / 2, w.Chart1->height() / 3);
+    ASSERT_NE(plot, nullptr);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), plot->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(plot, &e);
+    EXPECT_TRUE(w.PopupMenu1->isVisible());
+    w.PopupMenu1->hide();
 }
 
 // ------------------------------------------------------------------ undo and redo
