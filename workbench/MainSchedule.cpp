@@ -358,7 +358,8 @@ void TForm1::UndoActionExecute()
 
 void TForm1::RedoActionExecute()
 {
-    if (runActive() || st.slotCounter >= kSlots) return;
+    // Nothing to draw again before the first construction.
+    if (runActive() || st.slotCounter >= kSlots || st.last.smoothing == 0) return;
     // Drawn at once: clearing "Animate:" runs its handler, the group shrinks.
     CheckBox1->setChecked(false);
     switch (st.last.smoothing) {

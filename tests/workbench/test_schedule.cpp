@@ -469,6 +469,10 @@ TEST_F(ScheduleTab, UndoAndRedoSequences)
           {'u', 0, "", false, true, false, true},
           {'r', 1, "B-L2", true, false, true, true}}},
     };
+    // Before the first construction there is nothing to draw again.
+    w.RedoActionExecute();
+    EXPECT_EQ(w.st.slotCounter, 0);
+    EXPECT_EQ(slot(0)->count(), 0);
     for (const Sequence& seq : sequences) {
         w.ClearActionExecute();
         for (const Step& s : seq.steps) {
@@ -498,7 +502,7 @@ TEST_F(ScheduleTab, UndoAndRedoSequences)
             EXPECT_EQ(w.consGraph->isEnabled(), s.construct) << where.toStdString();
         }
     }
-    // Undo keeps the info labels; Redo from code when unavailable is harmless.
+    // Undo keeps the info labels.
     EXPECT_FALSE(w.Label4->text().isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
