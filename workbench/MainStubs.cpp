@@ -12,8 +12,6 @@ void TForm1::Button5Click() {}
 void TForm1::Button3Click() {}
 void TForm1::Button4Click() {}
 void TForm1::Timer2Timer() {}
-// "Fat portait": selects "Fat" or "Thin" of the options dialog's phase group.
-void TForm1::CheckBox4Click() {}
 
 // ------------------------------------------------------------------ pseudo-phase portrait
 void TForm1::Button6Click() {}
@@ -21,8 +19,6 @@ void TForm1::Button7Click() {}
 void TForm1::Button8Click() {}
 void TForm1::Timer3Timer() {}
 void TForm1::timerend2() {}
-// "Fat portait": selects "Fat" or "Thin" of the options dialog's pseudo-phase group.
-void TForm1::CheckBox8Click() {}
 
 // ------------------------------------------------------------------ five schedules
 void TForm1::Button9Click() {}
@@ -38,25 +34,5 @@ void TForm1::SaveProjectActionExecute() {}
 void TForm1::SaveProjectasActionExecute() {}
 // The replay of a project: fills the table and presses the Construct buttons.
 void TForm1::OpenProjPostr(const QStringList&) {}
-
-// ------------------------------------------------------------------ pictures, printing, tools, help
-void TForm1::SaveToBitmapActionExecute() {}
-void TForm1::PrintActionExecute() {}
-void TForm1::Converter1Click() {}
-void TForm1::Curvestudio1Click() {}
-void TForm1::HelpActionExecute() {}
-
-// ------------------------------------------------------------------ options, languages, management window
-void TForm1::OptionsActionExecute() {}
-void TForm1::mwactionExecute() {}
-void TForm1::createOptionsDialog() {}
-void TForm1::createManagementWindow() {}
-void TForm1::readSettings() {}
-void TForm1::applyLanguage(const QString&) {}
-bool TForm1::managementWindowAtStart() const { return false; }
-void TForm1::showManagementWindow() {}
-void TForm1::writeSettings() {}
-void TForm1::freeDialogs() {}
-void TForm1::setLanguageGroupEnabled(bool) {}
 
 }  // namespace wb
