@@ -11,6 +11,7 @@
 // A run that falls far behind is cut off after three times its nominal time;
 // the ratio is then that of the ticks done so far.
 #include "Main.h"
+#include "Modal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +69,9 @@ struct Bench {
     wb::TForm1 w;
     Bench()
     {
+        // The management window the settings may ask for at start would wait
+        // for the user: it is left out.
+        wb::setModalRunner([](QDialog*) { return 0; });
         w.resize(1280, 900);
         w.PageControl1->setCurrentIndex(1);
         w.show();
@@ -77,6 +81,7 @@ struct Bench {
         w.TrackBar1->setValue(1);
         settle();
     }
+    ~Bench() { wb::setModalRunner(nullptr); }
     void start(int column, bool spline)
     {
         choose(w, column, spline, true);
