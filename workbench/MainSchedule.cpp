@@ -10,6 +10,7 @@
 
 #include "error.h"
 #include "numbers.h"
+#include "schedule.h"
 
 #include <kvn.h>
 
@@ -51,26 +52,6 @@ int projectSmoothingCode(int smoothing)
         return 3;
     default:
         return 1;
-    }
-}
-
-// The curve a schedule draws and its normaliser. The derivative exists only
-// for a smoothed curve.
-struct Curve {
-    const kor::TArray* points;
-    double norm;
-};
-
-Curve curveOf(const kor::AnalysisState& st, int smoothing, bool derivative)
-{
-    switch (smoothing) {
-    case kor::kSmoothLsm:
-        return derivative ? Curve{&st.lsmDerivative, st.lsmDerivativeNorm} : Curve{&st.lsmValues, st.lsmNorm};
-    case kor::kSmoothSpline:
-        return derivative ? Curve{&st.splineDerivative, st.splineDerivativeNorm}
-                          : Curve{&st.splineValues, st.splineNorm};
-    default:
-        return Curve{&st.samples, st.sampleNorm};
     }
 }
 
@@ -170,14 +151,11 @@ void TForm1::graph()
     const int smoothing = chosenSmoothing(*this);
     const bool derivative = smoothing != kor::kSmoothNone && CheckBox5->isChecked();
 
-    QString title = ComboBox1->currentText();
-    if (smoothing == kor::kSmoothLsm) title += QStringLiteral("-L") + Label11->text();
-    else if (smoothing == kor::kSmoothSpline) title += QStringLiteral("-S");
-    if (derivative) title = QStringLiteral("d(") + title + QStringLiteral(")");
+    const QString title = kor::scheduleTitle(ComboBox1->currentText(), smoothing, Label11->text(), derivative);
     kor::ChartSeries* series = Chart1->series(slot);
     series->setTitle(title);
 
-    const Curve curve = curveOf(st, smoothing, derivative);
+    const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
 
     if (CheckBox1->isChecked()) {
         // The run takes away every action that would disturb the state its
@@ -242,7 +220,7 @@ void TForm1::Timer1Timer()
     Label5->setText(QStringLiteral("T= ") + QString::number(spline ? cursor / 100 : cursor / 2) +
                     QStringLiteral(" s."));
 
-    const Curve curve = curveOf(st, run.smoothing, run.derivative);
+    const kor::ScheduleCurve curve = kor::scheduleCurve(st, run.smoothing, run.derivative);
     const kor::TArray& points = *curve.points;
     // Never past the array, whatever the count said when the run began.
     const int count = std::min(run.count, int(points.size()));

@@ -1,0 +1,178 @@
+// korvane_batch against the workbench's window: smooth writes the curve the
+// Schedule tab draws, render the picture Save as a picture writes.
+#include "Main.h"
+
+#include "fake_dialogs.h"
+#include "numbers.h"
+#include "test_util.h"
+#include "textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using kor::test::readAll;
+using kor::test::writeTemp;
+
+namespace {
+
+const QString kBatch = QStringLiteral(KORVANE_BIN_DIR "/korvane_batch");
+const QString kExamples = QStringLiteral(KORVANE_SOURCE_DIR "/examples/");
+
+struct Result {
+    int code = -1;
+    QByteArray out, err;
+};
+
+Result batch(const QStringList& args)
+{
+    static const bool runtime = QFile::setPermissions(qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Q_UNUSED(runtime);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));  // the test's own locale
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(kBatch, args);
+    Result r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// The workbench with a data base opened through its Open data base.
+struct Workbench {
+    kor::FakeDialogs dlg;
+    wb::TForm1 w;
+
+    explicit Workbench(const QString& dataBase = QString())
+    {
+        w.readSettings();
+        if (dataBase.isEmpty()) return;
+        dlg.answerFile(dataBase, 2);
+        w.OpenAction->trigger();
+    }
+};
+
+// ------------------------------------------------------------------ smooth vs the Schedule tab
+
+TEST(BatchWorkbench, SmoothWritesWhatTheScheduleTabDraws)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QString file;
+        int column;
+        int smoothing;  // 0 No, 1 LSM, 2 Spline
+        int degree;
+        bool derivative;
+    };
+    const QString pulse = kExamples + QStringLiteral("pulse.kvb");
+    const QString pendulum = kExamples + QStringLiteral("pendulum.kvb");
+    const std::vector<Case> cases = {
+        {pulse, 0, 0, 7, false},     {pulse, 1, 1, 7, false},      {pulse, 0, 1, 3, true},
+        {pendulum, 0, 2, 7, false},  {pendulum, 1, 2, 7, true},    {pendulum, 1, 1, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 column %2 smoothing %3 degree %4 derivative %5")
+                         .arg(c.file)
+                         .arg(c.column)
+                         .arg(c.smoothing)
+                         .arg(c.degree)
+                         .arg(c.derivative)
+                         .toStdString());
+        Workbench b(c.file);
+        wb::TForm1& w = b.w;
+        ASSERT_TRUE(b.dlg.errors.isEmpty()) << b.dlg.errors.join('\n').toStdString();
+        w.ComboBox1->setCurrentIndex(c.column);
+        QRadioButton* radio = c.smoothing == 0 ? w.RadioButton3 : c.smoothing == 1 ? w.RadioButton1 : w.RadioButton2;
+        radio->click();
+        w.UpDown2->setPosition(c.degree);
+        w.UpDown2MouseDown();
+        if (c.derivative) w.CheckBox5->setChecked(true);
+        w.consGraph->click();
+        ASSERT_TRUE(b.dlg.errors.isEmpty()) << b.dlg.errors.join('\n').toStdString();
+        ASSERT_EQ(w.st.slotCounter, 1);
+        const kor::ChartSeries* series = w.Chart1->series(0);
+
+        QStringList args = {QStringLiteral("smooth"), c.file, QStringLiteral("--column"), QString::number(c.column)};
+        if (c.smoothing == 0) args << QStringLiteral("--none");
+        if (c.smoothing == 1) args << QStringLiteral("--lsm") << QString::number(c.degree);
+        if (c.smoothing == 2) args << QStringLiteral("--spline");
+        if (c.derivative) args << QStringLiteral("--derivative");
+
+        // What the chart draws: the title and every point's Y.
+        const Result drawn = batch(args + QStringList{QStringLiteral("--normalised")});
+        ASSERT_EQ(drawn.code, 0) << drawn.err.toStdString();
+        QStringList expected = {series->title()};
+        for (int i = 0; i < series->count(); ++i) expected.append(kor::formatGeneral(series->y(i)));
+        EXPECT_EQ(drawn.out, kor::encodeLines(expected));
+
+        // The values before scaling: the window's analysis state.
+        const QString out = dir.filePath(QStringLiteral("values.txt"));
+        const Result values = batch(args + QStringList{QStringLiteral("-o"), out});
+        ASSERT_EQ(values.code, 0) << values.err.toStdString();
+        const kor::TArray& arr = c.smoothing == 0 ? w.st.samples
+                                 : c.smoothing == 1 ? (c.derivative ? w.st.lsmDerivative : w.st.lsmValues)
+                                                    : (c.derivative ? w.st.splineDerivative : w.st.splineValues);
+        ASSERT_EQ(qsizetype(arr.size()), series->count());
+        QStringList raw = {series->title()};
+        for (double v : arr) raw.append(kor::formatGeneral(v));
+        EXPECT_EQ(readAll(out), kor::encodeLines(raw));
+    }
+}
+
+TEST(BatchWorkbench, SmoothRefusesWhatTheScheduleTabRefuses)
+{
+    QTemporaryDir dir;
+    QByteArray longColumn = "L\r\n";
+    for (int i = 0; i < 1400; ++i) longColumn += QByteArray::number(i % 5) + "\r\n";
+    const QString db = writeTemp(dir, QStringLiteral("db.kvb"),
+                                 "4\r\n6\r\nFive\r\n1\r\n2\r\n3\r\n4\r\n5\r\nEmpty\r\nOne\r\n7\r\nWord\r\n1\r\n");
+    const QString lng = writeTemp(dir, QStringLiteral("long.txt"), longColumn);
+    const QString bad = writeTemp(dir, QStringLiteral("bad.txt"), "T\r\n1\r\n2x\r\n");
+    struct Case {
+        QString file;
+        int reader;  // the open dialog's filter entry
+        int column;
+        int smoothing;
+    };
+    const std::vector<Case> cases = {
+        {db, 2, 0, 1},   // degree 7 over 5 numbers
+        {db, 2, 1, 0},   // no number
+        {db, 2, 2, 2},   // one number
+        {lng, 3, 0, 2},  // a spline over more than 1311 samples
+        {bad, 3, 0, 0},  // a cell that is not a number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 column %2").arg(c.file).arg(c.column).toStdString());
+        kor::FakeDialogs dlg;
+        wb::TForm1 w;
+        dlg.answerFile(c.file, c.reader);
+        w.OpenAction->trigger();
+        w.ComboBox1->setCurrentIndex(c.column);
+        (c.smoothing == 0 ? w.RadioButton3 : c.smoothing == 1 ? w.RadioButton1 : w.RadioButton2)->click();
+        w.consGraph->click();
+        ASSERT_EQ(dlg.errors.size(), 1);
+        EXPECT_EQ(w.st.slotCounter, 0);
+
+        QStringList args = {QStringLiteral("smooth"), c.file, QStringLiteral("--column"), QString::number(c.column)};
+        args << (c.smoothing == 0 ? QStringLiteral("--none") : c.smoothing == 1 ? QStringLiteral("--lsm=7") : QStringLiteral("--spline"));
+        const Result r = batch(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(QString::fromUtf8(r.err), dlg.errors[0] + QLatin1Char('\n'));
+    }
+}
+
+}  // namespace
