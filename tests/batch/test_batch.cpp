@@ -11,6 +11,7 @@
 #include "datatable.h"
 #include "fake_dialogs.h"
 #include "spreadsheet.h"
+#include "batch_test_util.h"
 #include "test_util.h"
 #include "textfile.h"
 
@@ -30,43 +31,11 @@
 using kor::test::readAll;
 using kor::test::writeTemp;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-const QString kBatch = QStringLiteral(KORVANE_BIN_DIR "/korvane_batch");
-const QString kExamples = QStringLiteral(KORVANE_SOURCE_DIR "/examples/");
-
-struct Result {
-    int code = -1;
-    QByteArray out, err;
-};
-
-// Runs the program with a locale of the decimal comma unless told otherwise.
-Result batch(const QStringList& args, const QByteArray& locale = "ru_RU.UTF-8")
-{
-    // The test's runtime folder as Qt wants it, so the program has nothing to
-    // warn about.
-    static const bool runtime = QFile::setPermissions(qEnvironmentVariable("XDG_RUNTIME_DIR"),
-                                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Q_UNUSED(runtime);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(kBatch, args);
-    Result r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+using kb::test::batch;
+using kb::test::kExamples;
+using kb::test::Result;
 
 QByteArray crlf(const QStringList& lines) { return kor::encodeLines(lines); }
 

@@ -4,6 +4,7 @@
 
 #include "fake_dialogs.h"
 #include "numbers.h"
+#include "batch_test_util.h"
 #include "test_util.h"
 #include "textfile.h"
 
@@ -20,36 +21,9 @@ using kor::test::writeTemp;
 
 namespace {
 
-const QString kBatch = QStringLiteral(KORVANE_BIN_DIR "/korvane_batch");
-const QString kExamples = QStringLiteral(KORVANE_SOURCE_DIR "/examples/");
-
-struct Result {
-    int code = -1;
-    QByteArray out, err;
-};
-
-Result batch(const QStringList& args)
-{
-    static const bool runtime = QFile::setPermissions(qEnvironmentVariable("XDG_RUNTIME_DIR"),
-                                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Q_UNUSED(runtime);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));  // the test's own locale
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(kBatch, args);
-    Result r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+using kb::test::batch;
+using kb::test::kExamples;
+using kb::test::Result;
 
 // The workbench with a data base opened through its Open data base.
 struct Workbench {
