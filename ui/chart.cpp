@@ -745,12 +745,12 @@ void ChartSeriesItem::draw(QCPPainter* painter)
     for (auto& s : c.m_series) {
         if (!s->m_visible || s->count() == 0) continue;
         pl.build(s->m_x.data(), s->m_y.data(), 0, s->count(), m);
-        const auto stroke = [&](const QColor& col, const QPoint& off, const QRect& clip) {
+        const auto stroke = [&](const QColor& col, const QPointF& off, double width, const QRect& clip) {
             painter->save();
             painter->setClipRect(clip, Qt::IntersectClip);
             painter->translate(off);
             painter->scale(1.0 / q, 1.0 / q);
-            QPen pen(col, double(s->m_penWidth * q), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QPen pen(col, width * q, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             painter->setPen(pen);
             for (int i = 0; i < pl.count(); ++i) {
                 if (pl.size(i) == 1)
@@ -761,10 +761,12 @@ void ChartSeriesItem::draw(QCPPainter* painter)
             painter->restore();
         };
         if (p.ribbonCount > 0) {
+            // The ribbon as one broad stroke halfway into the depth.
             const QRect clip(f.left(), f.top() - c.depth(), f.width() + c.depth(), f.height() + c.depth());
-            for (int i = 0; i < p.ribbonCount; ++i) stroke(ribbonColor(s->m_color), p.ribbon[i], clip);
+            const double half = p.ribbonCount / 4.0;
+            stroke(ribbonColor(s->m_color), QPointF(half + 0.5, -half), 2 * half + s->m_penWidth, clip);
         }
-        stroke(s->m_color, QPoint(0, 0), f);
+        stroke(s->m_color, QPointF(0, 0), s->m_penWidth, f);
     }
     painter->restore();
 }
