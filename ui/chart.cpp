@@ -58,8 +58,7 @@ int snapPx(double v) { return int(std::floor(v + 0.5)); }
 
 // ---------------------------------------------------------------- the plot
 
-// QCustomPlot with the series picture composed between the paint buffer of
-// background and grids and the one of axes and legend.
+// QCustomPlot with the series picture composed over its paint buffer.
 class ChartPlot : public QCustomPlot {
 public:
     explicit ChartPlot(Chart* chart) : QCustomPlot(chart), m_chart(chart) {}
@@ -75,8 +74,8 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
-        // The first buffer is opaque (the backdrop paints it white), so it is
-        // copied rather than blended; series and the axes' buffer go over it.
+        // The buffer is opaque (the backdrop paints it white), so it is copied
+        // rather than blended; the series go over it.
         QCPPainter painter(this);
         if (!painter.isActive()) return;
         for (int i = 0; i < mPaintBuffers.size(); ++i) {
@@ -119,7 +118,7 @@ private:
     Chart* m_chart;
 };
 
-// The frame, the axes drawn through the middle: above the series.
+// The frame, the axes drawn through the middle (the series go over them).
 class ChartFrontItem : public QCPLayerable {
 public:
     ChartFrontItem(Chart* chart, QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("axes")), m_chart(chart) {}
@@ -180,20 +179,12 @@ void ChartSeries::setVisible(bool v)
     m_chart->seriesChanged();
 }
 
-void ChartSeries::addXY(double x, double y)
-{
-    m_x.push_back(x);
-    m_y.push_back(y);
-    m_chart->seriesAppended();
-}
-
-void ChartSeries::add(double y) { addXY(double(m_x.size()), y); }
-
 void ChartSeries::clear()
 {
     if (m_x.empty()) return;
     m_x.clear();
     m_y.clear();
+    m_sorted = true;
     m_drawn = 0;
     m_chart->seriesChanged();
 }
@@ -233,12 +224,9 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
     m_plot->setLocale(loc);
     m_plot->installEventFilter(this);
 
-    // Layers: background, grid, legend, overlay, main (series) in the first
-    // paint buffer; axes (buffered) on top. The series picture goes between.
+    // One paint buffer for everything QCustomPlot draws (background, grid,
+    // axes, frame, legend); the series picture goes over it, inside the frame.
     m_plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
-    m_plot->moveLayer(m_plot->layer(QStringLiteral("legend")), m_plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
-    m_plot->moveLayer(m_plot->layer(QStringLiteral("overlay")), m_plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
-    m_plot->layer(QStringLiteral("axes"))->setMode(QCPLayer::lmBuffered);
 
     QFont f = font();
     f.setPointSizeF(8.5);
@@ -696,10 +684,14 @@ QRect Chart::drawSeries(ChartSeries& s, int from, int to) const
     // rectangle touched.
     Canvas& canvas = m_plot->canvas;
     const QRect f = frontRect();
+    const QRect inner = f.adjusted(1, 1, -1, -1);  // the frame stays whole
     const ViewKey k = currentKey();
     const PixelMap m = PixelMap::forRect(f, k.x0, k.x1, k.y0, k.y1);
     thread_local Polylines pl;
-    pl.build(s.m_x.data(), s.m_y.data(), from, to, m);
+    if (s.m_sorted)
+        pl.buildSorted(s.m_x.data(), s.m_y.data(), from, to, m);
+    else
+        pl.build(s.m_x.data(), s.m_y.data(), from, to, m);
     if (pl.count() == 0) return {};
     const SeriesPasses p = passes(depth());
     const int rank = 2 * std::min(s.m_index, 126) + 1;
@@ -707,10 +699,10 @@ QRect Chart::drawSeries(ChartSeries& s, int from, int to) const
     canvas.setColor(rank, ribbonColor(s.m_color).rgb());
     canvas.setColor(rank + 1, s.m_color.rgb());
     if (p.ribbonCount > 0) {
-        const QRect clip(f.left(), f.top() - depth(), f.width() + depth(), f.height() + depth());
-        touched |= canvas.paint(pl, rank, clip, s.m_penWidth, p.ribbon, p.ribbonCount);
+        const QRect clip(inner.left(), inner.top() - depth(), inner.width() + depth(), inner.height() + depth());
+        touched |= canvas.paintRibbon(pl, rank, clip, s.m_penWidth, p.ribbonCount / 2);
     }
-    touched |= canvas.paint(pl, rank + 1, f, s.m_penWidth, p.line, 1);
+    touched |= canvas.paint(pl, rank + 1, inner, s.m_penWidth, p.line, 1);
     return touched;
 }
 
@@ -744,7 +736,10 @@ void ChartSeriesItem::draw(QCPPainter* painter)
     painter->setAntialiasing(true);
     for (auto& s : c.m_series) {
         if (!s->m_visible || s->count() == 0) continue;
-        pl.build(s->m_x.data(), s->m_y.data(), 0, s->count(), m);
+        if (s->m_sorted)
+            pl.buildSorted(s->m_x.data(), s->m_y.data(), 0, s->count(), m);
+        else
+            pl.build(s->m_x.data(), s->m_y.data(), 0, s->count(), m);
         const auto stroke = [&](const QColor& col, const QPointF& off, double width, const QRect& clip) {
             painter->save();
             painter->setClipRect(clip, Qt::IntersectClip);
@@ -766,7 +761,7 @@ void ChartSeriesItem::draw(QCPPainter* painter)
             const double half = p.ribbonCount / 4.0;
             stroke(ribbonColor(s->m_color), QPointF(half + 0.5, -half), 2 * half + s->m_penWidth, clip);
         }
-        stroke(s->m_color, QPointF(0, 0), s->m_penWidth, f);
+        stroke(s->m_color, QPointF(0, 0), s->m_penWidth, f.adjusted(1, 1, -1, -1));
     }
     painter->restore();
 }

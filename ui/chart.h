@@ -55,9 +55,9 @@ public:
     void setVisible(bool v);
     bool isVisible() const { return m_visible; }
 
-    void addXY(double x, double y);
+    inline void addXY(double x, double y);
     // Adds y with X = the number of points already held (0, 1, 2, ...).
-    void add(double y);
+    void add(double y) { addXY(double(m_x.size()), y); }
     void clear();
     void reserve(int n);
 
@@ -78,7 +78,8 @@ private:
     int m_penWidth = 1;
     bool m_visible = true;
     std::vector<double> m_x, m_y;
-    int m_drawn = 0;  // points already in the series picture
+    bool m_sorted = true;  // X never decreases (and is never NaN)
+    int m_drawn = 0;       // points already in the series picture
 };
 
 class Chart : public QWidget {
@@ -243,5 +244,15 @@ private:
     double m_animFrom[4] = {0, 0, 0, 0}, m_animTo[4] = {0, 0, 0, 0};
     int m_animStep = 0;
 };
+
+// Appending is the hot path of drawing at once: no call unless the chart
+// has to be told that a repaint is due.
+inline void ChartSeries::addXY(double x, double y)
+{
+    if (!m_x.empty() ? !(x >= m_x.back()) : x != x) m_sorted = false;
+    m_x.push_back(x);
+    m_y.push_back(y);
+    if (!m_chart->m_replotPending) m_chart->seriesAppended();
+}
 
 }  // namespace kor

@@ -292,7 +292,9 @@ void grow(Chart& c, const GrowthCase& g, int from, int to)
             c.series(1)->add(signalValue(3, i, 3000));  // drawn over the first
         }
     } else {
-        fillSchedule(c.series(3), 3, 20000, from, to);
+        // A schedule with a gap (a value that is not a number) in the middle.
+        for (int i = from; i < to; ++i)
+            c.series(3)->addXY(double(i) / 19999, i == 7000 ? std::nan("") : signalValue(3, i, 20000));
     }
 }
 
