@@ -368,6 +368,9 @@ TEST(ChartPicture, SavesAReadableBitmapOfTheChartAsDrawn)
     EXPECT_EQ(img.size(), QSize(640, 400));
     EXPECT_EQ(differingPixels(img.convertToFormat(QImage::Format_RGB32), sc.c.toImage()), 0);
     EXPECT_GT(countColor(img, qRgb(255, 0, 0)), 100);
+    // Between the lines the plot is white: most of it, as the signal is a band.
+    const QRect f = sc.c.plot()->axisRect()->rect();
+    EXPECT_GT(countColor(img.copy(f), qRgb(255, 255, 255)), f.width() * f.height() / 2);
 
     // A second save replaces the file.
     sc.c.series(0)->clear();
