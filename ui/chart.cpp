@@ -183,9 +183,8 @@ void ChartSeries::setVisible(bool v)
 
 void ChartSeries::clear()
 {
-    if (m_x.empty()) return;
-    m_x.clear();
-    m_y.clear();
+    if (m_pts.empty()) return;
+    m_pts.clear();
     m_sorted = true;
     m_drawn = 0;
     m_chart->seriesChanged();
@@ -193,10 +192,7 @@ void ChartSeries::clear()
 
 void ChartSeries::reserve(int n)
 {
-    if (n > 0) {
-        m_x.reserve(size_t(n));
-        m_y.reserve(size_t(n));
-    }
+    if (n > 0) m_pts.reserve(size_t(n));
 }
 
 // ---------------------------------------------------------------- chart
@@ -690,10 +686,11 @@ QRect Chart::drawSeries(ChartSeries& s, int from, int to) const
     const ViewKey k = currentKey();
     const PixelMap m = PixelMap::forRect(f, k.x0, k.x1, k.y0, k.y1);
     thread_local Polylines pl;
+    const double* xy = &s.m_pts.data()->x;
     if (s.m_sorted)
-        pl.buildSorted(s.m_x.data(), s.m_y.data(), from, to, m);
+        pl.buildSorted(xy, from, to, m);
     else
-        pl.build(s.m_x.data(), s.m_y.data(), from, to, m);
+        pl.build(xy, from, to, m);
     if (pl.count() == 0) return {};
     const SeriesPasses p = passes(depth());
     const int rank = 2 * std::min(s.m_index, 126) + 1;
@@ -738,10 +735,11 @@ void ChartSeriesItem::draw(QCPPainter* painter)
     painter->setAntialiasing(true);
     for (auto& s : c.m_series) {
         if (!s->m_visible || s->count() == 0) continue;
+        const double* xy = &s->m_pts.data()->x;
         if (s->m_sorted)
-            pl.buildSorted(s->m_x.data(), s->m_y.data(), 0, s->count(), m);
+            pl.buildSorted(xy, 0, s->count(), m);
         else
-            pl.build(s->m_x.data(), s->m_y.data(), 0, s->count(), m);
+            pl.build(xy, 0, s->count(), m);
         const auto stroke = [&](const QColor& col, const QPointF& off, double width, const QRect& clip) {
             painter->save();
             painter->setClipRect(clip, Qt::IntersectClip);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -70,7 +71,7 @@ void Polylines::clear()
     m_bx1 = m_by1 = -1;
 }
 
-void Polylines::build(const double* xs, const double* ys, int from, int to, const PixelMap& m)
+void Polylines::build(const double* xy, int from, int to, const PixelMap& m)
 {
     clear();
     if (to - from > 0) m_pts.reserve(size_t(std::min(to - from, 16384)));
@@ -126,8 +127,7 @@ void Polylines::build(const double* xs, const double* ys, int from, int to, cons
     unsigned char bin[kBlock];
     for (int base = from; base < to; base += kBlock) {
         const int n = std::min(kBlock, to - base);
-        const double* bx = xs + base;
-        const double* by = ys + base;
+        const double* bxy = xy + 2 * size_t(base);
 #if defined(__SSE2__)
         {
             // Two points at a time: map, test against the safe box (false for
@@ -139,8 +139,9 @@ void Polylines::build(const double* xs, const double* ys, int from, int to, cons
             const __m128i ibias = _mm_set1_epi32(1048576);
             int k = 0;
             for (; k + 1 < n; k += 2) {
-                const __m128d px = _mm_add_pd(vxO, _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(bx + k), vxLo), vxS));
-                const __m128d py = _mm_sub_pd(vyO, _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(by + k), vyLo), vyS));
+                const __m128d p0 = _mm_loadu_pd(bxy + 2 * k), p1 = _mm_loadu_pd(bxy + 2 * k + 2);
+                const __m128d px = _mm_add_pd(vxO, _mm_mul_pd(_mm_sub_pd(_mm_unpacklo_pd(p0, p1), vxLo), vxS));
+                const __m128d py = _mm_sub_pd(vyO, _mm_mul_pd(_mm_sub_pd(_mm_unpackhi_pd(p0, p1), vyLo), vyS));
                 _mm_storeu_pd(bpx + k, px);
                 _mm_storeu_pd(bpy + k, py);
                 const __m128d in = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(px, vsl), _mm_cmple_pd(px, vsr)),
@@ -159,7 +160,7 @@ void Polylines::build(const double* xs, const double* ys, int from, int to, cons
                 biy[k + 1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(iy, 1));
             }
             for (; k < n; ++k) {
-                const double px = xOff + (bx[k] - xLo) * xScale, py = yOff - (by[k] - yLo) * yScale;
+                const double px = xOff + (bxy[2 * k] - xLo) * xScale, py = yOff - (bxy[2 * k + 1] - yLo) * yScale;
                 bpx[k] = px;
                 bpy[k] = py;
                 bin[k] = (px >= sl) & (px <= sr) & (py >= st) & (py <= sb);
@@ -171,8 +172,8 @@ void Polylines::build(const double* xs, const double* ys, int from, int to, cons
         }
 #else
         for (int k = 0; k < n; ++k) {
-            bpx[k] = xOff + (bx[k] - xLo) * xScale;
-            bpy[k] = yOff - (by[k] - yLo) * yScale;
+            bpx[k] = xOff + (bxy[2 * k] - xLo) * xScale;
+            bpy[k] = yOff - (bxy[2 * k + 1] - yLo) * yScale;
         }
         for (int k = 0; k < n; ++k) {
             const double px = bpx[k], py = bpy[k];
@@ -249,10 +250,10 @@ void Polylines::build(const double* xs, const double* ys, int from, int to, cons
     }
 }
 
-void Polylines::buildSorted(const double* xs, const double* ys, int from, int to, const PixelMap& m)
+void Polylines::buildSorted(const double* xy, int from, int to, const PixelMap& m)
 {
     if (!(m.xScale > 0) || !(m.yScale > 0)) {
-        build(xs, ys, from, to, m);
+        build(xy, from, to, m);
         return;
     }
     clear();
@@ -295,7 +296,8 @@ void Polylines::buildSorted(const double* xs, const double* ys, int from, int to
     const double xLo = m.xLo, xScale = m.xScale, xOff = m.xOff;
     const double yLo = m.yLo, yScale = m.yScale, yOff = m.yOff;
     const double sl = m.safeLeft, sr = m.safeRight, st = m.safeTop, sb = m.safeBottom;
-    const auto pxAt = [&](int i) { return xOff + (xs[i] - xLo) * xScale; };
+    const auto pxAt = [&](int i) { return xOff + (xy[2 * size_t(i)] - xLo) * xScale; };
+    const auto yAt = [&](int i) { return xy[2 * size_t(i) + 1]; };
     const auto pyOf = [&](double y) { return yOff - (y - yLo) * yScale; };
     const auto colAt = [&](int i) {
         const double px = pxAt(i);
@@ -322,7 +324,7 @@ void Polylines::buildSorted(const double* xs, const double* ys, int from, int to
     double ppx = 0, ppy = 0;
     int pointwiseUntil = start;  // a column that failed the sweep goes point by point
     for (int i = start; i < stop;) {
-        const double px = pxAt(i), py = pyOf(ys[i]);
+        const double px = pxAt(i), py = pyOf(yAt(i));
         const bool inside = px >= sl && px <= sr && py >= st && py <= sb;
         if (inside && prevInside) {
             put(snap(px), snap(py));
@@ -338,14 +340,14 @@ void Polylines::buildSorted(const double* xs, const double* ys, int from, int to
                 hi = std::min(stop, i + step);
             }
             const int e = lowerBound(i, hi, [&](int j) { return colAt(j) != runX; });
-            double ymin = ys[i], ymax = ys[i];
+            double ymin = yAt(i), ymax = ymin;
             bool bad = false;
             int j = i;
 #if defined(__SSE2__)
             {
                 __m128d vmn = _mm_set1_pd(ymin), vmx = vmn, vbad = _mm_setzero_pd();
                 for (; j + 1 < e; j += 2) {
-                    const __m128d v = _mm_loadu_pd(ys + j);
+                    const __m128d v = _mm_unpackhi_pd(_mm_loadu_pd(xy + 2 * size_t(j)), _mm_loadu_pd(xy + 2 * size_t(j) + 2));
                     vmn = _mm_min_pd(vmn, v);
                     vmx = _mm_max_pd(vmx, v);
                     vbad = _mm_or_pd(vbad, _mm_cmpunord_pd(v, v));
@@ -359,7 +361,7 @@ void Polylines::buildSorted(const double* xs, const double* ys, int from, int to
             }
 #endif
             for (; j < e; ++j) {
-                const double y = ys[j];
+                const double y = yAt(j);
                 ymin = y < ymin ? y : ymin;
                 ymax = y > ymax ? y : ymax;
                 bad |= y != y;
@@ -372,7 +374,7 @@ void Polylines::buildSorted(const double* xs, const double* ys, int from, int to
             mn = std::min(mn, snap(pyTop));
             mx = std::max(mx, snap(pyBottom));
             ppx = pxAt(e - 1);
-            ppy = pyOf(ys[e - 1]);
+            ppy = pyOf(yAt(e - 1));
             last = snap(ppy);
             i = e;
             continue;
@@ -457,7 +459,18 @@ void Canvas::compose(const QRect& rect)
     for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* row = reinterpret_cast<quint32*>(m_img.scanLine(y));
         const std::uint8_t* rank = m_rank.data() + size_t(y) * size_t(w);
-        for (int x = r.left(); x <= r.right(); ++x) row[x] = m_palette[rank[x]];
+        int x = r.left();
+        // Mostly empty: eight pixels at a time where nothing is painted.
+        for (; x + 8 <= r.right() + 1; x += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, rank + x, 8);
+            if (eight == 0) {
+                std::fill(row + x, row + x + 8, 0u);
+            } else {
+                for (int i = 0; i < 8; ++i) row[x + i] = m_palette[rank[x + i]];
+            }
+        }
+        for (; x <= r.right(); ++x) row[x] = m_palette[rank[x]];
     }
 }
 
@@ -551,9 +564,14 @@ QRect Canvas::fillRuns(const std::vector<QRect>& runs, int rank, const QRect& cl
         const int r = std::min(run.right() + lo + w - 1, area.right());
         const int b = std::min(run.bottom() + lo + w - 1, area.bottom());
         if (l > r || t > b) continue;
-        std::uint8_t* row = ranks + size_t(t) * size_t(width);
-        for (int y = t; y <= b; ++y, row += width)
-            for (int x = l; x <= r; ++x) row[x] = std::max(row[x], r8);
+        std::uint8_t* row = ranks + size_t(t) * size_t(width) + l;
+        if (l == r) {
+            // A one-pixel column, the bulk of a dense series.
+            for (int y = t; y <= b; ++y, row += width) *row = std::max(*row, r8);
+        } else {
+            for (int y = t; y <= b; ++y, row += width)
+                for (int x = 0; x <= r - l; ++x) row[x] = std::max(row[x], r8);
+        }
         bx0 = std::min(bx0, l);
         by0 = std::min(by0, t);
         bx1 = std::max(bx1, r);

@@ -35,12 +35,12 @@ struct PixelMap {
 
 class Polylines {
 public:
-    // Builds the polylines through points from..to-1 of xs/ys.
-    void build(const double* xs, const double* ys, int from, int to, const PixelMap& m);
+    // Builds the polylines through points from..to-1 of xy (x0, y0, x1, y1, ...).
+    void build(const double* xy, int from, int to, const PixelMap& m);
     // The same polylines for xs non-decreasing (and never NaN) over from..to-1,
     // much faster: points wholly beside the view are skipped and each pixel
     // column is taken in one sweep over its values.
-    void buildSorted(const double* xs, const double* ys, int from, int to, const PixelMap& m);
+    void buildSorted(const double* xy, int from, int to, const PixelMap& m);
     void clear();
 
     int count() const { return int(m_ends.size()); }

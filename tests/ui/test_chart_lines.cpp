@@ -23,6 +23,17 @@ std::vector<QPoint> vertices(const Polylines& pl)
     return v;
 }
 
+// x0, y0, x1, y1, ... as a series keeps its points.
+std::vector<double> interleave(const std::vector<double>& x, const std::vector<double>& y)
+{
+    std::vector<double> xy;
+    for (size_t i = 0; i < x.size(); ++i) {
+        xy.push_back(x[i]);
+        xy.push_back(y[i]);
+    }
+    return xy;
+}
+
 }  // namespace
 
 // The fast path for sorted X must build exactly the general path's lines,
@@ -47,9 +58,10 @@ TEST(ChartLines, SortedPathBuildsTheSameLines)
         for (const auto& view : views) {
             const PixelMap m = PixelMap::forRect(r, view[0], view[1], view[2], view[3]);
             for (int from : {0, n / 3}) {
+                const std::vector<double> xy = interleave(x, y);
                 Polylines a, b;
-                a.build(x.data(), y.data(), from, n, m);
-                b.buildSorted(x.data(), y.data(), from, n, m);
+                a.build(xy.data(), from, n, m);
+                b.buildSorted(xy.data(), from, n, m);
                 EXPECT_EQ(vertices(a), vertices(b)) << "n=" << n << " from=" << from << " view " << view[0];
                 EXPECT_EQ(a.bounds(), b.bounds());
             }
@@ -80,19 +92,20 @@ TEST(ChartLines, CanvasPiecesEqualOneStrokeAndRanksStack)
         c->setColor(2, qRgb(255, 0, 0));
         c->setColor(3, qRgb(0, 0, 255));
     }
+    const std::vector<double> xy = interleave(x, y), xy2 = interleave(x, y2);
     Polylines pl;
-    pl.build(x.data(), y.data(), 0, n, m);
+    pl.build(xy.data(), 0, n, m);
     once.paint(pl, 1, r, 2, ribbon, 4);
     once.paint(pl, 2, r, 2, &none, 1);
-    pl.build(x.data(), y2.data(), 0, n, m);
+    pl.build(xy2.data(), 0, n, m);
     once.paint(pl, 3, r, 1, &none, 1);
     once.compose(once.usedRect());
 
     // The blue series first, then the red one with its ribbon in pieces.
-    pl.build(x.data(), y2.data(), 0, n, m);
+    pl.build(xy2.data(), 0, n, m);
     pieces.paint(pl, 3, r, 1, &none, 1);
     for (int i = 0; i < n; i += 37) {
-        pl.build(x.data(), y.data(), std::max(0, i - 1), std::min(n, i + 37), m);
+        pl.build(xy.data(), std::max(0, i - 1), std::min(n, i + 37), m);
         const QRect t = pieces.paint(pl, 1, r, 2, ribbon, 4) | pieces.paint(pl, 2, r, 2, &none, 1);
         pieces.compose(t);
     }
@@ -111,7 +124,7 @@ TEST(ChartLines, CanvasPiecesEqualOneStrokeAndRanksStack)
     }
     const QPoint stair[] = {QPoint(1, 0), QPoint(1, -1), QPoint(2, -1), QPoint(2, -2), QPoint(3, -2), QPoint(3, -3)};
     for (int w : {1, 2}) {
-        pl.build(x.data(), y.data(), 0, n, m);
+        pl.build(xy.data(), 0, n, m);
         moved.paint(pl, 1, r.adjusted(0, 20, -20, 0), w, stair, 6);
         merged.paintRibbon(pl, 1, r.adjusted(0, 20, -20, 0), w, 3);
         moved.compose(moved.usedRect());
