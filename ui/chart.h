@@ -176,7 +176,7 @@ public:
 
     QCustomPlot* plot() const;
 
-    // How the last repaints went (for tests and benchmarks).
+    // Full and incremental repaints done so far (for tests and benchmarks).
     int fullReplotCount() const { return m_fullReplots; }
     int incrementalCount() const { return m_incrementals; }
 
