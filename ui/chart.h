@@ -174,6 +174,11 @@ public:
     // the page on every side (0.05 for 5 %); throws kor::Error.
     void print(QPrinter* printer, double marginFraction);
 
+    // Where the plot (the front of the box in 3D) and the legend lie in the
+    // widget after the last replot, for labels laid over the chart.
+    QRect plotArea() const { return frontRect(); }
+    QRect legendArea() const { return legendBox(); }
+
     QCustomPlot* plot() const;
 
     // Full and incremental repaints done so far (for tests and benchmarks).
