@@ -17,31 +17,6 @@ void TForm1::UndoActionExecute() {}
 void TForm1::RedoActionExecute() {}
 void TForm1::timerend() {}
 
-// ------------------------------------------------------------------ phase portrait
-void TForm1::Button5Click() {}
-void TForm1::Button3Click() {}
-void TForm1::Button4Click() {}
-void TForm1::Timer2Timer() {}
-// "Fat portait": selects "Fat" or "Thin" of the options dialog's phase group.
-void TForm1::CheckBox4Click() {}
-
-// ------------------------------------------------------------------ pseudo-phase portrait
-void TForm1::Button6Click() {}
-void TForm1::Button7Click() {}
-void TForm1::Button8Click() {}
-void TForm1::Timer3Timer() {}
-void TForm1::timerend2() {}
-// "Fat portait": selects "Fat" or "Thin" of the options dialog's pseudo-phase group.
-void TForm1::CheckBox8Click() {}
-
-// ------------------------------------------------------------------ five schedules
-void TForm1::Button9Click() {}
-void TForm1::Button10Click() {}
-void TForm1::Button11Click() {}
-void TForm1::Timer4Timer() {}
-void TForm1::Timer5Timer() {}
-void TForm1::t45e(QTimer*) {}
-
 // ------------------------------------------------------------------ projects
 void TForm1::OpenProjectActionExecute() {}
 void TForm1::SaveProjectActionExecute() {}
