@@ -76,19 +76,19 @@ void fiveStart(wb::TForm1& w)
 }
 
 // Runs the event loop until `timer` stops; ticks counted from its timeouts.
+// The wall time runs from the start of the run to the last tick's repaint.
 double eventLoopRun(QTimer* timer, int* ticks)
 {
     *ticks = 0;
-    QMetaObject::Connection c = QObject::connect(timer, &QTimer::timeout, [ticks] { ++*ticks; });
-    QElapsedTimer clock;
-    clock.start();
     QEventLoop loop;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+    // Connected after the tick handler, so it sees the timer the tick left.
+    QMetaObject::Connection c = QObject::connect(timer, &QTimer::timeout, &loop, [&] {
+        ++*ticks;
         if (!timer->isActive()) loop.quit();
     });
-    watch.start(5);
-    loop.exec();
+    QElapsedTimer clock;
+    clock.start();
+    if (timer->isActive()) loop.exec();
     QApplication::processEvents();  // the last repaint
     const double ms = clock.nsecsElapsed() / 1e6;
     QObject::disconnect(c);
@@ -191,5 +191,27 @@ void BM_FiveSplineSchedules1311_TickCost(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FiveSplineSchedules1311_TickCost)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The floor set by the platform: a precise 1 ms timer that does nothing, for
+// the same number of ticks.
+void BM_EmptyTimer1ms_EventLoop(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTimer t;
+        t.setTimerType(Qt::PreciseTimer);
+        t.setInterval(1);
+        int left = 1310;
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            if (--left == 0) t.stop();
+        });
+        t.start();
+        int ticks = 0;
+        const double ms = eventLoopRun(&t, &ticks);
+        state.counters["ticks"] = ticks;
+        state.counters["run_ms"] = ms;
+        state.counters["run_over_nominal"] = ms / ticks;
+    }
+}
+BENCHMARK(BM_EmptyTimer1ms_EventLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -48,6 +48,23 @@ QString withMaximum(const QString& name, const TArray& samples)
     return name + QStringLiteral(" max= ") + kor::formatGeneral(maxm(samples));
 }
 
+// A tick takes the track bar's speed for the next interval. Setting the
+// interval restarts a running timer, so it is set only when it changes: a
+// restart at every tick would add the tick's own time to every period.
+void takeInterval(QTimer* t, const QSlider* speed)
+{
+    if (t->interval() != speed->value()) t->setInterval(speed->value());
+}
+
+// Room for a run's points, so a growing series is never copied mid-run: the
+// portrait always, its two schedules while they are shown.
+void reservePoints(std::initializer_list<kor::ChartSeries*> portraitAndSchedules, bool schedulesShown, int n)
+{
+    int i = 0;
+    for (kor::ChartSeries* s : portraitAndSchedules)
+        if (i++ == 0 || schedulesShown) s->reserve(n);
+}
+
 void toggleTimer(QTimer* t)
 {
     if (t->isActive())
@@ -185,9 +202,10 @@ void TForm1::Button5Click()
         Button3->setEnabled(true);
         Button4->setEnabled(true);
         if (spline) st.sampleCount = st.splinePointCount;
+        reservePoints({portrait, Chart9->series(0), Chart9->series(1)}, !Chart9->isHidden(), run.length);
         Timer2->start();
     } else {
-        portrait->reserve(run.length);
+        reservePoints({portrait, Chart9->series(0), Chart9->series(1)}, !Chart9->isHidden(), run.length);
         for (int i = 0; i < run.length; ++i) drawPhasePoint(*this, spline, i);
         st.pointCursor = run.length;
         setLanguageGroupEnabled(true);
@@ -209,7 +227,7 @@ void TForm1::Timer2Timer()
         Timer2->stop();
         return;
     }
-    Timer2->setInterval(TrackBar2->value());
+    takeInterval(Timer2, TrackBar2);
     const int p = st.pointCursor;
     const int last = std::min(run.spline ? p + kor::kSplineStepsPerInterval - 1 : p, run.length - 1);
     for (int i = p; i <= last; ++i) drawPhasePoint(*this, run.spline, i);
@@ -329,11 +347,12 @@ void TForm1::Button6Click()
         Button7->setEnabled(true);
         Button8->setEnabled(true);
         Timer3->setInterval(TrackBar3->value());
+        reservePoints({portrait, Chart10->series(0), Chart10->series(1)}, !Chart10->isHidden(), run.length);
         runStarted();
         run.running = true;
         Timer3->start();
     } else {
-        portrait->reserve(run.length);
+        reservePoints({portrait, Chart10->series(0), Chart10->series(1)}, !Chart10->isHidden(), run.length);
         for (int i = 0; i < run.length; ++i) drawPseudoPoint(*this, i);
         st.pointCursor = run.length;
         timerend2();
@@ -354,7 +373,7 @@ void TForm1::Timer3Timer()
         Timer3->stop();
         return;
     }
-    Timer3->setInterval(TrackBar3->value());
+    takeInterval(Timer3, TrackBar3);
     ProgressBar3->setValue(ProgressBar3->value() + 1);
     const int p = st.pointCursor;
     const int last = std::min(run.spline ? p + kor::kSplineStepsPerInterval - 1 : p, run.length - 1);
@@ -509,6 +528,9 @@ void TForm1::Button9Click()
         return;
     }
 
+    for (int k = 0; k < 5; ++k)
+        if (run.chosen[size_t(k)])
+            fiveSeries(*this, k)->reserve(std::min(int(run.curves[size_t(k)].size()), run.length));
     ProgressBar4->setMaximum(st.sampleCount);
     st.pointCursor = 0;
     QTimer* t = spline ? Timer5 : Timer4;
@@ -526,7 +548,7 @@ void TForm1::Timer4Timer()
         return;
     }
     ProgressBar4->setValue(st.pointCursor);
-    Timer4->setInterval(TrackBar4->value());
+    takeInterval(Timer4, TrackBar4);
     Label20->setText(timeText(st.pointCursor / 2));
     drawFivePoints(*this, st.pointCursor);
     if (st.pointCursor >= run.length - 1) {
@@ -544,7 +566,7 @@ void TForm1::Timer5Timer()
         return;
     }
     ProgressBar4->setValue(st.pointCursor / kor::kSplineStepsPerInterval);
-    Timer5->setInterval(TrackBar4->value());
+    takeInterval(Timer5, TrackBar4);
     Label20->setText(timeText(st.pointCursor / (2 * kor::kSplineStepsPerInterval)));
     for (int j = 0; j < kor::kSplineStepsPerInterval && st.pointCursor < run.length; ++j) {
         drawFivePoints(*this, st.pointCursor);
