@@ -82,8 +82,11 @@ protected:
         for (int i = 0; i < mPaintBuffers.size(); ++i) {
             painter.setCompositionMode(i == 0 ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
             mPaintBuffers.at(i)->draw(&painter);
-            if (i == 0 && !canvas.usedRect().isEmpty())
+            if (i == 0 && !canvas.usedRect().isEmpty()) {
+                // The series picture is transparent between its lines: blended.
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 painter.drawImage(canvas.usedRect().topLeft(), canvas.image(), canvas.usedRect());
+            }
         }
     }
 

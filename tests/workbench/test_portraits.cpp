@@ -11,6 +11,8 @@
 #include <kvn.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTimer>
@@ -756,3 +758,45 @@ TEST(PortraitHelpers, CopyAndStopCaptions)
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ look
+
+namespace {
+
+// Share of the chart's pixels that are not opaque white.
+double inkShare(QWidget* chart)
+{
+    const QImage img = chart->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != 0xffffffffu) ++ink;
+    return double(ink) / (qint64(img.width()) * img.height());
+}
+
+}  // namespace
+
+TEST_F(Portraits, CurvesAreDrawnOverTheWhiteChart)
+{
+    w.resize(1000, 760);
+    w.show();
+    showSchedules(w.Chart9, w.GroupBox10, true);
+    w.RadioButton5->setChecked(true);
+    w.ComboBox2->setCurrentIndex(A);
+    w.PageControl1->setCurrentIndex(2);
+    w.Button5->click();
+    QApplication::processEvents();
+    ASSERT_EQ(series6()->count(), 500);
+    // Lines, axes and frame are a few per cent of the picture; the ground
+    // between them stays white, also where the curve was just drawn.
+    EXPECT_LT(inkShare(w.Chart2), 0.06);
+    EXPECT_LT(inkShare(w.Chart9), 0.10);
+
+    w.RadioButton10->setChecked(true);
+    w.ComboBox5->setCurrentIndex(A + 1);
+    w.PageControl1->setCurrentIndex(4);
+    w.Button9->click();
+    runToEnd(w.Timer5, &TForm1::Timer5Timer);
+    QApplication::processEvents();
+    EXPECT_LT(inkShare(w.Chart4), 0.10);
+}
