@@ -800,3 +800,45 @@ TEST_F(Portraits, CurvesAreDrawnOverTheWhiteChart)
     QApplication::processEvents();
     EXPECT_LT(inkShare(w.Chart4), 0.10);
 }
+
+// Pictures of the three tabs with the pendulum example, the two schedules
+// shown: set KORVANE_PORTRAIT_SHOTS to a folder to have them written.
+TEST(PortraitLook, SavesScreenshots)
+{
+    const QString dir = qEnvironmentVariable("KORVANE_PORTRAIT_SHOTS");
+    if (dir.isEmpty()) GTEST_SKIP() << "set KORVANE_PORTRAIT_SHOTS to a folder";
+    QDir().mkpath(dir);
+    kor::FakeDialogs dialogs;
+    TForm1 w({QStringLiteral(KORVANE_SOURCE_DIR "/examples/pendulum.kvb")});
+    w.resize(1280, 960);
+    w.show();
+    for (auto [chart, props] : {std::pair{w.Chart9, w.GroupBox10}, std::pair{w.Chart10, w.GroupBox11}}) {
+        chart->setVisible(true);
+        props->setVisible(true);
+    }
+    w.FormResize();
+    auto save = [&](int page, const char* name) {
+        w.PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        w.grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+    };
+    w.RadioButton5->setChecked(true);
+    w.Button5->click();
+    save(2, "phase_spline.png");
+    w.CheckBox2->setChecked(true);
+    w.Button5->click();
+    for (int i = 0; i < 150; ++i) w.Timer2Timer();
+    save(2, "phase_spline_running.png");
+    w.Button4->click();
+    w.RadioButton7->setChecked(true);
+    w.ComboBox4->setCurrentIndex(1);
+    w.Button6->click();
+    save(3, "pseudo_spline.png");
+    w.ComboBox5->setCurrentIndex(1);
+    w.ComboBox6->setCurrentIndex(2);
+    w.RadioButton10->setChecked(true);
+    w.Button9->click();
+    for (int i = 0; i < 300; ++i) w.Timer5Timer();
+    save(4, "five_spline_running.png");
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
