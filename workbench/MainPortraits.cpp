@@ -65,6 +65,13 @@ void reservePoints(std::initializer_list<kor::ChartSeries*> portraitAndSchedules
         if (i++ == 0 || schedulesShown) s->reserve(n);
 }
 
+// The last point a portrait tick starting at point p draws: p itself, or the
+// end of its 50-point spline interval; never past the run.
+int lastPointOfTick(int p, bool spline, int length)
+{
+    return std::min(spline ? p + kor::kSplineStepsPerInterval - 1 : p, length - 1);
+}
+
 void toggleTimer(QTimer* t)
 {
     if (t->isActive())
@@ -229,7 +236,7 @@ void TForm1::Timer2Timer()
     }
     takeInterval(Timer2, TrackBar2);
     const int p = st.pointCursor;
-    const int last = std::min(run.spline ? p + kor::kSplineStepsPerInterval - 1 : p, run.length - 1);
+    const int last = lastPointOfTick(p, run.spline, run.length);
     for (int i = p; i <= last; ++i) drawPhasePoint(*this, run.spline, i);
     ProgressBar2->setValue(last);
     if (last >= run.length - 1) phaseRunEnd(*this);
@@ -376,7 +383,7 @@ void TForm1::Timer3Timer()
     takeInterval(Timer3, TrackBar3);
     ProgressBar3->setValue(ProgressBar3->value() + 1);
     const int p = st.pointCursor;
-    const int last = std::min(run.spline ? p + kor::kSplineStepsPerInterval - 1 : p, run.length - 1);
+    const int last = lastPointOfTick(p, run.spline, run.length);
     for (int i = p; i <= last; ++i) drawPseudoPoint(*this, i);
     if (last >= run.length - 1) timerend2();
     st.pointCursor = last + 1;

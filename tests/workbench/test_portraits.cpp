@@ -498,7 +498,12 @@ TEST_F(Portraits, PseudoPhaseSplineRunCountsTicks)
     QList<int> progress;
     int ticks = 0;
     while (w.Timer3->isActive() && ticks < 100) {
+        if (ticks == 2) {
+            w.TrackBar3->setValue(12);  // the timer takes it at its next tick
+            EXPECT_EQ(w.Timer3->interval(), 30);
+        }
         w.Timer3Timer();
+        if (ticks == 2) EXPECT_EQ(w.Timer3->interval(), 12);
         ++ticks;
         progress.append(w.ProgressBar3->value());
     }
