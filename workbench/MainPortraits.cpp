@@ -263,12 +263,6 @@ void TForm1::Button4Click()
     phaseRunEnd(*this);
 }
 
-// "Fat portait": the portrait's line width follows the box.
-void TForm1::CheckBox4Click()
-{
-    Chart2->series(0)->setPenWidth(CheckBox4->isChecked() ? 2 : 1);
-    // OPTIONS: select the options dialog's phase-portrait "Fat" (checked) or "Thin" radio button here.
-}
 
 // ------------------------------------------------------------------ pseudo-phase portrait
 
@@ -432,12 +426,6 @@ void TForm1::Button7Click()
     Label35->clear();
 }
 
-// "Fat portait": the portrait's line width follows the box.
-void TForm1::CheckBox8Click()
-{
-    Chart3->series(0)->setPenWidth(CheckBox8->isChecked() ? 2 : 1);
-    // OPTIONS: select the options dialog's pseudo-phase "Fat" (checked) or "Thin" radio button here.
-}
 
 // ------------------------------------------------------------------ five schedules
 

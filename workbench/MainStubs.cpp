@@ -24,24 +24,4 @@ void TForm1::SaveProjectasActionExecute() {}
 // The replay of a project: fills the table and presses the Construct buttons.
 void TForm1::OpenProjPostr(const QStringList&) {}
 
-// ------------------------------------------------------------------ pictures, printing, tools, help
-void TForm1::SaveToBitmapActionExecute() {}
-void TForm1::PrintActionExecute() {}
-void TForm1::Converter1Click() {}
-void TForm1::Curvestudio1Click() {}
-void TForm1::HelpActionExecute() {}
-
-// ------------------------------------------------------------------ options, languages, management window
-void TForm1::OptionsActionExecute() {}
-void TForm1::mwactionExecute() {}
-void TForm1::createOptionsDialog() {}
-void TForm1::createManagementWindow() {}
-void TForm1::readSettings() {}
-void TForm1::applyLanguage(const QString&) {}
-bool TForm1::managementWindowAtStart() const { return false; }
-void TForm1::showManagementWindow() {}
-void TForm1::writeSettings() {}
-void TForm1::freeDialogs() {}
-void TForm1::setLanguageGroupEnabled(bool) {}
-
 }  // namespace wb

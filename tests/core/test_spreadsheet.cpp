@@ -693,7 +693,7 @@ TEST_F(Spreadsheet, ZipBombsAreRefused)
     const QByteArray big = blankBomb(300);
     ASSERT_LT(big.size(), 1 << 20);
     DataTable t;
-    EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("unpacks to more than 256 MB")));
+    EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("unpacks to more than 32 MB")));
 }
 
 // A part whose declared size lies: libzip checks the bytes against the

@@ -3,6 +3,7 @@
 // refusals of the analysis and the separation of runs. Ticks are called
 // directly, one by one.
 #include "Main.h"
+#include "Options.h"
 #include "fake_dialogs.h"
 #include "test_util.h"
 
@@ -81,25 +82,27 @@ protected:
         return out;
     }
 
-    // The two schedules under a portrait: shown as the option shows them.
-    void showSchedules(kor::Chart* c, QGroupBox* props, bool on)
+    // The two schedules under a portrait, shown or hidden by the option
+    // "Show 2 schedules" of the options dialog.
+    void showSchedules(kor::Chart* c, bool on)
     {
-        c->setVisible(on);
-        props->setVisible(on);
-        w.FormResize();
+        (c == w.Chart9 ? w.Form4->CheckBox8 : w.Form4->CheckBox9)->setChecked(on);
+        ASSERT_EQ(c->isHidden(), !on);
     }
 
     // The controls a run takes away from every tab.
     bool othersAvailable() const
     {
         return w.consGraph->isEnabled() && w.Button5->isEnabled() && w.Button6->isEnabled() &&
-               w.Button9->isEnabled() && w.OpenAction->isEnabled() && w.OpenProjectAction->isEnabled();
+               w.Button9->isEnabled() && w.OpenAction->isEnabled() && w.OpenProjectAction->isEnabled() &&
+               w.Form4->GroupBox3->isEnabled();
     }
     bool othersTakenAway() const
     {
         return !w.consGraph->isEnabled() && !w.Button5->isEnabled() && !w.Button6->isEnabled() &&
                !w.Button9->isEnabled() && !w.UndoAction->isEnabled() && !w.RedoAction->isEnabled() &&
-               !w.OpenAction->isEnabled() && !w.OpenProjectAction->isEnabled() && w.runActive();
+               !w.OpenAction->isEnabled() && !w.OpenProjectAction->isEnabled() && w.runActive() &&
+               !w.Form4->GroupBox3->isEnabled();
     }
 
     kor::ChartSeries* series6() const { return w.Chart2->series(0); }
@@ -173,7 +176,7 @@ TEST_F(Portraits, PhaseRunDrawsTheSamePointsTickByTick)
         w.Button5->click();
         const auto atOnce = points(series6());
 
-        showSchedules(w.Chart9, w.GroupBox10, true);
+        showSchedules(w.Chart9, true);
         w.CheckBox2->setChecked(true);
         w.TrackBar2->setValue(20);
         w.Button5->click();
@@ -212,7 +215,7 @@ TEST_F(Portraits, PhaseRunDrawsTheSamePointsTickByTick)
         EXPECT_TRUE(w.RadioButton5->isEnabled());
         EXPECT_FALSE(w.Button3->isEnabled());
         EXPECT_FALSE(w.Button4->isEnabled());
-        showSchedules(w.Chart9, w.GroupBox10, false);
+        showSchedules(w.Chart9, false);
     }
 }
 
@@ -224,7 +227,7 @@ TEST_F(Portraits, PhaseSchedulesFollowChart9Visibility)
     for (int i = 0; i < 4; ++i) w.Timer2Timer();
     EXPECT_EQ(w.Chart9->series(0)->count(), 0);
     // Shown in the middle of the run: the schedules begin where the run is.
-    showSchedules(w.Chart9, w.GroupBox10, true);
+    showSchedules(w.Chart9, true);
     runToEnd(w.Timer2, &TForm1::Timer2Timer);
     ASSERT_EQ(w.Chart9->series(0)->count(), 7);
     EXPECT_EQ(w.Chart9->series(0)->x(0), 4.0);
@@ -235,10 +238,10 @@ TEST_F(Portraits, PhaseSchedulesFollowChart9Visibility)
     for (int i = 0; i < 7; ++i) EXPECT_LE(std::abs(w.Chart9->series(1)->y(i)), 1.0 + 1e-12);
 
     // Hidden during a construction drawn at once: the shown chart stays empty.
-    showSchedules(w.Chart9, w.GroupBox10, false);
+    showSchedules(w.Chart9, false);
     w.CheckBox2->setChecked(false);
     w.Button5->click();
-    showSchedules(w.Chart9, w.GroupBox10, true);
+    showSchedules(w.Chart9, true);
     EXPECT_EQ(w.Chart9->series(0)->count(), 0);
     EXPECT_EQ(w.Chart9->series(1)->count(), 0);
     EXPECT_EQ(series6()->count(), 11);
@@ -287,15 +290,22 @@ TEST_F(Portraits, StopPausesAndResumesAbortEmptiesTheTab)
     }
 }
 
-TEST_F(Portraits, FatPortraitBoxesSetTheLineWidth)
+TEST_F(Portraits, FatPortraitBoxesChooseTheLineType)
 {
     w.CheckBox4->setChecked(true);
     w.CheckBox8->setChecked(true);
+    EXPECT_TRUE(w.Form4->RadioButton6->isChecked());
+    EXPECT_TRUE(w.Form4->RadioButton8->isChecked());
     EXPECT_EQ(series6()->penWidth(), 2);
     EXPECT_EQ(series1()->penWidth(), 2);
     w.CheckBox4->setChecked(false);
+    EXPECT_TRUE(w.Form4->RadioButton5->isChecked());
     EXPECT_EQ(series6()->penWidth(), 1);
     EXPECT_EQ(series1()->penWidth(), 2);
+    // And back: the options' choice checks the box.
+    w.Form4->RadioButton6->setChecked(true);
+    EXPECT_TRUE(w.CheckBox4->isChecked());
+    EXPECT_EQ(series6()->penWidth(), 2);
 }
 
 TEST_F(Portraits, ConstructUndoesTheZoom)
@@ -428,7 +438,7 @@ TEST_F(Portraits, PseudoPhaseDrawnAtOnce)
 
 TEST_F(Portraits, PseudoPhaseOfOneColumnLiesOnTheDiagonal)
 {
-    showSchedules(w.Chart10, w.GroupBox11, true);
+    showSchedules(w.Chart10, true);
     for (bool spline : {false, true}) {
         (spline ? w.RadioButton7 : w.RadioButton6)->setChecked(true);
         w.ComboBox3->setCurrentIndex(B);
@@ -442,7 +452,7 @@ TEST_F(Portraits, PseudoPhaseOfOneColumnLiesOnTheDiagonal)
 
 TEST_F(Portraits, PseudoPhaseOfColumnsOfDifferentLengths)
 {
-    showSchedules(w.Chart10, w.GroupBox11, true);
+    showSchedules(w.Chart10, true);
     struct Row {
         Column x, y;
         bool spline;
@@ -518,7 +528,7 @@ TEST_F(Portraits, PseudoPhaseSplineRunCountsTicks)
 
 TEST_F(Portraits, PseudoPhaseAbortWhilePaused)
 {
-    showSchedules(w.Chart10, w.GroupBox11, true);
+    showSchedules(w.Chart10, true);
     w.ComboBox3->setCurrentIndex(A);
     w.ComboBox4->setCurrentIndex(B);
     w.CheckBox3->setChecked(true);
@@ -785,7 +795,7 @@ TEST_F(Portraits, CurvesAreDrawnOverTheWhiteChart)
 {
     w.resize(1000, 760);
     w.show();
-    showSchedules(w.Chart9, w.GroupBox10, true);
+    showSchedules(w.Chart9, true);
     w.RadioButton5->setChecked(true);
     w.ComboBox2->setCurrentIndex(A);
     w.PageControl1->setCurrentIndex(2);
@@ -817,11 +827,8 @@ TEST(PortraitLook, SavesScreenshots)
     TForm1 w({QStringLiteral(KORVANE_SOURCE_DIR "/examples/pendulum.kvb")});
     w.resize(1280, 960);
     w.show();
-    for (auto [chart, props] : {std::pair{w.Chart9, w.GroupBox10}, std::pair{w.Chart10, w.GroupBox11}}) {
-        chart->setVisible(true);
-        props->setVisible(true);
-    }
-    w.FormResize();
+    w.Form4->CheckBox8->setChecked(true);
+    w.Form4->CheckBox9->setChecked(true);
     auto save = [&](int page, const char* name) {
         w.PageControl1->setCurrentIndex(page);
         QApplication::processEvents();
