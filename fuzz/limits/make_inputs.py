@@ -168,6 +168,14 @@ def bmp_inputs():
     }
 
 
+def language_inputs():
+    return {
+        "long-lines": fill(b"x" * 1000 + b"\r\n"),
+        "many-lines": fill(b"a\r\n"),
+        "one-line": fill(b"y"),
+    }
+
+
 def write(outdir, target, inputs):
     d = os.path.join(outdir, target)
     os.makedirs(d, exist_ok=True)
@@ -188,6 +196,7 @@ def main(outdir):
     write(outdir, "fuzz_xls", xls_inputs())
     write(outdir, "fuzz_mymath", mymath_inputs())
     write(outdir, "fuzz_bmp", bmp_inputs())
+    write(outdir, "fuzz_language", language_inputs())
 
 
 if __name__ == "__main__":
