@@ -9,7 +9,10 @@
 //   events, processed at once), so the figure is what one tick costs the
 //   event loop. median_tick_ms, p90_tick_ms, max_tick_ms; median_handler_ms
 //   is the tick handler alone (points added, labels, progress bar).
+//   BM_EmptyTimer1ms_EventLoop: the same count of ticks of a precise 1 ms
+//   timer that does nothing, the floor the platform sets for the ratio.
 #include "Main.h"
+#include "Modal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,9 +33,18 @@ namespace {
 
 constexpr int kSamples = 1311;  // the most a spline takes: 65,500 points
 
-// A shown window with `columns` columns of kSamples numbers each.
+// A shown window with `columns` columns of kSamples numbers each. Its
+// settings come from a store of its own (never the user's), and a modal
+// window it would open at start (the management window) does not block.
 std::unique_ptr<wb::TForm1> window(int columns, int page)
 {
+    static QTemporaryDir config;
+    static const bool once = [] {
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        wb::setModalRunner([](QDialog*) { return 0; });
+        return true;
+    }();
+    (void)once;
     auto w = std::make_unique<wb::TForm1>();
     w->dataTable.setColCount(columns);
     w->dataTable.setRowCount(kSamples + 1);
