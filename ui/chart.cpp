@@ -82,6 +82,7 @@ protected:
             painter.setCompositionMode(i == 0 ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
             mPaintBuffers.at(i)->draw(&painter);
             if (i == 0 && !canvas.usedRect().isEmpty()) {
+                // The series picture is transparent between its lines: blended.
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 painter.drawImage(canvas.usedRect().topLeft(), canvas.image(), canvas.usedRect());
             }
