@@ -42,13 +42,6 @@ void TForm1::Timer4Timer() {}
 void TForm1::Timer5Timer() {}
 void TForm1::t45e(QTimer*) {}
 
-// ------------------------------------------------------------------ projects
-void TForm1::OpenProjectActionExecute() {}
-void TForm1::SaveProjectActionExecute() {}
-void TForm1::SaveProjectasActionExecute() {}
-// The replay of a project: fills the table and presses the Construct buttons.
-void TForm1::OpenProjPostr(const QStringList&) {}
-
 // ------------------------------------------------------------------ pictures, printing, tools, help
 void TForm1::SaveToBitmapActionExecute() {}
 void TForm1::PrintActionExecute() {}
