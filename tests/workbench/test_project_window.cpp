@@ -428,19 +428,22 @@ TEST_F(ProjectWindow, BrokenFileStopsTheOpeningWithAClearMessage)
     nonNumberCount[0] = QStringLiteral("two");
     QStringList nonNumberPhase = good;
     nonNumberPhase[26] = QStringLiteral("1,5");
+    // A file cut short has no cells, so a slot replayed before the cut finds
+    // no number; a bad line among good cells stops after the slot is drawn.
+    const QString noNumber = QStringLiteral("There is no number in column!");
     struct Case {
         const char* name;
         QStringList lines;
-        QString message;
+        QStringList messages;
         int schedulesLeft;  // what was replayed before the stop stays
     };
     const Case cases[] = {
-        {"empty", {}, "List index out of bounds (0)", 0},
-        {"counts only", good.mid(0, 2), "List index out of bounds (2)", 0},
-        {"cut in slot 4", good.mid(0, 20), "List index out of bounds (22)", 1},
-        {"cut before the pseudo-phase lines", good.mid(0, 29), "List index out of bounds (29)", 1},
-        {"column count", nonNumberCount, "'two' is not a valid integer value", 0},
-        {"phase column", nonNumberPhase, "'1,5' is not a valid integer value", 1},
+        {"empty", {}, {"List index out of bounds (0)"}, 0},
+        {"counts only", good.mid(0, 2), {"List index out of bounds (2)"}, 0},
+        {"cut in slot 4", good.mid(0, 20), {noNumber, "List index out of bounds (22)"}, 0},
+        {"cut before the pseudo-phase lines", good.mid(0, 29), {noNumber, "List index out of bounds (29)"}, 0},
+        {"column count", nonNumberCount, {"'two' is not a valid integer value"}, 0},
+        {"phase column", nonNumberPhase, {"'1,5' is not a valid integer value"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,8 +452,7 @@ TEST_F(ProjectWindow, BrokenFileStopsTheOpeningWithAClearMessage)
         openDataBase(w, kTwoColumns);
         w.projectFileName = path(QStringLiteral("old.kvp"));
         openProject(w, file(QStringLiteral("broken.kvp"), crlf(c.lines)));
-        ASSERT_EQ(dialogs.errors.size(), 1);
-        EXPECT_EQ(dialogs.errors[0], c.message);
+        EXPECT_EQ(dialogs.errors, c.messages);
         EXPECT_EQ(w.st.slotCounter, c.schedulesLeft);
         EXPECT_EQ(pointsInUse(w), c.schedulesLeft);
         // The half-opened project is not the old file: Save project asks.
@@ -458,8 +460,9 @@ TEST_F(ProjectWindow, BrokenFileStopsTheOpeningWithAClearMessage)
         EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - table.kvb"));
 
         // The window stays usable: a good project opens after it.
+        dialogs.errors.clear();
         openProject(w, file(QStringLiteral("good.kvp"), crlf(good)));
-        EXPECT_EQ(dialogs.errors.size(), 1) << errors();
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
         EXPECT_EQ(w.st.slotCounter, 1);
         EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - good.kvp"));
     }
@@ -467,12 +470,14 @@ TEST_F(ProjectWindow, BrokenFileStopsTheOpeningWithAClearMessage)
 
 TEST_F(ProjectWindow, BrokenCommandLineProjectShowsItsErrorAndSkipsTheRest)
 {
-    const QString p = file(QStringLiteral("cut.kvp"), crlf({"2", "3", "1", "1", "0", "7", "-1"}));
+    QStringList lines = projectText({"2", "3"}, {{1, 1, 0, 7}}, {}, {}, {"A", "1", "2", "B", "3", "4"});
+    lines[30] = QStringLiteral("LSM");  // the pseudo-phase Y column, always read
+    const QString p = file(QStringLiteral("bad.kvp"), crlf(lines));
     TForm1 w({p});
-    ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(dialogs.errors[0], QStringLiteral("List index out of bounds (7)"));
+    EXPECT_EQ(dialogs.errors, QStringList({"'LSM' is not a valid integer value"}));
     EXPECT_EQ(w.windowTitle(), kCaption);
     EXPECT_EQ(w.st.slotCounter, 1);  // slot 0 was replayed before the stop
+    EXPECT_EQ(w.Chart1->series(0)->title(), QStringLiteral("B"));
     EXPECT_TRUE(w.projectFileName.isEmpty());
     EXPECT_FALSE(w.SaveProjectasAction->isEnabled());
 }
