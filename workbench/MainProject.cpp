@@ -51,11 +51,6 @@ QString setDegree(TUpDown* upDown, QLabel* label, int degree, int line, bool nee
     return QString();
 }
 
-}  // namespace
-
-// ------------------------------------------------------------------ saving
-
-namespace {
 // Writes the window's project to `path`; throws kor::Error when it cannot,
 // the previous file then stays whole.
 void writeProject(const TForm1& w, const QString& path)
@@ -78,7 +73,10 @@ bool saveProjectAs(TForm1& w)
     writeProject(w, w.projectFileName);
     return true;
 }
+
 }  // namespace
+
+// ------------------------------------------------------------------ saving
 
 void TForm1::SaveProjectActionExecute()
 {
