@@ -168,8 +168,10 @@ QString formatGeneral(long double value, QChar separator, int digits)
         ++p;
     }
     std::string mant;
+    // Only the digits: the C library writes the decimal point of LC_NUMERIC,
+    // which is a comma in the locales the suite is made for.
     for (; *p && *p != 'e'; ++p)
-        if (*p != '.') mant.push_back(*p);
+        if (*p >= '0' && *p <= '9') mant.push_back(*p);
     int exp10 = std::atoi(p + 1);
     while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
     QString out;

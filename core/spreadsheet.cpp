@@ -65,7 +65,10 @@ SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
         const int stored = std::min(size.rows, table.storedRows(c));
         for (int r = 0; r < stored; ++r) table.setCell(c, r, QString());
     }
-    for (SheetCell& cell : sheet.cells) table.setCell(cell.col, cell.row, std::move(cell.text));
+    // Backwards, so each column's storage is sized once, by its last cell; a
+    // cell given twice keeps its later value.
+    for (auto it = sheet.cells.rbegin(); it != sheet.cells.rend(); ++it)
+        if (table.cell(it->col, it->row).isEmpty()) table.setCell(it->col, it->row, std::move(it->text));
     table.setColCount(size.cols);
     table.setRowCount(qint64(size.rows) + 2);
     return size;
@@ -135,7 +138,7 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         if (!wb) throw Error(writerText(LXW_ERROR_MEMORY_MALLOC_FAILED));
         lxw_worksheet* ws = workbook_add_worksheet(wb, "Код 503");
         QString failure;
-        if (!ws) failure = writerText(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        if (!ws) failure = QStringLiteral("the sheet cannot be made (out of memory, or no room for temporary files)");
         const QChar sep = decimalSeparator();
         for (int r = 0; r < rows && failure.isEmpty(); ++r) {
             for (int c = 0; c < cols; ++c) {

@@ -23,6 +23,16 @@ struct SheetSize {
 // maxCount: the largest used row or column count accepted (65535 in the
 // workbench, larger in the converter); a larger sheet is refused.
 // Throws kor::Error with a clear message for anything unreadable or hostile.
+//
+// The used size runs from A1 to the last row and the last column holding a
+// value (cells that only carry formatting do not count; an empty sheet is
+// 1 x 1). Inside that rectangle every cell gets the sheet's text, an empty
+// one empty text; cells of the table outside it are left as they were (the
+// caller empties the table first). On an error the table is not touched.
+// .xlsx: booleans read TRUE and FALSE, formulas give their stored result,
+// error values their text (#N/A), dates their serial number. .xls (freexl):
+// booleans read 1 and 0, formulas come in empty (freexl reads no results),
+// dates read YYYY-MM-DD.
 SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount = 65535);
 
 // Writes cells (0..cols-1, 0..rows-1) as one worksheet named "Код 503": cell

@@ -1,6 +1,7 @@
 #include "xlsx_reader.h"
 
 #include "numbers.h"
+#include "xlsx_scan.h"
 
 #include <QFile>
 #include <QStringList>
@@ -26,18 +27,16 @@ QString kb(qint64 bytes)
 
 // ---------------------------------------------------------------- XML ----
 
+// For the parts read with QXmlStreamReader: the bytes are searched first
+// (UTF-8 and ASCII parts), then the DTD token catches any other encoding.
 void refuseDoctype(const QByteArray& xml, const QString& part)
 {
-    // UTF-8 and ASCII parts; a UTF-16 part is caught by the DTD token.
-    if (xml.contains("<!DOCTYPE") || xml.contains("<!doctype"))
-        throw Error(QStringLiteral("the part %1 holds a document type declaration, which a workbook never needs; "
-                                   "the file is refused").arg(part));
+    if (xml.contains("<!DOCTYPE") || xml.contains("<!doctype")) throw dtdRefused(part);
 }
 
 [[noreturn]] void throwDtd(const QString& part)
 {
-    throw Error(QStringLiteral("the part %1 holds a document type declaration, which a workbook never needs; "
-                               "the file is refused").arg(part));
+    throw dtdRefused(part);
 }
 
 void checkXmlError(const QXmlStreamReader& x, const QString& part)
@@ -47,41 +46,6 @@ void checkXmlError(const QXmlStreamReader& x, const QString& part)
                         .arg(part)
                         .arg(x.lineNumber())
                         .arg(x.errorString()));
-}
-
-// Reads on until the end of the element whose start was just read, keeping
-// nothing; refuses a DTD on the way (none can follow the prolog, but the
-// check costs nothing).
-void skipElement(QXmlStreamReader& x, const QString& part)
-{
-    int depth = 1;
-    while (depth > 0 && !x.atEnd()) {
-        switch (x.readNext()) {
-        case QXmlStreamReader::StartElement: ++depth; break;
-        case QXmlStreamReader::EndElement: --depth; break;
-        case QXmlStreamReader::DTD: throwDtd(part);
-        default: break;
-        }
-    }
-}
-
-// The text of a <t> element: its characters, no child elements.
-QString readT(QXmlStreamReader& x, const QString& part)
-{
-    QString out;
-    int depth = 1;
-    while (depth > 0 && !x.atEnd()) {
-        switch (x.readNext()) {
-        case QXmlStreamReader::Characters:
-            if (depth == 1) out += x.text();
-            break;
-        case QXmlStreamReader::StartElement: ++depth; break;
-        case QXmlStreamReader::EndElement: --depth; break;
-        case QXmlStreamReader::DTD: throwDtd(part);
-        default: break;
-        }
-    }
-    return out;
 }
 
 int hexValue(QChar c)
@@ -123,33 +87,6 @@ void decodeEscapes(QString& s)
     s = std::move(out);
 }
 
-// The text of a string item (<si> or <is>) whose start was just read: the
-// <t> of plain text or the <t> of every run joined; phonetic runs (<rPh>) are
-// reading aids, not part of the value.
-QString readStringItem(QXmlStreamReader& x, const QString& part)
-{
-    QString out;
-    int depth = 1;
-    while (depth > 0 && !x.atEnd()) {
-        switch (x.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (x.name() == u"t") {
-                out += readT(x, part);
-            } else if (x.name() == u"rPh") {
-                skipElement(x, part);
-            } else {
-                ++depth;
-            }
-            break;
-        case QXmlStreamReader::EndElement: --depth; break;
-        case QXmlStreamReader::DTD: throwDtd(part);
-        default: break;
-        }
-    }
-    decodeEscapes(out);
-    return out;
-}
-
 // The value of an attribute with this local name, ignoring any prefix.
 QStringView attr(const QXmlStreamAttributes& a, QStringView local)
 {
@@ -158,42 +95,107 @@ QStringView attr(const QXmlStreamAttributes& a, QStringView local)
     return {};
 }
 
-bool hasAttr(const QXmlStreamAttributes& a, QStringView local)
+QString fromUtf8(std::string_view v)
 {
-    for (const auto& at : a)
-        if (at.name() == local) return true;
-    return false;
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+// The text of a string item (<si> or <is>) whose start was just read: the
+// <t> of plain text or the <t> of every run joined; phonetic runs (<rPh>) are
+// reading aids, not part of the value.
+QString readStringItem(XmlScanner& s)
+{
+    std::string out;
+    int depth = 1;
+    while (depth > 0) {
+        const auto tok = s.next();
+        if (tok == XmlScanner::Start) {
+            if (s.nameIs("t"))
+                out += s.elementText();
+            else if (s.nameIs("rPh"))
+                s.skipElement();
+            else
+                ++depth;
+        } else if (tok == XmlScanner::End) {
+            --depth;
+        } else if (tok == XmlScanner::Eof) {
+            break;
+        }
+    }
+    QString q = fromUtf8(out);
+    decodeEscapes(q);
+    return q;
+}
+
+// The text of a <v> whose start was just read; a view into the part when it
+// is one run of characters without references (the usual case), else
+// decoded into buf.
+std::string_view readValue(XmlScanner& s, std::string& buf)
+{
+    auto tok = s.next();
+    if (tok == XmlScanner::End) return {};
+    if (tok == XmlScanner::Text) {
+        const std::string_view t = s.text();
+        const bool plain = !s.needsDecoding() || findSpecial(t) == std::string_view::npos;
+        tok = s.next();
+        if (tok == XmlScanner::End && plain) return t;
+        buf.clear();
+        s.decodeInto(t, s.needsDecoding(), buf);
+    } else {
+        buf.clear();
+    }
+    // The rare rest: more runs, comments or stray child elements.
+    int depth = 1;
+    if (tok == XmlScanner::Start) ++depth;
+    if (tok == XmlScanner::End) --depth;
+    while (depth > 0) {
+        tok = s.next();
+        if (tok == XmlScanner::Start) ++depth;
+        else if (tok == XmlScanner::End) --depth;
+        else if (tok == XmlScanner::Text && depth == 1) s.decodeInto(s.text(), s.needsDecoding(), buf);
+        else if (tok == XmlScanner::Eof) break;
+    }
+    return buf;
+}
+
+// An attribute's value, decoded when it holds references.
+std::string_view attrValue(const XmlScanner& s, std::string_view local, std::string& buf, bool* found = nullptr)
+{
+    const std::string_view raw = s.attr(local, found);
+    if (raw.find('&') == std::string_view::npos) return raw;
+    buf.clear();
+    s.decodeInto(raw, true, buf);
+    return buf;
+}
+
+std::string_view trimmed(std::string_view v)
+{
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\n' || v.front() == '\r')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\n' || v.back() == '\r')) v.remove_suffix(1);
+    return v;
 }
 
 // ------------------------------------------------------------ numbers ----
 
-bool toDoubleAscii(QStringView v, double* out)
+bool toDouble(std::string_view v, double* out)
 {
-    qsizetype b = 0, e = v.size();
-    while (b < e && v[b].isSpace()) ++b;
-    while (e > b && v[e - 1].isSpace()) --e;
-    if (b == e || e - b > 400) return false;
-    char buf[400];
-    qsizetype n = 0;
-    for (qsizetype i = b; i < e; ++i) {
-        const char16_t c = v[i].unicode();
-        if (c > 127) return false;
-        buf[n++] = char(c);
-    }
-    const char* first = buf;
+    v = trimmed(v);
+    if (v.empty()) return false;
+    const char* first = v.data();
+    const char* last = v.data() + v.size();
     if (*first == '+') ++first;
-    auto r = fast_float::from_chars(first, buf + n, *out);
-    return r.ptr == buf + n && (r.ec == std::errc() || r.ec == std::errc::result_out_of_range);
+    auto r = fast_float::from_chars(first, last, *out);
+    return r.ptr == last && (r.ec == std::errc() || r.ec == std::errc::result_out_of_range);
 }
 
-bool parseIndex(QStringView v, qint64* out)
+bool parseIndex(std::string_view v, qint64* out)
 {
-    v = v.trimmed();
-    if (v.isEmpty() || v.size() > 12) return false;
+    v = trimmed(v);
+    if (v.empty() || v.size() > 12) return false;
     qint64 n = 0;
-    for (QChar c : v) {
-        if (c < u'0' || c > u'9') return false;
-        n = n * 10 + (c.unicode() - u'0');
+    for (char c : v) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
     }
     *out = n;
     return true;
@@ -248,7 +250,16 @@ public:
                             .arg(name, QString::fromUtf8(zip_strerror(m_zip.get()))));
         }
         QByteArray out;
-        constexpr qsizetype chunk = 1 << 16;
+        constexpr qsizetype chunk = 1 << 20;
+        // The recorded size is a hint only, and a bounded one: deflate packs
+        // at most about 1032 to 1, so more than that was never really there.
+        zip_stat_t hint;
+        zip_stat_init(&hint);
+        if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &hint) == 0 && (hint.valid & ZIP_STAT_SIZE) &&
+            (hint.valid & ZIP_STAT_COMP_SIZE))
+            out.reserve(qsizetype(std::min<zip_uint64_t>({hint.size + 1, hint.comp_size * 1032 + chunk,
+                                                           zip_uint64_t(m_limits.maxPartBytes) + 1,
+                                                           zip_uint64_t(64) << 20})));
         for (;;) {
             const qsizetype have = out.size();
             if (out.capacity() < have + chunk) out.reserve(std::max(out.capacity() * 2, have + chunk));
@@ -367,28 +378,28 @@ SheetContent readFromArchive(Archive& ar, int maxCount)
 
 // ------------------------------------------------------------- public ----
 
-bool parseCellRef(QStringView ref, int* col, int* row)
+bool parseCellRef(std::string_view ref, int* col, int* row)
 {
-    qsizetype i = 0;
-    const qsizetype n = ref.size();
+    size_t i = 0;
+    const size_t n = ref.size();
     int c = 0;
     while (i < n && i < 4) {
-        char16_t u = ref[i].unicode();
-        if (u >= u'a' && u <= u'z') u = char16_t(u - u'a' + u'A');
-        if (u < u'A' || u > u'Z') break;
-        c = c * 26 + (u - u'A' + 1);
+        char u = ref[i];
+        if (u >= 'a' && u <= 'z') u = char(u - 'a' + 'A');
+        if (u < 'A' || u > 'Z') break;
+        c = c * 26 + (u - 'A' + 1);
         ++i;
     }
     if (i == 0 || c > kSheetMaxCols) return false;
-    const qsizetype digits = i;
+    const size_t letters = i;
     long long r = 0;
-    while (i < n && i - digits < 8) {
-        const char16_t u = ref[i].unicode();
-        if (u < u'0' || u > u'9') break;
-        r = r * 10 + (u - u'0');
+    while (i < n && i - letters < 8) {
+        const char u = ref[i];
+        if (u < '0' || u > '9') break;
+        r = r * 10 + (u - '0');
         ++i;
     }
-    if (i == digits || i != n || r < 1 || r > kSheetMaxRows) return false;
+    if (i == letters || i != n || r < 1 || r > kSheetMaxRows) return false;
     *col = c - 1;
     *row = int(r - 1);
     return true;
@@ -467,70 +478,71 @@ std::vector<WorkbookSheet> parseWorkbookSheets(const QByteArray& xml, const QStr
 
 std::vector<QString> parseSharedStrings(const QByteArray& xml, const QString& part)
 {
-    refuseDoctype(xml, part);
+    // The scanner refuses a DTD itself.
+    const QByteArray utf8 = toUtf8Part(xml, part);
+    XmlScanner s(utf8, part);
     std::vector<QString> out;
-    QXmlStreamReader x(xml);
-    while (!x.atEnd()) {
-        const auto tok = x.readNext();
-        if (tok == QXmlStreamReader::DTD) throwDtd(part);
-        if (tok == QXmlStreamReader::StartElement && x.name() == u"si") out.push_back(readStringItem(x, part));
-    }
-    checkXmlError(x, part);
+    for (auto tok = s.next(); tok != XmlScanner::Eof; tok = s.next())
+        if (tok == XmlScanner::Start && s.nameIs("si")) out.push_back(readStringItem(s));
     return out;
 }
 
 SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& shared, int maxCount, QChar separator,
                         const QString& part)
 {
-    refuseDoctype(xml, part);
+    // The scanner refuses a DTD itself.
+    const QByteArray utf8 = toUtf8Part(xml, part);
+    XmlScanner s(utf8, part);
     SheetCollector cells(maxCount);
-    QXmlStreamReader x(xml);
+    // A guess from the real bytes (a cell takes 25 bytes of XML or more), never from declared sizes.
+    cells.reserve(size_t(utf8.size() / 24));
     bool inData = false;
     int row = -1;  // the current row, from 0
     int col = -1;  // the last cell's column in it
+    std::string refBuf, typeBuf, valueBuf;
 
     auto fail = [&](const QString& what) -> Error {
-        return Error(QStringLiteral("the part %1 %2 (line %3)").arg(part, what).arg(x.lineNumber()));
+        return Error(QStringLiteral("the part %1 %2 (line %3)").arg(part, what).arg(s.lineNumber()));
     };
 
-    while (!x.atEnd()) {
-        const auto tok = x.readNext();
-        if (tok == QXmlStreamReader::DTD) throwDtd(part);
-        if (tok == QXmlStreamReader::EndElement) {
-            if (x.name() == u"sheetData") inData = false;
+    for (auto tok = s.next(); tok != XmlScanner::Eof; tok = s.next()) {
+        if (tok == XmlScanner::End) {
+            if (s.nameIs("sheetData")) inData = false;
             continue;
         }
-        if (tok != QXmlStreamReader::StartElement) continue;
+        if (tok != XmlScanner::Start) continue;
         if (!inData) {
-            if (x.name() == u"sheetData") inData = true;
+            if (s.nameIs("sheetData")) inData = true;
             continue;
         }
-        if (x.name() == u"row") {
-            const QStringView r = attr(x.attributes(), u"r");
-            if (r.isEmpty()) {
+        if (s.nameIs("row")) {
+            bool has = false;
+            const std::string_view r = attrValue(s, "r", refBuf, &has);
+            if (!has) {
                 ++row;  // a row without a number follows the previous one
             } else {
                 qint64 n = 0;
                 if (!parseIndex(r, &n) || n < 1 || n > kSheetMaxRows)
-                    throw fail(QStringLiteral("names row %1, which no sheet has").arg(r.toString()));
+                    throw fail(QStringLiteral("names row %1, which no sheet has").arg(fromUtf8(r.substr(0, 24))));
                 row = int(n - 1);
             }
             if (row >= kSheetMaxRows) throw fail(QStringLiteral("has more rows than a sheet can"));
             col = -1;
             continue;
         }
-        if (x.name() != u"c") {
-            skipElement(x, part);
+        if (!s.nameIs("c")) {
+            s.skipElement();
             continue;
         }
 
         // A cell.
-        const auto a = x.attributes();
-        const QStringView ref = attr(a, u"r");
+        bool hasRef = false;
+        const std::string_view ref = attrValue(s, "r", refBuf, &hasRef);
+        const std::string_view type = attrValue(s, "t", typeBuf);
         int c = 0, r = 0;
-        if (!ref.isEmpty()) {
+        if (hasRef && !ref.empty()) {
             if (!parseCellRef(ref, &c, &r))
-                throw fail(QStringLiteral("names cell %1, which no sheet has").arg(ref.toString()));
+                throw fail(QStringLiteral("names cell %1, which no sheet has").arg(fromUtf8(ref.substr(0, 24))));
             if (row < 0) row = r;
         } else {
             // A cell without a reference follows the previous one in its row.
@@ -540,68 +552,68 @@ SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& share
             if (c >= kSheetMaxCols) throw fail(QStringLiteral("has more columns than a sheet can"));
         }
         col = c;
-        const QStringView type = attr(a, u"t");
 
-        QString value, inlineText;
+        std::string_view value;
+        QString inlineText;
         bool hasInline = false;
         int depth = 1;
-        while (depth > 0 && !x.atEnd()) {
-            const auto t = x.readNext();
-            if (t == QXmlStreamReader::StartElement) {
-                if (x.name() == u"v") {
-                    value = readT(x, part);
-                } else if (x.name() == u"is") {
-                    inlineText = readStringItem(x, part);
+        while (depth > 0) {
+            const auto t = s.next();
+            if (t == XmlScanner::Start) {
+                if (s.nameIs("v")) {
+                    value = readValue(s, valueBuf);
+                } else if (s.nameIs("is")) {
+                    inlineText = readStringItem(s);
                     hasInline = true;
                 } else {
-                    skipElement(x, part);  // the formula itself and anything else
+                    s.skipElement();  // the formula itself and anything else
                 }
-            } else if (t == QXmlStreamReader::EndElement) {
+            } else if (t == XmlScanner::End) {
                 --depth;
-            } else if (t == QXmlStreamReader::DTD) {
-                throwDtd(part);
+            } else if (t == XmlScanner::Eof) {
+                break;
             }
         }
-        checkXmlError(x, part);
 
         QString text;
-        if (type.isEmpty() || type == u"n") {
+        if (type.empty() || type == "n") {
             if (hasInline) {
                 text = std::move(inlineText);
-            } else if (!value.trimmed().isEmpty()) {
-                double d = 0;
-                if (!toDoubleAscii(value, &d))
-                    throw fail(QStringLiteral("holds \"%1\" in cell %2, which is not a number")
-                                   .arg(value.left(40), cellName(c, r)));
-                text = formatGeneral(d, separator);
+            } else if (!trimmed(value).empty()) {
+                if (!generalFromDecimal(value, separator, &text)) {
+                    double d = 0;
+                    if (!toDouble(value, &d))
+                        throw fail(QStringLiteral("holds \"%1\" in cell %2, which is not a number")
+                                       .arg(fromUtf8(value.substr(0, 40)), cellName(c, r)));
+                    text = formatGeneral(d, separator);
+                }
             }
-        } else if (type == u"s") {
-            if (!value.trimmed().isEmpty()) {
+        } else if (type == "s") {
+            if (!trimmed(value).empty()) {
                 qint64 i = 0;
                 if (!parseIndex(value, &i) || i >= qint64(shared.size()))
                     throw fail(QStringLiteral("refers in cell %1 to shared string %2, but the workbook has %3")
-                                   .arg(cellName(c, r), value.trimmed().left(20))
+                                   .arg(cellName(c, r), fromUtf8(trimmed(value).substr(0, 20)))
                                    .arg(shared.size()));
                 text = shared[size_t(i)];
             }
-        } else if (type == u"inlineStr") {
-            text = hasInline ? std::move(inlineText) : std::move(value);
-        } else if (type == u"b") {
-            const QString v = value.trimmed();
-            if (v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0)
+        } else if (type == "inlineStr") {
+            text = hasInline ? std::move(inlineText) : fromUtf8(value);
+        } else if (type == "b") {
+            const std::string_view v = trimmed(value);
+            if (v == "1" || v == "true" || v == "TRUE")
                 text = QStringLiteral("TRUE");
-            else if (v == u"0" || v.compare(u"false", Qt::CaseInsensitive) == 0)
+            else if (v == "0" || v == "false" || v == "FALSE")
                 text = QStringLiteral("FALSE");
             else
-                text = v;
+                text = fromUtf8(v);
         } else {
             // "str" (a formula's text), "e" (an error value such as #N/A), "d" (a date as text).
-            text = std::move(value);
+            text = fromUtf8(value);
             decodeEscapes(text);
         }
         cells.add(c, r, std::move(text));
     }
-    checkXmlError(x, part);
     return cells.take();
 }
 

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 namespace kor::xlsx {
@@ -41,7 +42,7 @@ struct WorkbookSheet {
 
 // "A1" style reference to column and row from 0; false for anything else,
 // including references beyond XFD1048576.
-bool parseCellRef(QStringView ref, int* col, int* row);
+bool parseCellRef(std::string_view ref, int* col, int* row);
 
 // The part name a relationship target of `sourcePart` names, without a
 // leading slash ("xl/worksheets/sheet1.xml"); empty when the target climbs
@@ -49,7 +50,9 @@ bool parseCellRef(QStringView ref, int* col, int* row);
 QString resolveTarget(const QString& sourcePart, const QString& target);
 
 // Parsers of single parts, given their inflated bytes. `part` names the part
-// in messages.
+// in messages. Relationships and the workbook part are read with
+// QXmlStreamReader; the bulk parts (shared strings, worksheets) with the
+// faster XmlScanner of xlsx_scan.h.
 std::vector<Relationship> parseRelationships(const QByteArray& xml, const QString& part);
 std::vector<WorkbookSheet> parseWorkbookSheets(const QByteArray& xml, const QString& part);
 std::vector<QString> parseSharedStrings(const QByteArray& xml, const QString& part = QStringLiteral("xl/sharedStrings.xml"));

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 namespace kor {
@@ -47,6 +48,7 @@ public:
         m_content.cells.push_back(SheetCell{col, row, std::move(text)});
     }
 
+    void reserve(size_t cells) { m_content.cells.reserve(std::min<size_t>(cells, size_t(1) << 22)); }
     SheetContent take() { return std::move(m_content); }
 
 private:

@@ -1,6 +1,84 @@
 #pragma once
 // The expression evaluator of the curve tool.
+//
+// It works on text and never builds a tree: it finds the innermost group in
+// parentheses, the operator or function in it that comes first by precedence
+// and position, reads the numbers on either side, computes, and writes the
+// result back in place of the operator and its operands, until only a number
+// is left. Every intermediate result is written in the evaluator number form:
+// an optional "~" (the evaluator's own minus sign), digits, optionally a
+// decimal comma and more digits; no exponent, no leading or trailing zeros,
+// zero as "0". Inside an expression "-" always means subtraction.
+//
+// Precedence, tightest first: "^" (power); "&" (multiplication, inserted for
+// factors written side by side) and "\" (division); the functions sin, cos,
+// tan, ctg, log, sinh, cosh (name, one blank, argument); "*" and "/"; "+" and
+// "-". Equal precedence works left to right. All arithmetic is in 80-bit
+// extended precision (long double).
+//
+// Failures are thrown as kor::Error with the text the user sees.
 #include <QString>
+#include <QtGlobal>
 
 namespace cs {
+
+// The result record of the last inner operation.
+struct TOtv {
+    QString Resh;            // result text in evaluator number form
+    quint16 StartStr = 0;    // first position (1-based) in the group of the replaced span
+    quint16 EndStr = 0;      // last position of that span (inclusive)
+};
+
+// Written by every inner operation; meaningful only until the splice that
+// follows it. One evaluation at a time.
+extern TOtv LastResult;
+
+// Limits that keep any text, typed or made up, from taking unbounded time or
+// memory. A formula typed by hand is far below them.
+constexpr int kMaxExpressionLength = 10000;   // text handed to EvaluateExpression
+constexpr int kMaxTextLength = 65535;         // any intermediate text (16-bit positions)
+constexpr int kMaxRewriteSteps = 200000;      // reductions and splices of one evaluation
+
+// Makes implicit operators explicit ("2x" -> "2&x", "2sin" -> "2*sin",
+// ",5" -> "0,5") and marks unary minus signs with "~". Unbalanced
+// parentheses give "0".
+QString PrepareExpression(const QString& text);
+
+// Evaluates a text holding only numbers, operators, parentheses and function
+// names. Returns the result as a number text with an ordinary "-" for a
+// negative value (or, when letters are left that no rule reduces, that text).
+QString EvaluateExpression(const QString& text);
+
+// Inner operations. Positions are 1-based in `group`.
+// One binary operation; word is "step", "umn", "drob", "del", "sum" or "min".
+void ApplyOperation(const QString& group, int p, const QString& word);
+// One function; name is the bare name ("sin", "cosh", ...).
+void ApplyFunction(const QString& group, int p, const QString& name);
+// Rewrites an exponent-form number (E at position p) into evaluator number
+// form in LastResult.Resh.
+void ExpandExponent(const QString& text, int p);
+// Normalises the plain decimal text in r.Resh.
+void TidyNumber(TOtv& r);
+
+// The evaluator's text-to-number conversion: an optional leading "-", digits
+// and an optional decimal comma. Throws "'%s' is not a valid floating point
+// value" otherwise.
+long double ToExtended(const QString& text);
+
+// Conversion of a number typed in a field: blanks around, an optional sign,
+// digits with a decimal comma, an optional exponent ("1E-5"). Throws the
+// conversion error otherwise.
+long double FieldToExtended(const QString& text);
+
+// The general number-to-text form: 15 significant digits, shortest form,
+// decimal comma, "-" for negative values, exponent notation for magnitudes
+// from 1E15 and below 0,0001.
+QString GeneralText(long double value);
+
+// The same value without an exponent, all of its 15 significant digits
+// written out in plain decimal form with "-" for negative values (1E-5 gives
+// 0,00001, 1,5E20 gives 150000000000000000000). This is how a sample position
+// is put into a formula, as the evaluator reads no exponents.
+QString PlainText(long double value);
+
 }  // namespace cs

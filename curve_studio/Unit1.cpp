@@ -1,13 +1,716 @@
 #include "Unit1.h"
 
+#include "MyMath.h"
+#include "curvefile.h"
+#include "dialogs.h"
+#include "error.h"
+#include "splash.h"
+#include "textfile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cfloat>
+#include <cmath>
+
 namespace cs {
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QRgb kPureRed = 0xFF0000u;
+
+// A tool bar icon of our own, drawn from its SVG with a transparent ground.
+QIcon toolIcon(const QString& name)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QSvgRenderer r(QStringLiteral(":/pictures/") + name);
+    if (r.isValid()) {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        r.render(&p, QRectF(0, 0, 32, 32));
+    }
+    return QIcon(pm);
+}
+
+// A tool bar 38 pixels high whose buttons are 39 x 38 with 32 x 32 icons.
+QToolBar* makeToolBar(QWidget* parent, const QString& name)
+{
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(name);
+    bar->setIconSize(QSize(32, 32));
+    bar->setFixedHeight(38);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->layout()->setContentsMargins(0, 0, 0, 0);
+    bar->layout()->setSpacing(0);
+    bar->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; border-bottom: 1px solid #d0d0d0; spacing: 0px; }"));
+    return bar;
+}
+
+QAction* addTool(QToolBar* bar, const QString& name, const QString& hint, const QString& icon)
+{
+    auto* a = new QAction(toolIcon(icon), hint, bar);
+    a->setObjectName(name);
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    bar->addAction(a);
+    if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
+        b->setFixedSize(39, 38);
+        b->setObjectName(name + QStringLiteral("Button"));
+    }
+    return a;
+}
+
+void addSeparator(QToolBar* bar)
+{
+    auto* gap = new QWidget(bar);
+    gap->setFixedSize(8, 38);
+    bar->addWidget(gap);
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top)
+{
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setStretch(QFont::SemiCondensed);  // the captions fit left of their fields
+    l->setFont(f);
+    l->move(left, top);
+    l->adjustSize();
+    return l;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& text, QRect geometry)
+{
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setGeometry(geometry);
+    return e;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, QRect geometry)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    return b;
+}
+
+// A page of a tool bar over a working area, edge to edge.
+QVBoxLayout* toolPageLayout(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// The scan of a picture written as a curve text file: the file's own name,
+// then the height of the topmost pixel of `rgb` in each column. `values` is
+// the list being built; it is filled afresh and emptied again whatever
+// happens, so a failed write leaves nothing for the next scan. Throws the
+// write error.
+void writeScan(const QString& path, const QImage& picture, QRgb rgb, QStringList& values)
+{
+    values = kor::curveFileLines(QFileInfo(path).fileName(), kor::heightLines(kor::topmostHeights(picture, rgb)));
+    struct Empty {
+        QStringList& v;
+        ~Empty() { v.clear(); }
+    } empty{values};
+    kor::writeTextLines(path, values);
+}
+
+// The chart keeps doubles; values beyond their range are drawn at its edge.
+double chartValue(long double v)
+{
+    if (v > 1e300L) return 1e300;
+    if (v < -1e300L) return -1e300;
+    return double(v);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TChart
+
+TChart::TChart(QWidget* parent) : QCustomPlot(parent)
+{
+    setBackground(kWhite);
+    legend->setVisible(false);
+    addGraph();
+    graph(0)->setPen(QPen(QColor(255, 0, 0), 1));
+    graph(0)->setLineStyle(QCPGraph::lsLine);
+    graph(0)->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    setSelectionRectMode(QCP::srmCustom);
+    selectionRect()->setPen(QPen(Qt::black, 1, Qt::DotLine));
+    selectionRect()->setBrush(Qt::NoBrush);
+    connect(selectionRect(), &QCPSelectionRect::accepted, this, [this](const QRect& r, QMouseEvent*) { ZoomToRect(r); });
+    m_timer = new QTimer(this);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setInterval(15);
+    connect(m_timer, &QTimer::timeout, this, &TChart::animationStep);
+}
+
+bool TChart::animating() const { return m_timer->isActive(); }
+
+void TChart::ZoomToRect(const QRect& r)
+{
+    if (qAbs(r.width()) < 4 || qAbs(r.height()) < 4) return;
+    // Dragged towards the top left: everything again.
+    if (r.width() < 0 || r.height() < 0) {
+        UndoZoom();
+        return;
+    }
+    QCPRange x(xAxis->pixelToCoord(r.left()), xAxis->pixelToCoord(r.right()));
+    QCPRange y(yAxis->pixelToCoord(r.bottom()), yAxis->pixelToCoord(r.top()));
+    animateTo(x.sanitizedForLinScale(), y.sanitizedForLinScale());
+}
+
+void TChart::UndoZoom()
+{
+    bool found = false;
+    QCPRange x = graph(0)->getKeyRange(found);
+    if (!found) x = QCPRange(0, 10);
+    QCPRange y = graph(0)->getValueRange(found);
+    if (!found) y = QCPRange(0, 10);
+    if (x.size() == 0) x = QCPRange(x.lower - 1, x.upper + 1);
+    if (y.size() == 0) y = QCPRange(y.lower - 1, y.upper + 1);
+    const double pad = y.size() * 0.02;
+    animateTo(x, QCPRange(y.lower - pad, y.upper + pad));
+}
+
+void TChart::animateTo(const QCPRange& x, const QCPRange& y)
+{
+    m_fromX = xAxis->range();
+    m_fromY = yAxis->range();
+    m_toX = x;
+    m_toY = y;
+    m_frame = 0;
+    m_timer->start();
+}
+
+void TChart::animationStep()
+{
+    constexpr int frames = 8;
+    ++m_frame;
+    const double t = double(m_frame) / frames;
+    auto mix = [t](const QCPRange& a, const QCPRange& b) {
+        return QCPRange(a.lower + (b.lower - a.lower) * t, a.upper + (b.upper - a.upper) * t);
+    };
+    if (m_frame >= frames) {
+        m_timer->stop();
+        xAxis->setRange(m_toX);
+        yAxis->setRange(m_toY);
+    } else {
+        xAxis->setRange(mix(m_fromX, m_toX));
+        yAxis->setRange(mix(m_fromY, m_toY));
+    }
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TChart::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        m_timer->stop();
+        m_panning = true;
+        m_panStart = event->pos();
+        m_panX = xAxis->range();
+        m_panY = yAxis->range();
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    // Only the left button draws the zoom rectangle.
+    if (event->button() == Qt::LeftButton) QCustomPlot::mousePressEvent(event);
+    else event->accept();
+}
+
+void TChart::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_panning) {
+        const QPoint d = event->pos() - m_panStart;
+        const double dx = xAxis->pixelToCoord(m_panStart.x()) - xAxis->pixelToCoord(m_panStart.x() + d.x());
+        const double dy = yAxis->pixelToCoord(m_panStart.y()) - yAxis->pixelToCoord(m_panStart.y() + d.y());
+        xAxis->setRange(m_panX.lower + dx, m_panX.upper + dx);
+        yAxis->setRange(m_panY.lower + dy, m_panY.upper + dy);
+        replot(QCustomPlot::rpQueuedReplot);
+        event->accept();
+        return;
+    }
+    QCustomPlot::mouseMoveEvent(event);
+}
+
+void TChart::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_panning && event->button() == Qt::MiddleButton) {
+        m_panning = false;
+        unsetCursor();
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) QCustomPlot::mouseReleaseEvent(event);
+    else event->accept();
+}
+
+// ---------------------------------------------------------------------------
+// TPaintArea
+
+TPaintArea::TPaintArea(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::CrossCursor);
+    m_image = QImage(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
+    m_image.fill(kWhite);
+}
+
+void TPaintArea::clearArea()
+{
+    m_image.fill(kWhite);
+    update();
+}
+
+void TPaintArea::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), kWhite);
+    p.drawImage(event->rect().topLeft(), m_image, event->rect());
+}
+
+void TPaintArea::resizeEvent(QResizeEvent*)
+{
+    const QSize s(qMax(1, width()), qMax(1, height()));
+    if (s == m_image.size()) return;
+    QImage next(s, QImage::Format_RGB32);
+    next.fill(kWhite);
+    QPainter p(&next);
+    p.drawImage(0, 0, m_image);
+    p.end();
+    m_image = next;
+}
+
+void TPaintArea::mousePressEvent(QMouseEvent* event)
+{
+    m_stroke = true;
+    m_pen = event->pos();
+    emit pressed();
+}
+
+void TPaintArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_stroke) return;
+    const QPoint to = event->pos();
+    if (to == m_pen) return;
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor::fromRgb(kPureRed), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawLine(m_pen, to);
+    p.end();
+    update(QRect(m_pen, to).normalized().adjusted(-1, -1, 1, 1));
+    m_pen = to;
+}
+
+void TPaintArea::mouseReleaseEvent(QMouseEvent*)
+{
+    m_stroke = false;
+    emit released();
+}
+
+// ---------------------------------------------------------------------------
+// TPicture
+
+void TPicture::mousePressEvent(QMouseEvent* event) { emit pressedAt(event->pos()); }
+
+// ---------------------------------------------------------------------------
+// TForm1
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Curve studio"));
+
+    auto* fileMenu = menuBar()->addMenu(QStringLiteral("File"));
+    Close1 = fileMenu->addAction(QStringLiteral("Close"));
+    Close1->setObjectName(QStringLiteral("Close1"));
+    auto* editMenu = menuBar()->addMenu(QStringLiteral("Edit"));
+    Clear1 = editMenu->addAction(QStringLiteral("Clear"));
+    Clear1->setObjectName(QStringLiteral("Clear1"));
+    auto* helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
+    About1 = helpMenu->addAction(QStringLiteral("About"));
+    About1->setObjectName(QStringLiteral("About1"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(true);
+    setCentralWidget(PageControl1);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kWhite);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto page = [this](const QString& name, const QString& caption) {
+        auto* w = new QWidget;
+        w->setObjectName(name);
+        w->setAutoFillBackground(true);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, kWhite);
+        w->setPalette(p);
+        PageControl1->addTab(w, caption);
+        return w;
+    };
+    TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("Drawing"));
+    TabSheet2 = page(QStringLiteral("TabSheet2"), QStringLiteral("Digitizing"));
+    TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("Creation"));
+    buildDrawingPage();
+    buildDigitizingPage();
+    buildCreationPage();
+    PageControl1->setCurrentIndex(0);
+
+    connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
+    connect(Clear1, &QAction::triggered, this, &TForm1::Clear1Click);
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+
+    // Client area 754 x 465 below the menu; the whole window at least 500 x 300.
     setMinimumSize(500, 300);
-    resize(754, 465);
+    resize(754, 465 + menuBar()->sizeHint().height());
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        move(g.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+TForm1::~TForm1() { delete AboutBox; }
+
+void TForm1::CreateAboutBox()
+{
+    if (!AboutBox) AboutBox = new kor::TAboutBox(QStringLiteral("about_studio.svg"), QSize(800, 270));
+}
+
+void TForm1::buildCreationPage()
+{
+    QWidget* p = TabSheet3;
+    QFont f = p->font();
+    f.setPixelSize(10);
+    p->setFont(f);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Graph"), p);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(0, 0, 146, 101);
+    // A frame line through the middle of the caption, as group boxes look here.
+    GroupBox1->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid #b8b8b8; border-radius: 2px; margin-top: 6px; background: white; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; top: 0px; padding: 0 2px; }"));
+    makeLabel(GroupBox1, QStringLiteral("Function"), 3, 16);
+    Edit1 = makeEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("x^2"), QRect(50, 11, 93, 21));
+    makeLabel(GroupBox1, QStringLiteral("Interval"), 3, 40);
+    Edit2 = makeEdit(GroupBox1, QStringLiteral("Edit2"), QStringLiteral("-10"), QRect(50, 35, 38, 21));
+    makeLabel(GroupBox1, QStringLiteral("to"), 91, 40);
+    Edit3 = makeEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("10"), QRect(105, 35, 38, 21));
+    makeLabel(GroupBox1, QStringLiteral("Step"), 3, 65);
+    Edit4 = makeEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("1"), QRect(50, 59, 38, 21));
+    ProgressBar1 = new QProgressBar(GroupBox1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(3, 84, 140, 13);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    Button1 = makeButton(p, QStringLiteral("Button1"), QStringLiteral("Construct"), QRect(0, 102, 72, 21));
+    Button2 = makeButton(p, QStringLiteral("Button2"), QStringLiteral("Clear"), QRect(74, 102, 72, 21));
+    Button3 = makeButton(p, QStringLiteral("Button3"), QStringLiteral("Save as..."), QRect(0, 125, 72, 21));
+    Button3->setEnabled(false);
+
+    Chart1 = new TChart(p);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setGeometry(152, 3, 546, 402);
+    p->installEventFilter(this);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+}
+
+void TForm1::buildDigitizingPage()
+{
+    QWidget* p = TabSheet2;
+    QVBoxLayout* layout = toolPageLayout(p);
+    ToolBar2 = makeToolBar(p, QStringLiteral("ToolBar2"));
+    OpenPictureAction = addTool(ToolBar2, QStringLiteral("OpenPictureAction"), QStringLiteral("Open picture"), QStringLiteral("studio_open.svg"));
+    SavePictureAction = addTool(ToolBar2, QStringLiteral("SavePictureAction"), QStringLiteral("Save as..."), QStringLiteral("studio_save.svg"));
+    addSeparator(ToolBar2);
+    DigitizeAction = addTool(ToolBar2, QStringLiteral("DigitizeAction"), QStringLiteral("Digitize"), QStringLiteral("studio_digitize.svg"));
+    addSeparator(ToolBar2);
+    ClearPictureAction = addTool(ToolBar2, QStringLiteral("ClearPictureAction"), QStringLiteral("Clear"), QStringLiteral("studio_clear.svg"));
+    ColorSwatch = new QLabel(ToolBar2);
+    ColorSwatch->setObjectName(QStringLiteral("ColorSwatch"));
+    ColorSwatch->setFixedSize(38, 38);
+    ColorSwatch->setToolTip(QStringLiteral("Graph color"));
+    ToolBar2->addWidget(ColorSwatch);
+    paintSwatch(0xFFFFFFu);
+    SavePictureAction->setEnabled(false);
+    DigitizeAction->setEnabled(false);
+    ClearPictureAction->setEnabled(false);
+    layout->addWidget(ToolBar2);
+
+    ScrollBox1 = new QScrollArea(p);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollBox1->setBackgroundRole(QPalette::Base);
+    Image1 = new TPicture;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setCursor(Qt::CrossCursor);
+    ScrollBox1->setWidget(Image1);
+    ScrollBox1->hide();
+    layout->addWidget(ScrollBox1, 1);
+    layout->addStretch(0);
+
+    connect(OpenPictureAction, &QAction::triggered, this, &TForm1::OpenPictureClick);
+    connect(SavePictureAction, &QAction::triggered, this, &TForm1::SavePictureClick);
+    connect(DigitizeAction, &QAction::triggered, this, &TForm1::DigitizeClick);
+    connect(ClearPictureAction, &QAction::triggered, this, &TForm1::ClearPictureClick);
+    connect(Image1, &TPicture::pressedAt, this, &TForm1::Image1MouseDown);
+}
+
+void TForm1::buildDrawingPage()
+{
+    QWidget* p = TabSheet1;
+    QVBoxLayout* layout = toolPageLayout(p);
+    ToolBar1 = makeToolBar(p, QStringLiteral("ToolBar1"));
+    SaveDrawingAction = addTool(ToolBar1, QStringLiteral("SaveDrawingAction"), QStringLiteral("Save as..."), QStringLiteral("studio_save.svg"));
+    addSeparator(ToolBar1);
+    ClearDrawingAction = addTool(ToolBar1, QStringLiteral("ClearDrawingAction"), QStringLiteral("Clear"), QStringLiteral("studio_clear.svg"));
+    SaveDrawingAction->setEnabled(false);
+    ClearDrawingAction->setEnabled(false);
+    layout->addWidget(ToolBar1);
+    PaintBox1 = new TPaintArea(p);
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    layout->addWidget(PaintBox1, 1);
+
+    connect(SaveDrawingAction, &QAction::triggered, this, &TForm1::SaveDrawingClick);
+    connect(ClearDrawingAction, &QAction::triggered, this, &TForm1::ClearDrawingClick);
+    connect(PaintBox1, &TPaintArea::pressed, this, &TForm1::PaintBox1MouseDown);
+    connect(PaintBox1, &TPaintArea::released, this, &TForm1::PaintBox1MouseUp);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TabSheet3 && event->type() == QEvent::Resize)
+        Chart1->setGeometry(152, 3, qMax(1, TabSheet3->width() - 152), qMax(1, TabSheet3->height() - 6));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::paintSwatch(QRgb rgb)
+{
+    const QColor c = QColor::fromRgb(rgb);
+    ColorSwatch->setProperty("color", c);
+    ColorSwatch->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border: 1px solid #808080; }").arg(c.name()));
+}
+
+// ---------------------------------------------------------------------------
+// Shell
+
+void TForm1::Close1Click() { close(); }
+
+void TForm1::Clear1Click()
+{
+    if (PageControl1->currentIndex() == 0) ClearDrawingClick();
+    else ClearPictureClick();
+}
+
+void TForm1::About1Click()
+{
+    CreateAboutBox();
+    AboutBox->exec();
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+void TForm1::Button1Click()
+{
+    QCPGraph* series = Chart1->graph(0);
+    series->data()->clear();
+    Button3->setEnabled(false);
+    kor::guarded(this, [&] {
+        long double upper = FieldToExtended(Edit3->text());
+        long double lower = FieldToExtended(Edit2->text());
+        if (lower > upper) {
+            const QString t = Edit2->text();
+            Edit2->setText(Edit3->text());
+            Edit3->setText(t);
+            std::swap(lower, upper);
+        }
+        const long double step = FieldToExtended(Edit4->text());
+        const long double span = std::fabs(upper - lower);
+        if (step > span || step < 0) {
+            kor::dialogs().message(this, QStringLiteral("Неверный шаг"));
+            return;
+        }
+        if (step == 0) {
+            throw kor::Error(span == 0 ? QStringLiteral("Invalid floating point operation")
+                                       : QStringLiteral("Floating point division by zero"));
+        }
+        const long double count = std::floor(span / step) + 1;
+        if (!(count <= kMaxSamples))
+            throw kor::Error(QStringLiteral("The step is too small: it gives more than %1 samples")
+                                 .arg(qint64(kMaxSamples)));
+        const int n = int(count);
+        LowerBound = lower;
+        UpperBound = upper;
+        Step = step;
+        SamplePositions.assign(size_t(n), 0);
+        SampleValues.assign(size_t(n), 0);
+        ProgressBar1->setMaximum(n - 1);
+        // The preparation depends on the formula only: once for all samples.
+        const QString prepared = PrepareExpression(Edit1->text());
+        for (int i = 0; i < n; ++i) {
+            const long double x = i * step + lower;
+            SamplePositions[size_t(i)] = x;
+            const QString xt = PlainText(x);
+            QString text = prepared;
+            text.replace(QLatin1Char('x'), xt);
+            text.replace(QLatin1Char('X'), xt);
+            const long double y = ToExtended(EvaluateExpression(text));
+            SampleValues[size_t(i)] = y;
+            series->addData(chartValue(x), chartValue(y));
+            ProgressBar1->setValue(i);
+        }
+        Button3->setEnabled(true);
+    });
+    bool found = false;
+    const QCPRange keys = series->getKeyRange(found);
+    if (found) Chart1->xAxis->setRange(keys.size() > 0 ? keys : QCPRange(keys.lower - 1, keys.upper + 1));
+    const QCPRange values = series->getValueRange(found);
+    if (found) {
+        const double pad = values.size() > 0 ? values.size() * 0.02 : 1;
+        Chart1->yAxis->setRange(values.lower - pad, values.upper + pad);
+    }
+    Chart1->replot();
+}
+
+void TForm1::Button2Click()
+{
+    Chart1->graph(0)->data()->clear();
+    Chart1->replot();
+    Button3->setEnabled(false);
+}
+
+void TForm1::Button3Click()
+{
+    const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    if (!a.accepted) return;
+    kor::guarded(this, [&] {
+        QStringList values;
+        values.reserve(qsizetype(SampleValues.size()));
+        for (long double y : SampleValues) values.append(GeneralText(y));
+        kor::writeCurveFile(a.path, Edit1->text(), values);
+        kor::dialogs().message(this, QStringLiteral("Done"));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Digitizing
+
+void TForm1::OpenPictureClick()
+{
+    const kor::FileAnswer a = kor::dialogs().openFile(this, {QStringLiteral("Open picture"), QStringLiteral("Bitmap file|*.bmp"), QString(), 1});
+    if (!a.accepted) return;
+    kor::guarded(this, [&] {
+        QImage picture = kor::readBitmap(a.path);
+        WorkingBitmap = picture;
+        Image1->setPixmap(QPixmap::fromImage(WorkingBitmap));
+        Image1->setFixedSize(WorkingBitmap.size());
+        SavePictureAction->setEnabled(true);
+        ScrollBox1->show();
+        ClearPictureAction->setEnabled(true);
+        kor::dialogs().message(this, QStringLiteral("Choose the color that will be adopted for the color chart(click the mouse on the color)"));
+    });
+}
+
+void TForm1::Image1MouseDown(QPoint pixel)
+{
+    if (WorkingBitmap.isNull() || !WorkingBitmap.rect().contains(pixel)) return;
+    PickedColor = WorkingBitmap.pixel(pixel) & 0xFFFFFFu;
+    paintSwatch(PickedColor);
+}
+
+void TForm1::SavePictureClick()
+{
+    const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    if (!a.accepted) return;
+    OutputPath = a.path;
+    DigitizeAction->setEnabled(true);
+}
+
+void TForm1::DigitizeClick()
+{
+    if (OutputPath.isEmpty()) return;
+    if (!kor::guarded(this, [&] { writeScan(OutputPath, WorkingBitmap, PickedColor, DigitizingValues); })) return;
+    DigitizingValues.clear();
+    OutputPath.clear();
+    kor::dialogs().message(this, QStringLiteral("Done"));
+    SavePictureAction->setEnabled(false);
+    DigitizeAction->setEnabled(false);
+    ClearPictureClick();
+    ClearPictureAction->setEnabled(false);
+}
+
+void TForm1::ClearPictureClick()
+{
+    ScrollBox1->hide();
+    SavePictureAction->setEnabled(false);
+    DigitizeAction->setEnabled(false);
+    DigitizingValues.clear();
+    OutputPath.clear();
+    paintSwatch(0xFFFFFFu);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void TForm1::PaintBox1MouseDown() { SaveDrawingAction->setEnabled(false); }
+
+void TForm1::PaintBox1MouseUp()
+{
+    SaveDrawingAction->setEnabled(true);
+    ClearDrawingAction->setEnabled(true);
+}
+
+void TForm1::SaveDrawingClick()
+{
+    const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save"), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    if (!a.accepted) return;
+    if (!kor::guarded(this, [&] { writeScan(a.path, PaintBox1->image(), kPureRed, DrawingValues); })) return;
+    SaveDrawingAction->setEnabled(false);
+    kor::dialogs().message(this, QStringLiteral("Done"));
+    ClearDrawingClick();
+}
+
+void TForm1::ClearDrawingClick()
+{
+    PaintBox1->clearArea();
+    DrawingValues.clear();
+    SaveDrawingAction->setEnabled(false);
+    ClearDrawingAction->setEnabled(false);
 }
 
 }  // namespace cs

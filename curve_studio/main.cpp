@@ -11,7 +11,10 @@ int main(int argc, char** argv)
     auto* splash = new kor::TForm2(QStringLiteral("splash_studio.svg"), QSize(840, 270));
     splash->showAndPaint();
     kor::blockingWait(kor::splashMilliseconds());
+    // Here the main window and the about box are made while the splash is
+    // still on screen.
     cs::TForm1 w;
+    w.CreateAboutBox();
     splash->hide();
     delete splash;
     w.show();

@@ -1,70 +1,201 @@
 #include "chart.h"
 
+#include "chart_lines.h"
 #include "error.h"
+#include "textfile.h"
 
-#include <QImage>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QRubberBand>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kor {
 
+using chartlines::Canvas;
+using chartlines::PixelMap;
+using chartlines::Polylines;
+
+namespace {
+
+const QColor kAxisColor(70, 70, 70);
+const QColor kFrameColor(160, 160, 160);
+const QColor kGridColor(185, 185, 185);
+const QColor kTextColor(40, 40, 40);
+const int kDepth = 14;         // 3D depth in pixels
+const int kRibbon = 5;         // depth of a line's ribbon in 3D
+const int kPad = 6;            // space around the plot
+
+QPen gridPen()
+{
+    QPen p(kGridColor, 1, Qt::CustomDashLine);
+    p.setDashPattern({4, 3});
+    p.setCapStyle(Qt::FlatCap);
+    return p;
+}
+
+QColor ribbonColor(const QColor& c)
+{
+    // The side of a ribbon: the line colour toward a cool grey, a little darker.
+    const QColor wall(200, 205, 215);
+    return QColor((c.red() * 5 + wall.red() * 5) / 10, (c.green() * 5 + wall.green() * 5) / 10,
+                  (c.blue() * 5 + wall.blue() * 5) / 10);
+}
+
+int snapPx(double v) { return int(std::floor(v + 0.5)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the plot
+
+// QCustomPlot with the series picture composed between the paint buffer of
+// background and grids and the one of axes and legend.
+class ChartPlot : public QCustomPlot {
+public:
+    explicit ChartPlot(Chart* chart) : QCustomPlot(chart), m_chart(chart) {}
+    Canvas canvas;
+
+protected:
+    // Every layout pass, whoever asks for it, starts from the chart's margins.
+    void updateLayout() override
+    {
+        m_chart->applyLayout();
+        QCustomPlot::updateLayout();
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        // The first buffer is opaque (the backdrop paints it white), so it is
+        // copied rather than blended; series and the axes' buffer go over it.
+        QCPPainter painter(this);
+        if (!painter.isActive()) return;
+        for (int i = 0; i < mPaintBuffers.size(); ++i) {
+            painter.setCompositionMode(i == 0 ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+            mPaintBuffers.at(i)->draw(&painter);
+            if (i == 0 && !canvas.usedRect().isEmpty())
+                painter.drawImage(canvas.usedRect().topLeft(), canvas.image(), canvas.usedRect());
+        }
+    }
+
+private:
+    Chart* m_chart;
+};
+
+// Draws every series: on screen it (re)builds the series picture, which the
+// plot composes itself; into any other painter (printing, pictures) it draws
+// the series as vector lines.
+class ChartSeriesItem : public QCPLayerable {
+public:
+    ChartSeriesItem(Chart* chart, QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("main")), m_chart(chart) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    void draw(QCPPainter* painter) override;
+
+private:
+    Chart* m_chart;
+};
+
+// Grid lines and, in 3D, the walls of the box: below the series.
+class ChartBackdropItem : public QCPLayerable {
+public:
+    ChartBackdropItem(Chart* chart, QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("grid")), m_chart(chart) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    void draw(QCPPainter* painter) override;
+
+private:
+    Chart* m_chart;
+};
+
+// The frame, the axes drawn through the middle: above the series.
+class ChartFrontItem : public QCPLayerable {
+public:
+    ChartFrontItem(Chart* chart, QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("axes")), m_chart(chart) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    void draw(QCPPainter* painter) override;
+
+private:
+    Chart* m_chart;
+};
+
+class ChartLegendItem : public QCPLayerable {
+public:
+    ChartLegendItem(Chart* chart, QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("axes")), m_chart(chart) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    void draw(QCPPainter* painter) override;
+
+private:
+    Chart* m_chart;
+};
+
 // ---------------------------------------------------------------- series
 
-ChartSeries::ChartSeries(Chart* chart, QString name, QColor color)
-    : m_chart(chart), m_name(std::move(name)), m_color(color)
+ChartSeries::ChartSeries(Chart* chart, int index, QString name, QColor color)
+    : m_chart(chart), m_index(index), m_name(std::move(name)), m_color(color)
 {
 }
 
 void ChartSeries::setTitle(const QString& title)
 {
+    if (title == m_title) return;
     m_title = title;
-    if (m_curve) m_curve->setName(title);
-    m_chart->scheduleReplot();
+    m_chart->seriesChanged();
 }
 
 void ChartSeries::setColor(const QColor& c)
 {
+    if (c == m_color) return;
     m_color = c;
-    if (m_curve) m_curve->setPen(QPen(c, m_penWidth));
-    m_chart->scheduleReplot();
+    m_chart->seriesChanged();
 }
 
 void ChartSeries::setPenWidth(int w)
 {
-    m_penWidth = w < 1 ? 1 : w;
-    if (m_curve) m_curve->setPen(QPen(m_color, m_penWidth));
-    m_chart->scheduleReplot();
+    w = std::clamp(w, 1, 16);
+    if (w == m_penWidth) return;
+    m_penWidth = w;
+    m_chart->seriesChanged();
 }
 
 void ChartSeries::setVisible(bool v)
 {
+    if (v == m_visible) return;
     m_visible = v;
-    if (m_curve) m_curve->setVisible(v);
-    m_chart->scheduleReplot();
+    m_chart->seriesChanged();
 }
 
 void ChartSeries::addXY(double x, double y)
 {
     m_x.push_back(x);
     m_y.push_back(y);
-    m_chart->scheduleReplot();
+    m_chart->seriesAppended();
 }
 
 void ChartSeries::add(double y) { addXY(double(m_x.size()), y); }
 
 void ChartSeries::clear()
 {
+    if (m_x.empty()) return;
     m_x.clear();
     m_y.clear();
     m_drawn = 0;
-    m_dirty = true;
-    m_chart->scheduleReplot();
+    m_chart->seriesChanged();
 }
 
 void ChartSeries::reserve(int n)
@@ -77,33 +208,90 @@ void ChartSeries::reserve(int n)
 
 // ---------------------------------------------------------------- chart
 
+bool Chart::ViewKey::operator==(const ViewKey& o) const
+{
+    return plotRect == o.plotRect && x0 == o.x0 && x1 == o.x1 && y0 == o.y0 && y1 == o.y1 && view3D == o.view3D &&
+           viewport == o.viewport;
+}
+
 Chart::Chart(QWidget* parent) : QWidget(parent)
 {
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    m_plot = new QCustomPlot(this);
-    lay->addWidget(m_plot);
-    m_plot->setNoAntialiasingOnDrag(true);
-    m_plot->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
-    m_plot->setBackground(Qt::white);
+    m_plot = new ChartPlot(this);
+    m_plot->setGeometry(rect());
+    m_plot->setBufferDevicePixelRatio(1.0);
+    m_plot->setBackground(Qt::NoBrush);  // painted by the backdrop, into the first buffer
+    m_plot->setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_plot->setAntialiasedElements(QCP::aeNone);
+    m_plot->setNotAntialiasedElements(QCP::aeAll);
+    m_plot->setPlottingHints(QCP::phCacheLabels);
+    m_plot->setInteractions(QCP::Interactions());
+    m_plot->setSelectionRectMode(QCP::srmNone);
     m_plot->legend->setVisible(false);
+    QLocale loc;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    m_plot->setLocale(loc);
     m_plot->installEventFilter(this);
+
+    // Layers: background, grid, legend, overlay, main (series) in the first
+    // paint buffer; axes (buffered) on top. The series picture goes between.
+    m_plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+    m_plot->moveLayer(m_plot->layer(QStringLiteral("legend")), m_plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
+    m_plot->moveLayer(m_plot->layer(QStringLiteral("overlay")), m_plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
+    m_plot->layer(QStringLiteral("axes"))->setMode(QCPLayer::lmBuffered);
+
+    QFont f = font();
+    f.setPointSizeF(8.5);
+    m_plot->setFont(f);
+    for (QCPAxis* a : {m_plot->xAxis, m_plot->yAxis}) {
+        a->setTickLabelFont(f);
+        a->setTickLabelColor(kTextColor);
+        a->setPadding(4);
+        a->setTickLabelPadding(4);
+        a->grid()->setVisible(false);
+        a->grid()->setZeroLinePen(Qt::NoPen);
+    }
+    m_plot->xAxis->setRange(m_bottomMin, m_bottomMax);
+    m_plot->yAxis->setRange(m_leftMin, m_leftMax);
+
+    new ChartBackdropItem(this, m_plot);
+    new ChartSeriesItem(this, m_plot);
+    new ChartFrontItem(this, m_plot);
+    new ChartLegendItem(this, m_plot);
+
+    m_zoomAnim = new QVariantAnimation(this);
+    m_zoomAnim->setStartValue(0.0);
+    m_zoomAnim->setEndValue(1.0);
+    connect(m_zoomAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        const int step = std::min(m_zoomSteps, int(std::ceil(v.toDouble() * m_zoomSteps - 1e-9)));
+        if (step <= m_animStep) return;
+        m_animStep = step;
+        const double t = double(step) / m_zoomSteps;
+        double r[4];
+        for (int i = 0; i < 4; ++i) r[i] = m_animFrom[i] + (m_animTo[i] - m_animFrom[i]) * t;
+        setView(r[0], r[1], r[2], r[3]);
+        replotNow(true);
+    });
+    connect(m_zoomAnim, &QVariantAnimation::finished, this, [this] {
+        setView(m_animTo[0], m_animTo[1], m_animTo[2], m_animTo[3]);
+        replotNow(true);
+    });
+
     applyAxes();
 }
 
-Chart::~Chart() = default;
+Chart::~Chart()
+{
+    m_zoomAnim->stop();
+}
+
+QCustomPlot* Chart::plot() const { return m_plot; }
 
 ChartSeries* Chart::addSeries(const QString& objectName, const QColor& color)
 {
-    m_series.emplace_back(new ChartSeries(this, objectName, color));
-    ChartSeries* s = m_series.back().get();
-    s->m_curve = new QCPCurve(m_plot->xAxis, m_plot->yAxis);
-    s->m_curve->setName(s->m_title);
-    s->m_curve->setPen(QPen(color, 1));
-    s->m_curve->setLineStyle(QCPCurve::lsLine);
-    s->m_curve->setScatterStyle(QCPScatterStyle::ssNone);
-    scheduleReplot();
-    return s;
+    m_series.emplace_back(new ChartSeries(this, int(m_series.size()), objectName, color));
+    seriesChanged();
+    return m_series.back().get();
 }
 
 ChartSeries* Chart::series(const QString& objectName) const
@@ -113,12 +301,22 @@ ChartSeries* Chart::series(const QString& objectName) const
     return nullptr;
 }
 
+void Chart::seriesAppended() { scheduleReplot(); }
+
+void Chart::seriesChanged()
+{
+    m_fullNeeded = true;
+    scheduleReplot();
+}
+
+// ---------------------------------------------------------------- axes
+
 void Chart::setLeftAxisRange(double min, double max)
 {
     m_leftMin = min;
     m_leftMax = max;
     if (!m_zoomed) m_plot->yAxis->setRange(min, max);
-    scheduleReplot();
+    seriesChanged();
 }
 
 void Chart::setBottomAxisRange(double min, double max)
@@ -126,8 +324,13 @@ void Chart::setBottomAxisRange(double min, double max)
     m_bottomMin = min;
     m_bottomMax = max;
     if (!m_zoomed) m_plot->xAxis->setRange(min, max);
-    scheduleReplot();
+    seriesChanged();
 }
+
+double Chart::viewBottomMin() const { return m_plot->xAxis->range().lower; }
+double Chart::viewBottomMax() const { return m_plot->xAxis->range().upper; }
+double Chart::viewLeftMin() const { return m_plot->yAxis->range().lower; }
+double Chart::viewLeftMax() const { return m_plot->yAxis->range().upper; }
 
 void Chart::setBottomAxisVisible(bool v)
 {
@@ -143,15 +346,15 @@ void Chart::setLeftAxisVisible(bool v)
 
 void Chart::setAxisLabelsVisible(bool left, bool bottom)
 {
-    m_plot->yAxis->setTickLabels(left);
-    m_plot->xAxis->setTickLabels(bottom);
-    scheduleReplot();
+    m_leftLabels = left;
+    m_bottomLabels = bottom;
+    applyAxes();
 }
 
 void Chart::setBottomTicksVisible(bool v)
 {
-    m_plot->xAxis->setTicks(v);
-    scheduleReplot();
+    m_bottomTicks = v;
+    applyAxes();
 }
 
 void Chart::setLeftLabelsItalic(bool italic)
@@ -159,7 +362,7 @@ void Chart::setLeftLabelsItalic(bool italic)
     QFont f = m_plot->yAxis->tickLabelFont();
     f.setItalic(italic);
     m_plot->yAxis->setTickLabelFont(f);
-    scheduleReplot();
+    seriesChanged();
 }
 
 void Chart::setAxesThroughMiddle(bool horizontal, bool vertical)
@@ -171,163 +374,514 @@ void Chart::setAxesThroughMiddle(bool horizontal, bool vertical)
 
 void Chart::setLeftGridDashed(bool on)
 {
-    m_plot->yAxis->grid()->setVisible(on);
-    m_plot->yAxis->grid()->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
-    scheduleReplot();
+    m_leftGrid = on;
+    seriesChanged();
 }
 
 void Chart::setBottomGridDashed(bool on, double step)
 {
-    m_plot->xAxis->grid()->setVisible(on);
-    m_plot->xAxis->grid()->setPen(QPen(QColor(160, 160, 160), 0, Qt::DashLine));
+    m_bottomGrid = on;
     if (step > 0) {
         QSharedPointer<QCPAxisTickerFixed> t(new QCPAxisTickerFixed);
         t->setTickStep(step);
+        t->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
         m_plot->xAxis->setTicker(t);
+    } else if (!m_plot->xAxis->ticker().dynamicCast<QCPAxisTickerFixed>().isNull()) {
+        m_plot->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
     }
-    scheduleReplot();
+    seriesChanged();
 }
+
+void Chart::applyAxes()
+{
+    // The edge axes are QCustomPlot's (line, ticks, labels); an axis drawn
+    // through the middle is ours (ChartFrontItem) and its edge axis draws
+    // nothing. Grids are ours too, from the edge axes' ticks, which are
+    // therefore always computed.
+    const auto style = [](QCPAxis* a, bool edge, bool labels, bool ticks) {
+        a->setVisible(true);
+        a->setTicks(true);
+        a->setSubTicks(false);
+        a->setTickLabels(edge && labels);
+        const QPen pen = edge ? QPen(kAxisColor, 1) : QPen(Qt::NoPen);
+        a->setBasePen(pen);
+        a->setTickPen(edge && ticks ? pen : QPen(Qt::NoPen));
+        a->setTickLength(0, edge && ticks ? 4 : 0);
+    };
+    style(m_plot->yAxis, m_leftVisible && !m_throughMiddleV, m_leftLabels, true);
+    style(m_plot->xAxis, m_bottomVisible && !m_throughMiddleH, m_bottomLabels, m_bottomTicks);
+    seriesChanged();
+}
+
+// ---------------------------------------------------------------- legend, 3D
 
 void Chart::setLegendVisible(bool v)
 {
     m_legendVisible = v;
-    m_plot->legend->setVisible(v);
-    scheduleReplot();
+    seriesChanged();
 }
 
 void Chart::setLegendPlace(LegendPlace p)
 {
-    m_plot->axisRect()->insetLayout()->setInsetAlignment(
-        0, p == LegendPlace::Top ? Qt::AlignTop | Qt::AlignHCenter : Qt::AlignTop | Qt::AlignRight);
-    scheduleReplot();
+    m_legendPlace = p;
+    seriesChanged();
+}
+
+void Chart::setLegendSymbols(bool on)
+{
+    m_legendSymbols = on;
+    seriesChanged();
 }
 
 void Chart::setView3D(bool on)
 {
     m_view3D = on;
-    m_plot->axisRect()->setBackground(on ? QBrush(QColor(235, 235, 245)) : QBrush(Qt::NoBrush));
-    scheduleReplot();
+    seriesChanged();
 }
 
-void Chart::setZoomEnabled(bool on, int steps)
+int Chart::depth() const { return m_view3D ? kDepth : 0; }
+
+QRect Chart::frontRect() const { return m_plot->axisRect()->rect(); }
+
+std::vector<const ChartSeries*> Chart::legendEntries() const
 {
-    m_zoomEnabled = on;
-    m_zoomSteps = steps < 1 ? 1 : steps;
+    std::vector<const ChartSeries*> out;
+    for (const auto& s : m_series)
+        if (s->isVisible() && !s->title().trimmed().isEmpty()) out.push_back(s.get());
+    return out;
 }
 
-void Chart::setPanEnabled(bool on) { m_panEnabled = on; }
+namespace {
 
-void Chart::zoomTo(double x0, double x1, double y0, double y1)
+struct LegendMetrics {
+    int rowHeight = 0, symbol = 0, textWidth = 0, pad = 5;
+    QSize box;
+};
+
+LegendMetrics legendMetrics(const QFont& f, const std::vector<const ChartSeries*>& entries, bool symbols)
 {
-    m_plot->xAxis->setRange(std::min(x0, x1), std::max(x0, x1));
-    m_plot->yAxis->setRange(std::min(y0, y1), std::max(y0, y1));
-    const bool was = m_zoomed;
-    m_zoomed = true;
-    scheduleReplot();
-    if (!was || true) emit zoomed();
+    LegendMetrics m;
+    const QFontMetrics fm(f);
+    m.rowHeight = fm.height() + 2;
+    m.symbol = symbols ? 24 : 0;
+    for (const ChartSeries* s : entries) m.textWidth = std::max(m.textWidth, fm.horizontalAdvance(s->title()));
+    if (!entries.empty())
+        m.box = QSize(2 * m.pad + m.symbol + m.textWidth + 2, 2 * m.pad + int(entries.size()) * m.rowHeight - 2);
+    return m;
 }
 
-void Chart::undoZoom()
+}  // namespace
+
+QRect Chart::legendBox() const
 {
-    m_plot->xAxis->setRange(m_bottomMin, m_bottomMax);
-    m_plot->yAxis->setRange(m_leftMin, m_leftMax);
-    m_zoomed = false;
-    scheduleReplot();
-    emit undoZoomed();
+    if (!m_legendVisible) return {};
+    const auto entries = legendEntries();
+    const LegendMetrics m = legendMetrics(m_plot->font(), entries, m_legendSymbols);
+    if (m.box.isEmpty()) return {};
+    const QRect f = frontRect();
+    const QRect vp = m_plot->viewport();
+    if (m_legendPlace == LegendPlace::Top) {
+        const int cx = f.left() + (f.width() + depth()) / 2;
+        return QRect(QPoint(cx - m.box.width() / 2, vp.top() + kPad), m.box);
+    }
+    return QRect(QPoint(vp.right() - kPad - m.box.width() + 1, f.top() - depth()), m.box);
 }
 
-void Chart::applyAxes()
+void Chart::applyLayout()
 {
-    QCPAxis* x = m_plot->xAxis;
-    QCPAxis* y = m_plot->yAxis;
-    y->setVisible(m_leftVisible && !m_throughMiddleV);
-    x->setVisible(m_bottomVisible && !m_throughMiddleH);
-    const QPen axisPen(Qt::black, 1);
-    y->grid()->setZeroLinePen(m_throughMiddleH && m_bottomVisible ? axisPen : Qt::NoPen);
-    x->grid()->setZeroLinePen(m_throughMiddleV && m_leftVisible ? axisPen : Qt::NoPen);
-    if (m_throughMiddleH) x->grid()->setVisible(x->grid()->visible());
-    scheduleReplot();
-}
-
-void Chart::syncSeries()
-{
-    for (auto& s : m_series) {
-        QCPCurve* c = s->m_curve;
-        if (s->m_dirty || s->m_drawn > s->count()) {
-            c->data()->clear();
-            s->m_drawn = 0;
-            s->m_dirty = false;
-        }
-        const int n = s->count();
-        if (s->m_drawn < n) {
-            QVector<double> t, xs, ys;
-            t.reserve(n - s->m_drawn);
-            xs.reserve(n - s->m_drawn);
-            ys.reserve(n - s->m_drawn);
-            for (int i = s->m_drawn; i < n; ++i) {
-                t.append(i);
-                xs.append(s->m_x[size_t(i)]);
-                ys.append(s->m_y[size_t(i)]);
-            }
-            c->addData(t, xs, ys, true);
-            s->m_drawn = n;
+    // Room for the legend and the 3D depth, as minimum margins of the plot.
+    QMargins mm(kPad, kPad, kPad, kPad);
+    mm.setTop(mm.top() + depth());
+    mm.setRight(mm.right() + depth());
+    if (m_legendVisible) {
+        const LegendMetrics m = legendMetrics(m_plot->font(), legendEntries(), m_legendSymbols);
+        if (!m.box.isEmpty()) {
+            if (m_legendPlace == LegendPlace::Top)
+                mm.setTop(mm.top() + m.box.height() + kPad);
+            else
+                mm.setRight(mm.right() + m.box.width() + 2 * kPad);
         }
     }
+    m_plot->axisRect()->setMinimumMargins(mm);
 }
+
+void ChartLegendItem::draw(QCPPainter* painter)
+{
+    const QRect box = m_chart->legendBox();
+    if (box.isEmpty()) return;
+    const auto entries = m_chart->legendEntries();
+    const LegendMetrics m = legendMetrics(m_chart->m_plot->font(), entries, m_chart->m_legendSymbols);
+    painter->save();
+    if (m_chart->m_view3D) painter->fillRect(box.translated(3, 3), QColor(0, 0, 0, 40));
+    painter->setPen(QPen(kFrameColor, 1));
+    painter->setBrush(Qt::white);
+    painter->drawRect(box.adjusted(0, 0, -1, -1));
+    painter->setFont(m_chart->m_plot->font());
+    const QFontMetrics fm(m_chart->m_plot->font());
+    int y = box.top() + m.pad;
+    for (const ChartSeries* s : entries) {
+        if (m.symbol > 0) {
+            const int ly = y + m.rowHeight / 2 - 1;
+            painter->fillRect(QRect(box.left() + m.pad, ly - (s->penWidth() - 1) / 2, m.symbol - 6, std::max(2, s->penWidth())),
+                              s->color());
+        }
+        painter->setPen(kTextColor);
+        painter->drawText(QRect(box.left() + m.pad + m.symbol, y, m.textWidth + 2, m.rowHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter, s->title());
+        y += m.rowHeight;
+    }
+    painter->restore();
+}
+
+// ---------------------------------------------------------------- grid, walls, frame
+
+void ChartBackdropItem::draw(QCPPainter* painter)
+{
+    Chart& c = *m_chart;
+    const QRect f = c.frontRect();
+    painter->fillRect(c.m_plot->viewport(), Qt::white);
+    if (f.width() < 2 || f.height() < 2) return;
+    const int d = c.depth();
+    const QCPAxis* xa = c.m_plot->xAxis;
+    const QCPAxis* ya = c.m_plot->yAxis;
+    const PixelMap m = PixelMap::forRect(f, xa->range().lower, xa->range().upper, ya->range().lower, ya->range().upper);
+    painter->save();
+    painter->setAntialiasing(false);
+
+    if (d > 0) {
+        // The box: back wall, left wall and floor, lit from the upper left.
+        const QRect back = f.translated(d, -d);
+        QLinearGradient g(back.topLeft(), back.bottomLeft());
+        g.setColorAt(0, QColor(250, 251, 253));
+        g.setColorAt(1, QColor(236, 239, 244));
+        painter->fillRect(back, g);
+        const QPolygon left({f.topLeft(), back.topLeft(), back.bottomLeft(), f.bottomLeft()});
+        const QPolygon floor({f.bottomLeft(), back.bottomLeft(), back.bottomRight(), f.bottomRight()});
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(226, 230, 237));
+        painter->drawPolygon(left);
+        painter->setBrush(QColor(214, 219, 228));
+        painter->drawPolygon(floor);
+    }
+
+    painter->setPen(gridPen());
+    painter->setClipRect(f.adjusted(0, -d, d, 0));
+    if (c.m_leftGrid) {
+        for (double v : ya->tickVector()) {
+            const int y = snapPx(m.yOff - (v - m.yLo) * m.yScale);
+            if (y < f.top() || y > f.bottom()) continue;
+            if (d > 0) {
+                painter->drawLine(QPoint(f.left(), y), QPoint(f.left() + d, y - d));
+                painter->drawLine(QPoint(f.left() + d, y - d), QPoint(f.right() + d, y - d));
+            } else {
+                painter->drawLine(QPoint(f.left(), y), QPoint(f.right(), y));
+            }
+        }
+    }
+    if (c.m_bottomGrid) {
+        for (double v : xa->tickVector()) {
+            const int x = snapPx(m.xOff + (v - m.xLo) * m.xScale);
+            if (x < f.left() || x > f.right()) continue;
+            if (d > 0) {
+                painter->drawLine(QPoint(x, f.bottom()), QPoint(x + d, f.bottom() - d));
+                painter->drawLine(QPoint(x + d, f.bottom() - d), QPoint(x + d, f.top() - d));
+            } else {
+                painter->drawLine(QPoint(x, f.top()), QPoint(x, f.bottom()));
+            }
+        }
+    }
+    painter->restore();
+}
+
+void ChartFrontItem::draw(QCPPainter* painter)
+{
+    Chart& c = *m_chart;
+    const QRect f = c.frontRect();
+    if (f.width() < 2 || f.height() < 2) return;
+    const int d = c.depth();
+    const QCPAxis* xa = c.m_plot->xAxis;
+    const QCPAxis* ya = c.m_plot->yAxis;
+    const PixelMap m = PixelMap::forRect(f, xa->range().lower, xa->range().upper, ya->range().lower, ya->range().upper);
+    painter->save();
+    painter->setAntialiasing(false);
+    painter->setBrush(Qt::NoBrush);
+
+    if (d > 0) {
+        // Edges of the box: back wall outline and the receding edges.
+        const QRect back = f.translated(d, -d);
+        painter->setPen(QPen(kFrameColor, 1));
+        painter->drawRect(back.adjusted(0, 0, -1, -1));
+        painter->drawLine(f.topLeft(), back.topLeft());
+        painter->drawLine(f.bottomRight(), back.bottomRight());
+        painter->drawLine(f.bottomLeft(), back.bottomLeft());
+        painter->setPen(QPen(kAxisColor, 1));
+        painter->drawLine(f.bottomLeft(), f.bottomRight());
+    } else {
+        painter->setPen(QPen(kFrameColor, 1));
+        painter->drawRect(f.adjusted(0, 0, -1, -1));
+    }
+
+    const QPen axisPen(kAxisColor, 1);
+    if (c.m_throughMiddleH && c.m_bottomVisible) {
+        const int y = f.top() + f.height() / 2;
+        if (d > 0) {
+            painter->setPen(QPen(kFrameColor, 1));
+            painter->drawLine(QPoint(f.left(), y), QPoint(f.left() + d, y - d));
+            painter->drawLine(QPoint(f.left() + d, y - d), QPoint(f.right() + d, y - d));
+        }
+        painter->setPen(axisPen);
+        painter->drawLine(QPoint(f.left(), y), QPoint(f.right(), y));
+        if (c.m_bottomTicks) {
+            for (double v : xa->tickVector()) {
+                const int x = snapPx(m.xOff + (v - m.xLo) * m.xScale);
+                if (x >= f.left() && x <= f.right()) painter->drawLine(QPoint(x, y - 3), QPoint(x, y + 3));
+            }
+        }
+    }
+    if (c.m_throughMiddleV && c.m_leftVisible) {
+        const int x = f.left() + f.width() / 2;
+        painter->setPen(axisPen);
+        painter->drawLine(QPoint(x, f.top()), QPoint(x, f.bottom()));
+        for (double v : ya->tickVector()) {
+            const int y = snapPx(m.yOff - (v - m.yLo) * m.yScale);
+            if (y >= f.top() && y <= f.bottom()) painter->drawLine(QPoint(x - 3, y), QPoint(x + 3, y));
+        }
+    }
+    painter->restore();
+}
+
+// ---------------------------------------------------------------- drawing the series
+
+namespace {
+
+struct SeriesPasses {
+    QPoint ribbon[2 * kRibbon];
+    int ribbonCount = 0;
+    QPoint line[1] = {QPoint(0, 0)};
+};
+
+SeriesPasses passes(int depth)
+{
+    SeriesPasses p;
+    if (depth > 0) {
+        // A staircase of moves into the depth, so the ribbon has no gaps
+        // whatever the slope of the line.
+        const int r = std::min(kRibbon, depth);
+        for (int k = 1; k <= r; ++k) {
+            p.ribbon[p.ribbonCount++] = QPoint(k, -(k - 1));
+            p.ribbon[p.ribbonCount++] = QPoint(k, -k);
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+Chart::ViewKey Chart::currentKey() const
+{
+    ViewKey k;
+    k.plotRect = frontRect();
+    k.x0 = m_plot->xAxis->range().lower;
+    k.x1 = m_plot->xAxis->range().upper;
+    k.y0 = m_plot->yAxis->range().lower;
+    k.y1 = m_plot->yAxis->range().upper;
+    k.view3D = m_view3D;
+    k.viewport = m_plot->viewport().size();
+    return k;
+}
+
+QRect Chart::drawSeries(ChartSeries& s, int from, int to) const
+{
+    // Paints points from..to-1 of s into the series picture; returns the
+    // rectangle touched.
+    Canvas& canvas = m_plot->canvas;
+    const QRect f = frontRect();
+    const ViewKey k = currentKey();
+    const PixelMap m = PixelMap::forRect(f, k.x0, k.x1, k.y0, k.y1);
+    thread_local Polylines pl;
+    pl.build(s.m_x.data(), s.m_y.data(), from, to, m);
+    if (pl.count() == 0) return {};
+    const SeriesPasses p = passes(depth());
+    const int rank = 2 * std::min(s.m_index, 126) + 1;
+    QRect touched;
+    canvas.setColor(rank, ribbonColor(s.m_color).rgb());
+    canvas.setColor(rank + 1, s.m_color.rgb());
+    if (p.ribbonCount > 0) {
+        const QRect clip(f.left(), f.top() - depth(), f.width() + depth(), f.height() + depth());
+        touched |= canvas.paint(pl, rank, clip, s.m_penWidth, p.ribbon, p.ribbonCount);
+    }
+    touched |= canvas.paint(pl, rank + 1, f, s.m_penWidth, p.line, 1);
+    return touched;
+}
+
+void ChartSeriesItem::draw(QCPPainter* painter)
+{
+    Chart& c = *m_chart;
+    const bool exporting = c.m_exporting || painter->modes().testFlag(QCPPainter::pmNoCaching);
+    if (!exporting) {
+        // A replot of the screen buffers: build the whole series picture anew.
+        ChartPlot* plot = c.m_plot;
+        plot->canvas.reset(plot->viewport().size());
+        for (auto& s : c.m_series) {
+            if (s->m_visible && s->count() > 0) c.drawSeries(*s, 0, s->count());
+            s->m_drawn = s->count();
+        }
+        plot->canvas.compose(plot->canvas.usedRect());
+        c.m_drawnKey = c.currentKey();
+        c.m_fullNeeded = false;
+        ++c.m_fullReplots;
+        return;
+    }
+    // Vector lines on a quarter-pixel grid, for printers and pictures.
+    const int q = 4;
+    const QRect f = c.frontRect();
+    const QRect fq(f.left() * q, f.top() * q, f.width() * q, f.height() * q);
+    const Chart::ViewKey k = c.currentKey();
+    const PixelMap m = PixelMap::forRect(fq, k.x0, k.x1, k.y0, k.y1, 2000 * q);
+    const SeriesPasses p = passes(c.depth());
+    Polylines pl;
+    painter->save();
+    painter->setAntialiasing(true);
+    for (auto& s : c.m_series) {
+        if (!s->m_visible || s->count() == 0) continue;
+        pl.build(s->m_x.data(), s->m_y.data(), 0, s->count(), m);
+        const auto stroke = [&](const QColor& col, const QPoint& off, const QRect& clip) {
+            painter->save();
+            painter->setClipRect(clip, Qt::IntersectClip);
+            painter->translate(off);
+            painter->scale(1.0 / q, 1.0 / q);
+            QPen pen(col, double(s->m_penWidth * q), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            painter->setPen(pen);
+            for (int i = 0; i < pl.count(); ++i) {
+                if (pl.size(i) == 1)
+                    painter->drawPoint(pl.points(i)[0]);
+                else
+                    painter->drawPolyline(pl.points(i), pl.size(i));
+            }
+            painter->restore();
+        };
+        if (p.ribbonCount > 0) {
+            const QRect clip(f.left(), f.top() - c.depth(), f.width() + c.depth(), f.height() + c.depth());
+            for (int i = 0; i < p.ribbonCount; ++i) stroke(ribbonColor(s->m_color), p.ribbon[i], clip);
+        }
+        stroke(s->m_color, QPoint(0, 0), f);
+    }
+    painter->restore();
+}
+
+// ---------------------------------------------------------------- replotting
 
 void Chart::scheduleReplot()
 {
     if (m_replotPending) return;
     m_replotPending = true;
-    QTimer::singleShot(0, this, [this] { replotNow(); });
+    QTimer::singleShot(0, this, [this] {
+        if (m_replotPending) replotNow();
+    });
 }
 
-void Chart::replotNow()
+void Chart::syncGeometry()
+{
+    if (m_plot->geometry() != rect()) m_plot->setGeometry(rect());
+    if (m_plot->viewport() != m_plot->rect()) m_plot->setViewport(m_plot->rect());
+}
+
+void Chart::fullReplot()
+{
+    m_plot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+bool Chart::incrementalReplot()
+{
+    if (m_plot->canvas.isNull() || m_plot->canvas.image().size() != m_plot->viewport().size()) return false;
+    if (!(currentKey() == m_drawnKey)) return false;
+    QRect dirty;
+    for (auto& s : m_series) {
+        const int n = s->count();
+        if (n < s->m_drawn) return false;
+        if (n == s->m_drawn) continue;
+        if (s->m_visible) dirty |= drawSeries(*s, std::max(0, s->m_drawn - 1), n);
+        s->m_drawn = n;
+    }
+    if (!dirty.isEmpty()) {
+        ++m_incrementals;
+        m_plot->canvas.compose(dirty);
+        m_plot->repaint(dirty);
+    }
+    return true;
+}
+
+void Chart::replotNow(bool full)
 {
     m_replotPending = false;
-    syncSeries();
-    m_plot->replot(QCustomPlot::rpQueuedRefresh);
-}
-
-void Chart::saveToBitmap(const QString& path)
-{
-    replotNow();
-    QImage img(m_plot->size(), QImage::Format_RGB888);
-    img.fill(Qt::white);
-    {
-        QPainter p(&img);
-        m_plot->render(&p);
-    }
-    if (!img.save(path, "BMP")) throw Error(QStringLiteral("Cannot create file \"%1\".").arg(path));
-}
-
-void Chart::render(QPainter* painter, const QRect& rect)
-{
-    syncSeries();
-    QCPPainter* cp = nullptr;
-    Q_UNUSED(cp);
-    const QSize s = m_plot->size();
-    painter->save();
-    painter->translate(rect.topLeft());
-    painter->scale(double(rect.width()) / s.width(), double(rect.height()) / s.height());
-    m_plot->render(painter);
-    painter->restore();
-}
-
-void Chart::print(QPrinter* printer, double marginFraction)
-{
-    QPainter p;
-    if (!p.begin(printer)) throw Error(QStringLiteral("The printer could not be started."));
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    const int mx = int(page.width() * marginFraction), my = int(page.height() * marginFraction);
-    render(&p, QRect(mx, my, page.width() - 2 * mx, page.height() - 2 * my));
-    p.end();
+    syncGeometry();
+    if (full || m_fullNeeded || !incrementalReplot()) fullReplot();
 }
 
 void Chart::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    m_plot->setGeometry(rect());
+    seriesChanged();
+}
+
+// ---------------------------------------------------------------- zoom and pan
+
+void Chart::setZoomEnabled(bool on, int steps)
+{
+    m_zoomEnabled = on;
+    m_zoomSteps = std::max(1, steps);
+}
+
+void Chart::setPanEnabled(bool on) { m_panEnabled = on; }
+
+bool Chart::isZoomAnimating() const { return m_zoomAnim->state() == QAbstractAnimation::Running; }
+
+void Chart::setView(double x0, double x1, double y0, double y1)
+{
+    m_plot->xAxis->setRange(std::min(x0, x1), std::max(x0, x1));
+    m_plot->yAxis->setRange(std::min(y0, y1), std::max(y0, y1));
+    m_fullNeeded = true;
+}
+
+void Chart::startZoomAnimation(double x0, double x1, double y0, double y1)
+{
+    m_zoomAnim->stop();
+    m_animFrom[0] = viewBottomMin();
+    m_animFrom[1] = viewBottomMax();
+    m_animFrom[2] = viewLeftMin();
+    m_animFrom[3] = viewLeftMax();
+    m_animTo[0] = std::min(x0, x1);
+    m_animTo[1] = std::max(x0, x1);
+    m_animTo[2] = std::min(y0, y1);
+    m_animTo[3] = std::max(y0, y1);
+    m_animStep = 0;
+    // About a fifth of a second whatever the number of steps; each frame
+    // shows the last step reached.
+    m_zoomAnim->setDuration(std::clamp(150 + m_zoomSteps, 150, 300));
+    m_zoomAnim->start();
+}
+
+void Chart::zoomTo(double x0, double x1, double y0, double y1, bool animated)
+{
+    m_zoomed = true;
+    emit zoomed();
+    if (animated) {
+        startZoomAnimation(x0, x1, y0, y1);
+    } else {
+        m_zoomAnim->stop();
+        setView(x0, x1, y0, y1);
+        scheduleReplot();
+    }
+}
+
+void Chart::undoZoom()
+{
+    m_zoomAnim->stop();
+    m_zoomed = false;
+    setView(m_bottomMin, m_bottomMax, m_leftMin, m_leftMax);
     scheduleReplot();
+    emit undoZoomed();
 }
 
 bool Chart::eventFilter(QObject* watched, QEvent* event)
@@ -336,14 +890,15 @@ bool Chart::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::MiddleButton && m_panEnabled) {
+        const QPoint pos = me->position().toPoint();
+        if (me->button() == Qt::MiddleButton && m_panEnabled && !m_selecting) {
             m_panning = true;
-            m_panStart = me->pos();
+            m_panStart = pos;
             return true;
         }
-        if (me->button() == Qt::LeftButton && m_zoomEnabled) {
+        if (me->button() == Qt::LeftButton && m_zoomEnabled && !m_panning && frontRect().contains(pos)) {
             m_selecting = true;
-            m_selStart = me->pos();
+            m_selStart = pos;
             if (!m_band) m_band = new QRubberBand(QRubberBand::Rectangle, m_plot);
             m_band->setGeometry(QRect(m_selStart, QSize()));
             m_band->show();
@@ -353,25 +908,29 @@ bool Chart::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint pos = me->position().toPoint();
         if (m_panning) {
-            const QPoint d = me->pos() - m_panStart;
-            m_panStart = me->pos();
-            QCPAxis* x = m_plot->xAxis;
-            QCPAxis* y = m_plot->yAxis;
-            x->moveRange(x->pixelToCoord(0) - x->pixelToCoord(d.x()));
-            y->moveRange(y->pixelToCoord(0) - y->pixelToCoord(d.y()));
-            m_zoomed = true;
-            m_plot->replot(QCustomPlot::rpQueuedReplot);
+            const QPoint d = pos - m_panStart;
+            m_panStart = pos;
+            const QRect f = frontRect();
+            if (f.width() > 0 && f.height() > 0) {
+                const double dx = -d.x() * (viewBottomMax() - viewBottomMin()) / f.width();
+                const double dy = d.y() * (viewLeftMax() - viewLeftMin()) / f.height();
+                m_zoomAnim->stop();
+                setView(viewBottomMin() + dx, viewBottomMax() + dx, viewLeftMin() + dy, viewLeftMax() + dy);
+                scheduleReplot();
+            }
             return true;
         }
         if (m_selecting && m_band) {
-            m_band->setGeometry(QRect(m_selStart, me->pos()).normalized());
+            m_band->setGeometry(QRect(m_selStart, pos).normalized() & frontRect());
             return true;
         }
         break;
     }
     case QEvent::MouseButtonRelease: {
         auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint pos = me->position().toPoint();
         if (m_panning && me->button() == Qt::MiddleButton) {
             m_panning = false;
             return true;
@@ -379,13 +938,19 @@ bool Chart::eventFilter(QObject* watched, QEvent* event)
         if (m_selecting && me->button() == Qt::LeftButton) {
             m_selecting = false;
             if (m_band) m_band->hide();
-            const QPoint a = m_selStart, b = me->pos();
-            if (b.x() < a.x() || b.y() < a.y()) {
-                undoZoom();
+            const QPoint a = m_selStart;
+            const QPoint b = pos;
+            if (b.x() < a.x() - 3 || b.y() < a.y() - 3) {
+                // Dragged to the left or up: back to the fixed ranges.
+                m_zoomed = false;
+                emit undoZoomed();
+                startZoomAnimation(m_bottomMin, m_bottomMax, m_leftMin, m_leftMax);
             } else if (b.x() - a.x() > 3 && b.y() - a.y() > 3) {
-                QCPAxis* x = m_plot->xAxis;
-                QCPAxis* y = m_plot->yAxis;
-                zoomTo(x->pixelToCoord(a.x()), x->pixelToCoord(b.x()), y->pixelToCoord(b.y()), y->pixelToCoord(a.y()));
+                const QRect r = QRect(a, b).normalized() & frontRect();
+                const QCPAxis* x = m_plot->xAxis;
+                const QCPAxis* y = m_plot->yAxis;
+                zoomTo(x->pixelToCoord(r.left()), x->pixelToCoord(r.right()), y->pixelToCoord(r.bottom()),
+                       y->pixelToCoord(r.top()), true);
             }
             return true;
         }
@@ -395,6 +960,62 @@ bool Chart::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- pictures and printing
+
+QImage Chart::toImage()
+{
+    replotNow();
+    QImage img(m_plot->size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    m_plot->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return img;
+}
+
+void Chart::saveToBitmap(const QString& path)
+{
+    const QImage img = toImage();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter w(&buf, "bmp");
+    if (img.isNull() || !w.write(img))
+        throw Error(cannotCreateMessage(path, w.errorString()));
+    writeFileSafely(path, bytes);
+}
+
+void Chart::render(QPainter* painter, const QRect& rect)
+{
+    if (!painter || rect.isEmpty()) return;
+    replotNow();
+    const QSize s = m_plot->size();
+    if (s.isEmpty()) return;
+    // Recorded once at the chart's size as vectors, then stretched.
+    QPicture pic;
+    {
+        QCPPainter p(&pic);
+        m_exporting = true;
+        m_plot->toPainter(&p, s.width(), s.height());
+        m_exporting = false;
+    }
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    painter->translate(rect.topLeft());
+    painter->scale(double(rect.width()) / s.width(), double(rect.height()) / s.height());
+    painter->drawPicture(0, 0, pic);
+    painter->restore();
+}
+
+void Chart::print(QPrinter* printer, double marginFraction)
+{
+    QPainter p;
+    if (!printer || !p.begin(printer)) throw Error(QStringLiteral("The printer could not be started."));
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    const double f = std::clamp(marginFraction, 0.0, 0.45);
+    const int mx = int(page.width() * f), my = int(page.height() * f);
+    render(&p, QRect(mx, my, page.width() - 2 * mx, page.height() - 2 * my));
+    if (!p.end()) throw Error(QStringLiteral("The chart could not be printed."));
 }
 
 }  // namespace kor

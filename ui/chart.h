@@ -6,11 +6,23 @@
 // printing.
 //
 // Adding points never replots at once: the chart repaints once when control
-// returns to the event loop, so a loop that adds 65,000 points costs one
-// replot, and an animation tick that appends a few points to a growing series
-// draws only what is new.
+// returns to the event loop (or at replotNow()), so a loop that adds 65,000
+// points costs one replot. When nothing but appends happened since the last
+// full replot, only the new segments are painted, onto the paint buffer that
+// holds the growing series, and only the rectangle they cover is repainted:
+// an animation tick costs the same whether the series holds 10 or 65,000
+// points. Any other change (title, colour, width, clear, axes, zoom, resize,
+// options) makes the next repaint a full one. The window code needs nothing
+// special for this.
+//
+// Lines are drawn without antialiasing on the pixel grid; a series of many
+// points is reduced per pixel column without changing a single pixel, so the
+// picture drawn point by point equals the one drawn at once.
 #include <QColor>
+#include <QImage>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -18,17 +30,18 @@
 #include <vector>
 
 class QCustomPlot;
-class QCPGraph;
-class QCPCurve;
 class QPainter;
 class QPrinter;
+class QVariantAnimation;
 
 namespace kor {
 
 class Chart;
+class ChartPlot;
+class ChartSeriesItem;
 
-// One line series. Points are kept in the order added unless setSorted(true)
-// (then X ascending, as a time curve).
+// One line series. Points are kept in the order added (a phase portrait is a
+// trajectory); nothing is ever sorted.
 class ChartSeries {
 public:
     QString objectName() const { return m_name; }
@@ -37,7 +50,7 @@ public:
     QString title() const { return m_title; }
     void setColor(const QColor& c);
     QColor color() const { return m_color; }
-    void setPenWidth(int w);
+    void setPenWidth(int w);  // 1 (thin) or 2 (fat); values below 1 count as 1
     int penWidth() const { return m_penWidth; }
     void setVisible(bool v);
     bool isVisible() const { return m_visible; }
@@ -54,18 +67,18 @@ public:
 
 private:
     friend class Chart;
-    ChartSeries(Chart* chart, QString name, QColor color);
+    friend class ChartSeriesItem;
+    ChartSeries(Chart* chart, int index, QString name, QColor color);
 
     Chart* m_chart;
+    int m_index;
     QString m_name;
     QString m_title = QStringLiteral(" ");
     QColor m_color;
     int m_penWidth = 1;
     bool m_visible = true;
     std::vector<double> m_x, m_y;
-    int m_drawn = 0;        // points already handed to the plot
-    bool m_dirty = true;    // needs a full hand-over
-    QCPCurve* m_curve = nullptr;
+    int m_drawn = 0;  // points already in the series picture
 };
 
 class Chart : public QWidget {
@@ -74,19 +87,26 @@ public:
     explicit Chart(QWidget* parent = nullptr);
     ~Chart() override;
 
-    // Series; the object name is the spec name (Series1, LineSeries32, ...).
+    // Series; the object name is the component name (Series1, LineSeries32, ...).
     ChartSeries* addSeries(const QString& objectName, const QColor& color);
     ChartSeries* series(int i) const { return m_series[size_t(i)].get(); }
     ChartSeries* series(const QString& objectName) const;
     int seriesCount() const { return int(m_series.size()); }
 
-    // Axes: fixed ranges (no automatic scaling).
+    // Axes: fixed ranges (no automatic scaling). While zoomed or panned the
+    // view differs; undoZoom() returns to these ranges.
     void setLeftAxisRange(double min, double max);
     void setBottomAxisRange(double min, double max);
     double bottomMax() const { return m_bottomMax; }
     double bottomMin() const { return m_bottomMin; }
     double leftMin() const { return m_leftMin; }
     double leftMax() const { return m_leftMax; }
+    // Visible ranges now (differ from the fixed ones while zoomed or panned).
+    double viewBottomMin() const;
+    double viewBottomMax() const;
+    double viewLeftMin() const;
+    double viewLeftMax() const;
+    // An invisible axis draws neither its line, ticks nor labels; its grid stays.
     void setBottomAxisVisible(bool v);
     bool bottomAxisVisible() const { return m_bottomVisible; }
     void setLeftAxisVisible(bool v);
@@ -94,40 +114,66 @@ public:
     void setAxisLabelsVisible(bool left, bool bottom);
     void setBottomTicksVisible(bool v);
     void setLeftLabelsItalic(bool italic);
-    // The horizontal axis is drawn as a line through y = 0 (the zero line);
-    // with both, the vertical axis also runs through x = 0.
+    // The horizontal axis is drawn as a line across the middle of the plot
+    // (the zero line of a range symmetric about 0); with vertical, the
+    // vertical axis also runs down the middle (axis position 50 %).
     void setAxesThroughMiddle(bool horizontal, bool vertical);
+    // Dashed grid lines at the ticks of the left axis.
     void setLeftGridDashed(bool on);
-    void setBottomGridDashed(bool on, double step = 0);  // step 0: automatic
+    // Dashed grid lines along the bottom axis; step > 0 puts them every
+    // `step` units (or a whole multiple of it when that would be too dense),
+    // step 0 at the automatic ticks.
+    void setBottomGridDashed(bool on, double step = 0);
 
+    // The legend lists the titles of the visible series whose title is not
+    // blank; with symbols, each title follows a short line in the series colour.
     void setLegendVisible(bool v);
     bool legendVisible() const { return m_legendVisible; }
     enum class LegendPlace { Right, Top };
     void setLegendPlace(LegendPlace p);
+    LegendPlace legendPlace() const { return m_legendPlace; }
+    void setLegendSymbols(bool on);
+    bool legendSymbols() const { return m_legendSymbols; }
 
+    // 3D look: the plot becomes the front of a box with a back wall, a left
+    // wall and a floor; every line gets a shaded ribbon going into the depth.
     void setView3D(bool on);
     bool view3D() const { return m_view3D; }
 
-    // Rectangle zoom with the left button, animated in `steps` steps; undo by
-    // dragging to the left/up, or undoZoom().
+    // Rectangle zoom with the left button, animated in `steps` steps (in about
+    // a fifth of a second); dragging to the left or up undoes the zoom.
+    // zoomed() / undoZoomed() are emitted when a zoom or its undo starts.
     void setZoomEnabled(bool on, int steps = 10);
     bool zoomEnabled() const { return m_zoomEnabled; }
+    int zoomSteps() const { return m_zoomSteps; }
+    // Middle-button panning.
     void setPanEnabled(bool on);
+    bool panEnabled() const { return m_panEnabled; }
     bool isZoomed() const { return m_zoomed; }
-    void zoomTo(double x0, double x1, double y0, double y1);
+    bool isZoomAnimating() const;
+    void zoomTo(double x0, double x1, double y0, double y1, bool animated = false);
+    // Back to the fixed ranges at once (also when not zoomed); emits undoZoomed().
     void undoZoom();
 
-    // Repaints now (normally it happens by itself on the next event loop turn).
-    void replotNow();
-    // Writes a Windows bitmap of the chart as drawn, at its size; throws kor::Error.
+    // Repaints now what changed (normally it happens by itself on the next
+    // event loop turn); full forces a full replot.
+    void replotNow(bool full = false);
+    // The chart as drawn on screen, at its size.
+    QImage toImage();
+    // Writes a Windows bitmap of the chart as drawn, at its size, through a
+    // safe save (the old file survives a failed write); throws kor::Error.
     void saveToBitmap(const QString& path);
-    // Draws the chart into rect of painter (printing, pictures).
+    // Draws the chart into rect of painter, stretched to it (printing, pictures).
     void render(QPainter* painter, const QRect& rect);
     // Prints on printer stretched to the page, with margins as a fraction of
-    // the page on every side (0.05 for 5 %).
+    // the page on every side (0.05 for 5 %); throws kor::Error.
     void print(QPrinter* printer, double marginFraction);
 
-    QCustomPlot* plot() const { return m_plot; }
+    QCustomPlot* plot() const;
+
+    // How the last repaints went (for tests and benchmarks).
+    int fullReplotCount() const { return m_fullReplots; }
+    int incrementalCount() const { return m_incrementals; }
 
 signals:
     void zoomed();
@@ -139,25 +185,63 @@ protected:
 
 private:
     friend class ChartSeries;
-    void scheduleReplot();
-    void syncSeries();
-    void applyAxes();
+    friend class ChartPlot;
+    friend class ChartSeriesItem;
+    friend class ChartBackdropItem;
+    friend class ChartFrontItem;
+    friend class ChartLegendItem;
 
-    QCustomPlot* m_plot = nullptr;
+    struct ViewKey {
+        QRect plotRect;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        bool view3D = false;
+        QSize viewport;
+        bool operator==(const ViewKey& o) const;
+    };
+
+    void seriesAppended();
+    void seriesChanged();
+    void scheduleReplot();
+    void fullReplot();
+    bool incrementalReplot();
+    void applyAxes();
+    void applyLayout();
+    void syncGeometry();
+    ViewKey currentKey() const;
+    QRect drawSeries(ChartSeries& s, int from, int to) const;
+    void setView(double x0, double x1, double y0, double y1);
+    void startZoomAnimation(double x0, double x1, double y0, double y1);
+    QRect frontRect() const;
+    int depth() const;
+    QRect legendBox() const;
+    std::vector<const ChartSeries*> legendEntries() const;
+
+    ChartPlot* m_plot = nullptr;
     std::vector<std::unique_ptr<ChartSeries>> m_series;
     double m_leftMin = -1, m_leftMax = 1, m_bottomMin = 0, m_bottomMax = 1;
-    double m_zx0 = 0, m_zx1 = 1, m_zy0 = -1, m_zy1 = 1;
     bool m_bottomVisible = true, m_leftVisible = true;
-    bool m_legendVisible = false, m_view3D = false;
+    bool m_leftLabels = true, m_bottomLabels = true, m_bottomTicks = true;
+    bool m_leftGrid = false, m_bottomGrid = false;
+    bool m_legendVisible = false, m_legendSymbols = true, m_view3D = false;
+    LegendPlace m_legendPlace = LegendPlace::Right;
     bool m_zoomEnabled = false, m_panEnabled = false, m_zoomed = false;
     bool m_throughMiddleH = false, m_throughMiddleV = false;
     int m_zoomSteps = 10;
     bool m_replotPending = false;
+    bool m_fullNeeded = true;
+    bool m_exporting = false;
+    ViewKey m_drawnKey;
+    int m_fullReplots = 0, m_incrementals = 0;
+
+    // mouse
     bool m_panning = false;
     QPoint m_panStart;
     bool m_selecting = false;
     QPoint m_selStart;
     QWidget* m_band = nullptr;
+    QVariantAnimation* m_zoomAnim = nullptr;
+    double m_animFrom[4] = {0, 0, 0, 0}, m_animTo[4] = {0, 0, 0, 0};
+    int m_animStep = 0;
 };
 
 }  // namespace kor

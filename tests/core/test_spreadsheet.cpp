@@ -5,7 +5,9 @@
 #include "spreadsheet.h"
 #include "test_util.h"
 #include "xls_reader.h"
+#include "numbers.h"
 #include "xlsx_reader.h"
+#include "xlsx_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,10 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -628,6 +634,11 @@ TEST_F(Spreadsheet, HostileArchivesGetTheirError)
     };
     std::vector<Part> encrypted = workbookParts(sheet);
     encrypted[4].encrypt = true;
+    const QByteArray dtd = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"b\">]>";
+    std::vector<Part> dtdWorkbook = workbookParts(sheet);
+    replacePart(dtdWorkbook, "xl/workbook.xml", dtd + workbookXml().mid(21));
+    std::vector<Part> dtdRels = workbookParts(sheet);
+    replacePart(dtdRels, "_rels/.rels", dtd + rootRels().mid(21));
     std::vector<Part> noWorkbook = workbookParts(sheet);
     noWorkbook.erase(noWorkbook.begin() + 1, noWorkbook.begin() + 3);
 
@@ -644,6 +655,8 @@ TEST_F(Spreadsheet, HostileArchivesGetTheirError)
         {"external target", withTarget("file:///etc/passwd", true), "holds no worksheet"},
         {"encrypted part", makeZip(encrypted), "the part xl/worksheets/sheet1.xml is encrypted"},
         {"no workbook", makeZip(noWorkbook), "holds no workbook part"},
+        {"DTD in the workbook part", makeZip(dtdWorkbook), "the part xl/workbook.xml holds a document type declaration"},
+        {"DTD in the package relationships", makeZip(dtdRels), "the part _rels/.rels holds a document type declaration"},
     };
     for (const auto& c : cases) {
         DataTable t;
@@ -758,5 +771,83 @@ TEST_F(Spreadsheet, ExamplesOpen)
         EXPECT_EQ(t.cell(0, 0), QStringLiteral("Время, с")) << name;
         EXPECT_EQ(t.cell(3, 0), QStringLiteral("Pressure, kPa")) << name;
         EXPECT_TRUE(t.cell(1, 2).contains(QLatin1Char(','))) << name;
+    }
+}
+
+// The digit-level shortcut for stored numbers gives what the general number
+// format gives for the value, or stands aside.
+TEST(SpreadsheetNumbers, DecimalShortcutAgreesWithGeneralFormat)
+{
+    std::vector<std::string> texts = {
+        "0", "-0", "0.0", "000123.4500", "1", "-1", "0.0001", "0.00009999", "0.1234567890123455",
+        "999999999999999", "999999999999999.7", "99999999999999.97", "123456789012345.6", "1234567890123456",
+        "0.30000000000000004", "-8.494999999999999", "-9.492000000000001", "12.345000000000001", "1.5",
+        "100000000000000000000", "0.1", ".5", "5.", "3.14159265358979323846264338327950288",
+    };
+    std::mt19937_64 rng(503);
+    std::uniform_real_distribution<double> mant(1.0, 10.0);
+    std::uniform_int_distribution<int> ex(-7, 16);
+    char buf[64];
+    for (int i = 0; i < 20000; ++i) {
+        const double v = (i % 2 ? -1 : 1) * mant(rng) * std::pow(10.0, ex(rng));
+        for (const char* f : {"%.17g", "%.16g", "%.15g", "%.6f", "%.3f"}) {
+            std::snprintf(buf, sizeof buf, f, v);
+            texts.emplace_back(buf);
+        }
+    }
+    int fast = 0;
+    for (const std::string& t : texts) {
+        QString got;
+        if (!xlsx::generalFromDecimal(t, QLatin1Char(','), &got)) continue;
+        ++fast;
+        EXPECT_EQ(got, formatGeneral(std::strtod(t.c_str(), nullptr), QLatin1Char(','))) << t;
+    }
+    EXPECT_GT(fast, int(texts.size() / 2));
+    QString unused;
+    for (const char* t : {"1e5", "1E-5", "", "-", ".", "1.2.3", " 1", "0x10", "1,5", "nan", "inf"})
+        EXPECT_FALSE(xlsx::generalFromDecimal(t, QLatin1Char(','), &unused)) << t;
+}
+
+// What the sheet scanner reads of XML as any XML reader would, and what it refuses.
+TEST_F(Spreadsheet, SheetXmlIsReadAsXml)
+{
+    const QByteArray rows =
+        "<!-- made by hand --><?pi ignored?>"
+        "<row r='1'><c r='A1' t='inlineStr'><is><t>a&lt;b&amp;c&#x41;&#66;&quot;&apos;&gt;</t></is></c>"
+        "<c r=\"B1\" t=\"inlineStr\"><is><t><![CDATA[<raw> & text]]></t></is></c>"
+        "<c r=\"C1\" t=\"inlineStr\"><is><t>one\r\ntwo\rthree</t></is></c></row>"
+        "<x:row xmlns:x=\"urn:other\" r=\"2\"><x:c r=\"A2\"><x:v>2.5</x:v></x:c><!-- between --><c\n r = \"B2\" ><v> 7 </v></c></x:row>";
+    DataTable t;
+    import(t, workbook(sheetXml(rows)));
+    EXPECT_EQ(t.cell(0, 0), QStringLiteral("a<b&cAB\"'>"));
+    EXPECT_EQ(t.cell(1, 0), QStringLiteral("<raw> & text"));
+    EXPECT_EQ(t.cell(2, 0), QStringLiteral("one\ntwo\nthree"));
+    EXPECT_EQ(t.cell(0, 1), QStringLiteral("2,5"));
+    EXPECT_EQ(t.cell(1, 1), QStringLiteral("7"));
+
+    // The same sheet in UTF-16 reads the same.
+    const QString wide = QString::fromUtf8(sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Время</t></is></c></row>"))
+                             .replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-16"));
+    DataTable u;
+    import(u, workbook(QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2)));
+    EXPECT_EQ(u.cell(0, 0), QStringLiteral("Время"));
+
+    const struct {
+        QByteArray rows;
+        const char* message;
+    } bad[] = {
+        {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&nbsp;</t></is></c></row>", "the entity &nbsp; is not defined"},
+        {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&#0;</t></is></c></row>", "character XML cannot hold"},
+        {"<row r=\"1\"><c r=\"A1\"><v>1</v></row>", "does not match its start tag"},
+        {"<row r=\"1\"><!ENTITY x \"y\"><c r=\"A1\"><v>1</v></c></row>", "document type declaration"},
+        {"<row r=\"1\"><c r=A1><v>1</v></c></row>", "not quoted"},
+        {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(300, '\0').replace('\0', "<r>") + "</t></is></c></row>",
+         "nest too deeply"},
+        {"<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><!-- open", "comment is cut short"},
+    };
+    for (const auto& c : bad) {
+        DataTable b;
+        const QString m = errorOf([&] { import(b, workbook(sheetXml(c.rows))); });
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.message))) << c.rows.left(80).toStdString() << ": " << m.toStdString();
     }
 }

@@ -1,0 +1,88 @@
+// The curve tool's two heavy steps: sampling a formula (the Creation page's
+// Construct over 100,001 samples, time per sample reported) and digitizing a
+// 4000 x 3000 24-bit bitmap whose curve lies near the bottom (read and scan).
+#include "MyMath.h"
+#include "Unit1.h"
+#include "curvefile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+void BM_Construct100001Samples(benchmark::State& state)
+{
+    cs::TForm1 w;
+    w.Edit1->setText(QStringLiteral("sin x^2+cos (2x)*x"));
+    w.Edit2->setText(QStringLiteral("-50"));
+    w.Edit3->setText(QStringLiteral("50"));
+    w.Edit4->setText(QStringLiteral("0,001"));
+    for (auto _ : state) {
+        w.Button1Click();
+        benchmark::DoNotOptimize(w.SampleValues.data());
+    }
+    const double n = double(w.Chart1->graph(0)->dataCount());
+    state.counters["samples"] = n;
+    state.counters["per_sample"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Construct100001Samples)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The evaluator alone, one sample of the same formula.
+void BM_EvaluateOneSample(benchmark::State& state)
+{
+    const QString prepared = cs::PrepareExpression(QStringLiteral("sin x^2+cos (2x)*x"));
+    QString text = prepared;
+    text.replace(QLatin1Char('x'), QStringLiteral("12,345"));
+    for (auto _ : state) benchmark::DoNotOptimize(cs::EvaluateExpression(text));
+}
+BENCHMARK(BM_EvaluateOneSample)->Unit(benchmark::kMicrosecond);
+
+const QString& bigBitmap()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (path.isEmpty()) {
+        QImage img(4000, 3000, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setPen(QPen(QColor(200, 200, 200), 1));
+        for (int y = 0; y < 3000; y += 100) p.drawLine(0, y, 3999, y);  // a grid, not the curve's colour
+        p.end();
+        for (int x = 0; x < 4000; ++x) {
+            const int y = 2990 - int(5 * (1 + std::sin(x / 50.0)));
+            img.setPixel(x, y, qRgb(0, 0, 255));
+        }
+        path = dir.filePath(QStringLiteral("big.bmp"));
+        img.save(path, "BMP");
+    }
+    return path;
+}
+
+void BM_DigitizeBitmap4000x3000(benchmark::State& state)
+{
+    const QString& path = bigBitmap();
+    qint64 found = 0;
+    for (auto _ : state) {
+        const QImage img = kor::readBitmap(path);
+        const QList<int> h = kor::topmostHeights(img, 0x0000FFu);
+        found = h.size();
+        benchmark::DoNotOptimize(h.data());
+    }
+    state.counters["columns_found"] = double(found);
+}
+BENCHMARK(BM_DigitizeBitmap4000x3000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ScanOnly4000x3000(benchmark::State& state)
+{
+    const QImage img = kor::readBitmap(bigBitmap());
+    for (auto _ : state) benchmark::DoNotOptimize(kor::topmostHeights(img, 0x0000FFu).size());
+}
+BENCHMARK(BM_ScanOnly4000x3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

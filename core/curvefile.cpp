@@ -1,0 +1,144 @@
+#include "curvefile.h"
+
+#include "error.h"
+#include "textfile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <vector>
+
+namespace kor {
+
+QStringList curveFileLines(const QString& title, const QStringList& values)
+{
+    QStringList lines;
+    lines.reserve(values.size() + 1);
+    lines.append(title);
+    lines.append(values);
+    return lines;
+}
+
+void writeCurveFile(const QString& path, const QString& title, const QStringList& values)
+{
+    writeTextLines(path, curveFileLines(title, values));
+}
+
+QList<int> topmostHeights(const QImage& image, QRgb rgb)
+{
+    if (image.isNull()) return {};
+    const QImage img = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const int w = img.width(), h = img.height();
+    const QRgb want = rgb & 0xFFFFFFu;
+    std::vector<int> top(size_t(w), -1);
+    int remaining = w;
+    for (int y = 0; y < h && remaining > 0; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if ((line[x] & 0xFFFFFFu) == want && top[size_t(x)] < 0) {
+                top[size_t(x)] = y;
+                --remaining;
+            }
+        }
+    }
+    QList<int> heights;
+    heights.reserve(w - remaining);
+    for (int x = 0; x < w; ++x)
+        if (top[size_t(x)] >= 0) heights.append(h - top[size_t(x)]);
+    return heights;
+}
+
+QStringList heightLines(const QList<int>& heights)
+{
+    QStringList out;
+    out.reserve(heights.size());
+    for (int v : heights) out.append(QString::number(v));
+    return out;
+}
+
+namespace {
+
+Error notABitmap(const QString& name, const QString& reason)
+{
+    return Error(QStringLiteral("'%1' is not a readable bitmap picture: %2").arg(name, reason));
+}
+
+// What the header of a bitmap file announces.
+struct BitmapHeader {
+    qint64 dataOffset = 0;
+    qint64 width = 0, height = 0;
+    int bits = 0;
+    quint32 compression = 0;
+};
+
+// Reads the file and info headers; false when they are not those of a bitmap.
+bool parseHeader(const QByteArray& head, BitmapHeader* h)
+{
+    if (head.size() < 26 || head[0] != 'B' || head[1] != 'M') return false;
+    const auto* p = reinterpret_cast<const uchar*>(head.constData());
+    h->dataOffset = qFromLittleEndian<quint32>(p + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(p + 14);
+    if (infoSize == 12) {  // the old core header: 16-bit sizes
+        h->width = qFromLittleEndian<quint16>(p + 18);
+        h->height = qFromLittleEndian<quint16>(p + 20);
+        h->bits = qFromLittleEndian<quint16>(p + 24);
+        return true;
+    }
+    if (infoSize < 40 || head.size() < 34) return false;
+    h->width = qFromLittleEndian<qint32>(p + 18);
+    h->height = qAbs(qint64(qFromLittleEndian<qint32>(p + 22)));
+    h->bits = qFromLittleEndian<quint16>(p + 28);
+    h->compression = qFromLittleEndian<quint32>(p + 30);
+    return true;
+}
+
+}  // namespace
+
+QImage readBitmap(QIODevice* device, const QString& name)
+{
+    const QByteArray head = device->peek(64);
+    BitmapHeader h;
+    if (!parseHeader(head, &h)) throw notABitmap(name, QStringLiteral("the file has no bitmap header"));
+    if (h.width <= 0 || h.height <= 0) throw notABitmap(name, QStringLiteral("the picture has no pixels"));
+    if (h.width * h.height > kMaxBitmapPixels)
+        throw Error(QStringLiteral("'%1' is too large to open: %2 x %3 pixels (at most %4 megapixels)")
+                        .arg(name)
+                        .arg(h.width)
+                        .arg(h.height)
+                        .arg(kMaxBitmapPixels / 1'000'000));
+    // The pixels must be in the file. Uncompressed rows are 4-byte aligned;
+    // run-length encoded data packs at most a few hundred pixels into a byte
+    // pair, so a file that small for its size is not a real picture.
+    const qint64 data = device->size() - h.dataOffset;
+    const bool rle = h.compression == 1 || h.compression == 2;
+    if (rle) {
+        if (data < 2 || h.width * h.height > data * 1024) throw notABitmap(name, QStringLiteral("the file is too short for its picture"));
+    } else if (h.bits > 0 && h.bits <= 32) {
+        const qint64 stride = ((h.width * h.bits + 31) / 32) * 4;
+        const qint64 lastRow = (h.width * h.bits + 7) / 8;
+        if (data < stride * (h.height - 1) + lastRow) throw notABitmap(name, QStringLiteral("the file is too short for its picture"));
+    }
+
+    QImageReader reader(device, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    const int oldLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(int(kMaxBitmapPixels * 4 / (1024 * 1024)) + 16);
+    QImage img = reader.read();
+    QImageReader::setAllocationLimit(oldLimit);
+    if (img.isNull()) throw notABitmap(name, reader.errorString());
+    if (img.format() != QImage::Format_RGB32) img = img.convertToFormat(QImage::Format_RGB32);
+    if (img.isNull()) throw Error(QStringLiteral("Out of memory"));
+    return img;
+}
+
+QImage readBitmap(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw Error(cannotOpenMessage(path, f.errorString()));
+    return readBitmap(&f, QFileInfo(path).fileName());
+}
+
+}  // namespace kor

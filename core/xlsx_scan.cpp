@@ -1,0 +1,400 @@
+#include "xlsx_scan.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kor::xlsx {
+
+namespace {
+
+constexpr size_t kMaxDepth = 256;
+
+inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view localName(std::string_view q)
+{
+    const size_t colon = q.rfind(':');
+    return colon == std::string_view::npos ? q : q.substr(colon + 1);
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The encoding named in the XML declaration, or empty.
+QByteArray declaredEncoding(const QByteArray& xml)
+{
+    if (!xml.startsWith("<?xml")) return QByteArray();
+    const qsizetype end = xml.indexOf("?>");
+    if (end < 0) return QByteArray();
+    const QByteArray decl = xml.left(end);
+    const qsizetype at = decl.indexOf("encoding");
+    if (at < 0) return QByteArray();
+    qsizetype i = at + 8;
+    while (i < decl.size() && (isSpace(decl[i]) || decl[i] == '=')) ++i;
+    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) return QByteArray();
+    const char q = decl[i];
+    const qsizetype close = decl.indexOf(q, i + 1);
+    return close < 0 ? QByteArray() : decl.mid(i + 1, close - i - 1).trimmed();
+}
+
+}  // namespace
+
+Error dtdRefused(const QString& part)
+{
+    return Error(QStringLiteral("the part %1 holds a document type declaration, which a workbook never needs; "
+                                "the file is refused").arg(part));
+}
+
+QByteArray toUtf8Part(const QByteArray& xml, const QString& part)
+{
+    if (xml.startsWith("\xEF\xBB\xBF")) return xml.mid(3);
+    QStringDecoder::Encoding utf16;
+    bool isUtf16 = true;
+    if (xml.startsWith("\xFF\xFE") || xml.startsWith(QByteArray("<\0", 2)))
+        utf16 = QStringDecoder::Utf16LE;
+    else if (xml.startsWith("\xFE\xFF") || xml.startsWith(QByteArray("\0<", 2)))
+        utf16 = QStringDecoder::Utf16BE;
+    else
+        isUtf16 = false;
+    if (isUtf16) {
+        QStringDecoder d(utf16, QStringDecoder::Flag::Stateless);
+        const QString s = d.decode(xml);
+        QString text = s.startsWith(QChar(0xFEFF)) ? s.mid(1) : s;
+        return text.toUtf8();
+    }
+    const QByteArray enc = declaredEncoding(xml);
+    if (enc.isEmpty() || enc.compare("UTF-8", Qt::CaseInsensitive) == 0 || enc.compare("UTF8", Qt::CaseInsensitive) == 0)
+        return xml;
+    QStringDecoder d(enc.constData());
+    if (!d.isValid())
+        throw Error(QStringLiteral("the part %1 is written in the character set %2, which cannot be read")
+                        .arg(part, QString::fromLatin1(enc.left(40))));
+    return QString(d.decode(xml)).toUtf8();
+}
+
+XmlScanner::XmlScanner(const QByteArray& utf8, const QString& part)
+    : m_begin(utf8.constData()), m_p(utf8.constData()), m_end(utf8.constData() + utf8.size()), m_part(part)
+{
+}
+
+int XmlScanner::lineNumber() const
+{
+    return 1 + int(std::count(m_begin, m_p, '\n'));
+}
+
+void XmlScanner::fail(const QString& what) const
+{
+    throw Error(QStringLiteral("the part %1 is not well-formed XML (line %2: %3)").arg(m_part).arg(lineNumber()).arg(what));
+}
+
+std::string_view XmlScanner::attr(std::string_view local, bool* found) const
+{
+    for (const Attr& a : m_attrs)
+        if (a.local == local) {
+            if (found) *found = true;
+            return a.value;
+        }
+    if (found) *found = false;
+    return {};
+}
+
+XmlScanner::Token XmlScanner::next()
+{
+    if (m_pendingEnd) {
+        m_pendingEnd = false;
+        return End;  // m_name still holds the self-closing tag's name
+    }
+    for (;;) {
+        if (m_p >= m_end) {
+            if (!m_open.empty()) fail(QStringLiteral("the part ends inside an element"));
+            return Eof;
+        }
+        if (*m_p != '<') {
+            const char* lt = static_cast<const char*>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+            if (!lt) lt = m_end;
+            m_text = std::string_view(m_p, size_t(lt - m_p));
+            m_decode = true;
+            m_p = lt;
+            return Text;
+        }
+        const std::string_view rest(m_p, size_t(m_end - m_p));
+        if (rest.size() < 2) fail(QStringLiteral("a tag is cut short"));
+        if (rest[1] == '?') {
+            const size_t close = rest.find("?>", 2);
+            if (close == std::string_view::npos) fail(QStringLiteral("a processing instruction is cut short"));
+            m_p += close + 2;
+            continue;
+        }
+        if (rest[1] == '!') {
+            if (rest.substr(0, 4) == "<!--") {
+                const size_t close = rest.find("-->", 4);
+                if (close == std::string_view::npos) fail(QStringLiteral("a comment is cut short"));
+                m_p += close + 3;
+                continue;
+            }
+            if (rest.substr(0, 9) == "<![CDATA[") {
+                const size_t close = rest.find("]]>", 9);
+                if (close == std::string_view::npos) fail(QStringLiteral("a CDATA section is cut short"));
+                m_text = rest.substr(9, close - 9);
+                m_decode = false;
+                m_p += close + 3;
+                return Text;
+            }
+            throw dtdRefused(m_part);
+        }
+        if (rest[1] == '/') {
+            // The usual case first: exactly the name of the open element, then >.
+            if (!m_open.empty()) {
+                const std::string_view top = m_open.back();
+                if (rest.size() > top.size() + 2 && rest[top.size() + 2] == '>' &&
+                    std::memcmp(rest.data() + 2, top.data(), top.size()) == 0) {
+                    m_open.pop_back();
+                    m_name = localName(top);
+                    m_p += top.size() + 3;
+                    return End;
+                }
+            }
+            size_t i = 2;
+            while (i < rest.size() && rest[i] != '>' && !isSpace(rest[i])) ++i;
+            const std::string_view q = rest.substr(2, i - 2);
+            while (i < rest.size() && isSpace(rest[i])) ++i;
+            if (i >= rest.size() || rest[i] != '>') fail(QStringLiteral("an end tag is cut short"));
+            if (m_open.empty() || m_open.back() != q)
+                fail(QStringLiteral("the end tag </%1> does not match its start tag").arg(QString::fromUtf8(q.data(), qsizetype(std::min<size_t>(q.size(), 40)))));
+            m_open.pop_back();
+            m_name = localName(q);
+            m_p += i + 1;
+            return End;
+        }
+        // A start tag: the name, then attributes up to > or />.
+        size_t i = 1;
+        while (i < rest.size() && !isSpace(rest[i]) && rest[i] != '>' && rest[i] != '/') ++i;
+        const std::string_view q = rest.substr(1, i - 1);
+        if (q.empty()) fail(QStringLiteral("a tag has no name"));
+        m_attrs.clear();
+        bool selfClosing = false;
+        for (;;) {
+            while (i < rest.size() && isSpace(rest[i])) ++i;
+            if (i >= rest.size()) fail(QStringLiteral("a start tag is cut short"));
+            if (rest[i] == '>') {
+                ++i;
+                break;
+            }
+            if (rest[i] == '/') {
+                if (i + 1 >= rest.size() || rest[i + 1] != '>') fail(QStringLiteral("a start tag is broken"));
+                selfClosing = true;
+                i += 2;
+                break;
+            }
+            const size_t n0 = i;
+            while (i < rest.size() && rest[i] != '=' && !isSpace(rest[i]) && rest[i] != '>' && rest[i] != '/') ++i;
+            const std::string_view an = rest.substr(n0, i - n0);
+            while (i < rest.size() && isSpace(rest[i])) ++i;
+            if (an.empty() || i >= rest.size() || rest[i] != '=') fail(QStringLiteral("an attribute has no value"));
+            ++i;
+            while (i < rest.size() && isSpace(rest[i])) ++i;
+            if (i >= rest.size() || (rest[i] != '"' && rest[i] != '\'')) fail(QStringLiteral("an attribute value is not quoted"));
+            const char quote = rest[i++];
+            const size_t close = rest.find(quote, i);
+            if (close == std::string_view::npos) fail(QStringLiteral("an attribute value is cut short"));
+            const std::string_view value = rest.substr(i, close - i);
+            if (value.find('<') != std::string_view::npos) fail(QStringLiteral("an attribute value holds <"));
+            m_attrs.push_back({localName(an), value});
+            i = close + 1;
+        }
+        m_name = localName(q);
+        m_p += i;
+        if (selfClosing) {
+            m_pendingEnd = true;
+        } else {
+            if (m_open.size() >= kMaxDepth) fail(QStringLiteral("elements nest too deeply"));
+            m_open.push_back(q);
+        }
+        return Start;
+    }
+}
+
+void XmlScanner::skipElement()
+{
+    int depth = 1;
+    while (depth > 0) {
+        switch (next()) {
+        case Start: ++depth; break;
+        case End: --depth; break;
+        case Eof: return;  // next() has thrown already for an open element
+        default: break;
+        }
+    }
+}
+
+std::string XmlScanner::elementText()
+{
+    std::string out;
+    int depth = 1;
+    while (depth > 0) {
+        switch (next()) {
+        case Start: ++depth; break;
+        case End: --depth; break;
+        case Text:
+            if (depth == 1) decodeInto(m_text, m_decode, out);
+            break;
+        case Eof: return out;
+        }
+    }
+    return out;
+}
+
+void XmlScanner::decodeInto(std::string_view raw, bool decode, std::string& out) const
+{
+    if (!decode) {
+        out += raw;
+        return;
+    }
+    size_t i = 0;
+    while (i < raw.size()) {
+        const size_t special = findSpecial(raw, i);
+        if (special == std::string_view::npos) {
+            out += raw.substr(i);
+            return;
+        }
+        out += raw.substr(i, special - i);
+        i = special;
+        if (raw[i] == '\r') {
+            // Line ends read as LF, as every XML reader gives them.
+            out += '\n';
+            ++i;
+            if (i < raw.size() && raw[i] == '\n') ++i;
+            continue;
+        }
+        const size_t semi = raw.find(';', i);
+        if (semi == std::string_view::npos || semi - i > 12) fail(QStringLiteral("an entity reference is broken"));
+        const std::string_view ent = raw.substr(i + 1, semi - i - 1);
+        if (ent == "amp") out += '&';
+        else if (ent == "lt") out += '<';
+        else if (ent == "gt") out += '>';
+        else if (ent == "quot") out += '"';
+        else if (ent == "apos") out += '\'';
+        else if (ent.size() > 1 && ent[0] == '#') {
+            char32_t c = 0;
+            const bool hex = ent[1] == 'x';
+            const std::string_view digits = ent.substr(hex ? 2 : 1);
+            if (digits.empty()) fail(QStringLiteral("a character reference is broken"));
+            for (char d : digits) {
+                int v;
+                if (d >= '0' && d <= '9') v = d - '0';
+                else if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
+                else if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
+                else fail(QStringLiteral("a character reference is broken"));
+                c = c * (hex ? 16 : 10) + char32_t(v);
+                if (c > 0x10FFFF) fail(QStringLiteral("a character reference is out of range"));
+            }
+            const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                                 (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+            if (!allowed) fail(QStringLiteral("a character reference names a character XML cannot hold"));
+            appendUtf8(out, c);
+        } else {
+            // Without a DTD no other entity exists.
+            fail(QStringLiteral("the entity &%1; is not defined").arg(QString::fromUtf8(ent.data(), qsizetype(ent.size()))));
+        }
+        i = semi + 1;
+    }
+}
+
+bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
+{
+    // Plain decimal text: an optional sign, digits, at most one point.
+    size_t i = 0;
+    bool neg = false;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) neg = v[i++] == '-';
+    char digits[20];  // the significant digits, from the first non-zero one
+    int n = 0;
+    int intSig = 0;     // significant digits before the point
+    int fracZeros = 0;  // zeros after the point before the first significant digit
+    bool point = false, started = false, anyDigit = false;
+    for (; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c == '.') {
+            if (point) return false;
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        anyDigit = true;
+        if (!started && c == '0') {
+            if (point) ++fracZeros;
+            continue;
+        }
+        started = true;
+        if (!point) ++intSig;
+        if (n == int(sizeof digits)) return false;  // longer than a double's text: the full conversion decides
+        digits[n++] = c;
+    }
+    if (!anyDigit) return false;
+    if (!started) {
+        *out = QStringLiteral("0");
+        return true;
+    }
+    int exp10 = intSig > 0 ? intSig - 1 : -(fracZeros + 1);  // of the first significant digit
+    while (n > 0 && digits[n - 1] == '0') --n;
+    if (n > 15) {
+        // Rounded to 15 digits here only where the 16th keeps clear of a
+        // tie: the text and the double it stands for differ by less than
+        // 0.11 units of the 15th digit.
+        const char d16 = digits[15];
+        if (d16 >= '3' && d16 <= '6') return false;
+        n = 15;
+        if (d16 >= '7') {
+            int k = 14;
+            while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+            if (k < 0) {
+                digits[0] = '1';
+                n = 1;
+                ++exp10;
+            } else {
+                ++digits[k];
+            }
+        }
+        while (n > 0 && digits[n - 1] == '0') --n;
+    }
+    // Fixed notation from 0.0001 up to below 10^15.
+    if (exp10 < -4 || exp10 > 14) return false;
+    // At most a sign, 15 digits, a separator and three zeros.
+    char16_t buf[24];
+    int o = 0;
+    const char16_t sep = separator.unicode();
+    if (neg) buf[o++] = u'-';
+    if (exp10 < 0) {
+        buf[o++] = u'0';
+        buf[o++] = sep;
+        for (int k = 0; k < -exp10 - 1; ++k) buf[o++] = u'0';
+        for (int k = 0; k < n; ++k) buf[o++] = char16_t(digits[k]);
+    } else {
+        for (int k = 0; k <= exp10; ++k) buf[o++] = k < n ? char16_t(digits[k]) : u'0';
+        if (n > exp10 + 1) {
+            buf[o++] = sep;
+            for (int k = exp10 + 1; k < n; ++k) buf[o++] = char16_t(digits[k]);
+        }
+    }
+    *out = QString(reinterpret_cast<const QChar*>(buf), o);
+    return true;
+}
+
+}  // namespace kor::xlsx

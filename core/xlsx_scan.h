@@ -1,0 +1,99 @@
+#pragma once
+// A small pull scanner for the bulk parts of a workbook (worksheets and shared
+// strings), which QXmlStreamReader reads at a fraction of the speed a sheet of
+// 65,535 rows needs. It reads UTF-8 (other encodings are turned into UTF-8
+// first by toUtf8Part), checks that tags nest, decodes the five predefined
+// entities and character references, skips comments and processing
+// instructions, and refuses any other markup declaration, a DTD above all:
+// without one no other entity exists, so nothing ever expands. It never
+// recurses and holds only the open tags, so time and memory follow the size
+// of the part. Every fault throws kor::Error naming the part and the line.
+#include "error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kor::xlsx {
+
+// The position of the first & or CR in text from `from` (both need decoding), or npos.
+inline size_t findSpecial(std::string_view text, size_t from = 0)
+{
+    for (size_t i = from; i < text.size(); ++i)
+        if (text[i] == '&' || text[i] == '\r') return i;
+    return std::string_view::npos;
+}
+
+// The error for a part holding a document type declaration.
+Error dtdRefused(const QString& part);
+
+// The part's bytes as UTF-8: a UTF-8 part as it is (without a byte-order
+// mark), UTF-16 (with or without a mark) and the encodings Qt knows by the
+// name in the XML declaration converted. Throws for an encoding it cannot read.
+QByteArray toUtf8Part(const QByteArray& xml, const QString& part);
+
+class XmlScanner {
+public:
+    enum Token { Start, End, Text, Eof };
+
+    XmlScanner(const QByteArray& utf8, const QString& part);
+
+    // The next token. A self-closing tag gives Start, then End.
+    Token next();
+
+    // Of the last Start or End: the local name (the prefix dropped).
+    std::string_view name() const { return m_name; }
+    template <size_t N>
+    bool nameIs(const char (&lit)[N]) const
+    {
+        if (m_name.size() != N - 1) return false;
+        for (size_t i = 0; i + 1 < N; ++i)
+            if (m_name[i] != lit[i]) return false;
+        return true;
+    }
+    // Of the last Start: the raw value of the attribute with this local name
+    // (entities not decoded), or an empty view; found says whether it exists.
+    std::string_view attr(std::string_view local, bool* found = nullptr) const;
+    // Of the last Text: the raw characters (entities not decoded; CDATA text
+    // is kept as it is and needsDecoding() is false for it).
+    std::string_view text() const { return m_text; }
+    bool needsDecoding() const { return m_decode; }
+
+    // Reads on to the end of the element whose Start was just read.
+    void skipElement();
+    // The decoded text of the element whose Start was just read, up to its
+    // end; child elements are skipped, their text is not kept.
+    std::string elementText();
+
+    // Appends raw text, decoded, to out.
+    void decodeInto(std::string_view raw, bool decode, std::string& out) const;
+
+    [[noreturn]] void fail(const QString& what) const;
+    int lineNumber() const;
+
+private:
+    struct Attr {
+        std::string_view local, value;
+    };
+
+    const char* m_begin;
+    const char* m_p;
+    const char* m_end;
+    QString m_part;
+    std::vector<std::string_view> m_open;  // qualified names of the open elements
+    std::vector<Attr> m_attrs;
+    std::string_view m_name, m_text;
+    bool m_decode = false;
+    bool m_pendingEnd = false;
+};
+
+// The text a number cell's stored value gives in the general number format
+// (as formatGeneral does) for plain decimal text of fixed-notation size, where
+// the digits decide the result; false when only the full conversion can tell
+// (exponents, very large or small values, a 16th digit near a rounding tie).
+bool generalFromDecimal(std::string_view v, QChar separator, QString* out);
+
+}  // namespace kor::xlsx
