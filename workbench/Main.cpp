@@ -70,6 +70,7 @@ TForm1::~TForm1()
     // Handlers must not run on a half-destroyed window.
     for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer5}) t->stop();
     if (m_pages) m_pages->removeEventFilter(this);
+    freeDialogs();
 }
 
 QList<QComboBox*> TForm1::columnLists() const
@@ -413,7 +414,7 @@ void TForm1::OpenActionExecute()
 {
     if (m_runActive) return;
     kor::FileRequest req;
-    req.title = QStringLiteral("Open");
+    req.title = dialogTitle(QStringLiteral("OpenDialog1"));
     req.filter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt");
     req.filterIndex = 1;
     const kor::FileAnswer a = kor::dialogs().openFile(this, req);

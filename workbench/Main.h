@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -45,6 +46,9 @@ class TAboutBox;
 }
 
 namespace wb {
+
+class TForm4;
+class TForm5;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -257,6 +261,16 @@ public:
     kor::Chart* Chart8 = nullptr;
     QTimer* Timer4 = nullptr;
     QTimer* Timer5 = nullptr;
+
+    // The options dialog (created with the window) and the management window
+    // (created at the first show); both freed when the window closes.
+    TForm4* Form4 = nullptr;
+    TForm5* Form5 = nullptr;
+    // Titles of the file dialogs by name ("OpenDialog1", "SaveDialog1",
+    // "OpenDialog2", "SaveDialog2"), as the interface language sets them.
+    QString dialogTitle(const QString& dialog) const;
+    void setDialogTitle(const QString& dialog, const QString& title);
+    QMap<QString, QString> dialogTitles;
 
     // The about box, created with the window.
     kor::TAboutBox* AboutBox = nullptr;

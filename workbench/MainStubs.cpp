@@ -22,8 +22,6 @@ void TForm1::Button5Click() {}
 void TForm1::Button3Click() {}
 void TForm1::Button4Click() {}
 void TForm1::Timer2Timer() {}
-// "Fat portait": selects "Fat" or "Thin" of the options dialog's phase group.
-void TForm1::CheckBox4Click() {}
 
 // ------------------------------------------------------------------ pseudo-phase portrait
 void TForm1::Button6Click() {}
@@ -31,8 +29,6 @@ void TForm1::Button7Click() {}
 void TForm1::Button8Click() {}
 void TForm1::Timer3Timer() {}
 void TForm1::timerend2() {}
-// "Fat portait": selects "Fat" or "Thin" of the options dialog's pseudo-phase group.
-void TForm1::CheckBox8Click() {}
 
 // ------------------------------------------------------------------ five schedules
 void TForm1::Button9Click() {}
@@ -42,24 +38,5 @@ void TForm1::Timer4Timer() {}
 void TForm1::Timer5Timer() {}
 void TForm1::t45e(QTimer*) {}
 
-// ------------------------------------------------------------------ pictures, printing, tools, help
-void TForm1::SaveToBitmapActionExecute() {}
-void TForm1::PrintActionExecute() {}
-void TForm1::Converter1Click() {}
-void TForm1::Curvestudio1Click() {}
-void TForm1::HelpActionExecute() {}
-
-// ------------------------------------------------------------------ options, languages, management window
-void TForm1::OptionsActionExecute() {}
-void TForm1::mwactionExecute() {}
-void TForm1::createOptionsDialog() {}
-void TForm1::createManagementWindow() {}
-void TForm1::readSettings() {}
-void TForm1::applyLanguage(const QString&) {}
-bool TForm1::managementWindowAtStart() const { return false; }
-void TForm1::showManagementWindow() {}
-void TForm1::writeSettings() {}
-void TForm1::freeDialogs() {}
-void TForm1::setLanguageGroupEnabled(bool) {}
 
 }  // namespace wb

@@ -472,10 +472,10 @@ void TForm1::buildPhasePage()
     Label33->setFont(pixelFont(19));
     setFontColor(Label32, clRed);
     setFontColor(Label33, clBlue);
-    GroupBox10 = place<QGroupBox>(p, "GroupBox10", 610, 72, 160, 90, QStringLiteral("Properties"));
-    CheckBox4 = place<QCheckBox>(GroupBox10, "CheckBox4", 8, 18, 148, 20, QStringLiteral("Fat portait"));
-    CheckBox6 = place<QCheckBox>(GroupBox10, "CheckBox6", 8, 41, 148, 20, QStringLiteral("Fat red schedule"));
-    CheckBox7 = place<QCheckBox>(GroupBox10, "CheckBox7", 8, 64, 148, 20, QStringLiteral("Fat blue schedule"));
+    GroupBox10 = place<QGroupBox>(p, "GroupBox10", 610, 72, 188, 90, QStringLiteral("Properties"));
+    CheckBox4 = place<QCheckBox>(GroupBox10, "CheckBox4", 8, 18, 176, 20, QStringLiteral("Fat portait"));
+    CheckBox6 = place<QCheckBox>(GroupBox10, "CheckBox6", 8, 41, 176, 20, QStringLiteral("Fat red schedule"));
+    CheckBox7 = place<QCheckBox>(GroupBox10, "CheckBox7", 8, 64, 176, 20, QStringLiteral("Fat blue schedule"));
     GroupBox10->hide();
 
     ComboBox2 = place<QComboBox>(p, "ComboBox2", 4, 6, 131, 22);
@@ -522,10 +522,10 @@ void TForm1::buildPseudoPhasePage()
     Label35->setFont(pixelFont(19));
     setFontColor(Label34, clRed);
     setFontColor(Label35, clBlue);
-    GroupBox11 = place<QGroupBox>(p, "GroupBox11", 610, 72, 160, 90, QStringLiteral("Properties"));
-    CheckBox8 = place<QCheckBox>(GroupBox11, "CheckBox8", 8, 18, 148, 20, QStringLiteral("Fat portait"));
-    CheckBox9 = place<QCheckBox>(GroupBox11, "CheckBox9", 8, 41, 148, 20, QStringLiteral("Fat red schedule"));
-    CheckBox10 = place<QCheckBox>(GroupBox11, "CheckBox10", 8, 64, 148, 20, QStringLiteral("Fat blue schedule"));
+    GroupBox11 = place<QGroupBox>(p, "GroupBox11", 610, 72, 188, 90, QStringLiteral("Properties"));
+    CheckBox8 = place<QCheckBox>(GroupBox11, "CheckBox8", 8, 18, 176, 20, QStringLiteral("Fat portait"));
+    CheckBox9 = place<QCheckBox>(GroupBox11, "CheckBox9", 8, 41, 176, 20, QStringLiteral("Fat red schedule"));
+    CheckBox10 = place<QCheckBox>(GroupBox11, "CheckBox10", 8, 64, 176, 20, QStringLiteral("Fat blue schedule"));
     GroupBox11->hide();
 
     Label9 = label(p, "Label9", QStringLiteral("X - "), 4, 6, 24, 22);

@@ -615,7 +615,6 @@ TEST_F(MainWindow, AboutBoxAndExit)
         return 0;
     });
     w.AboutAction->trigger();
-    wb::setModalRunner(nullptr);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], w.AboutBox);
     EXPECT_TRUE(w.AboutBox->isVisible());

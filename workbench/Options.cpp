@@ -1,0 +1,369 @@
+#include "Options.h"
+
+#include "Main.h"
+#include "Settings.h"
+#include "Unit5.h"
+#include "chart.h"
+#include "dialogs.h"
+#include "error.h"
+#include "splash.h"
+
+#include <QLabel>
+#include <QToolBar>
+
+namespace wb {
+
+namespace {
+
+const QColor kPaleBlue(0xDD, 0xEB, 0xF7);
+
+QGroupBox* group(QWidget* parent, const char* name, const QString& title, QRect g)
+{
+    auto* b = new QGroupBox(title, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(g);
+    return b;
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& text, QRect g, bool on)
+{
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(g);
+    c->setChecked(on);
+    return c;
+}
+
+QRadioButton* radio(QWidget* parent, const char* name, const QString& text, QRect g, bool on)
+{
+    auto* r = new QRadioButton(text, parent);
+    r->setObjectName(QLatin1String(name));
+    r->setGeometry(g);
+    r->setChecked(on);
+    return r;
+}
+
+// The two items of a small group, one above the other.
+QRect topItem(int w) { return QRect(8, 22, w, 20); }
+QRect bottomItem(int w) { return QRect(8, 48, w, 20); }
+
+}  // namespace
+
+void setRadio(QRadioButton* b, bool on)
+{
+    if (on) {
+        b->setChecked(true);
+    } else if (b->isChecked()) {
+        // An exclusive pair refuses to lose its selection; deselect it alone.
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
+}
+
+TForm4::TForm4(TForm1& main)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_main(&main)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Options"));
+    setFixedSize(524, 298);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kPaleBlue);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    setFont(f);
+
+    // General: Language, Menu; the OK button beside it.
+    GroupBox8 = group(this, "GroupBox8", QStringLiteral("General"), QRect(4, 4, 426, 80));
+    GroupBox3 = group(GroupBox8, "GroupBox3", QStringLiteral("Language"), QRect(8, 16, 100, 58));
+    RadioButton3 = radio(GroupBox3, "RadioButton3", QStringLiteral("English"), QRect(8, 16, 86, 18), true);
+    RadioButton4 = radio(GroupBox3, "RadioButton4", QStringLiteral("Русский"), QRect(8, 36, 86, 18), false);
+    GroupBox7 = group(GroupBox8, "GroupBox7", QStringLiteral("Menu"), QRect(114, 16, 304, 58));
+    CheckBox3 = check(GroupBox7, "CheckBox3", QStringLiteral("Hide Toolbar"), QRect(8, 16, 292, 18), false);
+    CheckBox10 = check(GroupBox7, "CheckBox10", QStringLiteral("Open managment window when program starts"),
+                       QRect(8, 36, 292, 18), true);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(437, 59, 80, 25);
+    Button1->setDefault(true);
+
+    // The four chart tabs, two by two; each has its own Line type pair.
+    GroupBox4 = group(this, "GroupBox4", QStringLiteral("Schedule"), QRect(4, 88, 256, 102));
+    GroupBox1 = group(GroupBox4, "GroupBox1", QStringLiteral("Visual"), QRect(8, 16, 154, 78));
+    CheckBox2 = check(GroupBox1, "CheckBox2", QStringLiteral("Legend"), topItem(138), true);
+    CheckBox1 = check(GroupBox1, "CheckBox1", QStringLiteral("3D"), bottomItem(138), false);
+    GroupBox2 = group(GroupBox4, "GroupBox2", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
+    RadioButton1 = radio(GroupBox2, "RadioButton1", QStringLiteral("Thin"), topItem(74), true);
+    RadioButton2 = radio(GroupBox2, "RadioButton2", QStringLiteral("Fat"), bottomItem(74), false);
+
+    GroupBox5 = group(this, "GroupBox5", QStringLiteral("Phase portrait"), QRect(264, 88, 256, 102));
+    GroupBox9 = group(GroupBox5, "GroupBox9", QStringLiteral("Visual"), QRect(8, 16, 154, 78));
+    CheckBox4 = check(GroupBox9, "CheckBox4", QStringLiteral("Legend"), topItem(138), false);
+    CheckBox8 = check(GroupBox9, "CheckBox8", QStringLiteral("Show 2 schedules"), bottomItem(138), false);
+    GroupBox6 = group(GroupBox5, "GroupBox6", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
+    RadioButton5 = radio(GroupBox6, "RadioButton5", QStringLiteral("Thin"), topItem(74), true);
+    RadioButton6 = radio(GroupBox6, "RadioButton6", QStringLiteral("Fat"), bottomItem(74), false);
+
+    GroupBox10 = group(this, "GroupBox10", QStringLiteral("Pseudo-phase portait"), QRect(4, 192, 256, 102));
+    GroupBox12 = group(GroupBox10, "GroupBox12", QStringLiteral("Visual"), QRect(8, 16, 154, 78));
+    CheckBox5 = check(GroupBox12, "CheckBox5", QStringLiteral("Legend"), topItem(138), false);
+    CheckBox9 = check(GroupBox12, "CheckBox9", QStringLiteral("Show 2 schedules"), bottomItem(138), false);
+    GroupBox11 = group(GroupBox10, "GroupBox11", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
+    RadioButton7 = radio(GroupBox11, "RadioButton7", QStringLiteral("Thin"), topItem(74), true);
+    RadioButton8 = radio(GroupBox11, "RadioButton8", QStringLiteral("Fat"), bottomItem(74), false);
+
+    GroupBox13 = group(this, "GroupBox13", QStringLiteral("5 Schedules"), QRect(264, 192, 256, 102));
+    CheckBox6 = check(GroupBox13, "CheckBox6", QStringLiteral("Properties of schedules"), QRect(8, 38, 156, 20), true);
+    CheckBox7 = check(GroupBox13, "CheckBox7", QStringLiteral("Show time"), QRect(8, 64, 156, 20), true);
+    GroupBox14 = group(GroupBox13, "GroupBox14", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
+    RadioButton9 = radio(GroupBox14, "RadioButton9", QStringLiteral("Thin"), topItem(74), true);
+    RadioButton10 = radio(GroupBox14, "RadioButton10", QStringLiteral("Fat"), bottomItem(74), false);
+
+    // Wired after the designed states are set: from here on every change of
+    // state, by a click or from code, runs its handler.
+    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    const std::pair<QCheckBox*, void (TForm4::*)()> checks[] = {
+        {CheckBox1, &TForm4::CheckBox1Click}, {CheckBox2, &TForm4::CheckBox2Click},
+        {CheckBox3, &TForm4::CheckBox3Click}, {CheckBox4, &TForm4::CheckBox4Click},
+        {CheckBox5, &TForm4::CheckBox5Click}, {CheckBox6, &TForm4::CheckBox6Click},
+        {CheckBox7, &TForm4::CheckBox7Click}, {CheckBox8, &TForm4::CheckBox8Click},
+        {CheckBox9, &TForm4::CheckBox9Click},
+    };
+    for (const auto& [box, handler] : checks)
+        connect(box, &QCheckBox::toggled, this, [this, h = handler] { (this->*h)(); });
+    // A radio button's handler acts only when it becomes selected.
+    const std::pair<QRadioButton*, void (TForm4::*)()> radios[] = {
+        {RadioButton1, &TForm4::RadioButton1Click}, {RadioButton2, &TForm4::RadioButton2Click},
+        {RadioButton3, &TForm4::RadioButton3Click}, {RadioButton4, &TForm4::RadioButton4Click},
+        {RadioButton5, &TForm4::RadioButton5Click}, {RadioButton6, &TForm4::RadioButton6Click},
+        {RadioButton7, &TForm4::RadioButton7Click}, {RadioButton8, &TForm4::RadioButton8Click},
+        {RadioButton9, &TForm4::RadioButton9Click}, {RadioButton10, &TForm4::RadioButton10Click},
+    };
+    for (const auto& [button, handler] : radios)
+        connect(button, &QRadioButton::toggled, this, [this, h = handler](bool on) {
+            if (on) (this->*h)();
+        });
+}
+
+void TForm4::Button1Click() { accept(); }
+
+// ---- Reading and writing the settings --------------------------------------
+
+void TForm4::razm()
+{
+    if (!SettingsStore::present()) {
+        RadioButton3->setEnabled(false);
+        RadioButton4->setEnabled(false);
+        return;
+    }
+    const SettingsStore store;
+    m_main->languageCode = store.readText(QStringLiteral("Languages"));
+    const std::pair<const char*, QCheckBox*> boxes[] = {
+        {"ScreenForm", CheckBox10}, {"HT", CheckBox3}, {"GraphLegend", CheckBox2}, {"Graph3D", CheckBox1},
+        {"PPlegend", CheckBox4}, {"PPPlegend", CheckBox5}, {"5GRGraphsProperties", CheckBox6},
+        {"5GRTimeShow", CheckBox7},
+    };
+    for (const auto& [name, box] : boxes) box->setChecked(store.readBool(QLatin1String(name)));
+    const std::pair<const char*, QRadioButton*> pairs[] = {
+        {"GraphLineTypeThin", RadioButton1}, {"GraphLineTypeFat", RadioButton2},
+        {"PPLineTypeThin", RadioButton5}, {"PPLineTypeFat", RadioButton6},
+        {"PPPLineTypeThin", RadioButton7}, {"PPPLineTypeFat", RadioButton8},
+        {"5GraphsLineTypeThin", RadioButton9}, {"5GraphsLineTypeFat", RadioButton10},
+    };
+    for (const auto& [name, button] : pairs) setRadio(button, store.readBool(QLatin1String(name)));
+    CheckBox8->setChecked(store.readBool(QStringLiteral("PP2GS")));
+    CheckBox9->setChecked(store.readBool(QStringLiteral("PPP2GS")));
+    m_main->CheckBox4->setChecked(RadioButton6->isChecked());
+}
+
+void TForm4::writeSettings()
+{
+    if (!SettingsStore::present()) return;
+    SettingsStore store;
+    const std::pair<const char*, QCheckBox*> boxes[] = {
+        {"HT", CheckBox3}, {"GraphLegend", CheckBox2}, {"Graph3D", CheckBox1}, {"PPLegend", CheckBox4},
+        {"PPPLegend", CheckBox5}, {"5GRGraphsProperties", CheckBox6}, {"5GRTimeShow", CheckBox7},
+        {"PP2GS", CheckBox8}, {"PPP2GS", CheckBox9}, {"ScreenForm", CheckBox10},
+    };
+    for (const auto& [name, box] : boxes) store.writeBool(QLatin1String(name), box->isChecked());
+    const std::pair<const char*, QRadioButton*> pairs[] = {
+        {"GraphLineType", RadioButton1}, {"PPLineType", RadioButton5},
+        {"PPPLineType", RadioButton7}, {"5GraphsLineType", RadioButton9},
+    };
+    for (const auto& [prefix, thin] : pairs) {
+        store.writeBool(QLatin1String(prefix) + QStringLiteral("Thin"), thin->isChecked());
+        store.writeBool(QLatin1String(prefix) + QStringLiteral("Fat"), !thin->isChecked());
+    }
+    store.sync();
+}
+
+void TForm4::storeLanguage(const QString& code)
+{
+    if (!SettingsStore::present()) return;
+    SettingsStore store;
+    store.writeText(QStringLiteral("Languages"), code);
+    store.sync();
+}
+
+// ---- Language ----------------------------------------------------------------
+
+void TForm4::landvibor(const QString& code)
+{
+    if (code.isEmpty()) return;
+    LanguageFile file;
+    if (code == QLatin1String("Rus")) {
+        file = LanguageFile::load(code);
+        RadioButton4->setChecked(true);
+    } else if (code == QLatin1String("Eng")) {
+        file = LanguageFile::load(code);
+        RadioButton3->setChecked(true);
+    } else {
+        return;
+    }
+    applyLanguage(file, languageWindows());
+}
+
+// A switch is stored at once, before the texts are read: when the file
+// cannot be read, the next start still uses the chosen language.
+void TForm4::RadioButton3Click()
+{
+    QString& code = m_main->languageCode;
+    if (code != QLatin1String("Rus")) return;
+    kor::guarded(this, [this, &code] {
+        code = QStringLiteral("Eng");
+        storeLanguage(code);
+        landvibor(code);
+    });
+}
+
+void TForm4::RadioButton4Click()
+{
+    QString& code = m_main->languageCode;
+    if (code != QLatin1String("Eng")) return;
+    kor::guarded(this, [this, &code] {
+        code = QStringLiteral("Rus");
+        storeLanguage(code);
+        landvibor(code);
+    });
+}
+
+// ---- Effects on the main window ------------------------------------------------
+
+void TForm4::CheckBox1Click()
+{
+    m_main->Chart1->setView3D(CheckBox1->isChecked());
+}
+
+void TForm4::CheckBox2Click()
+{
+    m_main->Chart1->setLegendVisible(CheckBox2->isChecked());
+    m_main->FormResize();
+}
+
+void TForm4::CheckBox3Click()
+{
+    m_main->ToolBar1->setVisible(!CheckBox3->isChecked());
+    m_main->FormResize();
+}
+
+void TForm4::CheckBox4Click()
+{
+    m_main->Chart2->setLegendVisible(CheckBox4->isChecked());
+}
+
+void TForm4::CheckBox5Click()
+{
+    m_main->Chart3->setLegendVisible(CheckBox5->isChecked());
+}
+
+void TForm4::CheckBox6Click() { m_main->setFiveChartsLeft(CheckBox6->isChecked() ? 204 : 139); }
+
+void TForm4::CheckBox7Click()
+{
+    m_main->Label20->setVisible(CheckBox7->isChecked());
+}
+
+void TForm4::CheckBox8Click()
+{
+    m_main->Chart9->setVisible(CheckBox8->isChecked());
+    m_main->GroupBox10->setVisible(CheckBox8->isChecked());
+    m_main->FormResize();
+}
+
+void TForm4::CheckBox9Click()
+{
+    m_main->Chart10->setVisible(CheckBox9->isChecked());
+    m_main->GroupBox11->setVisible(CheckBox9->isChecked());
+    m_main->FormResize();
+}
+
+namespace {
+void setWidth(kor::Chart* chart, int series, int width)
+{
+    if (chart && series < chart->seriesCount()) chart->series(series)->setPenWidth(width);
+}
+
+void scheduleWidth(TForm1* m, int width)
+{
+    for (int i = 0; i < 6; ++i) setWidth(m->Chart1, i, width);
+}
+
+void fiveWidth(TForm1* m, int width)
+{
+    int k = 0;
+    for (kor::Chart* c : m->fiveCharts()) setWidth(c, k++, width);
+}
+
+// The tab's "Fat portait" box follows the choice; it is set only when it
+// differs, so its own handler (which selects the choice) finds nothing to do.
+void mirror(QCheckBox* box, bool fat)
+{
+    if (box && box->isChecked() != fat) box->setChecked(fat);
+}
+}  // namespace
+
+void TForm4::RadioButton1Click() { scheduleWidth(m_main, 1); }
+void TForm4::RadioButton2Click() { scheduleWidth(m_main, 2); }
+
+void TForm4::RadioButton5Click()
+{
+    setWidth(m_main->Chart2, 0, 1);
+    mirror(m_main->CheckBox4, false);
+}
+
+void TForm4::RadioButton6Click()
+{
+    setWidth(m_main->Chart2, 0, 2);
+    mirror(m_main->CheckBox4, true);
+}
+
+void TForm4::RadioButton7Click()
+{
+    setWidth(m_main->Chart3, 0, 1);
+    mirror(m_main->CheckBox8, false);
+}
+
+void TForm4::RadioButton8Click()
+{
+    setWidth(m_main->Chart3, 0, 2);
+    mirror(m_main->CheckBox8, true);
+}
+
+void TForm4::RadioButton9Click() { fiveWidth(m_main, 1); }
+void TForm4::RadioButton10Click() { fiveWidth(m_main, 2); }
+
+LanguageWindows TForm4::languageWindows()
+{
+    LanguageWindows w;
+    w.options = this;
+    w.main = m_main;
+    w.management = m_main->Form5;
+    w.about = m_main->AboutBox;
+    w.setDialogTitle = [m = m_main](const QString& dialog, const QString& title) { m->setDialogTitle(dialog, title); };
+    return w;
+}
+
+}  // namespace wb

@@ -1,0 +1,115 @@
+#pragma once
+// The options dialog (TForm4): chart appearance, the tool bar, the management
+// window at start and the interface language. Every choice acts on the main
+// window at the moment its control changes state, whether clicked or set from
+// code (reading the settings applies them this way). The choices persist in
+// the settings store: razm() reads them at the main window's first show,
+// writeSettings() stores them when it closes.
+#include "Languages.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+
+namespace wb {
+
+class TForm1;
+
+class TForm4 : public QDialog {
+    Q_OBJECT
+public:
+    // main: the window the options act on. The dialog is a window of its own
+    // (no parent), shown over the main window.
+    explicit TForm4(TForm1& main);
+
+    // Reads the settings store into the controls, each through its handler.
+    // Without the store nothing is read and the language choice is disabled.
+    // A missing or damaged value stops the reading with kor::Error; the values
+    // before it stay applied.
+    void razm();
+    // Stores the controls' states, when the store exists (the main window's closing).
+    void writeSettings();
+    // Applies the language "Rus" or "Eng" from its file; empty: nothing.
+    // Throws kor::Error when the file cannot be read or is too short.
+    void landvibor(const QString& lan);
+
+    // Handlers, one per control; each runs on every change of its control's state.
+    void Button1Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void CheckBox4Click();
+    void CheckBox5Click();
+    void CheckBox6Click();
+    void CheckBox7Click();
+    void CheckBox8Click();
+    void CheckBox9Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void RadioButton6Click();
+    void RadioButton7Click();
+    void RadioButton8Click();
+    void RadioButton9Click();
+    void RadioButton10Click();
+
+    // The windows whose texts a language sets, besides this dialog.
+    LanguageWindows languageWindows();
+
+    // "General"
+    QGroupBox* GroupBox8 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;  // "Language"
+    QRadioButton* RadioButton3 = nullptr;
+    QRadioButton* RadioButton4 = nullptr;
+    QGroupBox* GroupBox7 = nullptr;  // "Menu"
+    QCheckBox* CheckBox3 = nullptr;
+    QCheckBox* CheckBox10 = nullptr;
+    // "Schedule"
+    QGroupBox* GroupBox4 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;  // "Visual"
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;  // "Line type"
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    // "Phase portrait"
+    QGroupBox* GroupBox5 = nullptr;
+    QGroupBox* GroupBox9 = nullptr;  // "Visual"
+    QCheckBox* CheckBox4 = nullptr;
+    QCheckBox* CheckBox8 = nullptr;
+    QGroupBox* GroupBox6 = nullptr;  // "Line type"
+    QRadioButton* RadioButton5 = nullptr;
+    QRadioButton* RadioButton6 = nullptr;
+    // "Pseudo-phase portait"
+    QGroupBox* GroupBox10 = nullptr;
+    QGroupBox* GroupBox12 = nullptr;  // "Visual"
+    QCheckBox* CheckBox5 = nullptr;
+    QCheckBox* CheckBox9 = nullptr;
+    QGroupBox* GroupBox11 = nullptr;  // "Line type"
+    QRadioButton* RadioButton7 = nullptr;
+    QRadioButton* RadioButton8 = nullptr;
+    // "5 Schedules"
+    QGroupBox* GroupBox13 = nullptr;
+    QCheckBox* CheckBox6 = nullptr;
+    QCheckBox* CheckBox7 = nullptr;
+    QGroupBox* GroupBox14 = nullptr;  // "Line type"
+    QRadioButton* RadioButton9 = nullptr;
+    QRadioButton* RadioButton10 = nullptr;
+
+    QPushButton* Button1 = nullptr;  // "OK"
+
+private:
+    void storeLanguage(const QString& code);
+    TForm1* m_main;
+};
+
+// Selects b (its partner is deselected) or, with on false, only deselects it,
+// leaving the pair with none selected.
+void setRadio(QRadioButton* b, bool on);
+
+}  // namespace wb

@@ -1,0 +1,47 @@
+#pragma once
+// The workbench's per-user settings store: QSettings in the platform's native
+// format under organisation "SoftWare", application "Korvane System" (on Linux
+// the INI file $XDG_CONFIG_HOME/SoftWare/Korvane System.conf).
+//
+// The store is made by the installer (./korvane run makes it empty); the
+// program never creates it. Its presence switches the reading and writing of
+// the options and the language choice.
+//
+// Value names are matched without regard to case ("PPlegend" finds
+// "PPLegend"). Booleans are stored as the integers 1 and 0; on reading any
+// non-zero integer is true.
+#include <QSettings>
+#include <QString>
+
+namespace wb {
+
+class SettingsStore {
+public:
+    // The store's file (whether it exists or not).
+    static QString filePath();
+    // True when the store exists.
+    static bool present();
+
+    SettingsStore();
+
+    // The text of a value; empty text when there is none.
+    QString readText(const QString& name) const;
+    // Throws kor::Error when the value is missing or is not a 32-bit integer.
+    bool readBool(const QString& name) const;
+
+    // Writes under exactly this spelling; other spellings of the same name
+    // are removed so that one value remains.
+    void writeBool(const QString& name, bool value);
+    void writeText(const QString& name, const QString& value);
+    // Puts the changes into the file; throws kor::Error when that fails.
+    void sync();
+
+private:
+    // The key as spelled in the store, or an empty string.
+    QString findKey(const QString& name) const;
+    void write(const QString& name, const QVariant& value);
+
+    mutable QSettings m_settings;
+};
+
+}  // namespace wb

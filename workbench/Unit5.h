@@ -1,0 +1,42 @@
+#pragma once
+// The management window (TForm5): a start window that leads to the tabs of
+// the main window. The picture of the splash window above eight buttons in
+// two rows; shown modally.
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+namespace wb {
+
+class TForm1;
+
+class TForm5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm5(TForm1* main, QWidget* parent = nullptr);
+
+    void Button1Click();  // Open data base; the window stays open
+    void Button2Click();  // Schedule
+    void Button3Click();  // Pseudo-phase portait
+    void Button4Click();  // Phase portrait
+    void Button5Click();  // Exit: ends the program, the settings are not written
+    void Button6Click();  // Data base
+    void Button7Click();  // help; the window stays open
+    void Button8Click();  // 5 Schedules
+
+    QLabel* Image1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QPushButton* Button8 = nullptr;
+
+private:
+    void showTab(int index);
+    TForm1* m_main;
+};
+
+}  // namespace wb
