@@ -45,55 +45,71 @@ bool plainAscii(const QByteArray& bytes)
     return acc < 0x80;
 }
 
-// Calls f(begin, length) for every line of 8-bit text, with the same line
+// Calls f(begin, length) for every line of the text, with the same line
 // rules as splitLines().
-template <typename F>
-void forEachLine(const QByteArray& bytes, F&& f)
+template <typename Ch, typename F>
+void forEachLine(const Ch* d, qsizetype n, F&& f)
 {
-    const char* d = bytes.constData();
-    const qsizetype n = bytes.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char c = d[i];
-        if (c == '\r' || c == '\n') {
+        const auto c = d[i];
+        if (c == Ch('\r') || c == Ch('\n')) {
             f(d + start, i - start);
-            if (c == '\r' && i + 1 < n && d[i + 1] == '\n') ++i;
+            if (c == Ch('\r') && i + 1 < n && d[i + 1] == Ch('\n')) ++i;
             start = i + 1;
         }
     }
     if (start < n) f(d + start, n - start);
 }
 
-}  // namespace
+// The two kinds of text a file is read from: its own 8-bit (ASCII) bytes, or
+// the text decoded from it.
+QString lineText(const char* p, qsizetype len) { return QString::fromLatin1(p, len); }
+QString lineText(const QChar* p, qsizetype len) { return QString(p, len); }
+bool lineIsNumber(const char* p, qsizetype len, QChar sep) { return isNumberLatin1(p, len, sep); }
+bool lineIsNumber(const QChar* p, qsizetype len, QChar sep) { return isNumber(QStringView(p, len), sep); }
+void storeLine(DataTable& t, int c, int r, const char* p, qsizetype len) { t.setCellLatin1(c, r, p, len); }
+void storeLine(DataTable& t, int c, int r, const QChar* p, qsizetype len) { t.setCell(c, r, QStringView(p, len)); }
 
-void loadDataBase(DataTable& table, const QByteArray& bytes)
+// readDataBase() over the lines of a text, without a list of lines: a file of
+// millions of short lines costs its table only.
+template <typename Ch>
+void loadLines(DataTable& table, const Ch* d, qsizetype n)
 {
-    if (!plainAscii(bytes)) {
-        readDataBase(table, splitLines(decodeText(bytes)));
-        return;
-    }
     const QChar sep = decimalSeparator();
     qsizetype index = 0;
     int c = 0, r = 0;
-    forEachLine(bytes, [&](const char* p, qsizetype len) {
+    forEachLine(d, n, [&](const Ch* p, qsizetype len) {
         const qsizetype i = index++;
         if (i == 0) {
-            table.setColCount(toInt(QString::fromLatin1(p, len)));
+            table.setColCount(toInt(lineText(p, len)));
             return;
         }
         if (i == 1) {
-            table.setRowCount(toInt(QString::fromLatin1(p, len)));
+            table.setRowCount(toInt(lineText(p, len)));
             return;
         }
-        if (!isNumberLatin1(p, len, sep)) {
+        if (!lineIsNumber(p, len, sep)) {
             if (i != 2) ++c;
             r = 0;
         }
-        table.setCellLatin1(c, r, p, len);
+        storeLine(table, c, r, p, len);
         ++r;
     });
     if (index == 0) throw Error(QStringLiteral("List index out of bounds (0)"));
     if (index == 1) throw Error(QStringLiteral("List index out of bounds (1)"));
+}
+
+}  // namespace
+
+void loadDataBase(DataTable& table, const QByteArray& bytes)
+{
+    if (plainAscii(bytes)) {
+        loadLines(table, bytes.constData(), bytes.size());
+        return;
+    }
+    const QString text = decodeText(bytes);
+    loadLines(table, text.constData(), text.size());
 }
 
 void loadDataBase(DataTable& table, const QString& path)
@@ -122,7 +138,9 @@ QStringList dataBaseLines(const DataTable& table, int cols, int rows)
     QStringList out;
     out.append(QString::number(cols));
     out.append(QString::number(rows));
-    for (int c = 0; c < cols; ++c) {
+    // Columns beyond the stored ones hold nothing, whatever size is declared.
+    const int storedCols = std::min(cols, table.storedCols());
+    for (int c = 0; c < storedCols; ++c) {
         const int stored = std::min(rows, table.storedRows(c));
         for (int r = 0; r < stored; ++r) {
             const QString& text = table.cell(c, r);

@@ -23,10 +23,38 @@ QStringView DataTable::cellView(int col, int row) const
 {
     if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
     const Column& c = m_data[size_t(col)];
-    if (size_t(row) >= c.rows.size()) return {};
-    const Column::Span s = c.rows[size_t(row)];
-    if (s.size == 0) return {};
-    return QStringView(c.chars.data() + s.start, qsizetype(s.size));
+    const Column::Span* found = c.find(size_t(row));
+    if (!found || found->size == 0) return {};
+    const Column::Span s = *found;
+    return QStringView(chars(s.start), qsizetype(s.size));
+}
+
+char16_t* DataTable::chars(std::uint32_t start) const
+{
+    return m_blocks[start / kBlock].get() + start % kBlock;
+}
+
+std::uint32_t DataTable::store(qsizetype size)
+{
+    const std::uint64_t n = std::uint64_t(size);
+    std::uint64_t at = m_used;
+    if (n > kBlock) {
+        at = (at + kBlock - 1) / kBlock * kBlock;
+        const std::uint64_t blocks = (n + kBlock - 1) / kBlock;
+        if (at + blocks * kBlock > UINT32_MAX) throw std::bad_alloc();
+        m_blocks.resize(size_t(at / kBlock + blocks));
+        m_blocks[size_t(at / kBlock)].reset(new char16_t[size_t(n)]);
+        m_used = at + blocks * kBlock;
+        return std::uint32_t(at);
+    }
+    if (at % kBlock + n > kBlock) at = (at + kBlock - 1) / kBlock * kBlock;
+    if (at + n > UINT32_MAX) throw std::bad_alloc();
+    if (at / kBlock >= m_blocks.size()) {
+        m_blocks.resize(size_t(at / kBlock + 1));
+        m_blocks.back().reset(new char16_t[kBlock]);
+    }
+    m_used = at + n;
+    return std::uint32_t(at);
 }
 
 DataTable::Column& DataTable::column(int col)
@@ -38,17 +66,14 @@ DataTable::Column& DataTable::column(int col)
 DataTable::Column::Span& DataTable::slot(int col, int row, qsizetype size)
 {
     Column& c = column(col);
-    if (size_t(row) >= c.rows.size()) c.rows.resize(size_t(row) + 1);
-    Column::Span& s = c.rows[size_t(row)];
+    Column::Span& s = c.at(size_t(row));
     if (size_t(s.size) >= size_t(size) && s.size != 0) {
         // A text no longer than the old one reuses its place.
         s.size = std::uint32_t(size);
         return s;
     }
-    if (c.chars.size() + size_t(size) > UINT32_MAX) throw std::bad_alloc();
-    s.start = std::uint32_t(c.chars.size());
+    s.start = store(size);
     s.size = std::uint32_t(size);
-    c.chars.resize(c.chars.size() + size_t(size));
     return s;
 }
 
@@ -57,20 +82,17 @@ void DataTable::setCell(int col, int row, QStringView text)
     if (col < 0 || row < 0) return;
     if (text.isEmpty()) {
         // Emptying never allocates.
-        if (size_t(col) < m_data.size() && size_t(row) < m_data[size_t(col)].rows.size())
-            m_data[size_t(col)].rows[size_t(row)].size = 0;
+        if (size_t(col) < m_data.size()) {
+            Column& c = m_data[size_t(col)];
+            if (c.find(size_t(row))) c.at(size_t(row)).size = 0;
+        }
         return;
     }
+    // The store never moves, so the text may even be a cell of this table
+    // (memmove: a shorter text reuses its own cell's place).
     const char16_t* src = reinterpret_cast<const char16_t*>(text.data());
-    const Column& target = column(col);
-    if (!target.chars.empty() && src >= target.chars.data() && src < target.chars.data() + target.chars.size()) {
-        // The text lies in the buffer that is about to grow: copy it first.
-        const std::u16string copy(src, size_t(text.size()));
-        setCell(col, row, QStringView(copy.data(), qsizetype(copy.size())));
-        return;
-    }
     Column::Span& s = slot(col, row, text.size());
-    std::memcpy(column(col).chars.data() + s.start, src, size_t(text.size()) * sizeof(char16_t));
+    std::memmove(chars(s.start), src, size_t(text.size()) * sizeof(char16_t));
 }
 
 void DataTable::setCellLatin1(int col, int row, const char* text, qsizetype size)
@@ -81,23 +103,27 @@ void DataTable::setCellLatin1(int col, int row, const char* text, qsizetype size
         return;
     }
     Column::Span& s = slot(col, row, size);
-    char16_t* d = column(col).chars.data() + s.start;
+    char16_t* d = chars(s.start);
     for (qsizetype i = 0; i < size; ++i) d[i] = char16_t(static_cast<unsigned char>(text[i]));
 }
 
 int DataTable::storedRows(int col) const
 {
     if (col < 0 || size_t(col) >= m_data.size()) return 0;
-    const auto& r = m_data[size_t(col)].rows;
-    size_t n = r.size();
-    while (n > 0 && r[n - 1].size == 0) --n;
-    return int(n);
+    const Column& c = m_data[size_t(col)];
+    size_t n = c.rest.size();
+    while (n > 0 && c.rest[n - 1].size == 0) --n;
+    if (n > 0) return int(n + 1);
+    return c.name.size ? 1 : 0;
 }
 
 void DataTable::clearCells()
 {
     m_data.clear();
     m_data.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_used = 0;
 }
 
 void DataTable::reset()

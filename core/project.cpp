@@ -12,7 +12,10 @@ QStringList projectLines(const DataTable& table, const QStringList& record, cons
     QStringList out;
     const int cols = table.colCount();
     const int rows = table.rowCount();
-    out.reserve(kProjectHeaderLines + cols * 8);
+    // Sized from what is stored, never from the declared size (a file may
+    // declare any count); columns beyond the stored ones hold nothing.
+    const int storedCols = std::min(cols, table.storedCols());
+    out.reserve(kProjectHeaderLines);
     out.append(QString::number(cols));
     out.append(QString::number(rows));
     for (int i = 2; i < kProjectHeaderLines; ++i) out.append(QStringLiteral("-1"));
@@ -32,7 +35,7 @@ QStringList projectLines(const DataTable& table, const QStringList& record, cons
         out[31] = QString::number(pseudo.smoothing);
         out[32] = QString::number(pseudo.degree);
     }
-    for (int c = 0; c < cols; ++c) {
+    for (int c = 0; c < storedCols; ++c) {
         const int n = std::min(rows, table.storedRows(c));
         for (int r = 0; r < n; ++r) {
             const QStringView v = table.cellView(c, r);

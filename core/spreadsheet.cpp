@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -123,6 +124,29 @@ QString writerText(lxw_error e)
     }
 }
 
+// libxlsxwriter does not report every failed write: a full disk cuts its
+// temporary sheet data or the archive short and the close still succeeds.
+// So the file is read back before it replaces anything: it must be a whole
+// archive whose sheet ends at the last cell written.
+void checkWrittenWhole(const QString& name, int lastRow, int lastCol)
+{
+    const Error cut(QStringLiteral("the file was not written whole (is the disk full?)"));
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(name).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!z) throw cut;
+    zip_discard(z);
+    SheetContent back;
+    try {
+        // Our own file, as large as the table: not held to the caps of files from elsewhere.
+        xlsx::Limits own;
+        own.maxPartBytes = own.maxTotalBytes = qint64(1) << 40;
+        back = xlsx::readWorkbook(name, std::max(kSheetMaxRows, kSheetMaxCols), own);
+    } catch (const Error&) {
+        throw cut;
+    }
+    if (lastRow >= 0 && (back.size.rows != lastRow + 1 || back.size.cols != lastCol + 1)) throw cut;
+}
+
 }  // namespace
 
 void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString& path)
@@ -140,6 +164,7 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         QString failure;
         if (!ws) failure = QStringLiteral("the sheet cannot be made (out of memory, or no room for temporary files)");
         const QChar sep = decimalSeparator();
+        int lastRow = -1, lastCol = -1;  // of the cells written
         for (int r = 0; r < rows && failure.isEmpty(); ++r) {
             for (int c = 0; c < cols; ++c) {
                 const QString& text = table.cell(c, r);
@@ -150,6 +175,10 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
                     e = worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v, nullptr);
                 } else {
                     e = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
+                }
+                if (e == LXW_NO_ERROR) {
+                    lastRow = r;
+                    lastCol = std::max(lastCol, c);
                 }
                 if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
                     failure = QStringLiteral("cell %1 holds more than 32767 characters, more than a sheet cell can")
@@ -164,6 +193,7 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         const lxw_error closed = workbook_close(wb);
         if (!failure.isEmpty()) throw Error(failure);
         if (closed != LXW_NO_ERROR) throw Error(writerText(closed));
+        checkWrittenWhole(temp.name(), lastRow, lastCol);
         temp.replace(path);
     } catch (const Error& e) {
         throw Error(QStringLiteral("Cannot write spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), e.message()));

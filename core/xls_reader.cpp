@@ -6,6 +6,15 @@
 
 #include <freexl.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace kor::xls {
 
 namespace {
@@ -97,19 +106,15 @@ void checkCompoundHeader(const QByteArray& head, qint64 fileSize)
         if (u32(head, 76 + 4 * int(i)) >= sectors) throw damaged(QStringLiteral("allocation table location"));
 }
 
-SheetContent readWorkbook(const QString& path, int maxCount)
-{
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("it cannot be opened (%1)").arg(f.errorString()));
-        const qint64 size = f.size();
-        if (size > kMaxXlsBytes)
-            throw Error(QStringLiteral("an .xls workbook of more than %1 MB is not read").arg(kMaxXlsBytes >> 20));
-        checkCompoundHeader(f.read(512), size);
-    }
+namespace {
 
+// The cells of the first worksheet, read by freexl, handed to add(); errors
+// thrown as kor::Error.
+template <typename Add>
+void readWithFreexl(const QByteArray& encodedPath, Add&& add)
+{
     Handle h;
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &h.h);
+    const int rc = freexl_open(encodedPath.constData(), &h.h);
     if (rc != FREEXL_OK) throw Error(freexlText(rc));
 
     unsigned int info = 0;
@@ -125,26 +130,170 @@ SheetContent readWorkbook(const QString& path, int maxCount)
     if (e != FREEXL_OK) throw Error(freexlText(e));
 
     const QChar sep = decimalSeparator();
-    SheetCollector cells(maxCount);
     for (unsigned int r = 0; r < rows && r < unsigned(kSheetMaxRows); ++r) {
         for (unsigned int c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
             e = freexl_get_cell_value(h.h, r, static_cast<unsigned short>(c), &v);
             if (e != FREEXL_OK) throw Error(freexlText(e));
             switch (v.type) {
-            case FREEXL_CELL_INT: cells.add(int(c), int(r), formatGeneral(double(v.value.int_value), sep)); break;
-            case FREEXL_CELL_DOUBLE: cells.add(int(c), int(r), formatGeneral(v.value.double_value, sep)); break;
+            case FREEXL_CELL_INT: add(int(c), int(r), formatGeneral(double(v.value.int_value), sep)); break;
+            case FREEXL_CELL_DOUBLE: add(int(c), int(r), formatGeneral(v.value.double_value, sep)); break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                if (v.value.text_value) cells.add(int(c), int(r), QString::fromUtf8(v.value.text_value));
+                if (v.value.text_value) add(int(c), int(r), QString::fromUtf8(v.value.text_value));
                 break;
             default: break;
             }
         }
     }
+}
+
+// freexl runs in a child process: the library is not hardened against
+// crafted files, so a fault in it (or an allocation sized from a lying
+// header) must end only the child. The child streams records to the parent:
+// (col, row, length, UTF-8 text); col -1 carries an error message, col -2
+// ends the stream.
+constexpr int kRecordError = -1;
+constexpr int kRecordEnd = -2;
+constexpr int kChildSeconds = 30;
+constexpr rlim_t kChildMemory = rlim_t(1) << 30;
+
+bool writeAll(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+bool sendRecord(int fd, qint32 col, qint32 row, const QByteArray& text)
+{
+    const qint32 head[3] = {col, row, qint32(text.size())};
+    return writeAll(fd, reinterpret_cast<const char*>(head), sizeof head) && writeAll(fd, text.constData(), size_t(text.size()));
+}
+
+[[noreturn]] void childMain(int fd, const QByteArray& encodedPath)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    rlimit mem{kChildMemory, kChildMemory};
+    setrlimit(RLIMIT_AS, &mem);
+#endif
+    alarm(kChildSeconds);
+    int status = 0;
+    try {
+        readWithFreexl(encodedPath, [fd](int c, int r, QString&& text) {
+            if (!text.isEmpty() && !sendRecord(fd, c, r, text.toUtf8())) _exit(3);
+        });
+        sendRecord(fd, kRecordEnd, 0, QByteArray());
+    } catch (const Error& e) {
+        sendRecord(fd, kRecordError, 0, e.message().toUtf8());
+    } catch (const std::bad_alloc&) {
+        sendRecord(fd, kRecordError, 0, QByteArrayLiteral("there is not enough memory to read it"));
+    } catch (...) {
+        status = 4;
+    }
+    ::close(fd);
+    _exit(status);
+}
+
+class PipeReader {
+public:
+    explicit PipeReader(int fd) : m_fd(fd) {}
+    // Reads exactly n bytes; false at the end of the stream or on timeout.
+    bool read(char* p, size_t n)
+    {
+        while (n > 0) {
+            pollfd pfd{m_fd, POLLIN, 0};
+            const int pr = ::poll(&pfd, 1, (kChildSeconds + 5) * 1000);
+            if (pr < 0 && errno == EINTR) continue;
+            if (pr <= 0) return false;
+            const ssize_t r = ::read(m_fd, p, n);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            p += r;
+            n -= size_t(r);
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+};
+
+Error unreadable()
+{
+    return Error(QStringLiteral("it is damaged beyond reading (the .xls reader gave up on it)"));
+}
+
+}  // namespace
+
+SheetContent readWorkbook(const QString& path, int maxCount)
+{
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("it cannot be opened (%1)").arg(f.errorString()));
+        const qint64 size = f.size();
+        if (size > kMaxXlsBytes)
+            throw Error(QStringLiteral("an .xls workbook of more than %1 MB is not read").arg(kMaxXlsBytes >> 20));
+        checkCompoundHeader(f.read(512), size);
+    }
+
+    const QByteArray encoded = QFile::encodeName(path);
+    int fds[2];
+    if (::pipe(fds) != 0) throw Error(QStringLiteral("it cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw Error(QStringLiteral("it cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        childMain(fds[1], encoded);
+    }
+    ::close(fds[1]);
+
+    SheetCollector cells(maxCount);
+    QString failure;
+    bool ended = false;
+    try {
+        PipeReader in(fds[0]);
+        for (;;) {
+            qint32 head[3];
+            if (!in.read(reinterpret_cast<char*>(head), sizeof head)) break;
+            if (head[2] < 0 || head[2] > (64 << 20)) break;
+            QByteArray text(head[2], Qt::Uninitialized);
+            if (!in.read(text.data(), size_t(text.size()))) break;
+            if (head[0] == kRecordEnd) {
+                ended = true;
+                break;
+            }
+            if (head[0] == kRecordError) {
+                failure = QString::fromUtf8(text);
+                break;
+            }
+            cells.add(head[0], head[1], QString::fromUtf8(text));
+        }
+    } catch (...) {
+        ::kill(pid, SIGKILL);
+        ::close(fds[0]);
+        ::waitpid(pid, nullptr, 0);
+        throw;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    if (!ended && failure.isEmpty()) ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!failure.isEmpty()) throw Error(failure);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) throw unreadable();
     return cells.take();
 }
 

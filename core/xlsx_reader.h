@@ -23,9 +23,12 @@
 
 namespace kor::xlsx {
 
+// The caps keep any file within 512 MB and 10 s: parsing costs up to about
+// eight times the inflated bytes of a part in memory (shared strings most),
+// and the whole inflated part is held while it is parsed.
 struct Limits {
-    qint64 maxPartBytes = qint64(256) << 20;   // one part, inflated
-    qint64 maxTotalBytes = qint64(512) << 20;  // all parts read, inflated
+    qint64 maxPartBytes = qint64(32) << 20;   // one part, inflated
+    qint64 maxTotalBytes = qint64(64) << 20;  // all parts read, inflated
 };
 
 struct Relationship {

@@ -693,7 +693,7 @@ TEST_F(Spreadsheet, ZipBombsAreRefused)
     const QByteArray big = blankBomb(300);
     ASSERT_LT(big.size(), 1 << 20);
     DataTable t;
-    EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("unpacks to more than 256 MB")));
+    EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("unpacks to more than 32 MB")));
 }
 
 // A part whose declared size lies: libzip checks the bytes against the
@@ -758,6 +758,23 @@ TEST_F(Spreadsheet, BrokenXlsFilesGetTheirError)
     }
     DataTable t;
     EXPECT_TRUE(errorOf([&] { importSpreadsheet(t, huge); }).contains(QStringLiteral("more than 64 MB")));
+}
+
+// A crafted workbook that trips the .xls library (a string record longer than
+// its buffer) ends only the reader's own process: the caller gets a message
+// or a table, never a crash.
+TEST_F(Spreadsheet, FaultInTheXlsLibraryStaysInItsProcess)
+{
+    DataTable t;
+    try {
+        importSpreadsheet(t, kData + QStringLiteral("freexl-fault.xls"));
+    } catch (const Error& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    // The reader still works afterwards.
+    DataTable u;
+    const SheetSize used = importSpreadsheet(u, kData + QStringLiteral("sample.xls"));
+    EXPECT_GT(used.rows, 0);
 }
 
 // The samples in examples/ open through the module.

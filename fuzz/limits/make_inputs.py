@@ -1,0 +1,203 @@
+#!/usr/bin/python3
+"""Makes the hostile inputs of the resource limits: files of 10 MB or less
+that push each reader to its worst (many columns, many lines, one endless
+line, declared sizes far beyond the content, archives that inflate to far
+more than they hold, deep nesting). The test run replays each in its own
+process and fails when one takes more than 10 s or 512 MB.
+
+    make_inputs.py OUTDIR     -> OUTDIR/<fuzz target>/<input>
+"""
+import os
+import struct
+import sys
+import zipfile
+import zlib
+
+MB = 1024 * 1024
+LIMIT = 10 * MB
+
+
+def fill(unit, head=b"", tail=b"", size=LIMIT):
+    n = (size - len(head) - len(tail)) // len(unit)
+    return head + unit * n + tail
+
+
+def database_inputs():
+    return {
+        "many-columns": fill(b"a\n", b"1\n1\n"),
+        "many-columns-crlf": fill(b"a\r\n", b"3\r\n3\r\n"),
+        "many-empty-names": fill(b"\n", b"1\n1\n"),
+        "many-rows": fill(b"1\n", b"1\n1\nA\n"),
+        "many-rows-cr": fill(b"1,5\r", b"1\r1\rA\r"),
+        "one-long-line": fill(b"x", b"1\n1\n"),
+        "one-long-number": fill(b"1", b"1\n1\nA\n"),
+        "declared-huge": b"2147483647\r\n2147483647\r\n" + fill(b"A\r\n1\r\n", size=MB),
+        "cyrillic-columns": fill("Ж\n".encode("utf-8"), b"1\n1\n"),
+        "cp1251-columns": fill(b"\xc6\n", b"1\n1\n"),
+        "utf16-columns": b"\xff\xfe" + fill("a\n".encode("utf-16-le"), "1\n1\n".encode("utf-16-le"), size=LIMIT - 2),
+        "utf16-rows": b"\xff\xfe" + fill("1\n".encode("utf-16-le"), "1\n1\nA\n".encode("utf-16-le"), size=LIMIT - 2),
+    }
+
+
+def text_inputs():
+    d = database_inputs()
+    return {k: d[k] for k in ("many-columns", "many-empty-names", "one-long-line", "cp1251-columns", "utf16-rows")}
+
+
+def project_inputs():
+    head = b"1\r\n1\r\n" + b"-1\r\n" * 31
+    return {
+        "many-columns": fill(b"a\n", head),
+        "many-rows": fill(b"1\n", head + b"A\n"),
+        "many-empty-lines": fill(b"\n", head),
+        "declared-huge": b"2147483647\r\n2147483647\r\n" + b"-1\r\n" * 31 + b"A\r\n1\r\n",
+        "cp1251-columns": fill(b"\xc6\n", head),
+    }
+
+
+NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+
+
+def xlsx(sheet, sst=None):
+    """A workbook whose sheet (and shared strings) may inflate far beyond its size."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    import make_seeds
+    return make_seeds.xlsx(sheet, sst=sst)
+
+
+def repeated(head, unit, tail, inflated):
+    return head + unit * ((inflated - len(head) - len(tail)) // len(unit)) + tail
+
+
+def xlsx_sheet_part(inflated):
+    row = "<row>" + "<c><v>1</v></c>" * 60000 + "</row>"
+    return repeated('<worksheet %s><sheetData>' % NS, row, "</sheetData></worksheet>", inflated)
+
+
+def xlsx_sst_part(inflated, item="<si><t>a</t></si>"):
+    return repeated('<sst %s>' % NS, item, "</sst>", inflated)
+
+
+def xlsx_inputs():
+    return {
+        "sheet-bomb": xlsx(xlsx_sheet_part(300 * MB)),
+        "sst-bomb": xlsx('<worksheet %s><sheetData/></worksheet>' % NS, xlsx_sst_part(300 * MB)),
+        "sst-and-sheet": xlsx(xlsx_sheet_part(200 * MB), xlsx_sst_part(200 * MB)),
+        "declared-dimension": xlsx('<worksheet %s><dimension ref="A1:XFD1048576"/><sheetData>'
+                                   '<row r="1048576" spans="1:16384"><c r="XFD1048576"><v>1</v></c></row>'
+                                   '</sheetData></worksheet>' % NS),
+        "last-cell-65535": xlsx('<worksheet %s><sheetData><row r="65535"><c r="CRA65535"><v>1</v></c></row>'
+                                '</sheetData></worksheet>' % NS),
+    }
+
+
+def xlsx_part_inputs():
+    return {
+        "sheet": b"\x00" + xlsx_sheet_part(LIMIT - 1).encode(),
+        "many-rows": b"\x00" + repeated('<worksheet %s><sheetData>' % NS, '<row><c t="s"><v>0</v></c></row>',
+                                         "</sheetData></worksheet>", LIMIT - 1).encode(),
+        "rels": b"\x02" + repeated("<Relationships>", '<Relationship Id="r" Type="t" Target="../a/b/c"/>',
+                                    "</Relationships>", LIMIT - 1).encode(),
+        "workbook": b"\x03" + repeated("<workbook><sheets>", '<sheet name="s" r:id="r"/>', "</sheets></workbook>",
+                                       LIMIT - 1).encode(),
+    }
+
+
+def xls_inputs():
+    try:
+        import xlwt
+    except ImportError:
+        sys.path.append("/usr/lib/python3/dist-packages")
+        try:
+            import xlwt
+        except ImportError:
+            print("python3-xlwt is missing: no .xls inputs", file=sys.stderr)
+            return {}
+    import io
+
+    def book(fill):
+        wb = xlwt.Workbook()
+        ws = wb.add_sheet("S")
+        fill(ws)
+        buf = io.BytesIO()
+        wb.save(buf)
+        return buf.getvalue()
+
+    def corner(ws):
+        ws.write(0, 0, "A")
+        ws.write(65535, 255, 1.5)
+
+    def dense(ws):
+        for r in range(4000):
+            for c in range(0, 256):
+                ws.write(r, c, r + c)
+
+    return {"declared-corner": book(corner), "dense": book(dense)}
+
+
+def mymath_inputs():
+    n = 10000  # the longest text the evaluator takes
+    return {
+        "long-sum": ("1+" * (n // 2 - 1) + "1").encode(),
+        "deep-groups": ("(" * (n // 2 - 1) + "1" + ")" * (n // 2 - 1)).encode(),
+        "many-functions": ("sin " * (n // 4 - 1) + "1").encode(),
+        "side-by-side": ("2(" * (n // 4) + "1" + ")" * (n // 4)).encode()[:n],
+        "long-number": ("9" * (n - 3) + "^99").encode(),
+        "power-steps": b"1,0000001^2147483647",
+        "powers": ("9^" * (n // 2 - 1) + "9").encode(),
+        "commas": ("," * (n - 1) + "1").encode(),
+        "over-the-cap": fill(b"1+", size=LIMIT - 1) + b"1",
+    }
+
+
+def bmp_inputs():
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    import make_seeds
+    pal = b"\xff\xff\xff\x00\x00\x00\xff\x00" + b"\x00" * (256 * 4 - 8)
+    # Run-length encoded: 255 pixels per byte pair, 10000 x 10000 pixels.
+    row = b"\xff\x01" * 39 + b"\x19\x01" + b"\x00\x00"
+    w1 = 8900
+    mono_row = b"\x55" * ((w1 + 31) // 32 * 4)
+    w24 = 1800
+    row24 = (b"\xff\xff\xff" * w24 + b"\x00" * ((4 - w24 * 3 % 4) % 4))
+    return {
+        "rle8-100-megapixels": make_seeds.bmp(10000, 10000, 8, row * 10000 + b"\x00\x01", palette=pal, compression=1),
+        "mono-79-megapixels": make_seeds.bmp(w1, w1, 1, mono_row * w1, palette=pal[:8]),
+        "24bit-10mb": make_seeds.bmp(w24, (LIMIT - 100) // len(row24), 24, row24 * ((LIMIT - 100) // len(row24))),
+        "declared-beyond-cap": make_seeds.bmp(20000, 20000, 8, row * 100, palette=pal, compression=1),
+    }
+
+
+def language_inputs():
+    return {
+        "long-lines": fill(b"x" * 1000 + b"\r\n"),
+        "many-lines": fill(b"a\r\n"),
+        "one-line": fill(b"y"),
+    }
+
+
+def write(outdir, target, inputs):
+    d = os.path.join(outdir, target)
+    os.makedirs(d, exist_ok=True)
+    for name, data in inputs.items():
+        assert len(data) <= LIMIT, (target, name, len(data))
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+
+
+def main(outdir):
+    write(outdir, "fuzz_database", database_inputs())
+    write(outdir, "fuzz_textfile", text_inputs())
+    write(outdir, "fuzz_project", project_inputs())
+    write(outdir, "fuzz_xlsx", xlsx_inputs())
+    write(outdir, "fuzz_xlsx_sheet", xlsx_part_inputs())
+    write(outdir, "fuzz_xlsx_sst", {"many-items": xlsx_sst_part(LIMIT).encode(),
+                                    "empty-items": xlsx_sst_part(LIMIT, "<si/>").encode()})
+    write(outdir, "fuzz_xls", xls_inputs())
+    write(outdir, "fuzz_mymath", mymath_inputs())
+    write(outdir, "fuzz_bmp", bmp_inputs())
+    write(outdir, "fuzz_language", language_inputs())
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,317 @@
+#!/usr/bin/python3
+"""Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/seed-*).
+
+Every seed is made here, by us: small files that reach the paths of each
+reader (encodings, counts, cells, parts, records). Regression inputs found by
+fuzzing are kept beside them as regress-* files and are never rewritten here.
+Run it again after changing it; it only replaces seed-* files.
+"""
+import io
+import os
+import struct
+import sys
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def crlf(*lines):
+    return "".join(l + "\r\n" for l in lines)
+
+
+def put(target, name, data):
+    d = os.path.join(CORPUS, target)
+    os.makedirs(d, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(d, "seed-" + name), "wb") as f:
+        f.write(data)
+
+
+def clean(target):
+    d = os.path.join(CORPUS, target)
+    if os.path.isdir(d):
+        for n in os.listdir(d):
+            if n.startswith("seed-"):
+                os.remove(os.path.join(d, n))
+
+
+# --- data base and text files -------------------------------------------------
+
+def text_seeds():
+    return {
+        "two-columns.kvb": crlf("2", "4", "A", "1,5", "2", "B", "3"),
+        "lf-only": "2\n3\nX\n1\n2\nY\n3\n4\n",
+        "cr-only": "1\r3\rT\r1,5E-3\r-2\r",
+        "first-cell-number": crlf("1", "2", "2010", "5"),
+        "blank-name": crlf("2", "3", "A", "1", "", "2"),
+        "spaces": crlf(" 2 ", " 3", "  Temp,2 ", " +1,5e+2 ", "-,5", "1,"),
+        "bad-count": crlf("x", "2", "A"),
+        "bad-rows": crlf("2", "1.5", "A"),
+        "one-line": "3",
+        "empty": "",
+        "huge-counts": crlf("2147483647", "2147483647", "A", "1"),
+        "negative-counts": crlf("-5", "-2147483648", "A", "1"),
+        "overflow-count": crlf("99999999999", "1", "A"),
+        "point-numbers": crlf("2", "3", "A", "1.5", "2.25", "B", "1e5"),
+        "utf8-bom.kvb": b"\xef\xbb\xbf" + crlf("1", "2", "Темп", "1,5").encode("utf-8"),
+        "utf8.kvb": crlf("1", "2", "Давление", "3,25").encode("utf-8"),
+        "cp1251.kvb": crlf("1", "3", "Скорость", "1", "2").encode("cp1251"),
+        "utf16le.kvb": b"\xff\xfe" + crlf("1", "2", "Ток", "7").encode("utf-16-le"),
+        "utf16be.kvb": b"\xfe\xff" + crlf("1", "2", "Ток", "7").encode("utf-16-be"),
+        "utf16-odd": b"\xff\xfe" + "1\r\n2\r\n".encode("utf-16-le") + b"\x41",
+        "lone-surrogate": b"\xff\xfe" + "1\r\n2\r\nA".encode("utf-16-le") + b"\x00\xd8",
+        "bad-utf8": b"1\r\n2\r\n\xc3\x28\xa0\xa1\r\n1\r\n",
+        "nul-bytes": b"1\r\n2\r\nA\x00B\r\n1\x00\r\n",
+        "column.txt": crlf("Signal", "0,5", "0,25", "-1", "3E2"),
+        "text-empty-lines": "Name\r\n\r\n\r\n1\r\n",
+        "bom-only": b"\xef\xbb\xbf",
+    }
+
+
+def write_text_targets():
+    for t in ("fuzz_database", "fuzz_textfile"):
+        clean(t)
+        for n, d in text_seeds().items():
+            put(t, n, d)
+        with open(os.path.join(HERE, "..", "examples", "pendulum.kvb"), "rb") as f:
+            put(t, "pendulum-head.kvb", b"".join(f.read().splitlines(True)[:60]))
+
+
+def project(cols, rows, slots, phase, pseudo, cells):
+    head = [str(cols), str(rows)]
+    body = []
+    for s in range(6):
+        body += [str(v) for v in slots[s]] if s < len(slots) else ["-1"] * 4
+    body += [str(v) for v in phase] if phase else ["-1"] * 3
+    body += [str(v) for v in pseudo] if pseudo else ["-1"] * 4
+    return crlf(*(head + body + cells))
+
+
+def write_project_target():
+    t = "fuzz_project"
+    clean(t)
+    cells = ["A", "1,5", "2", "3", "B", "4", "5", "6"]
+    put(t, "empty-record.kvp", project(2, 4, [], None, None, cells))
+    put(t, "two-schedules.kvp", project(2, 4, [(0, 1, 0, 1), (1, 3, 1, 7)], None, None, cells))
+    put(t, "portraits.kvp", project(2, 4, [(0, 2, 0, 3)], (0, 1, 4), (0, 1, 2, 5), cells))
+    put(t, "bad-setting.kvp", project(2, 4, [("x", 1, 0, 1)], None, None, cells))
+    put(t, "short.kvp", crlf("2", "4", "0", "1"))
+    put(t, "huge-counts.kvp", project(2147483647, 2147483647, [(300, 9, 1, 99)], (255, 2, 255), None, cells))
+    put(t, "cp1251.kvp", project(1, 3, [(0, 1, 0, 1)], None, None, ["Скорость", "1", "2"]).encode("cp1251"))
+    put(t, "utf16.kvp", b"\xff\xfe" + project(1, 2, [], None, None, ["Ток", "7"]).encode("utf-16-le"))
+
+
+# --- spreadsheets -------------------------------------------------------------
+
+CT = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+      '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+      '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+      '<Default Extension="xml" ContentType="application/xml"/>'
+      '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+      '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+      '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
+      '</Types>')
+RELS = ('<?xml version="1.0" encoding="UTF-8"?>'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>'
+        '</Relationships>')
+WB = ('<?xml version="1.0" encoding="UTF-8"?>'
+      '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+      'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+      '<sheets><sheet name="{name}" sheetId="1" r:id="rId1"/></sheets></workbook>')
+WB_RELS = ('<?xml version="1.0" encoding="UTF-8"?>'
+           '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+           '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="{target}"/>'
+           '<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>'
+           '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="http://example.invalid/" TargetMode="External"/>'
+           '</Relationships>')
+NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+
+
+def sheet_xml(rows, dim="A1:B3"):
+    return ('<?xml version="1.0" encoding="UTF-8"?><worksheet %s><dimension ref="%s"/><sheetData>%s</sheetData></worksheet>'
+            % (NS, dim, rows))
+
+
+SHEETS = {
+    "names-and-numbers": sheet_xml('<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>'
+                                   '<row r="2"><c r="A2"><v>1.5</v></c><c r="B2"><v>-2E-5</v></c></row>'
+                                   '<row r="3"><c r="A3"><v>1E+300</v></c><c r="B3" t="b"><v>1</v></c></row>'),
+    "inline-and-formula": sheet_xml('<row r="1"><c r="A1" t="inlineStr"><is><t xml:space="preserve"> a&amp;b </t></is></c>'
+                                    '<c r="C1"><f>1+2</f><v>3</v></c><c r="D1" t="e"><v>#N/A</v></c>'
+                                    '<c r="E1" t="str"><f>"x"</f><v>x</v></c></row>'),
+    "no-refs": sheet_xml('<row><c><v>1</v></c><c><v>2</v></c></row><row><c t="s"><v>2</v></c></row>'),
+    "far-cell": sheet_xml('<row r="65535"><c r="XFD65535"><v>7</v></c></row>', "A1:XFD1048576"),
+    "bad-refs": sheet_xml('<row r="0"><c r="A0"><v>1</v></c><c r="ZZZZ1"><v>2</v></c><c r="A99999999999"><v>3</v></c>'
+                          '<c r="B1" t="s"><v>99</v></c><c r="C1" t="s"><v>-1</v></c><c r="D1"><v>abc</v></c></row>'),
+    "doctype": '<?xml version="1.0"?><!DOCTYPE x [<!ENTITY a "aaaa">]><worksheet %s><sheetData/></worksheet>' % NS,
+    "unclosed": '<worksheet %s><sheetData><row r="1"><c r="A1"><v>1' % NS,
+}
+
+SST = {
+    "plain": '<?xml version="1.0"?><sst %s count="3" uniqueCount="3"><si><t>Name</t></si><si><t>Время, с</t></si><si><t/></si></sst>' % NS,
+    "rich": ('<sst %s><si><r><rPr><b/></rPr><t>Bo</t></r><r><t xml:space="preserve">ld </t></r>'
+             '<rPh sb="0" eb="1"><t>ignored</t></rPh></si><si><t>&lt;&#1046;&gt;</t></si></sst>' % NS),
+    "huge-count": '<sst %s count="2147483647" uniqueCount="2147483647"><si><t>a</t></si></sst>' % NS,
+    "doctype": '<?xml version="1.0"?><!DOCTYPE sst [<!ENTITY e "x">]><sst %s><si><t>&e;</t></si></sst>' % NS,
+    "broken": '<sst %s><si><t>a</si>' % NS,
+}
+
+
+def xlsx(sheet, sst=SST["plain"], target="worksheets/sheet1.xml", name="Лист1", extra=None, method=zipfile.ZIP_DEFLATED):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", method) as z:
+        z.writestr("[Content_Types].xml", CT)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/workbook.xml", WB.format(name=name))
+        z.writestr("xl/_rels/workbook.xml.rels", WB_RELS.format(target=target))
+        z.writestr("xl/" + target.lstrip("/"), sheet)
+        if sst is not None:
+            z.writestr("xl/sharedStrings.xml", sst)
+        for n, d in (extra or {}).items():
+            z.writestr(n, d)
+    return buf.getvalue()
+
+
+def write_spreadsheet_targets():
+    t = "fuzz_xlsx"
+    clean(t)
+    put(t, "basic.xlsx", xlsx(SHEETS["names-and-numbers"]))
+    put(t, "stored.xlsx", xlsx(SHEETS["inline-and-formula"], method=zipfile.ZIP_STORED))
+    put(t, "no-sst.xlsx", xlsx(SHEETS["no-refs"], sst=None))
+    put(t, "absolute-target.xlsx", xlsx(SHEETS["names-and-numbers"], target="/xl/worksheets/sheet1.xml"))
+    put(t, "climbing-target.xlsx", xlsx(SHEETS["names-and-numbers"], target="../../etc/passwd"))
+    put(t, "far-cell.xlsx", xlsx(SHEETS["far-cell"]))
+    put(t, "doctype.xlsx", xlsx(SHEETS["doctype"]))
+    put(t, "rich-sst.xlsx", xlsx(SHEETS["names-and-numbers"], sst=SST["rich"]))
+    put(t, "truncated.xlsx", xlsx(SHEETS["names-and-numbers"])[:300])
+    put(t, "not-a-zip", b"PK\x03\x04" + b"\x00" * 60)
+    put(t, "xls-signature", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\x00" * 504)
+
+    t = "fuzz_xlsx_sheet"
+    clean(t)
+    for n, x in SHEETS.items():
+        put(t, n, b"\x00" + x.encode("utf-8"))
+    put(t, "rels", b"\x02" + WB_RELS.format(target="worksheets/sheet1.xml").encode())
+    put(t, "rels-climbing", b"\x02" + WB_RELS.format(target="../../../x.xml").encode())
+    put(t, "workbook", b"\x03" + WB.format(name="Код 503").encode())
+
+    t = "fuzz_xlsx_sst"
+    clean(t)
+    for n, x in SST.items():
+        put(t, n, x.encode("utf-8"))
+
+    t = "fuzz_xls"
+    clean(t)
+    try:
+        import xlwt
+    except ImportError:
+        print("python3-xlwt is missing: no .xls seeds made", file=sys.stderr)
+        return
+    def book(fill):
+        wb = xlwt.Workbook(encoding="utf-8")
+        ws = wb.add_sheet("Лист1")
+        fill(ws)
+        buf = io.BytesIO()
+        wb.save(buf)
+        return buf.getvalue()
+    def basic(ws):
+        ws.write(0, 0, "Время")
+        ws.write(0, 1, "U")
+        for r in range(1, 6):
+            ws.write(r, 0, r * 0.5)
+            ws.write(r, 1, -r * 1e-7)
+    def mixed(ws):
+        ws.write(0, 0, True)
+        ws.write(0, 2, "text")
+        ws.write(3, 1, 12345678901234)
+        ws.write(2, 2, xlwt.Formula("1+2"))
+    def far(ws):
+        ws.write(0, 0, "A")
+        ws.write(300, 200, 1.0)
+    put(t, "basic.xls", book(basic))
+    put(t, "mixed.xls", book(mixed))
+    put(t, "far.xls", book(far))
+    put(t, "truncated.xls", book(basic)[:1024])
+    put(t, "header-only", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\x00" * 504)
+
+
+# --- the evaluator and the digitizer --------------------------------------------
+
+def write_mymath_target():
+    t = "fuzz_mymath"
+    clean(t)
+    for i, e in enumerate(["2+3*4", "3-2-1", "2^3^2", "-5^2", "2(3+4)", "(1+2)(3+4)", "1\\2^2", "2\\4*2",
+                           "sin 1^2", "2*sin 1", "sin (1+2)", "sin(1)", ",5+1", "100000000*100000000",
+                           "0,000001*0,000001", "10^30", "10^31", "0,1^31", "cos 0", "log 100", "cosh 0",
+                           "sinh 1", "(1+2", "1 + 2", "", "1/0", "0/0", "log 0", "log ~1", "(~2)^0,5",
+                           "tan 1+ctg 1", "2^2147483647", "1,0000001^2147483647", "((((((1))))))", ")(", "2x",
+                           "1E5", "9^99^99"]):
+        put(t, "%02d" % i, e)
+
+
+def bmp(width, height, bits, pixels, palette=b"", compression=0, top_down=False):
+    header_size = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, bits, compression,
+                       len(pixels), 2835, 2835, len(palette) // 4, 0)
+    return b"BM" + struct.pack("<IHHI", header_size + len(pixels), 0, 0, header_size) + info + palette + pixels
+
+
+def write_bmp_target():
+    t = "fuzz_bmp"
+    clean(t)
+    w, h = 8, 6
+    rows24 = b"".join((b"\xff\xff\xff" * w if y != 2 else b"\x00\x00\xff" * w) + b"\x00" * ((4 - w * 3 % 4) % 4)
+                      for y in range(h))
+    put(t, "24bit.bmp", bmp(w, h, 24, rows24))
+    put(t, "24bit-top-down.bmp", bmp(w, h, 24, rows24, top_down=True))
+    put(t, "32bit.bmp", bmp(4, 4, 32, b"\x00\x00\xff\x00" * 16))
+    pal = b"\xff\xff\xff\x00\x00\x00\xff\x00"
+    put(t, "8bit.bmp", bmp(4, 4, 8, bytes([0, 1, 0, 1] * 4), palette=pal + b"\x00" * (256 * 4 - len(pal))))
+    put(t, "1bit.bmp", bmp(8, 2, 1, b"\xaa\x00\x00\x00\x55\x00\x00\x00", palette=pal))
+    put(t, "4bit.bmp", bmp(4, 2, 4, b"\x01\x10\x00\x00\x11\x00\x00\x00", palette=pal + b"\x00" * 56))
+    rle8 = b"\x04\x01\x00\x00\x02\x00\x02\x01\x00\x01"
+    put(t, "rle8.bmp", bmp(4, 2, 8, rle8, palette=pal + b"\x00" * (256 * 4 - len(pal)), compression=1))
+    put(t, "rle4.bmp", bmp(4, 2, 4, b"\x04\x12\x00\x00\x04\x21\x00\x01", palette=pal + b"\x00" * 56, compression=2))
+    put(t, "16bit.bmp", bmp(2, 2, 16, b"\x1f\x00\xe0\x03\x00\x7c\xff\x7f"))
+    put(t, "truncated.bmp", bmp(w, h, 24, rows24)[:80])
+    put(t, "huge-header.bmp", bmp(100000, 100000, 24, b"\x00" * 64))
+    put(t, "zero-size.bmp", bmp(0, 5, 24, b""))
+    put(t, "not-bmp", b"GIF89a" + b"\x00" * 40)
+
+
+def write_language_target():
+    t = "fuzz_language"
+    clean(t)
+    root = os.path.join(HERE, "..", "resources", "Languages")
+    for n in ("Eng.ln", "Rus.ln"):
+        p = os.path.join(root, n)
+        if os.path.exists(p):
+            with open(p, "rb") as f:
+                data = f.read()
+            put(t, n, data)
+            put(t, "short-" + n, b"".join(data.splitlines(True)[:20]))
+    put(t, "empty", b"")
+    put(t, "mnemonics", crlf("&&Open", "&File", "&", "a&&&b"))
+
+
+TARGETS = {
+    "language": write_language_target,
+    "mymath": write_mymath_target,
+    "bmp": write_bmp_target,
+    "spreadsheet": write_spreadsheet_targets,
+    "text": write_text_targets,
+    "project": write_project_target,
+}
+
+
+def main(argv):
+    wanted = argv[1:] or list(TARGETS)
+    for w in wanted:
+        TARGETS[w]()
+
+
+if __name__ == "__main__":
+    main(sys.argv)

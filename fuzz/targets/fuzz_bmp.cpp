@@ -1,0 +1,24 @@
+// The digitizer's bitmap reading and scan: any bytes as a .bmp file, then the
+// topmost pixel of a colour in every column and the lines of the curve file.
+#include "fuzz_common.h"
+
+#include <curvefile.h>
+
+#include <QBuffer>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QByteArray bytes = korfuzz::bytesOf(data, size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    korfuzz::refusalsAllowed([&] {
+        const QImage image = kor::readBitmap(&buffer, QStringLiteral("fuzz.bmp"));
+        KORFUZZ_CHECK(!image.isNull() && qint64(image.width()) * image.height() <= kor::kMaxBitmapPixels);
+        // The colour of the first pixel, as a click on it picks it.
+        const QList<int> heights = kor::topmostHeights(image, image.pixel(0, 0) & 0xFFFFFF);
+        KORFUZZ_CHECK(heights.size() <= image.width());
+        for (int h : heights) KORFUZZ_CHECK(h >= 1 && h <= image.height());
+        kor::heightLines(heights);
+    });
+    return 0;
+}

@@ -1,0 +1,50 @@
+// The data table's character store and the data base reader under the
+// shapes that hostile files take: texts longer than a store block, cells set
+// from the table's own texts, and millions of one-line columns.
+#include <database.h>
+#include <datatable.h>
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+using kor::DataTable;
+
+TEST(DataTableStore, LongShortAndSelfCopiedTexts)
+{
+    DataTable t;
+    const QString longText(200000, QLatin1Char('x'));
+    t.setCell(0, 0, QStringLiteral("name"));
+    t.setCell(0, 1, longText);            // a block of its own
+    t.setCell(1, 0, QStringLiteral("b"));  // goes on after it
+    t.setCell(2, 5, longText.left(65536)); // exactly one block
+    t.setCell(3, 0, t.cellView(0, 1));     // copied from the table itself, store grows meanwhile
+    t.setCell(0, 0, t.cellView(0, 0).mid(1));  // shorter text over its own place
+    EXPECT_EQ(t.cell(0, 1), longText);
+    EXPECT_EQ(t.cell(1, 0), QStringLiteral("b"));
+    EXPECT_EQ(t.cell(2, 5), longText.left(65536));
+    EXPECT_EQ(t.cell(3, 0), longText);
+    EXPECT_EQ(t.cell(0, 0), QStringLiteral("ame"));
+    for (int i = 0; i < 70000; ++i) t.setCell(4, i, QString::number(i));  // many blocks
+    EXPECT_EQ(t.cell(4, 69999), QStringLiteral("69999"));
+    EXPECT_EQ(t.cell(0, 1), longText);
+    t.clearCells();
+    EXPECT_TRUE(t.isEmpty(0, 1));
+    t.setCell(0, 0, QStringLiteral("again"));
+    EXPECT_EQ(t.cell(0, 0), QStringLiteral("again"));
+}
+
+TEST(DataBaseReader, MillionsOfOneLineColumnsBothPaths)
+{
+    // Plain ASCII (the fast path) and a Cyrillic name (decoded text) give the
+    // same shape: every line a column of its own.
+    for (const QByteArray& name : {QByteArray("a"), QByteArray("\xd0\x96")}) {
+        QByteArray bytes("2\n3\n");
+        for (int i = 0; i < 1000000; ++i) bytes += name + '\n';
+        DataTable t;
+        kor::loadDataBase(t, bytes);
+        EXPECT_EQ(t.storedCols(), 1000000);
+        EXPECT_EQ(t.cell(999999, 0), QString::fromUtf8(name));
+        EXPECT_EQ(t.colCount(), 2);
+    }
+}
