@@ -67,9 +67,9 @@ struct Signals {
             for (int i = 0; i < kPoints; ++i) y[k][size_t(i)] = signalValue(k, i, kPoints);
         }
     }
-    void add(ChartSeries* s, int k, int from, int to) const
+    void add(ChartSeries* s, int k, int from, int to, double xScale = 1.0) const
     {
-        for (int i = from; i < to; ++i) s->addXY(x[size_t(i)], y[k][size_t(i)]);
+        for (int i = from; i < to; ++i) s->addXY(x[size_t(i)] * xScale, y[k][size_t(i)]);
     }
 };
 
@@ -139,7 +139,9 @@ void BM_AnimationTick(benchmark::State& state)
         // Untimed: the growing series back to `held` points, fully drawn.
         state.PauseTiming();
         grow->clear();
-        sig().add(grow, 5, 0, held);
+        // X stops just short of the right edge, so that every tick, the last
+        // ones too, paints pixels inside the frame.
+        sig().add(grow, 5, 0, held, 0.98);
         sc.chart.replotNow();
         QCoreApplication::processEvents();
         paintsBefore = sc.counter.paints;
@@ -147,7 +149,7 @@ void BM_AnimationTick(benchmark::State& state)
         state.ResumeTiming();
 
         t.start();
-        sig().add(grow, 5, held, held + 50);
+        sig().add(grow, 5, held, held + 50, 0.98);
         sc.chart.replotNow();
         QCoreApplication::processEvents();
         ms.push_back(t.nsecsElapsed() / 1e6);

@@ -25,12 +25,24 @@ void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first)
     }
 }
 
+int declaredCount(const QString& text, bool columns)
+{
+    const int n = toInt(text);
+    const int limit = columns ? kMaxDeclaredCols : kMaxDeclaredRows;
+    if (n > limit)
+        throw Error(QStringLiteral("The file declares %1 %2; at most %3 can be shown.")
+                        .arg(n)
+                        .arg(columns ? QStringLiteral("columns") : QStringLiteral("rows"))
+                        .arg(limit));
+    return n;
+}
+
 void readDataBase(DataTable& table, const QStringList& lines)
 {
     if (lines.isEmpty()) throw Error(QStringLiteral("List index out of bounds (0)"));
-    table.setColCount(toInt(lines[0]));
+    table.setColCount(declaredCount(lines[0], true));
     if (lines.size() < 2) throw Error(QStringLiteral("List index out of bounds (1)"));
-    table.setRowCount(toInt(lines[1]));
+    table.setRowCount(declaredCount(lines[1], false));
     if (lines.size() >= 3) placeColumnRun(table, lines, 2);
 }
 
@@ -82,11 +94,11 @@ void loadLines(DataTable& table, const Ch* d, qsizetype n)
     forEachLine(d, n, [&](const Ch* p, qsizetype len) {
         const qsizetype i = index++;
         if (i == 0) {
-            table.setColCount(toInt(lineText(p, len)));
+            table.setColCount(declaredCount(lineText(p, len), true));
             return;
         }
         if (i == 1) {
-            table.setRowCount(toInt(lineText(p, len)));
+            table.setRowCount(declaredCount(lineText(p, len), false));
             return;
         }
         if (!lineIsNumber(p, len, sep)) {

@@ -12,6 +12,15 @@
 
 namespace kor {
 
+// The largest shown size a file may declare: a grid and nine column lists
+// of more columns, or a grid of more rows, cannot be shown.
+constexpr int kMaxDeclaredCols = 65535;
+constexpr int kMaxDeclaredRows = 16777216;
+
+// A declared column or row count (line 0 or 1 of a data base or project):
+// a whole number, refused with a clear message above the limits.
+int declaredCount(const QString& text, bool columns);
+
 // Places lines[first..] into the table by the column run rule.
 void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first);
 

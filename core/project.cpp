@@ -54,8 +54,10 @@ int projectInt(const QStringList& lines, int index)
 
 void readProjectTable(DataTable& table, const QStringList& lines)
 {
-    table.setColCount(projectInt(lines, 0));
-    table.setRowCount(projectInt(lines, 1));
+    projectInt(lines, 0);
+    table.setColCount(declaredCount(lines[0], true));
+    projectInt(lines, 1);
+    table.setRowCount(declaredCount(lines[1], false));
     if (lines.size() > kProjectHeaderLines) placeColumnRun(table, lines, kProjectHeaderLines);
 }
 

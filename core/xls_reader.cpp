@@ -6,6 +6,7 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -173,11 +174,28 @@ bool writeAll(int fd, const char* p, size_t n)
     return true;
 }
 
-bool sendRecord(int fd, qint32 col, qint32 row, const QByteArray& text)
-{
-    const qint32 head[3] = {col, row, qint32(text.size())};
-    return writeAll(fd, reinterpret_cast<const char*>(head), sizeof head) && writeAll(fd, text.constData(), size_t(text.size()));
-}
+// Records are gathered and written in blocks of about 64 KB.
+class RecordWriter {
+public:
+    explicit RecordWriter(int fd) : m_fd(fd) { m_buf.reserve(1 << 17); }
+    bool send(qint32 col, qint32 row, const QByteArray& text)
+    {
+        const qint32 head[3] = {col, row, qint32(text.size())};
+        m_buf.append(reinterpret_cast<const char*>(head), sizeof head);
+        m_buf.append(text);
+        return m_buf.size() < (1 << 16) || flush();
+    }
+    bool flush()
+    {
+        const bool ok = writeAll(m_fd, m_buf.constData(), size_t(m_buf.size()));
+        m_buf.clear();
+        return ok;
+    }
+
+private:
+    int m_fd;
+    QByteArray m_buf;
+};
 
 [[noreturn]] void childMain(int fd, const QByteArray& encodedPath)
 {
@@ -187,18 +205,20 @@ bool sendRecord(int fd, qint32 col, qint32 row, const QByteArray& text)
 #endif
     alarm(kChildSeconds);
     int status = 0;
+    RecordWriter out(fd);
     try {
-        readWithFreexl(encodedPath, [fd](int c, int r, QString&& text) {
-            if (!text.isEmpty() && !sendRecord(fd, c, r, text.toUtf8())) _exit(3);
+        readWithFreexl(encodedPath, [&out](int c, int r, QString&& text) {
+            if (!text.isEmpty() && !out.send(c, r, text.toUtf8())) _exit(3);
         });
-        sendRecord(fd, kRecordEnd, 0, QByteArray());
+        out.send(kRecordEnd, 0, QByteArray());
     } catch (const Error& e) {
-        sendRecord(fd, kRecordError, 0, e.message().toUtf8());
+        out.send(kRecordError, 0, e.message().toUtf8());
     } catch (const std::bad_alloc&) {
-        sendRecord(fd, kRecordError, 0, QByteArrayLiteral("there is not enough memory to read it"));
+        out.send(kRecordError, 0, QByteArrayLiteral("there is not enough memory to read it"));
     } catch (...) {
         status = 4;
     }
+    if (!out.flush()) status = 3;
     ::close(fd);
     _exit(status);
 }
@@ -210,21 +230,36 @@ public:
     bool read(char* p, size_t n)
     {
         while (n > 0) {
-            pollfd pfd{m_fd, POLLIN, 0};
-            const int pr = ::poll(&pfd, 1, (kChildSeconds + 5) * 1000);
-            if (pr < 0 && errno == EINTR) continue;
-            if (pr <= 0) return false;
-            const ssize_t r = ::read(m_fd, p, n);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return false;
-            p += r;
-            n -= size_t(r);
+            if (m_pos == m_len && !fill()) return false;
+            const size_t k = std::min(n, m_len - m_pos);
+            std::memcpy(p, m_buf + m_pos, k);
+            m_pos += k;
+            p += k;
+            n -= k;
         }
         return true;
     }
 
 private:
+    bool fill()
+    {
+        for (;;) {
+            pollfd pfd{m_fd, POLLIN, 0};
+            const int pr = ::poll(&pfd, 1, (kChildSeconds + 5) * 1000);
+            if (pr < 0 && errno == EINTR) continue;
+            if (pr <= 0) return false;
+            const ssize_t r = ::read(m_fd, m_buf, sizeof m_buf);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            m_pos = 0;
+            m_len = size_t(r);
+            return true;
+        }
+    }
+
     int m_fd;
+    char m_buf[1 << 16];
+    size_t m_pos = 0, m_len = 0;
 };
 
 Error unreadable()

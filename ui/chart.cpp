@@ -58,8 +58,7 @@ int snapPx(double v) { return int(std::floor(v + 0.5)); }
 
 // ---------------------------------------------------------------- the plot
 
-// QCustomPlot with the series picture composed between the paint buffer of
-// background and grids and the one of axes and legend.
+// QCustomPlot with the series picture composed over its paint buffer.
 class ChartPlot : public QCustomPlot {
 public:
     explicit ChartPlot(Chart* chart) : QCustomPlot(chart), m_chart(chart) {}
@@ -75,15 +74,17 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
-        // The first buffer is opaque (the backdrop paints it white), so it is
-        // copied rather than blended; series and the axes' buffer go over it.
+        // The buffer is opaque (the backdrop paints it white), so it is copied
+        // rather than blended; the series go over it.
         QCPPainter painter(this);
         if (!painter.isActive()) return;
         for (int i = 0; i < mPaintBuffers.size(); ++i) {
             painter.setCompositionMode(i == 0 ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
             mPaintBuffers.at(i)->draw(&painter);
-            if (i == 0 && !canvas.usedRect().isEmpty())
+            if (i == 0 && !canvas.usedRect().isEmpty()) {
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 painter.drawImage(canvas.usedRect().topLeft(), canvas.image(), canvas.usedRect());
+            }
         }
     }
 
@@ -119,7 +120,7 @@ private:
     Chart* m_chart;
 };
 
-// The frame, the axes drawn through the middle: above the series.
+// The frame, the axes drawn through the middle (the series go over them).
 class ChartFrontItem : public QCPLayerable {
 public:
     ChartFrontItem(Chart* chart, QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("axes")), m_chart(chart) {}
@@ -180,30 +181,18 @@ void ChartSeries::setVisible(bool v)
     m_chart->seriesChanged();
 }
 
-void ChartSeries::addXY(double x, double y)
-{
-    m_x.push_back(x);
-    m_y.push_back(y);
-    m_chart->seriesAppended();
-}
-
-void ChartSeries::add(double y) { addXY(double(m_x.size()), y); }
-
 void ChartSeries::clear()
 {
-    if (m_x.empty()) return;
-    m_x.clear();
-    m_y.clear();
+    if (m_pts.empty()) return;
+    m_pts.clear();
+    m_sorted = true;
     m_drawn = 0;
     m_chart->seriesChanged();
 }
 
 void ChartSeries::reserve(int n)
 {
-    if (n > 0) {
-        m_x.reserve(size_t(n));
-        m_y.reserve(size_t(n));
-    }
+    if (n > 0) m_pts.reserve(size_t(n));
 }
 
 // ---------------------------------------------------------------- chart
@@ -233,12 +222,9 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
     m_plot->setLocale(loc);
     m_plot->installEventFilter(this);
 
-    // Layers: background, grid, legend, overlay, main (series) in the first
-    // paint buffer; axes (buffered) on top. The series picture goes between.
+    // One paint buffer for everything QCustomPlot draws (background, grid,
+    // axes, frame, legend); the series picture goes over it, inside the frame.
     m_plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
-    m_plot->moveLayer(m_plot->layer(QStringLiteral("legend")), m_plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
-    m_plot->moveLayer(m_plot->layer(QStringLiteral("overlay")), m_plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
-    m_plot->layer(QStringLiteral("axes"))->setMode(QCPLayer::lmBuffered);
 
     QFont f = font();
     f.setPointSizeF(8.5);
@@ -696,10 +682,15 @@ QRect Chart::drawSeries(ChartSeries& s, int from, int to) const
     // rectangle touched.
     Canvas& canvas = m_plot->canvas;
     const QRect f = frontRect();
+    const QRect inner = f.adjusted(1, 1, -1, -1);  // the frame stays whole
     const ViewKey k = currentKey();
     const PixelMap m = PixelMap::forRect(f, k.x0, k.x1, k.y0, k.y1);
     thread_local Polylines pl;
-    pl.build(s.m_x.data(), s.m_y.data(), from, to, m);
+    const double* xy = &s.m_pts.data()->x;
+    if (s.m_sorted)
+        pl.buildSorted(xy, from, to, m);
+    else
+        pl.build(xy, from, to, m);
     if (pl.count() == 0) return {};
     const SeriesPasses p = passes(depth());
     const int rank = 2 * std::min(s.m_index, 126) + 1;
@@ -707,10 +698,10 @@ QRect Chart::drawSeries(ChartSeries& s, int from, int to) const
     canvas.setColor(rank, ribbonColor(s.m_color).rgb());
     canvas.setColor(rank + 1, s.m_color.rgb());
     if (p.ribbonCount > 0) {
-        const QRect clip(f.left(), f.top() - depth(), f.width() + depth(), f.height() + depth());
-        touched |= canvas.paint(pl, rank, clip, s.m_penWidth, p.ribbon, p.ribbonCount);
+        const QRect clip(inner.left(), inner.top() - depth(), inner.width() + depth(), inner.height() + depth());
+        touched |= canvas.paintRibbon(pl, rank, clip, s.m_penWidth, p.ribbonCount / 2);
     }
-    touched |= canvas.paint(pl, rank + 1, f, s.m_penWidth, p.line, 1);
+    touched |= canvas.paint(pl, rank + 1, inner, s.m_penWidth, p.line, 1);
     return touched;
 }
 
@@ -744,13 +735,17 @@ void ChartSeriesItem::draw(QCPPainter* painter)
     painter->setAntialiasing(true);
     for (auto& s : c.m_series) {
         if (!s->m_visible || s->count() == 0) continue;
-        pl.build(s->m_x.data(), s->m_y.data(), 0, s->count(), m);
-        const auto stroke = [&](const QColor& col, const QPoint& off, const QRect& clip) {
+        const double* xy = &s->m_pts.data()->x;
+        if (s->m_sorted)
+            pl.buildSorted(xy, 0, s->count(), m);
+        else
+            pl.build(xy, 0, s->count(), m);
+        const auto stroke = [&](const QColor& col, const QPointF& off, double width, const QRect& clip) {
             painter->save();
             painter->setClipRect(clip, Qt::IntersectClip);
             painter->translate(off);
             painter->scale(1.0 / q, 1.0 / q);
-            QPen pen(col, double(s->m_penWidth * q), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QPen pen(col, width * q, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             painter->setPen(pen);
             for (int i = 0; i < pl.count(); ++i) {
                 if (pl.size(i) == 1)
@@ -761,10 +756,12 @@ void ChartSeriesItem::draw(QCPPainter* painter)
             painter->restore();
         };
         if (p.ribbonCount > 0) {
+            // The ribbon as one broad stroke halfway into the depth.
             const QRect clip(f.left(), f.top() - c.depth(), f.width() + c.depth(), f.height() + c.depth());
-            for (int i = 0; i < p.ribbonCount; ++i) stroke(ribbonColor(s->m_color), p.ribbon[i], clip);
+            const double half = p.ribbonCount / 4.0;
+            stroke(ribbonColor(s->m_color), QPointF(half + 0.5, -half), 2 * half + s->m_penWidth, clip);
         }
-        stroke(s->m_color, QPoint(0, 0), f);
+        stroke(s->m_color, QPointF(0, 0), s->m_penWidth, f.adjusted(1, 1, -1, -1));
     }
     painter->restore();
 }

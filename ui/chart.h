@@ -55,15 +55,15 @@ public:
     void setVisible(bool v);
     bool isVisible() const { return m_visible; }
 
-    void addXY(double x, double y);
+    inline void addXY(double x, double y);
     // Adds y with X = the number of points already held (0, 1, 2, ...).
-    void add(double y);
+    void add(double y) { addXY(double(m_pts.size()), y); }
     void clear();
     void reserve(int n);
 
-    int count() const { return int(m_x.size()); }
-    double x(int i) const { return m_x[size_t(i)]; }
-    double y(int i) const { return m_y[size_t(i)]; }
+    int count() const { return int(m_pts.size()); }
+    double x(int i) const { return m_pts[size_t(i)].x; }
+    double y(int i) const { return m_pts[size_t(i)].y; }
 
 private:
     friend class Chart;
@@ -77,8 +77,12 @@ private:
     QColor m_color;
     int m_penWidth = 1;
     bool m_visible = true;
-    std::vector<double> m_x, m_y;
-    int m_drawn = 0;  // points already in the series picture
+    struct Point {
+        double x, y;
+    };
+    std::vector<Point> m_pts;  // x, y, x, y, ... for the drawing
+    bool m_sorted = true;      // X never decreases (and is never NaN)
+    int m_drawn = 0;       // points already in the series picture
 };
 
 class Chart : public QWidget {
@@ -243,5 +247,14 @@ private:
     double m_animFrom[4] = {0, 0, 0, 0}, m_animTo[4] = {0, 0, 0, 0};
     int m_animStep = 0;
 };
+
+// Appending is the hot path of drawing at once: no call unless the chart
+// has to be told that a repaint is due.
+inline void ChartSeries::addXY(double x, double y)
+{
+    if (!m_pts.empty() ? !(x >= m_pts.back().x) : x != x) m_sorted = false;
+    m_pts.push_back({x, y});
+    if (!m_chart->m_replotPending) m_chart->seriesAppended();
+}
 
 }  // namespace kor

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kor::chartlines {
 
@@ -66,7 +71,7 @@ void Polylines::clear()
     m_bx1 = m_by1 = -1;
 }
 
-void Polylines::build(const double* xs, const double* ys, int from, int to, const PixelMap& m)
+void Polylines::build(const double* xy, int from, int to, const PixelMap& m)
 {
     clear();
     if (to - from > 0) m_pts.reserve(size_t(std::min(to - from, 16384)));
@@ -122,11 +127,53 @@ void Polylines::build(const double* xs, const double* ys, int from, int to, cons
     unsigned char bin[kBlock];
     for (int base = from; base < to; base += kBlock) {
         const int n = std::min(kBlock, to - base);
-        const double* bx = xs + base;
-        const double* by = ys + base;
+        const double* bxy = xy + 2 * size_t(base);
+#if defined(__SSE2__)
+        {
+            // Two points at a time: map, test against the safe box (false for
+            // NaN), clamp so that rounding is defined for every value.
+            const __m128d vxLo = _mm_set1_pd(xLo), vxS = _mm_set1_pd(xScale), vxO = _mm_set1_pd(xOff);
+            const __m128d vyLo = _mm_set1_pd(yLo), vyS = _mm_set1_pd(yScale), vyO = _mm_set1_pd(yOff);
+            const __m128d vsl = _mm_set1_pd(sl), vsr = _mm_set1_pd(sr), vst = _mm_set1_pd(st), vsb = _mm_set1_pd(sb);
+            const __m128d bias = _mm_set1_pd(1048576.5);
+            const __m128i ibias = _mm_set1_epi32(1048576);
+            int k = 0;
+            for (; k + 1 < n; k += 2) {
+                const __m128d p0 = _mm_loadu_pd(bxy + 2 * k), p1 = _mm_loadu_pd(bxy + 2 * k + 2);
+                const __m128d px = _mm_add_pd(vxO, _mm_mul_pd(_mm_sub_pd(_mm_unpacklo_pd(p0, p1), vxLo), vxS));
+                const __m128d py = _mm_sub_pd(vyO, _mm_mul_pd(_mm_sub_pd(_mm_unpackhi_pd(p0, p1), vyLo), vyS));
+                _mm_storeu_pd(bpx + k, px);
+                _mm_storeu_pd(bpy + k, py);
+                const __m128d in = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(px, vsl), _mm_cmple_pd(px, vsr)),
+                                              _mm_and_pd(_mm_cmpge_pd(py, vst), _mm_cmple_pd(py, vsb)));
+                const int mask = _mm_movemask_pd(in);
+                bin[k] = mask & 1;
+                bin[k + 1] = (mask >> 1) & 1;
+                // max/min return the second operand for NaN: NaN becomes the box edge.
+                const __m128d cx = _mm_min_pd(_mm_max_pd(px, vsl), vsr);
+                const __m128d cy = _mm_min_pd(_mm_max_pd(py, vst), vsb);
+                const __m128i ix = _mm_sub_epi32(_mm_cvttpd_epi32(_mm_add_pd(cx, bias)), ibias);
+                const __m128i iy = _mm_sub_epi32(_mm_cvttpd_epi32(_mm_add_pd(cy, bias)), ibias);
+                bix[k] = _mm_cvtsi128_si32(ix);
+                bix[k + 1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(ix, 1));
+                biy[k] = _mm_cvtsi128_si32(iy);
+                biy[k + 1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(iy, 1));
+            }
+            for (; k < n; ++k) {
+                const double px = xOff + (bxy[2 * k] - xLo) * xScale, py = yOff - (bxy[2 * k + 1] - yLo) * yScale;
+                bpx[k] = px;
+                bpy[k] = py;
+                bin[k] = (px >= sl) & (px <= sr) & (py >= st) & (py <= sb);
+                const double cx = px < sr ? (px > sl ? px : sl) : sr;
+                const double cy = py < sb ? (py > st ? py : st) : sb;
+                bix[k] = int(cx + 1048576.5) - 1048576;
+                biy[k] = int(cy + 1048576.5) - 1048576;
+            }
+        }
+#else
         for (int k = 0; k < n; ++k) {
-            bpx[k] = xOff + (bx[k] - xLo) * xScale;
-            bpy[k] = yOff - (by[k] - yLo) * yScale;
+            bpx[k] = xOff + (bxy[2 * k] - xLo) * xScale;
+            bpy[k] = yOff - (bxy[2 * k + 1] - yLo) * yScale;
         }
         for (int k = 0; k < n; ++k) {
             const double px = bpx[k], py = bpy[k];
@@ -137,18 +184,27 @@ void Polylines::build(const double* xs, const double* ys, int from, int to, cons
             bix[k] = int(cx + 1048576.5) - 1048576;
             biy[k] = int(cy + 1048576.5) - 1048576;
         }
+#endif
         for (int k = 0; k < n; ++k) {
             const bool inside = bin[k];
             if (inside && prevInside) {
-                const int x = bix[k], y = biy[k];
-                if (run && x == runX) {
-                    mn = std::min(mn, y);
-                    mx = std::max(mx, y);
-                    last = y;
+                if (run && bix[k] == runX) {
+                    // Extend the current column as far as it goes, in registers.
+                    const int x = runX;
+                    int lmn = mn, lmx = mx, kk = k;
+                    while (kk < n && bin[kk] && bix[kk] == x) {
+                        const int y = biy[kk];
+                        lmn = std::min(lmn, y);
+                        lmx = std::max(lmx, y);
+                        ++kk;
+                    }
+                    mn = lmn;
+                    mx = lmx;
+                    last = biy[kk - 1];
+                    k = kk - 1;
                 } else {
-                    put(x, y);
+                    put(bix[k], biy[k]);
                 }
-                prevInside = true;
                 continue;
             }
             const double px = bpx[k], py = bpy[k];
@@ -194,6 +250,171 @@ void Polylines::build(const double* xs, const double* ys, int from, int to, cons
     }
 }
 
+void Polylines::buildSorted(const double* xy, int from, int to, const PixelMap& m)
+{
+    if (!(m.xScale > 0) || !(m.yScale > 0)) {
+        build(xy, from, to, m);
+        return;
+    }
+    clear();
+    bool run = false;
+    int runX = 0, first = 0, mn = 0, mx = 0, last = 0;
+    int lineStart = 0;
+    int bx0 = INT32_MAX, by0 = INT32_MAX, bx1 = INT32_MIN, by1 = INT32_MIN;
+    const auto flush = [&] {
+        if (!run) return;
+        run = false;
+        m_pts.emplace_back(runX, first);
+        if (mn != first) m_pts.emplace_back(runX, mn);
+        if (mx != mn) m_pts.emplace_back(runX, mx);
+        if (last != mx) m_pts.emplace_back(runX, last);
+        bx0 = std::min(bx0, runX);
+        bx1 = std::max(bx1, runX);
+        by0 = std::min(by0, mn);
+        by1 = std::max(by1, mx);
+    };
+    const auto put = [&](int x, int y) {
+        if (run && x == runX) {
+            mn = std::min(mn, y);
+            mx = std::max(mx, y);
+            last = y;
+            return;
+        }
+        flush();
+        run = true;
+        runX = x;
+        first = mn = mx = last = y;
+    };
+    const auto endLine = [&] {
+        flush();
+        if (int(m_pts.size()) > lineStart) {
+            m_ends.push_back(int(m_pts.size()));
+            lineStart = int(m_pts.size());
+        }
+    };
+
+    const double xLo = m.xLo, xScale = m.xScale, xOff = m.xOff;
+    const double yLo = m.yLo, yScale = m.yScale, yOff = m.yOff;
+    const double sl = m.safeLeft, sr = m.safeRight, st = m.safeTop, sb = m.safeBottom;
+    const auto pxAt = [&](int i) { return xOff + (xy[2 * size_t(i)] - xLo) * xScale; };
+    const auto yAt = [&](int i) { return xy[2 * size_t(i) + 1]; };
+    const auto pyOf = [&](double y) { return yOff - (y - yLo) * yScale; };
+    const auto colAt = [&](int i) {
+        const double px = pxAt(i);
+        return snap(px < sr ? (px > sl ? px : sl) : sr);
+    };
+    // First index in [a, b) for which pred holds (pred is monotone).
+    const auto lowerBound = [](int a, int b, auto pred) {
+        while (a < b) {
+            const int mid = a + (b - a) / 2;
+            if (pred(mid))
+                b = mid;
+            else
+                a = mid + 1;
+        }
+        return a;
+    };
+    // Segments with both ends left (right) of the box draw nothing: one point
+    // before the box and one after it are all that is needed.
+    const int enter = lowerBound(from, to, [&](int i) { return pxAt(i) >= sl; });
+    const int leave = lowerBound(enter, to, [&](int i) { return pxAt(i) > sr; });
+    const int start = std::max(from, enter - 1), stop = std::min(to, leave + 1);
+
+    bool havePrev = false, prevInside = false;
+    double ppx = 0, ppy = 0;
+    int pointwiseUntil = start;  // a column that failed the sweep goes point by point
+    for (int i = start; i < stop;) {
+        const double px = pxAt(i), py = pyOf(yAt(i));
+        const bool inside = px >= sl && px <= sr && py >= st && py <= sb;
+        if (inside && prevInside) {
+            put(snap(px), snap(py));
+            ppx = px;
+            ppy = py;
+            ++i;
+            // The rest of this pixel column in one sweep, when it lies well
+            // inside the box and holds numbers only.
+            if (i < pointwiseUntil || runX <= sl + 2 || runX >= sr - 2 || i >= stop || colAt(i) != runX) continue;
+            int step = 1, hi = i + 1;
+            while (hi < stop && colAt(hi) == runX) {
+                step *= 2;
+                hi = std::min(stop, i + step);
+            }
+            const int e = lowerBound(i, hi, [&](int j) { return colAt(j) != runX; });
+            double ymin = yAt(i), ymax = ymin;
+            bool bad = false;
+            int j = i;
+#if defined(__SSE2__)
+            {
+                __m128d vmn = _mm_set1_pd(ymin), vmx = vmn, vbad = _mm_setzero_pd();
+                for (; j + 1 < e; j += 2) {
+                    const __m128d v = _mm_unpackhi_pd(_mm_loadu_pd(xy + 2 * size_t(j)), _mm_loadu_pd(xy + 2 * size_t(j) + 2));
+                    vmn = _mm_min_pd(vmn, v);
+                    vmx = _mm_max_pd(vmx, v);
+                    vbad = _mm_or_pd(vbad, _mm_cmpunord_pd(v, v));
+                }
+                double a[2], b[2];
+                _mm_storeu_pd(a, vmn);
+                _mm_storeu_pd(b, vmx);
+                ymin = std::min(a[0], a[1]);
+                ymax = std::max(b[0], b[1]);
+                bad = _mm_movemask_pd(vbad) != 0;
+            }
+#endif
+            for (; j < e; ++j) {
+                const double y = yAt(j);
+                ymin = y < ymin ? y : ymin;
+                ymax = y > ymax ? y : ymax;
+                bad |= y != y;
+            }
+            const double pyTop = pyOf(ymax), pyBottom = pyOf(ymin);
+            if (bad || !(pyTop >= st && pyBottom <= sb)) {
+                pointwiseUntil = e;
+                continue;
+            }
+            mn = std::min(mn, snap(pyTop));
+            mx = std::max(mx, snap(pyBottom));
+            ppx = pxAt(e - 1);
+            ppy = pyOf(yAt(e - 1));
+            last = snap(ppy);
+            i = e;
+            continue;
+        }
+        if (!std::isfinite(px) || !std::isfinite(py)) {
+            endLine();
+            havePrev = prevInside = false;
+            ++i;
+            continue;
+        }
+        if (!havePrev) {
+            if (inside) put(snap(px), snap(py));
+        } else {
+            double ax = ppx, ay = ppy, ex = px, ey = py;
+            if (clipSegment(ax, ay, ex, ey, m)) {
+                if (!prevInside) {
+                    endLine();
+                    put(snap(ax), snap(ay));
+                }
+                put(snap(ex), snap(ey));
+                if (!inside) endLine();
+            } else {
+                endLine();
+            }
+        }
+        havePrev = true;
+        prevInside = inside;
+        ppx = px;
+        ppy = py;
+        ++i;
+    }
+    endLine();
+    if (bx1 >= bx0) {
+        m_bx0 = bx0;
+        m_by0 = by0;
+        m_bx1 = bx1;
+        m_by1 = by1;
+    }
+}
+
 QRect Polylines::bounds() const
 {
     if (m_bx1 < m_bx0) return {};
@@ -210,15 +431,16 @@ void Canvas::reset(const QSize& size)
         m_img = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
         m_rank.assign(size_t(std::max(0, size.width() * size.height())), 0);
         if (!m_img.isNull()) m_img.fill(Qt::transparent);
+        m_stale = QRect();
     } else if (!m_used.isEmpty()) {
-        // Only what was painted needs clearing.
+        // Only what was painted needs clearing; the colour image is redone
+        // from the ranks there by the next compose.
         const int w = m_img.width();
         for (int y = m_used.top(); y <= m_used.bottom(); ++y) {
-            auto* row = reinterpret_cast<quint32*>(m_img.scanLine(y));
-            std::fill(row + m_used.left(), row + m_used.right() + 1, 0u);
             std::uint8_t* rank = m_rank.data() + size_t(y) * size_t(w);
             std::fill(rank + m_used.left(), rank + m_used.right() + 1, std::uint8_t(0));
         }
+        m_stale |= m_used;
     }
     m_used = QRect();
 }
@@ -230,13 +452,25 @@ void Canvas::setColor(int rank, QRgb colour)
 
 void Canvas::compose(const QRect& rect)
 {
-    const QRect r = rect & m_img.rect();
+    const QRect r = (rect | m_stale) & m_img.rect();
+    m_stale = QRect();
     if (r.isEmpty()) return;
     const int w = m_img.width();
     for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* row = reinterpret_cast<quint32*>(m_img.scanLine(y));
         const std::uint8_t* rank = m_rank.data() + size_t(y) * size_t(w);
-        for (int x = r.left(); x <= r.right(); ++x) row[x] = m_palette[rank[x]];
+        int x = r.left();
+        // Mostly empty: eight pixels at a time where nothing is painted.
+        for (; x + 8 <= r.right() + 1; x += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, rank + x, 8);
+            if (eight == 0) {
+                std::fill(row + x, row + x + 8, 0u);
+            } else {
+                for (int i = 0; i < 8; ++i) row[x + i] = m_palette[rank[x + i]];
+            }
+        }
+        for (; x <= r.right(); ++x) row[x] = m_palette[rank[x]];
     }
 }
 
@@ -315,38 +549,85 @@ void Canvas::rasterise(const Polylines& pl)
     }
 }
 
-QRect Canvas::paint(const Polylines& pl, int rank, const QRect& clip, int w, const QPoint* offsets, int offsetCount)
+QRect Canvas::fillRuns(const std::vector<QRect>& runs, int rank, const QRect& clip, int w)
 {
-    if (m_img.isNull() || pl.count() == 0) return {};
     const QRect area = clip & m_img.rect();
     if (area.isEmpty()) return {};
-    rasterise(pl);
     const std::uint8_t r8 = std::uint8_t(std::clamp(rank, 1, 255));
     const int lo = -((w - 1) / 2);
     const int width = m_img.width();
     std::uint8_t* ranks = m_rank.data();
     int bx0 = INT32_MAX, by0 = INT32_MAX, bx1 = INT32_MIN, by1 = INT32_MIN;
-    for (int oi = 0; oi < offsetCount; ++oi) {
-        const int ox = offsets[oi].x() + lo, oy = offsets[oi].y() + lo;
-        for (const QRect& run : m_runs) {
-            const int l = std::max(run.left() + ox, area.left());
-            const int t = std::max(run.top() + oy, area.top());
-            const int r = std::min(run.right() + ox + w - 1, area.right());
-            const int b = std::min(run.bottom() + oy + w - 1, area.bottom());
-            if (l > r || t > b) continue;
-            std::uint8_t* row = ranks + size_t(t) * size_t(width);
+    for (const QRect& run : runs) {
+        const int l = std::max(run.left() + lo, area.left());
+        const int t = std::max(run.top() + lo, area.top());
+        const int r = std::min(run.right() + lo + w - 1, area.right());
+        const int b = std::min(run.bottom() + lo + w - 1, area.bottom());
+        if (l > r || t > b) continue;
+        std::uint8_t* row = ranks + size_t(t) * size_t(width) + l;
+        if (l == r) {
+            // A one-pixel column, the bulk of a dense series.
+            for (int y = t; y <= b; ++y, row += width) *row = std::max(*row, r8);
+        } else {
             for (int y = t; y <= b; ++y, row += width)
-                for (int x = l; x <= r; ++x) row[x] = std::max(row[x], r8);
-            bx0 = std::min(bx0, l);
-            by0 = std::min(by0, t);
-            bx1 = std::max(bx1, r);
-            by1 = std::max(by1, b);
+                for (int x = 0; x <= r - l; ++x) row[x] = std::max(row[x], r8);
         }
+        bx0 = std::min(bx0, l);
+        by0 = std::min(by0, t);
+        bx1 = std::max(bx1, r);
+        by1 = std::max(by1, b);
     }
     if (bx1 < bx0) return {};
     const QRect touched(QPoint(bx0, by0), QPoint(bx1, by1));
     m_used |= touched;
     return touched;
+}
+
+QRect Canvas::paint(const Polylines& pl, int rank, const QRect& clip, int w, const QPoint* offsets, int offsetCount)
+{
+    if (m_img.isNull() || pl.count() == 0) return {};
+    rasterise(pl);
+    QRect touched;
+    if (offsetCount == 1 && offsets[0].isNull()) return fillRuns(m_runs, rank, clip, w);
+    std::vector<QRect> moved(m_runs.size());
+    for (int oi = 0; oi < offsetCount; ++oi) {
+        for (size_t i = 0; i < m_runs.size(); ++i) moved[i] = m_runs[i].translated(offsets[oi]);
+        touched |= fillRuns(moved, rank, clip, w);
+    }
+    return touched;
+}
+
+QRect Canvas::paintRibbon(const Polylines& pl, int rank, const QRect& clip, int w, int depth)
+{
+    if (m_img.isNull() || pl.count() == 0 || depth < 1) return {};
+    rasterise(pl);
+    // (k, -k + 1) and (k, -k) together move a column run to one taller run
+    // in column x + k; a row run to two rows. Column runs are then sorted
+    // and merged where they overlap or touch.
+    m_ribbon.clear();
+    std::vector<QRect> wide;
+    for (const QRect& run : m_runs) {
+        for (int k = 1; k <= depth; ++k) {
+            if (run.width() == 1)
+                m_ribbon.emplace_back(run.left() + k, run.top() - k, 1, run.height() + 1);
+            else
+                wide.emplace_back(run.left() + k, run.top() - k, run.width(), 2);
+        }
+    }
+    std::sort(m_ribbon.begin(), m_ribbon.end(), [](const QRect& a, const QRect& b) {
+        return a.left() != b.left() ? a.left() < b.left() : a.top() < b.top();
+    });
+    size_t out = 0;
+    for (size_t i = 0; i < m_ribbon.size(); ++i) {
+        if (out > 0 && m_ribbon[out - 1].left() == m_ribbon[i].left() &&
+            m_ribbon[i].top() <= m_ribbon[out - 1].bottom() + 1) {
+            if (m_ribbon[i].bottom() > m_ribbon[out - 1].bottom()) m_ribbon[out - 1].setBottom(m_ribbon[i].bottom());
+        } else {
+            m_ribbon[out++] = m_ribbon[i];
+        }
+    }
+    m_ribbon.resize(out);
+    return fillRuns(m_ribbon, rank, clip, w) | fillRuns(wide, rank, clip, w);
 }
 
 }  // namespace kor::chartlines

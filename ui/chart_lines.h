@@ -35,8 +35,12 @@ struct PixelMap {
 
 class Polylines {
 public:
-    // Builds the polylines through points from..to-1 of xs/ys.
-    void build(const double* xs, const double* ys, int from, int to, const PixelMap& m);
+    // Builds the polylines through points from..to-1 of xy (x0, y0, x1, y1, ...).
+    void build(const double* xy, int from, int to, const PixelMap& m);
+    // The same polylines for xs non-decreasing (and never NaN) over from..to-1,
+    // much faster: points wholly beside the view are skipped and each pixel
+    // column is taken in one sweep over its values.
+    void buildSorted(const double* xy, int from, int to, const PixelMap& m);
     void clear();
 
     int count() const { return int(m_ends.size()); }
@@ -77,18 +81,25 @@ public:
     // square and moved by every offset in turn, within clip, with rank
     // (1..255). Returns the rectangle touched; compose() shows it.
     QRect paint(const Polylines& pl, int rank, const QRect& clip, int w, const QPoint* offsets, int offsetCount);
+    // Paints the 3D ribbon of the polylines with rank: the line moved by
+    // (k, -k + 1) and (k, -k) for k = 1..depth, each pixel widened to w x w,
+    // within clip. The same pixels as paint() with those offsets, with the
+    // overlaps merged first.
+    QRect paintRibbon(const Polylines& pl, int rank, const QRect& clip, int w, int depth);
     // Brings the colour image up to date within r.
     void compose(const QRect& r);
 
 private:
     void rasterise(const Polylines& pl);
     void addRun(int x, int y, int w, int h);
+    QRect fillRuns(const std::vector<QRect>& runs, int rank, const QRect& clip, int w);
 
     QImage m_img;
     std::vector<std::uint8_t> m_rank;
     quint32 m_palette[256] = {};
-    QRect m_used;  // everything painted since the last reset
-    std::vector<QRect> m_runs;
+    QRect m_used;   // everything painted since the last reset
+    QRect m_stale;  // colours left from before the last reset
+    std::vector<QRect> m_runs, m_ribbon;
 };
 
 }  // namespace kor::chartlines

@@ -151,8 +151,16 @@ void TForm1::wire()
     onTrack(TrackBar1, &TForm1::TrackBar1Change);
     connect(Chart1, &kor::Chart::zoomed, this, run(&TForm1::Chart1Zoom));
     connect(Chart1, &kor::Chart::undoZoomed, this, run(&TForm1::Chart1UndoZoom));
-    connect(Chart1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(Chart1->mapToGlobal(pos)); });
+    // The plot inside the chart keeps its mouse events (and so its context
+    // menu requests) from its parents: the chart and every widget in it ask
+    // for the pop-up menu themselves.
+    QList<QWidget*> chart1Parts = Chart1->findChildren<QWidget*>();
+    chart1Parts.prepend(Chart1);
+    for (QWidget* part : chart1Parts) {
+        part->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(part, &QWidget::customContextMenuRequested, this,
+                [this, part](const QPoint& pos) { PopupMenu1->popup(part->mapToGlobal(pos)); });
+    }
     onTimer(Timer1, &TForm1::Timer1Timer);
 
     // Phase portrait
@@ -685,6 +693,19 @@ void TForm1::runEnded()
         else if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
     }
     m_runSaved.clear();
+}
+
+void TForm1::setEnabledAfterRun(QObject* control, bool on)
+{
+    if (m_runActive) {
+        for (auto& saved : m_runSaved)
+            if (saved.first == control) {
+                saved.second = on;
+                return;
+            }
+    }
+    if (auto* w = qobject_cast<QWidget*>(control)) w->setEnabled(on);
+    else if (auto* a = qobject_cast<QAction*>(control)) a->setEnabled(on);
 }
 
 }  // namespace wb

@@ -342,6 +342,12 @@ public:
     void RedoActionExecute();
     // Ends a schedule animation and gives the controls back.
     void timerend();
+    // Draws the construction Construct has prepared into the current slot, or
+    // starts its animation.
+    void graph();
+    // Adds point i of mass to the series of the current slot (of the running
+    // animation while one runs) at X = i / (n - 1), Y = Normir(mass, i, obmax).
+    void postroenie(const kor::TArray& mass, double obmax, int i, int n);
 
     // ---------------------------------------------------------------- phase portrait
     void Button5Click();
@@ -439,6 +445,9 @@ public:
     void runStarted();
     void runEnded();
     bool runActive() const { return m_runActive; }
+    // Enables or disables one of the controls runStarted() takes away: at
+    // once when no run is active, else the state runEnded() gives back.
+    void setEnabledAfterRun(QObject* control, bool on);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -467,6 +476,16 @@ private:
     bool m_inLayout = false;
     bool m_runActive = false;
     QList<QPair<QObject*, bool>> m_runSaved;  // controls taken away by runStarted()
+    // The schedule animation under way, fixed when it starts: the slot it
+    // draws into, its smoothing code and derivative choice, its point count.
+    struct ScheduleRun {
+        bool active = false;
+        int slot = 0;
+        int smoothing = 0;
+        bool derivative = false;
+        int count = 0;
+    };
+    ScheduleRun m_scheduleRun;
 };
 
 // Font colour of a label (black for active degree controls, grey for inactive).

@@ -7,16 +7,6 @@
 
 namespace wb {
 
-// ------------------------------------------------------------------ schedule
-void TForm1::consGraphClick() {}
-void TForm1::Timer1Timer() {}
-void TForm1::SSActionExecute() {}
-void TForm1::AbortActionExecute() {}
-void TForm1::ClearActionExecute() {}
-void TForm1::UndoActionExecute() {}
-void TForm1::RedoActionExecute() {}
-void TForm1::timerend() {}
-
 // ------------------------------------------------------------------ phase portrait
 void TForm1::Button5Click() {}
 void TForm1::Button3Click() {}

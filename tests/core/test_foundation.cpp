@@ -322,3 +322,27 @@ TEST(DataTable, OverwriteAndSelfCopy)
     EXPECT_TRUE(t.isEmpty(0, 1));
     EXPECT_EQ(t.storedRows(0), 102);
 }
+
+TEST(DataBase, DeclaredSizesBeyondWhatCanBeShownAreRefused)
+{
+    struct Case {
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"2000000000\r\n2\r\nA\r\n", "The file declares 2000000000 columns; at most 65535 can be shown."},
+        {"2\r\n20000000\r\nA\r\n", "The file declares 20000000 rows; at most 16777216 can be shown."},
+        {"2\r\n20000000\r\n\xD0\x90\r\n", "The file declares 20000000 rows; at most 16777216 can be shown."},
+    };
+    for (const auto& c : cases) {
+        DataTable t;
+        try {
+            loadDataBase(t, c.bytes);
+            FAIL() << c.message;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+    DataTable ok;
+    loadDataBase(ok, QByteArray("65535\r\n16777216\r\nA\r\n"));
+    EXPECT_EQ(ok.colCount(), 65535);
+}

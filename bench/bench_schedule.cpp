@@ -1,0 +1,172 @@
+// Schedule animations at 1 ms per tick on a chart that already holds five
+// full schedules of 65,535 points: a least-squares schedule of 65,535 samples
+// and a spline schedule of 1,311 samples (65,500 points).
+//
+// Run time: the animation runs with the real timer and event loop, so the
+// chart's repaints between ticks are part of it; the figure is the wall time
+// over the nominal time (ticks x interval). Target: at most 1.1.
+// Tick cost: single ticks, each followed by the event processing it causes
+// (the chart's repaint), measured at the start, the middle and the end of
+// the run. Target: a median of at most 0.5 ms.
+// A run that falls far behind is cut off after three times its nominal time;
+// the ratio is then that of the ticks done so far.
+#include "Main.h"
+#include "Modal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSlider>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kLongColumn = 0;    // 65,535 samples
+constexpr int kSplineColumn = 1;  // 1,311 samples
+constexpr int kDegree = 3;
+
+void fillTable(wb::TForm1& w)
+{
+    w.dataTable.reset();
+    w.dataTable.setColCount(2);
+    w.dataTable.setRowCount(65536);
+    w.dataTable.setCell(kLongColumn, 0, QStringLiteral("Long"));
+    for (int r = 1; r <= 65535; ++r)
+        w.dataTable.setCell(kLongColumn, r, QString::number(std::sin(r * 0.001) * 10 + r * 1e-4, 'f', 4).replace('.', ','));
+    w.dataTable.setCell(kSplineColumn, 0, QStringLiteral("Short"));
+    for (int r = 1; r <= 1311; ++r)
+        w.dataTable.setCell(kSplineColumn, r, QString::number(std::sin(r * 0.05) * 3, 'f', 4).replace('.', ','));
+    w.refreshDataGrid();
+    w.ZapolnenieComboboxov();
+    w.dataBaseLoaded = true;
+    w.consGraph->setEnabled(true);
+}
+
+void choose(wb::TForm1& w, int column, bool spline, bool animate)
+{
+    w.ComboBox1->setCurrentIndex(column);
+    (spline ? w.RadioButton2 : w.RadioButton1)->setChecked(true);
+    w.UpDown2->setPosition(kDegree);
+    w.CheckBox5->setChecked(false);
+    w.CheckBox1->setChecked(animate);
+}
+
+void settle()
+{
+    for (int k = 0; k < 3; ++k) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+// A shown window with five full least-squares schedules of the long column.
+struct Bench {
+    wb::TForm1 w;
+    Bench()
+    {
+        // The management window the settings may ask for at start would wait
+        // for the user: it is left out.
+        wb::setModalRunner([](QDialog*) { return 0; });
+        w.resize(1280, 900);
+        w.PageControl1->setCurrentIndex(1);
+        w.show();
+        fillTable(w);
+        choose(w, kLongColumn, false, false);
+        for (int k = 0; k < 5; ++k) w.consGraphClick();
+        w.TrackBar1->setValue(1);
+        settle();
+    }
+    ~Bench() { wb::setModalRunner(nullptr); }
+    void start(int column, bool spline)
+    {
+        choose(w, column, spline, true);
+        w.consGraphClick();
+    }
+};
+
+void reportRun(benchmark::State& state, int column, bool spline)
+{
+    Bench b;
+    if (b.w.st.slotCounter != 5) {
+        state.SkipWithError("the five schedules were not drawn");
+        return;
+    }
+    double wallMs = 0;
+    long ticks = 0;
+    for (auto _ : state) {
+        ticks = 0;
+        QMetaObject::Connection c = QObject::connect(b.w.Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+        QElapsedTimer clock;
+        clock.start();
+        b.start(column, spline);
+        if (!b.w.runActive()) {
+            state.SkipWithError("the animation did not start");
+            return;
+        }
+        const int n = b.w.st.sampleCount;
+        const qint64 cutOff = 3LL * (spline ? n / 50 : n) + 1000;
+        while (b.w.runActive() && clock.elapsed() < cutOff) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        wallMs = double(clock.nsecsElapsed()) / 1e6;
+        QObject::disconnect(c);
+        if (b.w.runActive()) b.w.AbortAction->trigger();
+        else b.w.UndoAction->trigger();
+        settle();
+    }
+    const double nominalMs = double(ticks) * 1.0;
+    state.counters["ticks"] = double(ticks);
+    state.counters["wall_ms"] = wallMs;
+    state.counters["nominal_ms"] = nominalMs;
+    state.counters["ratio"] = nominalMs > 0 ? wallMs / nominalMs : 0;
+}
+
+void reportTicks(benchmark::State& state, int column, bool spline)
+{
+    Bench b;
+    std::vector<double> costs;
+    for (auto _ : state) {
+        costs.clear();
+        b.start(column, spline);
+        b.w.SSAction->trigger();  // paused: only the ticks below run
+        settle();
+        const int ticksInRun = spline ? b.w.st.sampleCount / 50 : b.w.st.sampleCount;
+        const int window = std::min(200, ticksInRun / 3);
+        const int marks[] = {0, ticksInRun / 2, ticksInRun - window - 1};
+        int done = 0;
+        for (int mark : marks) {
+            // Reach the mark without repaints between, then let the chart catch up.
+            for (; done < mark; ++done) b.w.Timer1Timer();
+            settle();
+            for (int k = 0; k < window; ++k, ++done) {
+                QElapsedTimer t;
+                t.start();
+                b.w.Timer1Timer();
+                QCoreApplication::sendPostedEvents();
+                QApplication::processEvents();
+                costs.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+        }
+        b.w.AbortAction->trigger();
+        settle();
+    }
+    std::sort(costs.begin(), costs.end());
+    state.counters["ticks_measured"] = double(costs.size());
+    state.counters["median_tick_ms"] = costs.empty() ? 0 : costs[costs.size() / 2];
+    state.counters["p90_tick_ms"] = costs.empty() ? 0 : costs[costs.size() * 9 / 10];
+}
+
+void BM_LeastSquares65535_RunTime(benchmark::State& state) { reportRun(state, kLongColumn, false); }
+void BM_LeastSquares65535_TickCost(benchmark::State& state) { reportTicks(state, kLongColumn, false); }
+void BM_Spline1311_RunTime(benchmark::State& state) { reportRun(state, kSplineColumn, true); }
+void BM_Spline1311_TickCost(benchmark::State& state) { reportTicks(state, kSplineColumn, true); }
+
+BENCHMARK(BM_Spline1311_TickCost)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeastSquares65535_TickCost)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Spline1311_RunTime)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeastSquares65535_RunTime)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
