@@ -82,6 +82,7 @@ protected:
             painter.setCompositionMode(i == 0 ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
             mPaintBuffers.at(i)->draw(&painter);
             if (i == 0 && !canvas.usedRect().isEmpty()) {
+                // The series picture is transparent between its lines: blended.
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 painter.drawImage(canvas.usedRect().topLeft(), canvas.image(), canvas.usedRect());
             }
@@ -259,6 +260,8 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
         replotNow(true);
     });
     connect(m_zoomAnim, &QVariantAnimation::finished, this, [this] {
+        if (m_animStep >= m_zoomSteps) return;  // the last step is shown already
+        m_animStep = m_zoomSteps;
         setView(m_animTo[0], m_animTo[1], m_animTo[2], m_animTo[3]);
         replotNow(true);
     });
@@ -640,26 +643,10 @@ void ChartFrontItem::draw(QCPPainter* painter)
 
 namespace {
 
-struct SeriesPasses {
-    QPoint ribbon[2 * kRibbon];
-    int ribbonCount = 0;
-    QPoint line[1] = {QPoint(0, 0)};
-};
+// How deep a line's ribbon goes into the 3D box (0: no box).
+int ribbonDepth(int depth) { return std::min(kRibbon, depth); }
 
-SeriesPasses passes(int depth)
-{
-    SeriesPasses p;
-    if (depth > 0) {
-        // A staircase of moves into the depth, so the ribbon has no gaps
-        // whatever the slope of the line.
-        const int r = std::min(kRibbon, depth);
-        for (int k = 1; k <= r; ++k) {
-            p.ribbon[p.ribbonCount++] = QPoint(k, -(k - 1));
-            p.ribbon[p.ribbonCount++] = QPoint(k, -k);
-        }
-    }
-    return p;
-}
+const QPoint kNoOffset(0, 0);
 
 }  // namespace
 
@@ -692,16 +679,16 @@ QRect Chart::drawSeries(ChartSeries& s, int from, int to) const
     else
         pl.build(xy, from, to, m);
     if (pl.count() == 0) return {};
-    const SeriesPasses p = passes(depth());
+    const int ribbon = ribbonDepth(depth());
     const int rank = 2 * std::min(s.m_index, 126) + 1;
     QRect touched;
     canvas.setColor(rank, ribbonColor(s.m_color).rgb());
     canvas.setColor(rank + 1, s.m_color.rgb());
-    if (p.ribbonCount > 0) {
+    if (ribbon > 0) {
         const QRect clip(inner.left(), inner.top() - depth(), inner.width() + depth(), inner.height() + depth());
-        touched |= canvas.paintRibbon(pl, rank, clip, s.m_penWidth, p.ribbonCount / 2);
+        touched |= canvas.paintRibbon(pl, rank, clip, s.m_penWidth, ribbon);
     }
-    touched |= canvas.paint(pl, rank + 1, inner, s.m_penWidth, p.line, 1);
+    touched |= canvas.paint(pl, rank + 1, inner, s.m_penWidth, &kNoOffset, 1);
     return touched;
 }
 
@@ -729,7 +716,7 @@ void ChartSeriesItem::draw(QCPPainter* painter)
     const QRect fq(f.left() * q, f.top() * q, f.width() * q, f.height() * q);
     const Chart::ViewKey k = c.currentKey();
     const PixelMap m = PixelMap::forRect(fq, k.x0, k.x1, k.y0, k.y1, 2000 * q);
-    const SeriesPasses p = passes(c.depth());
+    const int ribbon = ribbonDepth(c.depth());
     Polylines pl;
     painter->save();
     painter->setAntialiasing(true);
@@ -755,10 +742,10 @@ void ChartSeriesItem::draw(QCPPainter* painter)
             }
             painter->restore();
         };
-        if (p.ribbonCount > 0) {
+        if (ribbon > 0) {
             // The ribbon as one broad stroke halfway into the depth.
             const QRect clip(f.left(), f.top() - c.depth(), f.width() + c.depth(), f.height() + c.depth());
-            const double half = p.ribbonCount / 4.0;
+            const double half = ribbon / 2.0;
             stroke(ribbonColor(s->m_color), QPointF(half + 0.5, -half), 2 * half + s->m_penWidth, clip);
         }
         stroke(s->m_color, QPointF(0, 0), s->m_penWidth, f.adjusted(1, 1, -1, -1));

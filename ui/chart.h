@@ -8,16 +8,17 @@
 // Adding points never replots at once: the chart repaints once when control
 // returns to the event loop (or at replotNow()), so a loop that adds 65,000
 // points costs one replot. When nothing but appends happened since the last
-// full replot, only the new segments are painted, onto the paint buffer that
-// holds the growing series, and only the rectangle they cover is repainted:
-// an animation tick costs the same whether the series holds 10 or 65,000
-// points. Any other change (title, colour, width, clear, axes, zoom, resize,
-// options) makes the next repaint a full one. The window code needs nothing
-// special for this.
+// full replot, only the new segments are painted into the series picture and
+// only the rectangle they cover is repainted: an animation tick costs the
+// same whether the series holds 10 or 65,000 points. Any other change (title,
+// colour, width, clear, axes, zoom, resize, options) makes the next repaint
+// a full one. The window code needs nothing special for this.
 //
-// Lines are drawn without antialiasing on the pixel grid; a series of many
-// points is reduced per pixel column without changing a single pixel, so the
-// picture drawn point by point equals the one drawn at once.
+// Series are drawn by the chart itself, without antialiasing, on the pixel
+// grid: a series of many points is reduced per pixel column without changing
+// a single pixel, and each pixel remembers which series painted it, so the
+// picture drawn point by point equals the one drawn at once, whatever grows
+// under or over what. Printing and render() draw smooth vector lines instead.
 #include <QColor>
 #include <QImage>
 #include <QObject>
@@ -173,9 +174,14 @@ public:
     // the page on every side (0.05 for 5 %); throws kor::Error.
     void print(QPrinter* printer, double marginFraction);
 
+    // Where the plot (the front of the box in 3D) and the legend lie in the
+    // widget after the last replot, for labels laid over the chart.
+    QRect plotArea() const { return frontRect(); }
+    QRect legendArea() const { return legendBox(); }
+
     QCustomPlot* plot() const;
 
-    // How the last repaints went (for tests and benchmarks).
+    // Full and incremental repaints done so far (for tests and benchmarks).
     int fullReplotCount() const { return m_fullReplots; }
     int incrementalCount() const { return m_incrementals; }
 

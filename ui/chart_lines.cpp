@@ -71,30 +71,36 @@ void Polylines::clear()
     m_bx1 = m_by1 = -1;
 }
 
-void Polylines::build(const double* xy, int from, int to, const PixelMap& m)
-{
-    clear();
-    if (to - from > 0) m_pts.reserve(size_t(std::min(to - from, 16384)));
-
-    // The run of the current pixel column: first, lowest, highest, last y.
+// The walk along a series shared by both builders: the run of the current
+// pixel column (first, lowest, highest, last y), line breaks, and the
+// segments that leave the safe box.
+struct Polylines::Tracer {
+    std::vector<QPoint>& pts;
+    std::vector<int>& ends;
+    const PixelMap& m;
     bool run = false;
     int runX = 0, first = 0, mn = 0, mx = 0, last = 0;
     int lineStart = 0;
     int bx0 = INT32_MAX, by0 = INT32_MAX, bx1 = INT32_MIN, by1 = INT32_MIN;
-    const auto flush = [&] {
+    bool havePrev = false, prevInside = false;
+    double ppx = 0, ppy = 0;
+
+    void flush()
+    {
         if (!run) return;
         run = false;
         // first -> lowest -> highest -> last covers the whole span of the column.
-        m_pts.emplace_back(runX, first);
-        if (mn != first) m_pts.emplace_back(runX, mn);
-        if (mx != mn) m_pts.emplace_back(runX, mx);
-        if (last != mx) m_pts.emplace_back(runX, last);
+        pts.emplace_back(runX, first);
+        if (mn != first) pts.emplace_back(runX, mn);
+        if (mx != mn) pts.emplace_back(runX, mx);
+        if (last != mx) pts.emplace_back(runX, last);
         bx0 = std::min(bx0, runX);
         bx1 = std::max(bx1, runX);
         by0 = std::min(by0, mn);
         by1 = std::max(by1, mx);
-    };
-    const auto put = [&](int x, int y) {
+    }
+    void put(int x, int y)
+    {
         if (run && x == runX) {
             mn = std::min(mn, y);
             mx = std::max(mx, y);
@@ -105,22 +111,68 @@ void Polylines::build(const double* xy, int from, int to, const PixelMap& m)
         run = true;
         runX = x;
         first = mn = mx = last = y;
-    };
-    const auto endLine = [&] {
+    }
+    void endLine()
+    {
         flush();
-        if (int(m_pts.size()) > lineStart) {
-            m_ends.push_back(int(m_pts.size()));
-            lineStart = int(m_pts.size());
+        if (int(pts.size()) > lineStart) {
+            ends.push_back(int(pts.size()));
+            lineStart = int(pts.size());
         }
-    };
+    }
+    // A point that is not the plain case (inside, after a point inside):
+    // a break, the first point, or a segment crossing the box's edge.
+    void step(double px, double py, bool inside)
+    {
+        if (!std::isfinite(px) || !std::isfinite(py)) {
+            endLine();
+            havePrev = prevInside = false;
+            return;
+        }
+        if (!havePrev) {
+            if (inside) put(snap(px), snap(py));
+        } else {
+            double ax = ppx, ay = ppy, ex = px, ey = py;
+            if (clipSegment(ax, ay, ex, ey, m)) {
+                if (!prevInside) {
+                    endLine();
+                    put(snap(ax), snap(ay));
+                }
+                put(snap(ex), snap(ey));
+                if (!inside) endLine();
+            } else {
+                endLine();
+            }
+        }
+        havePrev = true;
+        prevInside = inside;
+        ppx = px;
+        ppy = py;
+    }
+};
+
+void Polylines::finish(Tracer& t)
+{
+    t.endLine();
+    if (t.bx1 >= t.bx0) {
+        m_bx0 = t.bx0;
+        m_by0 = t.by0;
+        m_bx1 = t.bx1;
+        m_by1 = t.by1;
+    }
+}
+
+void Polylines::build(const double* xy, int from, int to, const PixelMap& m)
+{
+    clear();
+    if (to - from > 0) m_pts.reserve(size_t(std::min(to - from, 16384)));
+    Tracer t{m_pts, m_ends, m};
 
     const double xLo = m.xLo, xScale = m.xScale, xOff = m.xOff;
     const double yLo = m.yLo, yScale = m.yScale, yOff = m.yOff;
     const double sl = m.safeLeft, sr = m.safeRight, st = m.safeTop, sb = m.safeBottom;
-    bool havePrev = false, prevInside = false;
-    double ppx = 0, ppy = 0;
-    // Blocks of points are mapped and rounded in straight loops the compiler
-    // vectorises; the column logic then runs over integers.
+    // Blocks of points are mapped and rounded in straight loops; the column
+    // logic then runs over integers.
     constexpr int kBlock = 512;
     double bpx[kBlock], bpy[kBlock];
     int bix[kBlock], biy[kBlock];
@@ -128,6 +180,7 @@ void Polylines::build(const double* xy, int from, int to, const PixelMap& m)
     for (int base = from; base < to; base += kBlock) {
         const int n = std::min(kBlock, to - base);
         const double* bxy = xy + 2 * size_t(base);
+        int k = 0;
 #if defined(__SSE2__)
         {
             // Two points at a time: map, test against the safe box (false for
@@ -137,7 +190,6 @@ void Polylines::build(const double* xy, int from, int to, const PixelMap& m)
             const __m128d vsl = _mm_set1_pd(sl), vsr = _mm_set1_pd(sr), vst = _mm_set1_pd(st), vsb = _mm_set1_pd(sb);
             const __m128d bias = _mm_set1_pd(1048576.5);
             const __m128i ibias = _mm_set1_epi32(1048576);
-            int k = 0;
             for (; k + 1 < n; k += 2) {
                 const __m128d p0 = _mm_loadu_pd(bxy + 2 * k), p1 = _mm_loadu_pd(bxy + 2 * k + 2);
                 const __m128d px = _mm_add_pd(vxO, _mm_mul_pd(_mm_sub_pd(_mm_unpacklo_pd(p0, p1), vxLo), vxS));
@@ -159,95 +211,46 @@ void Polylines::build(const double* xy, int from, int to, const PixelMap& m)
                 biy[k] = _mm_cvtsi128_si32(iy);
                 biy[k + 1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(iy, 1));
             }
-            for (; k < n; ++k) {
-                const double px = xOff + (bxy[2 * k] - xLo) * xScale, py = yOff - (bxy[2 * k + 1] - yLo) * yScale;
-                bpx[k] = px;
-                bpy[k] = py;
-                bin[k] = (px >= sl) & (px <= sr) & (py >= st) & (py <= sb);
-                const double cx = px < sr ? (px > sl ? px : sl) : sr;
-                const double cy = py < sb ? (py > st ? py : st) : sb;
-                bix[k] = int(cx + 1048576.5) - 1048576;
-                biy[k] = int(cy + 1048576.5) - 1048576;
-            }
         }
-#else
-        for (int k = 0; k < n; ++k) {
-            bpx[k] = xOff + (bxy[2 * k] - xLo) * xScale;
-            bpy[k] = yOff - (bxy[2 * k + 1] - yLo) * yScale;
-        }
-        for (int k = 0; k < n; ++k) {
-            const double px = bpx[k], py = bpy[k];
-            bin[k] = (px >= sl) & (px <= sr) & (py >= st) & (py <= sb);  // 0 for NaN
-            // Clamped so that rounding is defined for every value (NaN gives sl).
+#endif
+        for (; k < n; ++k) {
+            const double px = xOff + (bxy[2 * k] - xLo) * xScale, py = yOff - (bxy[2 * k + 1] - yLo) * yScale;
+            bpx[k] = px;
+            bpy[k] = py;
+            bin[k] = (px >= sl) & (px <= sr) & (py >= st) & (py <= sb);
+            // Clamped so that rounding is defined for every value (NaN gives the edge).
             const double cx = px < sr ? (px > sl ? px : sl) : sr;
             const double cy = py < sb ? (py > st ? py : st) : sb;
             bix[k] = int(cx + 1048576.5) - 1048576;
             biy[k] = int(cy + 1048576.5) - 1048576;
         }
-#endif
-        for (int k = 0; k < n; ++k) {
-            const bool inside = bin[k];
-            if (inside && prevInside) {
-                if (run && bix[k] == runX) {
+        for (k = 0; k < n; ++k) {
+            if (bin[k] && t.prevInside) {
+                if (t.run && bix[k] == t.runX) {
                     // Extend the current column as far as it goes, in registers.
-                    const int x = runX;
-                    int lmn = mn, lmx = mx, kk = k;
+                    const int x = t.runX;
+                    int lmn = t.mn, lmx = t.mx, kk = k;
                     while (kk < n && bin[kk] && bix[kk] == x) {
                         const int y = biy[kk];
                         lmn = std::min(lmn, y);
                         lmx = std::max(lmx, y);
                         ++kk;
                     }
-                    mn = lmn;
-                    mx = lmx;
-                    last = biy[kk - 1];
+                    t.mn = lmn;
+                    t.mx = lmx;
+                    t.last = biy[kk - 1];
                     k = kk - 1;
                 } else {
-                    put(bix[k], biy[k]);
+                    t.put(bix[k], biy[k]);
                 }
+                t.ppx = bpx[k];
+                t.ppy = bpy[k];
                 continue;
             }
-            const double px = bpx[k], py = bpy[k];
-            if (!std::isfinite(px) || !std::isfinite(py)) {
-                endLine();
-                havePrev = prevInside = false;
-                continue;
-            }
-            if (k > 0) {
-                ppx = bpx[k - 1];
-                ppy = bpy[k - 1];
-            }
-            if (!havePrev) {
-                if (inside) put(bix[k], biy[k]);
-            } else {
-                double ax = ppx, ay = ppy, ex = px, ey = py;
-                if (clipSegment(ax, ay, ex, ey, m)) {
-                    if (!prevInside) {
-                        endLine();
-                        put(snap(ax), snap(ay));
-                    }
-                    put(snap(ex), snap(ey));
-                    if (!inside) endLine();
-                } else {
-                    endLine();
-                }
-            }
-            havePrev = true;
-            prevInside = inside;
-        }
-        // The last point of the block, for a segment that starts there.
-        if (n > 0) {
-            ppx = bpx[n - 1];
-            ppy = bpy[n - 1];
+            t.step(bpx[k], bpy[k], bin[k]);
         }
     }
-    endLine();
-    if (bx1 >= bx0) {
-        m_bx0 = bx0;
-        m_by0 = by0;
-        m_bx1 = bx1;
-        m_by1 = by1;
-    }
+    finish(t);
 }
 
 void Polylines::buildSorted(const double* xy, int from, int to, const PixelMap& m)
@@ -257,41 +260,7 @@ void Polylines::buildSorted(const double* xy, int from, int to, const PixelMap& 
         return;
     }
     clear();
-    bool run = false;
-    int runX = 0, first = 0, mn = 0, mx = 0, last = 0;
-    int lineStart = 0;
-    int bx0 = INT32_MAX, by0 = INT32_MAX, bx1 = INT32_MIN, by1 = INT32_MIN;
-    const auto flush = [&] {
-        if (!run) return;
-        run = false;
-        m_pts.emplace_back(runX, first);
-        if (mn != first) m_pts.emplace_back(runX, mn);
-        if (mx != mn) m_pts.emplace_back(runX, mx);
-        if (last != mx) m_pts.emplace_back(runX, last);
-        bx0 = std::min(bx0, runX);
-        bx1 = std::max(bx1, runX);
-        by0 = std::min(by0, mn);
-        by1 = std::max(by1, mx);
-    };
-    const auto put = [&](int x, int y) {
-        if (run && x == runX) {
-            mn = std::min(mn, y);
-            mx = std::max(mx, y);
-            last = y;
-            return;
-        }
-        flush();
-        run = true;
-        runX = x;
-        first = mn = mx = last = y;
-    };
-    const auto endLine = [&] {
-        flush();
-        if (int(m_pts.size()) > lineStart) {
-            m_ends.push_back(int(m_pts.size()));
-            lineStart = int(m_pts.size());
-        }
-    };
+    Tracer t{m_pts, m_ends, m};
 
     const double xLo = m.xLo, xScale = m.xScale, xOff = m.xOff;
     const double yLo = m.yLo, yScale = m.yScale, yOff = m.yOff;
@@ -320,99 +289,68 @@ void Polylines::buildSorted(const double* xy, int from, int to, const PixelMap& 
     const int leave = lowerBound(enter, to, [&](int i) { return pxAt(i) > sr; });
     const int start = std::max(from, enter - 1), stop = std::min(to, leave + 1);
 
-    bool havePrev = false, prevInside = false;
-    double ppx = 0, ppy = 0;
     int pointwiseUntil = start;  // a column that failed the sweep goes point by point
     for (int i = start; i < stop;) {
         const double px = pxAt(i), py = pyOf(yAt(i));
         const bool inside = px >= sl && px <= sr && py >= st && py <= sb;
-        if (inside && prevInside) {
-            put(snap(px), snap(py));
-            ppx = px;
-            ppy = py;
-            ++i;
-            // The rest of this pixel column in one sweep, when it lies well
-            // inside the box and holds numbers only.
-            if (i < pointwiseUntil || runX <= sl + 2 || runX >= sr - 2 || i >= stop || colAt(i) != runX) continue;
-            int step = 1, hi = i + 1;
-            while (hi < stop && colAt(hi) == runX) {
-                step *= 2;
-                hi = std::min(stop, i + step);
-            }
-            const int e = lowerBound(i, hi, [&](int j) { return colAt(j) != runX; });
-            double ymin = yAt(i), ymax = ymin;
-            bool bad = false;
-            int j = i;
-#if defined(__SSE2__)
-            {
-                __m128d vmn = _mm_set1_pd(ymin), vmx = vmn, vbad = _mm_setzero_pd();
-                for (; j + 1 < e; j += 2) {
-                    const __m128d v = _mm_unpackhi_pd(_mm_loadu_pd(xy + 2 * size_t(j)), _mm_loadu_pd(xy + 2 * size_t(j) + 2));
-                    vmn = _mm_min_pd(vmn, v);
-                    vmx = _mm_max_pd(vmx, v);
-                    vbad = _mm_or_pd(vbad, _mm_cmpunord_pd(v, v));
-                }
-                double a[2], b[2];
-                _mm_storeu_pd(a, vmn);
-                _mm_storeu_pd(b, vmx);
-                ymin = std::min(a[0], a[1]);
-                ymax = std::max(b[0], b[1]);
-                bad = _mm_movemask_pd(vbad) != 0;
-            }
-#endif
-            for (; j < e; ++j) {
-                const double y = yAt(j);
-                ymin = y < ymin ? y : ymin;
-                ymax = y > ymax ? y : ymax;
-                bad |= y != y;
-            }
-            const double pyTop = pyOf(ymax), pyBottom = pyOf(ymin);
-            if (bad || !(pyTop >= st && pyBottom <= sb)) {
-                pointwiseUntil = e;
-                continue;
-            }
-            mn = std::min(mn, snap(pyTop));
-            mx = std::max(mx, snap(pyBottom));
-            ppx = pxAt(e - 1);
-            ppy = pyOf(yAt(e - 1));
-            last = snap(ppy);
-            i = e;
-            continue;
-        }
-        if (!std::isfinite(px) || !std::isfinite(py)) {
-            endLine();
-            havePrev = prevInside = false;
+        if (!(inside && t.prevInside)) {
+            t.step(px, py, inside);
             ++i;
             continue;
         }
-        if (!havePrev) {
-            if (inside) put(snap(px), snap(py));
-        } else {
-            double ax = ppx, ay = ppy, ex = px, ey = py;
-            if (clipSegment(ax, ay, ex, ey, m)) {
-                if (!prevInside) {
-                    endLine();
-                    put(snap(ax), snap(ay));
-                }
-                put(snap(ex), snap(ey));
-                if (!inside) endLine();
-            } else {
-                endLine();
-            }
-        }
-        havePrev = true;
-        prevInside = inside;
-        ppx = px;
-        ppy = py;
+        t.put(snap(px), snap(py));
+        t.ppx = px;
+        t.ppy = py;
         ++i;
+        // The rest of this pixel column in one sweep, when it lies well
+        // inside the box and holds numbers only.
+        const int col = t.runX;
+        if (i < pointwiseUntil || col <= sl + 2 || col >= sr - 2 || i >= stop || colAt(i) != col) continue;
+        int stepLen = 1, hi = i + 1;
+        while (hi < stop && colAt(hi) == col) {
+            stepLen *= 2;
+            hi = std::min(stop, i + stepLen);
+        }
+        const int e = lowerBound(i, hi, [&](int j) { return colAt(j) != col; });
+        double ymin = yAt(i), ymax = ymin;
+        bool bad = false;
+        int j = i;
+#if defined(__SSE2__)
+        {
+            __m128d vmn = _mm_set1_pd(ymin), vmx = vmn, vbad = _mm_setzero_pd();
+            for (; j + 1 < e; j += 2) {
+                const __m128d v = _mm_unpackhi_pd(_mm_loadu_pd(xy + 2 * size_t(j)), _mm_loadu_pd(xy + 2 * size_t(j) + 2));
+                vmn = _mm_min_pd(vmn, v);
+                vmx = _mm_max_pd(vmx, v);
+                vbad = _mm_or_pd(vbad, _mm_cmpunord_pd(v, v));
+            }
+            double a[2], b[2];
+            _mm_storeu_pd(a, vmn);
+            _mm_storeu_pd(b, vmx);
+            ymin = std::min(a[0], a[1]);
+            ymax = std::max(b[0], b[1]);
+            bad = _mm_movemask_pd(vbad) != 0;
+        }
+#endif
+        for (; j < e; ++j) {
+            const double y = yAt(j);
+            ymin = y < ymin ? y : ymin;
+            ymax = y > ymax ? y : ymax;
+            bad |= y != y;
+        }
+        const double pyTop = pyOf(ymax), pyBottom = pyOf(ymin);
+        if (bad || !(pyTop >= st && pyBottom <= sb)) {
+            pointwiseUntil = e;
+            continue;
+        }
+        t.mn = std::min(t.mn, snap(pyTop));
+        t.mx = std::max(t.mx, snap(pyBottom));
+        t.ppx = pxAt(e - 1);
+        t.ppy = pyOf(yAt(e - 1));
+        t.last = snap(t.ppy);
+        i = e;
     }
-    endLine();
-    if (bx1 >= bx0) {
-        m_bx0 = bx0;
-        m_by0 = by0;
-        m_bx1 = bx1;
-        m_by1 = by1;
-    }
+    finish(t);
 }
 
 QRect Polylines::bounds() const

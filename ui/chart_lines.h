@@ -51,6 +51,9 @@ public:
     QRect bounds() const;
 
 private:
+    struct Tracer;
+    void finish(Tracer& t);
+
     std::vector<QPoint> m_pts;
     std::vector<int> m_ends;
     int m_bx0 = 0, m_by0 = 0, m_bx1 = -1, m_by1 = -1;

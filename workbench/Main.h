@@ -14,6 +14,7 @@
 // Every control is a public member named as the component it is, and carries
 // the same objectName, so tests and the other windows find it.
 #include "DataGrid.h"
+#include "Portraits.h"
 #include "analysis.h"
 #include "Widgets.h"
 #include "chart.h"
@@ -66,6 +67,9 @@ public:
     // construction, the portrait records, the project record (st.project) and
     // the curve maxima and minima.
     kor::AnalysisState st;
+    // The curves, lengths and run flags of the phase portrait, pseudo-phase
+    // portrait and five-schedules runs (MainPortraits.cpp).
+    PortraitState portraits;
     QString projectFileName;           // where "Save project" writes
     QString languageCode;              // "Rus", "Eng" or empty
     int fiveChartsOffset = 204;        // left edge of Chart4..Chart8

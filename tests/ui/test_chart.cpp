@@ -455,6 +455,8 @@ TEST(ChartLayout, LegendTakesRoomOnlyWhenShownWithTitles)
     sc.c.replotNow();
     const int withLegend = sc.c.plot()->axisRect()->rect().width();
     EXPECT_LT(withLegend, freeWidth - 40);
+    EXPECT_GT(sc.c.legendArea().left(), sc.c.plotArea().right());
+    EXPECT_TRUE(sc.c.rect().contains(sc.c.legendArea()));
     sc.c.setLegendVisible(false);
     sc.c.replotNow();
     EXPECT_EQ(sc.c.plot()->axisRect()->rect().width(), freeWidth);
