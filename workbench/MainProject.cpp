@@ -161,8 +161,8 @@ void TForm1::OpenProjPostr(const QStringList& lines)
     CheckBox2->setChecked(false);
     CheckBox3->setChecked(false);
 
-    // A construction that cannot be made (a column without a number, a
-    // setting the controls cannot take) is reported, and the replay goes on
+    // A construction that cannot be made (a column without a number, one the
+    // analysis refuses, a setting the controls cannot take) is reported, and the replay goes on
     // with the next one. Any other error ends the opening here.
     auto replay = [this](const std::function<QString()>& prepare, void (TForm1::*construct)()) {
         const QString refusal = prepare();
@@ -173,6 +173,8 @@ void TForm1::OpenProjPostr(const QStringList& lines)
         try {
             (this->*construct)();
         } catch (const kor::NoNumberError& e) {
+            kor::dialogs().error(this, e.message());
+        } catch (const kor::RefusalError& e) {
             kor::dialogs().error(this, e.message());
         }
     };

@@ -502,21 +502,24 @@ TEST_F(ProjectWindow, UnreadableProjectChangesNothing)
 
 TEST_F(ProjectWindow, ConstructionThatCannotBeMadeIsReportedAndTheReplayGoesOn)
 {
-    // Column "Empty" has no number; column 7 and degree 40 are not there.
-    const QStringList cells = kWave + kRamp + QStringList{"Empty"};
-    const QStringList lines = projectText({"3", "13"},
-                                          {{2, 1, 0, 7}, {0, 1, 0, 7}, {7, 1, 0, 7}, {1, 2, 0, 40}, {1, 3, 1, 7}},
+    // Column "Empty" has no number, column "One" a single one; column 7 and
+    // degree 40 are not there.
+    const QStringList cells = kWave + kRamp + QStringList{"Empty", "One", "5"};
+    const QStringList lines = projectText({"4", "13"},
+                                          {{2, 1, 0, 7}, {0, 1, 0, 7}, {7, 1, 0, 7}, {1, 2, 0, 40}, {1, 3, 1, 7},
+                                           {3, 1, 0, 7}},
                                           {2, 1, 7}, {9, 0, 2, 7}, cells);
     const QString p = file(QStringLiteral("gaps.kvp"), crlf(lines));
     TForm1 w;
     openProject(w, p);
-    ASSERT_EQ(dialogs.errors.size(), 5) << errors();
+    ASSERT_EQ(dialogs.errors.size(), 6) << errors();
     EXPECT_EQ(dialogs.errors[0], QStringLiteral("There is no number in column!"));
     EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("Line 10 of the project names column 7"))) << errors();
     EXPECT_TRUE(dialogs.errors[2].startsWith(QStringLiteral("Line 17 of the project gives the least-squares degree 40")))
         << errors();
-    EXPECT_EQ(dialogs.errors[3], QStringLiteral("There is no number in column!"));  // the phase portrait
-    EXPECT_TRUE(dialogs.errors[4].startsWith(QStringLiteral("Line 29 of the project names column 9"))) << errors();
+    EXPECT_TRUE(dialogs.errors[3].startsWith(QStringLiteral("The column holds only one number"))) << errors();
+    EXPECT_EQ(dialogs.errors[4], QStringLiteral("There is no number in column!"));  // the phase portrait
+    EXPECT_TRUE(dialogs.errors[5].startsWith(QStringLiteral("Line 29 of the project names column 9"))) << errors();
     // The two good slotList were drawn, one after the other.
     expectOpened(w, p, 2);
     EXPECT_EQ(titles(w).mid(0, 3), QStringList({"Wave", "d(Ramp-S)", " "}));
