@@ -22,9 +22,9 @@ bool allFinite(const TArray& a)
 
 double maxa(const TArray& a) { return kvn::Maxa(a.data(), a.size()); }
 
-Error tooManyNumbers()
+RefusalError tooManyNumbers()
 {
-    return Error(QStringLiteral("The column holds more than %1 numbers: at most %1 can be used.")
+    return RefusalError(QStringLiteral("The column holds more than %1 numbers: at most %1 can be used.")
                      .arg(kMaxSamples));
 }
 
@@ -63,7 +63,7 @@ void requireCurveSamples(int sampleCount)
 {
     if (sampleCount <= 0) throw NoNumberError();
     if (sampleCount == 1)
-        throw Error(QStringLiteral("The column holds only one number: a curve needs at least two."));
+        throw RefusalError(QStringLiteral("The column holds only one number: a curve needs at least two."));
 }
 
 // ---- Least squares ---------------------------------------------------------
@@ -73,11 +73,11 @@ LeastSquaresFit mnk(const TArray& y, int m)
     const int n = int(y.size());
     requireCurveSamples(n);
     if (m < 0 || m > kMaxDegree)
-        throw Error(QStringLiteral("The least-squares degree %1 cannot be used: it must lie between 0 and %2.")
+        throw RefusalError(QStringLiteral("The least-squares degree %1 cannot be used: it must lie between 0 and %2.")
                         .arg(m)
                         .arg(kMaxDegree));
     if (m >= n)
-        throw Error(QStringLiteral("A least-squares curve of degree %1 needs at least %2 numbers; the column holds %3.")
+        throw RefusalError(QStringLiteral("A least-squares curve of degree %1 needs at least %2 numbers; the column holds %3.")
                         .arg(m)
                         .arg(m + 1)
                         .arg(n));
@@ -146,7 +146,7 @@ LeastSquaresFit mnk(const TArray& y, int m)
     }
 
     if (!allFinite(c) || !allFinite(fit.values) || !allFinite(fit.derivative))
-        throw Error(QStringLiteral("The least-squares curve of degree %1 cannot be computed for this column: "
+        throw RefusalError(QStringLiteral("The least-squares curve of degree %1 cannot be computed for this column: "
                                    "the calculation overflows or divides by zero. Choose a lower degree.")
                         .arg(m));
 
@@ -250,7 +250,7 @@ SplineFit spline(const TArray& y)
     const int n = int(y.size());
     requireCurveSamples(n);
     if (n > kMaxSplineSamples)
-        throw Error(QStringLiteral("A spline can be drawn over at most %1 numbers; the column holds %2.")
+        throw RefusalError(QStringLiteral("A spline can be drawn over at most %1 numbers; the column holds %2.")
                         .arg(kMaxSplineSamples)
                         .arg(n));
 
@@ -272,7 +272,7 @@ SplineFit spline(const TArray& y)
 
     if (!allFinite(s.b) || !allFinite(s.c) || !allFinite(s.d) || !allFinite(fit.values)
         || !allFinite(fit.derivative))
-        throw Error(QStringLiteral("The spline cannot be computed for this column: the calculation overflows "
+        throw RefusalError(QStringLiteral("The spline cannot be computed for this column: the calculation overflows "
                                    "(its numbers are too large)."));
 
     fit.valuesNorm = maxa(fit.values);

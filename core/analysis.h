@@ -62,6 +62,14 @@ public:
     NoNumberError();
 };
 
+// A column the analysis refuses to smooth or draw (one number, a degree of n
+// or more, too many numbers for a spline, a result that is not finite): the
+// construction is not made, and a replay goes on with the next one.
+class RefusalError : public Error {
+public:
+    explicit RefusalError(const QString& message) : Error(message) {}
+};
+
 // ---- Column samples --------------------------------------------------------
 
 // The numbers of a data-table column, top to bottom, from row 1 (row 0 holds

@@ -87,6 +87,10 @@ protected:
                 painter.drawImage(canvas.usedRect().topLeft(), canvas.image(), canvas.usedRect());
             }
         }
+        // QCustomPlot clips every layerable one pixel short of the bottom, so
+        // the buffer's last row is never painted: it is the backdrop's white.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), Qt::white);
     }
 
 private:

@@ -451,6 +451,10 @@ void TForm1::OpenActionExecute()
     projectFileName.clear();
     SaveProjectasAction->setEnabled(true);
     ClearC2C3();
+    // The emptied portraits belong to the old table: a project saved now
+    // names none of them.
+    st.phase.present = false;
+    st.pseudoPhase.present = false;
 }
 
 void TForm1::ZapolnenieComboboxov()

@@ -8,11 +8,5 @@
 namespace wb {
 
 
-// ------------------------------------------------------------------ projects
-void TForm1::OpenProjectActionExecute() {}
-void TForm1::SaveProjectActionExecute() {}
-void TForm1::SaveProjectasActionExecute() {}
-// The replay of a project: fills the table and presses the Construct buttons.
-void TForm1::OpenProjPostr(const QStringList&) {}
 
 }  // namespace wb

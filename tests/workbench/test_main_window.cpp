@@ -211,6 +211,10 @@ TEST_F(MainWindow, ChartsCarryTheirNamedSeries)
 TEST_F(MainWindow, CommandLineFileIsReadByItsExtensionFamily)
 {
     const QByteArray base = kvb({{"P1", "1", "2"}, {"P2", "3", "4"}}, 3);
+    // The same table as a project without constructions.
+    QByteArray project = "2\r\n3\r\n";
+    for (int i = 2; i < 33; ++i) project += "-1\r\n";
+    project += "P1\r\n1\r\n2\r\nP2\r\n3\r\n4\r\n";
     struct Row {
         const char* name;
         QByteArray bytes;
@@ -225,7 +229,7 @@ TEST_F(MainWindow, CommandLineFileIsReadByItsExtensionFamily)
         {"d.Kvb", base, 0, false},   // no family: compared case-sensitively
         {"d.XLSX", base, 0, false},  // not one of the spreadsheet spellings
         {"d.doc", base, 0, false},
-        {"d.kvp", "", 0, true},      // a project: replayed, slots left
+        {"d.kvp", project, 2, true}, // a project: replayed, slots left
     };
     for (const Row& r : rows) {
         const QString path = file(QLatin1String(r.name), r.bytes);

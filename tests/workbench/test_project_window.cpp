@@ -1,0 +1,546 @@
+// Project files through the main window: Save project, Save project as, Open
+// project and the replay, also of a project named on the command line.
+#include "Main.h"
+#include "fake_dialogs.h"
+#include "project.h"
+#include "textfile.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+using kor::test::readAll;
+using kor::test::writeTemp;
+using wb::TForm1;
+
+namespace {
+
+const QString kCaption = QStringLiteral("\"KORVANE\" system");
+const QString kFilter = QStringLiteral("KORVANE system project(*.kvp)|*.kvp");
+
+QByteArray crlf(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& l : lines) out += l.toUtf8() + "\r\n";
+    return out;
+}
+
+// A data base file: the counts, then each column's name and values.
+QByteArray kvb(const QList<QStringList>& columns, int rows)
+{
+    QStringList lines{QString::number(columns.size()), QString::number(rows)};
+    for (const QStringList& c : columns) lines += c;
+    return crlf(lines);
+}
+
+// Lines of a project: the 33 header lines with the given slots (four values
+// each), phase (three) and pseudo-phase (four) lines, then the cells.
+QStringList projectText(const QStringList& counts, const QList<QList<int>>& slotList, const QList<int>& phase,
+                        const QList<int>& pseudo, const QStringList& cells)
+{
+    QStringList out = counts;
+    for (int i = 2; i < kor::kProjectHeaderLines; ++i) out.append(QStringLiteral("-1"));
+    for (int s = 0; s < slotList.size(); ++s)
+        for (int k = 0; k < 4; ++k) out[2 + 4 * s + k] = QString::number(slotList[s][k]);
+    for (int k = 0; k < phase.size(); ++k) out[26 + k] = QString::number(phase[k]);
+    for (int k = 0; k < pseudo.size(); ++k) out[29 + k] = QString::number(pseudo[k]);
+    return out + cells;
+}
+
+// Three columns of twelve numbers, and the same cells as project lines.
+const QStringList kWave{"Wave", "0", "3", "5", "6", "5", "3", "0", "-3", "-5", "-6", "-5", "-3"};
+const QStringList kRamp{"Ramp", "1", "2", "4", "7", "11", "16", "22", "29", "37", "46", "56", "67"};
+const QStringList kSaw{"Saw", "0", "1", "2", "3", "0", "1", "2", "3", "0", "1", "2", "3"};
+
+struct Slot {
+    int column;
+    int code;  // 1 No, 2 LSM, 3 Spline
+    bool derivative;
+    int degree;
+};
+
+class ProjectWindow : public ::testing::Test {
+protected:
+    kor::FakeDialogs dialogs;
+    QTemporaryDir dir;
+    kor::test::LocaleScope locale{kor::test::commaLocale()};
+
+    QString file(const QString& name, const QByteArray& bytes) { return writeTemp(dir, name, bytes); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void openDataBase(TForm1& w, const QByteArray& bytes)
+    {
+        dialogs.answerFile(file(QStringLiteral("table.kvb"), bytes), 2);
+        w.OpenAction->trigger();
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    }
+    void openProject(TForm1& w, const QString& p)
+    {
+        dialogs.answerFile(p);
+        w.OpenProjectAction->trigger();
+    }
+    void saveAs(TForm1& w, const QString& p)
+    {
+        dialogs.answerFile(p);
+        w.SaveProjectasAction->trigger();
+    }
+
+    // The user's way to a schedule: set the tab's controls, press Construct.
+    static void schedule(TForm1& w, const Slot& s)
+    {
+        (s.code == 1 ? w.RadioButton3 : s.code == 2 ? w.RadioButton1 : w.RadioButton2)->setChecked(true);
+        w.UpDown2->setPosition(s.degree);
+        w.CheckBox5->setChecked(s.derivative);
+        w.ComboBox1->setCurrentIndex(s.column);
+        w.consGraph->click();
+    }
+    static void phase(TForm1& w, int column, bool lsm, int degree)
+    {
+        (lsm ? w.RadioButton4 : w.RadioButton5)->setChecked(true);
+        w.UpDown3->setPosition(degree);
+        w.ComboBox2->setCurrentIndex(column);
+        w.Button5->click();
+    }
+    static void pseudo(TForm1& w, int x, int y, bool lsm, int degree)
+    {
+        (lsm ? w.RadioButton6 : w.RadioButton7)->setChecked(true);
+        w.UpDown1->setPosition(degree);
+        w.ComboBox3->setCurrentIndex(x);
+        w.ComboBox4->setCurrentIndex(y);
+        w.Button6->click();
+    }
+    static int pointsInUse(const TForm1& w)
+    {
+        int slotList = 0;
+        for (int k = 0; k < 6; ++k) slotList += w.Chart1->series(k)->count() > 0;
+        return slotList;
+    }
+    static QStringList titles(const TForm1& w)
+    {
+        QStringList out;
+        for (int k = 0; k < 6; ++k) out.append(w.Chart1->series(k)->title());
+        return out;
+    }
+    std::string errors() const { return dialogs.errors.join('\n').toStdString(); }
+};
+
+// The window state every opened project ends in.
+void expectOpened(const TForm1& w, const QString& p, int slotList)
+{
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - ") + QFileInfo(p).fileName());
+    EXPECT_EQ(w.projectFileName, p);
+    EXPECT_TRUE(w.dataBaseLoaded);
+    EXPECT_EQ(w.st.slotCounter, slotList);
+    EXPECT_EQ(w.consGraph->isEnabled(), slotList <= 5);
+    EXPECT_TRUE(w.Button5->isEnabled());
+    EXPECT_TRUE(w.Button6->isEnabled());
+    EXPECT_TRUE(w.Button9->isEnabled());
+    EXPECT_TRUE(w.SaveProjectasAction->isEnabled());
+    EXPECT_FALSE(w.SaveProjectAction->isEnabled());
+    EXPECT_FALSE(w.RedoAction->isEnabled());
+    EXPECT_FALSE(w.runActive());
+    // Drawn at once: no run goes on.
+    for (const QTimer* t : {w.Timer1, w.Timer2, w.Timer3}) EXPECT_FALSE(t->isActive());
+    for (const QCheckBox* c : {w.CheckBox1, w.CheckBox2, w.CheckBox3}) EXPECT_FALSE(c->isChecked());
+}
+
+const QByteArray kTwoColumns = kvb({{"A", "1", "2"}, {"B", "3", "4"}}, 3);
+
+QStringList exampleLines()
+{
+    QStringList l{"2", "3", "1", "1", "0", "7"};
+    for (int i = 0; i < 27; ++i) l.append(QStringLiteral("-1"));
+    return l + QStringList{"A", "1", "2", "B", "3", "4"};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ the example
+
+TEST_F(ProjectWindow, OneRawScheduleSavesTheThirtyNineLineExample)
+{
+    TForm1 w;
+    openDataBase(w, kTwoColumns);
+    schedule(w, {1, 1, false, 7});
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    ASSERT_TRUE(w.SaveProjectAction->isEnabled());
+    const QString p = path(QStringLiteral("example.kvp"));
+    saveAs(w, p);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_EQ(readAll(p), crlf(exampleLines()));
+    const kor::FileRequest& req = dialogs.fileRequests.last();
+    EXPECT_EQ(req.title, QStringLiteral("Save project as"));
+    EXPECT_EQ(req.filter, kFilter);
+    EXPECT_EQ(req.defaultSuffix, QStringLiteral("kvp"));
+    // Save project as takes the name and leaves the caption and Save project.
+    EXPECT_EQ(w.projectFileName, p);
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - table.kvb"));
+    EXPECT_TRUE(w.SaveProjectAction->isEnabled());
+}
+
+TEST_F(ProjectWindow, OpeningTheExampleReplaysOneScheduleAtOnce)
+{
+    const QString p = file(QStringLiteral("example.kvp"), crlf(exampleLines()));
+    TForm1 w;
+    w.CheckBox1->setChecked(true);  // replayed constructions never animate
+    w.CheckBox2->setChecked(true);
+    w.CheckBox3->setChecked(true);
+    openProject(w, p);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1);
+    EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("Open project"));
+    EXPECT_EQ(dialogs.fileRequests[0].filter, kFilter);
+
+    expectOpened(w, p, 1);
+    EXPECT_EQ(w.dataTable.colCount(), 2);
+    EXPECT_EQ(w.dataTable.rowCount(), 3);
+    EXPECT_EQ(w.StringGrid1Model->index(2, 1).data().toString(), QStringLiteral("4"));
+    for (QComboBox* c : {w.ComboBox1, w.ComboBox2, w.ComboBox3, w.ComboBox4}) EXPECT_EQ(c->count(), 2);
+    EXPECT_EQ(w.ComboBox5->count(), 3);
+    // One raw schedule of B in the first slot, both points drawn.
+    EXPECT_EQ(w.Chart1->series(0)->title(), QStringLiteral("B"));
+    ASSERT_EQ(w.Chart1->series(0)->count(), 2);
+    EXPECT_DOUBLE_EQ(w.Chart1->series(0)->x(1), 1.0);
+    EXPECT_EQ(pointsInUse(w), 1);
+    EXPECT_EQ(w.st.project, QStringList({"1", "1", "0", "7"}));
+    // No portraits: the second column is offered and nothing is drawn.
+    EXPECT_EQ(w.ComboBox2->currentIndex(), 1);
+    EXPECT_EQ(w.ComboBox3->currentIndex(), 1);
+    EXPECT_EQ(w.ComboBox4->currentIndex(), 1);
+    EXPECT_EQ(w.Chart2->series(0)->count(), 0);
+    EXPECT_EQ(w.Chart3->series(0)->count(), 0);
+    EXPECT_FALSE(w.st.phase.present);
+    EXPECT_FALSE(w.st.pseudoPhase.present);
+
+    // Saved again unchanged, it is the same file.
+    const QString again = path(QStringLiteral("again.kvp"));
+    saveAs(w, again);
+    EXPECT_EQ(readAll(again), readAll(p));
+}
+
+// ------------------------------------------------------------------ round trip
+
+TEST_F(ProjectWindow, SixSchedulesAndBothPortraitsSurviveSaveOpenSave)
+{
+    const Slot slotList[6] = {{0, 1, false, 7}, {1, 2, true, 3}, {2, 3, false, 5},
+                           {0, 3, true, 2},  {1, 2, false, 5}, {2, 1, false, 4}};
+    QString first = path(QStringLiteral("first.kvp"));
+    QStringList titlesMade;
+    {
+        TForm1 w;
+        openDataBase(w, kvb({kWave, kRamp, kSaw}, 13));
+        for (const Slot& s : slotList) schedule(w, s);
+        phase(w, 1, true, 4);
+        pseudo(w, 0, 2, false, 6);
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+        ASSERT_EQ(w.st.slotCounter, 6);
+        ASSERT_FALSE(w.consGraph->isEnabled());
+        titlesMade = titles(w);
+        saveAs(w, first);
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    }
+    // The header as the constructions made it.
+    const QStringList lines = kor::readTextLines(first);
+    ASSERT_EQ(lines.size(), 33 + 3 * 13);
+    QStringList header;
+    for (const Slot& s : slotList)
+        header << QString::number(s.column) << QString::number(s.code) << (s.derivative ? "1" : "0")
+               << QString::number(s.degree);
+    header << "1" << "1" << "4" << "0" << "2" << "2" << "6";
+    EXPECT_EQ(lines.mid(2, 31), header);
+    EXPECT_EQ(lines.mid(33), kWave + kRamp + kSaw);
+
+    TForm1 w;
+    openProject(w, first);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    expectOpened(w, first, 6);
+    EXPECT_EQ(titles(w), titlesMade);
+    EXPECT_EQ(pointsInUse(w), 6);
+    EXPECT_GT(w.Chart2->series(0)->count(), 0);
+    EXPECT_GT(w.Chart3->series(0)->count(), 0);
+    EXPECT_EQ(w.ComboBox2->currentIndex(), 1);
+    EXPECT_TRUE(w.RadioButton4->isChecked());
+    EXPECT_EQ(w.Label13->text(), QStringLiteral("4"));
+    EXPECT_TRUE(w.RadioButton7->isChecked());
+    EXPECT_EQ(w.ComboBox4->currentIndex(), 2);
+
+    const QString second = path(QStringLiteral("second.kvp"));
+    saveAs(w, second);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_EQ(readAll(second), readAll(first));
+}
+
+// ------------------------------------------------------------------ saving
+
+TEST_F(ProjectWindow, SecondSaveWithoutANewConstructionIsUnavailable)
+{
+    TForm1 w;
+    openDataBase(w, kTwoColumns);
+    EXPECT_FALSE(w.SaveProjectAction->isEnabled());
+    schedule(w, {1, 1, false, 7});
+    ASSERT_TRUE(w.SaveProjectAction->isEnabled());
+
+    // Without a name, Save project asks for one.
+    const QString p = path(QStringLiteral("twice.kvp"));
+    dialogs.answerFile(p);
+    w.SaveProjectAction->trigger();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_EQ(dialogs.fileRequests.size(), 2);
+    EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Save project as"));
+    EXPECT_EQ(readAll(p), crlf(exampleLines()));
+    EXPECT_FALSE(w.SaveProjectAction->isEnabled());
+
+    w.SaveProjectAction->trigger();  // unavailable: nothing is asked or written
+    EXPECT_EQ(dialogs.fileRequests.size(), 2);
+
+    const QString other = path(QStringLiteral("other.kvp"));
+    saveAs(w, other);
+    EXPECT_EQ(readAll(other), readAll(p));
+    EXPECT_EQ(w.projectFileName, other);
+
+    // A new construction: Save project writes to the name, asking nothing.
+    schedule(w, {0, 1, false, 7});
+    ASSERT_TRUE(w.SaveProjectAction->isEnabled());
+    const int asked = int(dialogs.fileRequests.size());
+    w.SaveProjectAction->trigger();
+    EXPECT_EQ(dialogs.fileRequests.size(), asked);
+    EXPECT_EQ(kor::readTextLines(other).mid(2, 8), QStringList({"1", "1", "0", "7", "0", "1", "0", "7"}));
+    EXPECT_FALSE(w.SaveProjectAction->isEnabled());
+}
+
+TEST_F(ProjectWindow, CancelledSaveKeepsSaveProjectAvailable)
+{
+    TForm1 w;
+    openDataBase(w, kTwoColumns);
+    schedule(w, {1, 1, false, 7});
+    dialogs.cancelFile();
+    w.SaveProjectAction->trigger();
+    EXPECT_TRUE(w.projectFileName.isEmpty());
+    EXPECT_TRUE(w.SaveProjectAction->isEnabled());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).filter(".kvp").isEmpty());
+}
+
+TEST_F(ProjectWindow, FailedSaveKeepsTheOldFileAndShowsTheError)
+{
+    TForm1 w;
+    openDataBase(w, kTwoColumns);
+    schedule(w, {1, 1, false, 7});
+    const QString good = path(QStringLiteral("good.kvp"));
+    saveAs(w, good);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    const QByteArray before = readAll(good);
+
+    // A folder as target: the write fails, the folder and its file stay.
+    const QString folder = path(QStringLiteral("folder.kvp"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    file(QStringLiteral("folder.kvp/keep.txt"), "keep\r\n");
+    schedule(w, {0, 1, false, 7});
+    saveAs(w, folder);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("folder.kvp"))) << errors();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(readAll(folder + QStringLiteral("/keep.txt")), QByteArray("keep\r\n"));
+    EXPECT_EQ(readAll(good), before);
+    // The name was taken before the write; Save project fails the same way
+    // and stays available, since nothing was saved.
+    EXPECT_EQ(w.projectFileName, folder);
+    w.SaveProjectAction->trigger();
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_TRUE(w.SaveProjectAction->isEnabled());
+    EXPECT_EQ(readAll(good), before);
+    // No stray temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"good.kvp", "table.kvb"}));
+}
+
+TEST_F(ProjectWindow, SavedProjectNamesNoPortraitOfAnEarlierTable)
+{
+    TForm1 w;
+    openDataBase(w, kvb({kWave, kRamp, kSaw}, 13));
+    phase(w, 1, true, 4);
+    pseudo(w, 0, 2, true, 3);
+    ASSERT_TRUE(w.st.phase.present);
+    ASSERT_TRUE(w.st.pseudoPhase.present);
+
+    // Another data base empties the portraits: their records go with them.
+    openDataBase(w, kTwoColumns);
+    EXPECT_FALSE(w.st.phase.present);
+    EXPECT_FALSE(w.st.pseudoPhase.present);
+    schedule(w, {1, 1, false, 7});
+    const QString p = path(QStringLiteral("later.kvp"));
+    saveAs(w, p);
+    EXPECT_EQ(readAll(p), crlf(exampleLines()));
+
+    // So does opening a project.
+    phase(w, 0, true, 1);
+    ASSERT_TRUE(w.st.phase.present);
+    openProject(w, p);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_FALSE(w.st.phase.present);
+    EXPECT_EQ(w.Chart2->series(0)->count(), 0);
+}
+
+TEST_F(ProjectWindow, RecordFollowsTheChart)
+{
+    TForm1 w;
+    openDataBase(w, kvb({kWave, kRamp, kSaw}, 13));
+    schedule(w, {0, 1, false, 7});
+    schedule(w, {1, 2, false, 3});
+    w.UndoAction->trigger();  // the second schedule is taken back
+    EXPECT_EQ(w.st.project, QStringList({"0", "1", "0", "7"}));
+    w.RedoAction->trigger();  // and made again, once
+    EXPECT_EQ(w.st.project, QStringList({"0", "1", "0", "7", "1", "2", "0", "3"}));
+    w.ClearAction->trigger();
+    EXPECT_TRUE(w.st.project.isEmpty());
+    for (int k = 0; k < 6; ++k) schedule(w, {k % 3, 1, false, 7});
+    EXPECT_EQ(w.st.project.size(), 24);
+}
+
+// ------------------------------------------------------------------ command line
+
+TEST_F(ProjectWindow, CommandLineProjectLeavesConstructBySlotsUsed)
+{
+    const QStringList cells = kWave + kRamp;
+    for (int used : {6, 5}) {
+        SCOPED_TRACE(used);
+        QList<QList<int>> slotList;
+        for (int s = 0; s < used; ++s) slotList.append({s % 2, 1 + s % 3, 0, 7});
+        const QString p =
+            file(QStringLiteral("cmd%1.KVP").arg(used), crlf(projectText({"2", "13"}, slotList, {0, 2, 7}, {}, cells)));
+        TForm1 w({p});
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+        expectOpened(w, p, used);
+        EXPECT_EQ(pointsInUse(w), used);
+        EXPECT_GT(w.Chart2->series(0)->count(), 0);
+        EXPECT_EQ(w.st.project.size(), 4 * used);
+    }
+}
+
+// ------------------------------------------------------------------ broken files
+
+TEST_F(ProjectWindow, BrokenFileStopsTheOpeningWithAClearMessage)
+{
+    const QStringList good = projectText({"2", "3"}, {{1, 1, 0, 7}}, {}, {}, {"A", "1", "2", "B", "3", "4"});
+    QStringList nonNumberCount = good;
+    nonNumberCount[0] = QStringLiteral("two");
+    QStringList nonNumberPhase = good;
+    nonNumberPhase[26] = QStringLiteral("1,5");
+    // A file cut short has no cells, so a slot replayed before the cut finds
+    // no number; a bad line among good cells stops after the slot is drawn.
+    const QString noNumber = QStringLiteral("There is no number in column!");
+    struct Case {
+        const char* name;
+        QStringList lines;
+        QStringList messages;
+        int schedulesLeft;  // what was replayed before the stop stays
+    };
+    const Case cases[] = {
+        {"empty", {}, {"List index out of bounds (0)"}, 0},
+        {"counts only", good.mid(0, 2), {"List index out of bounds (2)"}, 0},
+        {"cut in slot 4", good.mid(0, 20), {noNumber, "List index out of bounds (22)"}, 0},
+        {"cut before the pseudo-phase lines", good.mid(0, 29), {noNumber, "List index out of bounds (29)"}, 0},
+        {"column count", nonNumberCount, {"'two' is not a valid integer value"}, 0},
+        {"phase column", nonNumberPhase, {"'1,5' is not a valid integer value"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.errors.clear();
+        TForm1 w;
+        openDataBase(w, kTwoColumns);
+        w.projectFileName = path(QStringLiteral("old.kvp"));
+        openProject(w, file(QStringLiteral("broken.kvp"), crlf(c.lines)));
+        EXPECT_EQ(dialogs.errors, c.messages);
+        EXPECT_EQ(w.st.slotCounter, c.schedulesLeft);
+        EXPECT_EQ(pointsInUse(w), c.schedulesLeft);
+        // The half-opened project is not the old file: Save project asks.
+        EXPECT_TRUE(w.projectFileName.isEmpty());
+        EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - table.kvb"));
+
+        // The window stays usable: a good project opens after it.
+        dialogs.errors.clear();
+        openProject(w, file(QStringLiteral("good.kvp"), crlf(good)));
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+        EXPECT_EQ(w.st.slotCounter, 1);
+        EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - good.kvp"));
+    }
+}
+
+TEST_F(ProjectWindow, BrokenCommandLineProjectShowsItsErrorAndSkipsTheRest)
+{
+    QStringList lines = projectText({"2", "3"}, {{1, 1, 0, 7}}, {}, {}, {"A", "1", "2", "B", "3", "4"});
+    lines[30] = QStringLiteral("LSM");  // the pseudo-phase Y column, always read
+    const QString p = file(QStringLiteral("bad.kvp"), crlf(lines));
+    TForm1 w({p});
+    EXPECT_EQ(dialogs.errors, QStringList({"'LSM' is not a valid integer value"}));
+    EXPECT_EQ(w.windowTitle(), kCaption);
+    EXPECT_EQ(w.st.slotCounter, 1);  // slot 0 was replayed before the stop
+    EXPECT_EQ(w.Chart1->series(0)->title(), QStringLiteral("B"));
+    EXPECT_TRUE(w.projectFileName.isEmpty());
+    EXPECT_FALSE(w.SaveProjectasAction->isEnabled());
+}
+
+TEST_F(ProjectWindow, UnreadableProjectChangesNothing)
+{
+    TForm1 w;
+    openDataBase(w, kTwoColumns);
+    schedule(w, {1, 1, false, 7});
+    openProject(w, path(QStringLiteral("missing.kvp")));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(w.st.slotCounter, 1);
+    EXPECT_EQ(w.dataTable.cell(1, 0), QStringLiteral("B"));
+    EXPECT_EQ(w.ComboBox1->count(), 2);
+
+    // Cancelled: nothing changes either.
+    dialogs.cancelFile();
+    w.OpenProjectAction->trigger();
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(w.st.slotCounter, 1);
+}
+
+TEST_F(ProjectWindow, ConstructionThatCannotBeMadeIsReportedAndTheReplayGoesOn)
+{
+    // Column "Empty" has no number, column "One" a single one; column 7 and
+    // degree 40 are not there.
+    const QStringList cells = kWave + kRamp + QStringList{"Empty", "One", "5"};
+    const QStringList lines = projectText({"4", "13"},
+                                          {{2, 1, 0, 7}, {0, 1, 0, 7}, {7, 1, 0, 7}, {1, 2, 0, 40}, {1, 3, 1, 7},
+                                           {3, 1, 0, 7}},
+                                          {2, 1, 7}, {9, 0, 2, 7}, cells);
+    const QString p = file(QStringLiteral("gaps.kvp"), crlf(lines));
+    TForm1 w;
+    openProject(w, p);
+    ASSERT_EQ(dialogs.errors.size(), 6) << errors();
+    EXPECT_EQ(dialogs.errors[0], QStringLiteral("There is no number in column!"));
+    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("Line 10 of the project names column 7"))) << errors();
+    EXPECT_TRUE(dialogs.errors[2].startsWith(QStringLiteral("Line 17 of the project gives the least-squares degree 40")))
+        << errors();
+    EXPECT_TRUE(dialogs.errors[3].startsWith(QStringLiteral("The column holds only one number"))) << errors();
+    EXPECT_EQ(dialogs.errors[4], QStringLiteral("There is no number in column!"));  // the phase portrait
+    EXPECT_TRUE(dialogs.errors[5].startsWith(QStringLiteral("Line 29 of the project names column 9"))) << errors();
+    // The two good slotList were drawn, one after the other.
+    expectOpened(w, p, 2);
+    EXPECT_EQ(titles(w).mid(0, 3), QStringList({"Wave", "d(Ramp-S)", " "}));
+    EXPECT_EQ(w.st.project, QStringList({"0", "1", "0", "7", "1", "3", "1", "7"}));
+    EXPECT_FALSE(w.st.phase.present);
+    EXPECT_FALSE(w.st.pseudoPhase.present);
+}
+
+TEST_F(ProjectWindow, OpenProjectWaitsForARunningAnimation)
+{
+    TForm1 w;
+    openDataBase(w, kvb({kWave, kRamp}, 13));
+    w.CheckBox1->setChecked(true);
+    schedule(w, {0, 1, false, 7});
+    ASSERT_TRUE(w.runActive());
+    EXPECT_FALSE(w.OpenProjectAction->isEnabled());
+    dialogs.answerFile(file(QStringLiteral("example.kvp"), crlf(exampleLines())));
+    w.OpenProjectActionExecute();  // refused even when called directly
+    EXPECT_EQ(dialogs.fileRequests.size(), 1);  // only the data base was asked for
+    EXPECT_EQ(w.ComboBox1->itemText(0), QStringLiteral("Wave"));
+    w.AbortAction->trigger();
+    EXPECT_FALSE(w.runActive());
+    EXPECT_TRUE(w.OpenProjectAction->isEnabled());
+}
