@@ -3,6 +3,7 @@
 #include "Batch.h"
 
 #include "Main.h"
+#include "Modal.h"
 
 #include "chart.h"
 #include "dialogs.h"
@@ -136,6 +137,8 @@ int runRender(const Arguments& a)
 
     StderrDialogs dialogs;
     const DialogsScope scope(&dialogs);
+    // Nobody is there to close a modal window of the workbench's own.
+    wb::setModalRunner([](QDialog*) { return 0; });
     wb::TForm1 window;
     // The user's options (legend, 3D look, line widths, the second charts),
     // as the window reads them when it first shows; nothing is written back.
@@ -152,6 +155,11 @@ int runRender(const Arguments& a)
                     : tab == QLatin1String("phase")  ? window.TabSheet3
                                                      : window.TabSheet4;
     window.PageControl1->setCurrentWidget(page);
+    // Shown, though never on a screen, so that the chart lays itself out and
+    // draws at the size given as it would on screen (a hidden chart keeps the
+    // layout of its first size).
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
     chart->resize(size);
 
     switch (format) {

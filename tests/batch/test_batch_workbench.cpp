@@ -149,4 +149,121 @@ TEST(BatchWorkbench, SmoothRefusesWhatTheScheduleTabRefuses)
     }
 }
 
+// ------------------------------------------------------------------ render vs Save as a picture
+
+// A project of the pendulum: three schedules (LSM 7, the spline's
+// derivative, a raw column), a spline phase portrait and an LSM 5
+// pseudo-phase portrait, then the table.
+QString pendulumProject(const QTemporaryDir& dir, const QStringList& slotLines)
+{
+    QStringList kvb = kor::readTextLines(kExamples + QStringLiteral("pendulum.kvb"));
+    QStringList lines = {kvb[0], kvb[1]};
+    lines += slotLines;
+    while (lines.size() < 26) lines << QStringLiteral("-1");
+    lines << QStringLiteral("0") << QStringLiteral("2") << QStringLiteral("7");
+    lines << QStringLiteral("0") << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("5");
+    lines += kvb.mid(2);
+    const QString path = dir.filePath(QStringLiteral("study.kvp"));
+    kor::writeTextLines(path, lines);
+    return path;
+}
+
+QImage picture(const QString& path)
+{
+    QImage i(path);
+    return i.isNull() ? i : i.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(BatchWorkbench, RenderDrawsWhatSaveAsAPictureWrites)
+{
+    QTemporaryDir dir;
+    const QString project = pendulumProject(
+        dir, {"0", "2", "0", "7", "0", "3", "1", "7", "1", "1", "0", "7"});
+    struct Tab {
+        QString name;
+        int index;
+        QString suffix;  // what Save as a picture adds to the name
+    };
+    const std::vector<Tab> tabs = {{QStringLiteral("schedule"), 1, QStringLiteral(".bmp")},
+                                   {QStringLiteral("phase"), 2, QStringLiteral("-Phase portait.bmp")},
+                                   {QStringLiteral("pseudo-phase"), 3, QStringLiteral("-Pseudo-phase portait.bmp")}};
+    for (const Tab& t : tabs) {
+        // The window on screen: the chart at the size its layout gives it,
+        // then at one chosen by hand.
+        Workbench b;
+        wb::TForm1& w = b.w;
+        b.dlg.answerFile(project);
+        w.OpenProjectAction->trigger();
+        ASSERT_TRUE(b.dlg.errors.isEmpty()) << b.dlg.errors.join('\n').toStdString();
+        w.PageControl1->setCurrentIndex(t.index);
+        w.resize(1000, 700);
+        w.show();
+        kor::Chart* chart = t.index == 1 ? w.Chart1 : t.index == 2 ? w.Chart2 : w.Chart3;
+        for (const QSize size : {chart->size(), QSize(517, 389)}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(t.name).arg(size.width()).arg(size.height()).toStdString());
+            chart->resize(size);
+            b.dlg.answerFile(dir.filePath(QStringLiteral("window")));
+            w.SaveToBitmapAction->trigger();
+            ASSERT_TRUE(b.dlg.errors.isEmpty()) << b.dlg.errors.join('\n').toStdString();
+            const QString saved = dir.filePath(QStringLiteral("window") + t.suffix);
+            const QImage window = picture(saved);
+            ASSERT_EQ(window.size(), size);
+
+            const QString sizeText = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            for (const QString ext : {QStringLiteral("bmp"), QStringLiteral("png")}) {
+                const QString out = dir.filePath(QStringLiteral("batch.") + ext);
+                const Result r = batch({QStringLiteral("render"), project, QStringLiteral("--tab"), t.name,
+                                        QStringLiteral("--size"), sizeText, QStringLiteral("-o"), out});
+                ASSERT_EQ(r.code, 0) << r.err.toStdString();
+                EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+                EXPECT_TRUE(picture(out) == window) << ext.toStdString();
+            }
+            // A .bmp is the very file the window writes.
+            EXPECT_EQ(readAll(dir.filePath(QStringLiteral("batch.bmp"))), readAll(saved));
+        }
+    }
+
+    // A PDF of one page.
+    const QString pdf = dir.filePath(QStringLiteral("phase.pdf"));
+    const Result r = batch({QStringLiteral("render"), project, QStringLiteral("--tab"), QStringLiteral("phase"),
+                            QStringLiteral("-o"), pdf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QByteArray bytes = readAll(pdf);
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+}
+
+TEST(BatchWorkbench, RenderReportsWhatTheReplayReports)
+{
+    QTemporaryDir dir;
+    // A schedule of a column the table lacks, then a good one: the window
+    // reports the first and draws the second; so does render, which then ends
+    // with status 1 and still writes the picture.
+    const QString project = pendulumProject(dir, {"5", "1", "0", "7", "1", "1", "0", "7"});
+    Workbench b;
+    b.dlg.answerFile(project);
+    b.w.OpenProjectAction->trigger();
+    ASSERT_EQ(b.dlg.errors.size(), 1);
+    EXPECT_EQ(b.w.st.slotCounter, 1);
+
+    const QString out = dir.filePath(QStringLiteral("s.png"));
+    const Result r = batch({QStringLiteral("render"), project, QStringLiteral("--tab"), QStringLiteral("schedule"),
+                            QStringLiteral("-o"), out});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(QString::fromUtf8(r.err), b.dlg.errors[0] + QLatin1Char('\n'));
+    EXPECT_FALSE(QImage(out).isNull());
+
+    // A project cut short ends the opening with the window's error.
+    const QString cut = writeTemp(dir, QStringLiteral("cut.kvp"), "2\r\n3\r\n");
+    Workbench c;
+    c.dlg.answerFile(cut);
+    c.w.OpenProjectAction->trigger();
+    ASSERT_EQ(c.dlg.errors.size(), 1);
+    const Result rc = batch({QStringLiteral("render"), cut, QStringLiteral("--tab"), QStringLiteral("phase"),
+                             QStringLiteral("-o"), dir.filePath(QStringLiteral("c.png"))});
+    EXPECT_EQ(rc.code, 1);
+    EXPECT_EQ(QString::fromUtf8(rc.err), c.dlg.errors[0] + QLatin1Char('\n'));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("c.png"))));
+}
+
 }  // namespace
