@@ -89,7 +89,7 @@ Arguments::Arguments(const QString& command, const QList<OptionSpec>& specs, con
             optionsEnded = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         QString inlineValue;
         bool hasInline = false;
         QString shown = a;
@@ -102,26 +102,26 @@ Arguments::Arguments(const QString& command, const QList<OptionSpec>& specs, con
                 name.truncate(eq);
                 shown = QStringLiteral("--") + name;
             }
-            spec = findLong(name);
-            if (!spec) throw WrongCall{QStringLiteral("unknown option '%1'").arg(shown)};
+            option = findLong(name);
+            if (!option) throw WrongCall{QStringLiteral("unknown option '%1'").arg(shown)};
         } else if (a.size() == 2 && a[0] == QLatin1Char('-')) {
-            spec = findShort(a[1]);
+            option = findShort(a[1]);
         }
-        if (!spec) {
+        if (!option) {
             m_positional.append(a);  // a formula or a number may begin with a minus
             continue;
         }
-        if (m_values.contains(spec->name))
-            throw WrongCall{QStringLiteral("option '--%1' is given twice").arg(spec->name)};
-        if (!spec->takesValue) {
+        if (m_values.contains(option->name))
+            throw WrongCall{QStringLiteral("option '--%1' is given twice").arg(option->name)};
+        if (!option->takesValue) {
             if (hasInline) throw WrongCall{QStringLiteral("option '%1' takes no value").arg(shown)};
-            m_values.insert(spec->name, QString());
+            m_values.insert(option->name, QString());
             continue;
         }
         if (hasInline) {
-            m_values.insert(spec->name, inlineValue);
+            m_values.insert(option->name, inlineValue);
         } else if (i + 1 < args.size()) {
-            m_values.insert(spec->name, args[++i]);
+            m_values.insert(option->name, args[++i]);
         } else {
             throw WrongCall{QStringLiteral("option '%1' needs a value").arg(shown)};
         }

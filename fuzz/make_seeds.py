@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/seed-*).
+"""Writes the starting corpora of the fuzz targets (fuzz/corpus/<target>/seed-*).
 
 Every seed is made here, by us: small files that reach the paths of each
 reader (encodings, counts, cells, parts, records). Regression inputs found by

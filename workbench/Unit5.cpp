@@ -33,14 +33,14 @@ TForm5::TForm5(TForm1* main, QWidget* parent)
 
     // Upper row: the four chart tabs; lower row: data and the rest. The list
     // is in tab order.
-    struct Spec {
+    struct ButtonDef {
         QPushButton** button;
         const char* name;
         const char* caption;
         int left, top;
         void (TForm5::*handler)();
     };
-    const Spec specs[] = {
+    const ButtonDef buttons[] = {
         {&Button2, "Button2", "Schedule", 15, 276, &TForm5::Button2Click},
         {&Button4, "Button4", "Phase portrait", 217, 276, &TForm5::Button4Click},
         {&Button3, "Button3", "Pseudo-phase portait", 419, 276, &TForm5::Button3Click},
@@ -51,7 +51,7 @@ TForm5::TForm5(TForm1* main, QWidget* parent)
         {&Button5, "Button5", "Exit", 621, 307, &TForm5::Button5Click},
     };
     QWidget* previous = nullptr;
-    for (const Spec& s : specs) {
+    for (const ButtonDef& s : buttons) {
         auto* b = new QPushButton(QString::fromUtf8(s.caption), this);
         b->setObjectName(QLatin1String(s.name));
         b->setGeometry(s.left, s.top, 200, 25);
