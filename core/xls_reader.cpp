@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <poll.h>
 #include <sys/resource.h>
@@ -199,6 +200,14 @@ private:
 
 [[noreturn]] void childMain(int fd, const QByteArray& encodedPath)
 {
+    // What the library or a checker prints when it fails belongs to this
+    // process only; the parent reports the failure in its own words.
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+        ::dup2(devNull, STDERR_FILENO);
+        ::dup2(devNull, STDOUT_FILENO);
+        ::close(devNull);
+    }
 #if !defined(__SANITIZE_ADDRESS__)
     rlimit mem{kChildMemory, kChildMemory};
     setrlimit(RLIMIT_AS, &mem);
