@@ -270,12 +270,22 @@ void TForm1::readCommandLineFile(const QString& path)
 
 void TForm1::FormShow()
 {
-    kor::guarded(this, [this] {
+    // An error of the first show is shown once the window is on screen, over
+    // it, rather than over an unpainted window; the remaining steps are
+    // skipped either way.
+    QString failure;
+    try {
         createManagementWindow();
         readSettings();
         if (languageCode == QLatin1String("Rus")) applyLanguage(languageCode);
         if (commandLine.isEmpty() && managementWindowAtStart()) showManagementWindow();
-    });
+    } catch (const kor::Error& e) {
+        failure = e.message();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    if (!failure.isEmpty())
+        QTimer::singleShot(0, this, [this, failure] { kor::dialogs().error(this, failure); });
 }
 
 void TForm1::FormClose()
