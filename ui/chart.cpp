@@ -484,6 +484,10 @@ void Chart::applyLayout()
 {
     // Room for the legend and the 3D depth, as minimum margins of the plot.
     QMargins mm(kPad, kPad, kPad, kPad);
+    // The top tick label of the left axis stands half above the plot; with
+    // less room QCustomPlot leaves it out (a short chart lost its "1").
+    if (m_leftVisible && !m_throughMiddleV && m_leftLabels)
+        mm.setTop(std::max(mm.top(), QFontMetrics(m_plot->yAxis->tickLabelFont()).height() / 2 + 2));
     mm.setTop(mm.top() + depth());
     mm.setRight(mm.right() + depth());
     if (m_legendVisible) {

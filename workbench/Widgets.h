@@ -50,11 +50,17 @@ class TClickLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // True while the text is wider than the label and is drawn cut short
+    // with "…"; the tool tip then shows the whole text.
+    bool isElided() const;
+
 signals:
     void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
 };
 
 }  // namespace wb
