@@ -97,57 +97,55 @@ private:
     Chart* m_chart;
 };
 
+// A drawing of the chart's own on one of the plot's layers, never
+// antialiased (everything it draws lies on whole pixels).
+class ChartItem : public QCPLayerable {
+public:
+    ChartItem(Chart* chart, QCustomPlot* plot, const char* layer)
+        : QCPLayerable(plot, QString::fromLatin1(layer)), m_chart(chart)
+    {
+    }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    Chart* m_chart;
+};
+
 // Draws every series: on screen it (re)builds the series picture, which the
 // plot composes itself; into any other painter (printing, pictures) it draws
 // the series as vector lines.
-class ChartSeriesItem : public QCPLayerable {
+class ChartSeriesItem : public ChartItem {
 public:
-    ChartSeriesItem(Chart* chart, QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("main")), m_chart(chart) {}
+    ChartSeriesItem(Chart* chart, QCustomPlot* plot) : ChartItem(chart, plot, "main") {}
 
 protected:
-    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
     void draw(QCPPainter* painter) override;
-
-private:
-    Chart* m_chart;
 };
 
 // Grid lines and, in 3D, the walls of the box: below the series.
-class ChartBackdropItem : public QCPLayerable {
+class ChartBackdropItem : public ChartItem {
 public:
-    ChartBackdropItem(Chart* chart, QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("grid")), m_chart(chart) {}
+    ChartBackdropItem(Chart* chart, QCustomPlot* plot) : ChartItem(chart, plot, "grid") {}
 
 protected:
-    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
     void draw(QCPPainter* painter) override;
-
-private:
-    Chart* m_chart;
 };
 
 // The frame, the axes drawn through the middle (the series go over them).
-class ChartFrontItem : public QCPLayerable {
+class ChartFrontItem : public ChartItem {
 public:
-    ChartFrontItem(Chart* chart, QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("axes")), m_chart(chart) {}
+    ChartFrontItem(Chart* chart, QCustomPlot* plot) : ChartItem(chart, plot, "axes") {}
 
 protected:
-    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
     void draw(QCPPainter* painter) override;
-
-private:
-    Chart* m_chart;
 };
 
-class ChartLegendItem : public QCPLayerable {
+class ChartLegendItem : public ChartItem {
 public:
-    ChartLegendItem(Chart* chart, QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("axes")), m_chart(chart) {}
+    ChartLegendItem(Chart* chart, QCustomPlot* plot) : ChartItem(chart, plot, "axes") {}
 
 protected:
-    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
     void draw(QCPPainter* painter) override;
-
-private:
-    Chart* m_chart;
 };
 
 // ---------------------------------------------------------------- series
