@@ -160,7 +160,10 @@ void readWithFreexl(const QByteArray& encodedPath, Add&& add)
 // ends the stream.
 constexpr int kRecordError = -1;
 constexpr int kRecordEnd = -2;
-constexpr int kChildSeconds = 30;
+// The whole read stays within the readers' 10 s: the child has 8 s, the
+// parent waits at most 9 s for its next block.
+constexpr int kChildSeconds = 8;
+constexpr int kParentWaitMs = 9000;
 constexpr rlim_t kChildMemory = rlim_t(1) << 30;
 
 bool writeAll(int fd, const char* p, size_t n)
@@ -198,8 +201,17 @@ private:
     QByteArray m_buf;
 };
 
+// Set by sanitizer runtimes (a test harness may have installed a callback
+// that must not run in this child); absent in ordinary builds.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
 [[noreturn]] void childMain(int fd, const QByteArray& encodedPath)
 {
+    // A fault or the alarm ends this process plainly, whatever handlers the
+    // parent had installed.
+    for (int sig : {SIGALRM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGINT})
+        std::signal(sig, SIG_DFL);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
     // What the library or a checker prints when it fails belongs to this
     // process only; the parent reports the failure in its own words.
     const int devNull = ::open("/dev/null", O_WRONLY);
@@ -254,7 +266,7 @@ private:
     {
         for (;;) {
             pollfd pfd{m_fd, POLLIN, 0};
-            const int pr = ::poll(&pfd, 1, (kChildSeconds + 5) * 1000);
+            const int pr = ::poll(&pfd, 1, kParentWaitMs);
             if (pr < 0 && errno == EINTR) continue;
             if (pr <= 0) return false;
             const ssize_t r = ::read(m_fd, m_buf, sizeof m_buf);
