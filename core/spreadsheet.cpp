@@ -69,7 +69,7 @@ SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
     // Backwards, so each column's storage is sized once, by its last cell; a
     // cell given twice keeps its later value.
     for (auto it = sheet.cells.rbegin(); it != sheet.cells.rend(); ++it)
-        if (table.cell(it->col, it->row).isEmpty()) table.setCell(it->col, it->row, std::move(it->text));
+        if (table.isEmpty(it->col, it->row)) table.setCell(it->col, it->row, it->text);
     table.setColCount(size.cols);
     table.setRowCount(qint64(size.rows) + 2);
     return size;
