@@ -16,6 +16,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "corpus")
 
 
+def xls_book(xlwt, fill, sheet):
+    """An .xls workbook of one sheet filled by fill(worksheet), as bytes."""
+    wb = xlwt.Workbook(encoding="utf-8")
+    fill(wb.add_sheet(sheet))
+    buf = io.BytesIO()
+    wb.save(buf)
+    return buf.getvalue()
+
+
 def crlf(*lines):
     return "".join(l + "\r\n" for l in lines)
 
@@ -211,12 +220,7 @@ def write_spreadsheet_targets():
         print("python3-xlwt is missing: no .xls seeds made", file=sys.stderr)
         return
     def book(fill):
-        wb = xlwt.Workbook(encoding="utf-8")
-        ws = wb.add_sheet("Лист1")
-        fill(ws)
-        buf = io.BytesIO()
-        wb.save(buf)
-        return buf.getvalue()
+        return xls_book(xlwt, fill, "Лист1")
     def basic(ws):
         ws.write(0, 0, "Время")
         ws.write(0, 1, "U")

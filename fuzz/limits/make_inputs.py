@@ -113,15 +113,11 @@ def xls_inputs():
         except ImportError:
             print("python3-xlwt is missing: no .xls inputs", file=sys.stderr)
             return {}
-    import io
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    import make_seeds
 
     def book(fill):
-        wb = xlwt.Workbook()
-        ws = wb.add_sheet("S")
-        fill(ws)
-        buf = io.BytesIO()
-        wb.save(buf)
-        return buf.getvalue()
+        return make_seeds.xls_book(xlwt, fill, "S")
 
     def corner(ws):
         ws.write(0, 0, "A")
