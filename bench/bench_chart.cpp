@@ -8,7 +8,7 @@
 //     1,000 to 65,450 shows the cost does not grow with the points drawn.
 #include "chart.h"
 
-#include "../tests/ui/chart_setups.h"
+#include "tests/ui/chart_setups.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The converter's window with a long data base: Open (read, lay out, show the
 // grid) and Convert to a data base, for 65,536 and 1,000,000 lines (the
 // converter counts in 32 bits, so it takes more than the workbench).
-#include "../converter/Unit1.h"  // beside the other programs' Unit1.h
+#include "converter/ConverterWindow.h"
 
 #include "dialogs.h"
 
@@ -55,7 +55,7 @@ long peakRssMiB()
 struct Session {
     QTemporaryDir dir;
     Answering dlg;
-    cv::TForm1 w;
+    cv::ConverterWindow w;
     explicit Session(int lines)
     {
         dlg.path = writeDataBase(dir, lines);

@@ -2,7 +2,7 @@
 // Construct over 100,001 samples, time per sample reported) and digitizing a
 // 4000 x 3000 24-bit bitmap whose curve lies near the bottom (read and scan).
 #include "MyMath.h"
-#include "Unit1.h"
+#include "curve_studio/CurveStudioWindow.h"
 #include "curvefile.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +18,7 @@ namespace {
 
 void BM_Construct100001Samples(benchmark::State& state)
 {
-    cs::TForm1 w;
+    cs::CurveStudioWindow w;
     w.Edit1->setText(QStringLiteral("sin x^2+cos (2x)*x"));
     w.Edit2->setText(QStringLiteral("-50"));
     w.Edit3->setText(QStringLiteral("50"));

@@ -1,5 +1,5 @@
 // Start-up of the converter: splash, main window, wait, event loop.
-#include "Unit1.h"
+#include "ConverterWindow.h"
 #include "splash.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("KORVANE converter"));
     auto* splash = new kor::TForm2(QStringLiteral("splash_converter.svg"), QSize(837, 269), true);
     splash->showAndPaint();
-    cv::TForm1 w;
+    cv::ConverterWindow w;
     kor::blockingWait(kor::splashMilliseconds());
     splash->hide();
     delete splash;

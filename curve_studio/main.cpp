@@ -1,5 +1,5 @@
 // Start-up of the curve tool: splash, wait, main window and about box, event loop.
-#include "Unit1.h"
+#include "CurveStudioWindow.h"
 #include "splash.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     kor::blockingWait(kor::splashMilliseconds());
     // Here the main window and the about box are made while the splash is
     // still on screen.
-    cs::TForm1 w;
+    cs::CurveStudioWindow w;
     w.CreateAboutBox();
     splash->hide();
     delete splash;

@@ -3,6 +3,7 @@
 #include "chart_lines.h"
 #include "error.h"
 #include "textfile.h"
+#include "zoom_animation.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -14,7 +15,6 @@
 #include <QResizeEvent>
 #include <QRubberBand>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -35,6 +35,9 @@ const QColor kTextColor(40, 40, 40);
 const int kDepth = 14;         // 3D depth in pixels
 const int kRibbon = 5;         // depth of a line's ribbon in 3D
 const int kPad = 6;            // space around the plot
+
+// About a fifth of a second whatever the number of steps.
+int zoomDuration(int steps) { return std::clamp(150 + steps, 150, 300); }
 
 QPen gridPen()
 {
@@ -248,25 +251,13 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
     new ChartFrontItem(this, m_plot);
     new ChartLegendItem(this, m_plot);
 
-    m_zoomAnim = new QVariantAnimation(this);
-    m_zoomAnim->setStartValue(0.0);
-    m_zoomAnim->setEndValue(1.0);
-    connect(m_zoomAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        const int step = std::min(m_zoomSteps, int(std::ceil(v.toDouble() * m_zoomSteps - 1e-9)));
-        if (step <= m_animStep) return;
-        m_animStep = step;
-        const double t = double(step) / m_zoomSteps;
-        double r[4];
-        for (int i = 0; i < 4; ++i) r[i] = m_animFrom[i] + (m_animTo[i] - m_animFrom[i]) * t;
-        setView(r[0], r[1], r[2], r[3]);
-        replotNow(true);
-    });
-    connect(m_zoomAnim, &QVariantAnimation::finished, this, [this] {
-        if (m_animStep >= m_zoomSteps) return;  // the last step is shown already
-        m_animStep = m_zoomSteps;
-        setView(m_animTo[0], m_animTo[1], m_animTo[2], m_animTo[3]);
-        replotNow(true);
-    });
+    m_zoomAnim = new ZoomAnimation(
+        [this](const ViewRect& v) {
+            setView(v.x0, v.x1, v.y0, v.y1);
+            replotNow(true);
+        },
+        this);
+    m_zoomAnim->setSteps(m_zoomSteps, zoomDuration(m_zoomSteps));
 
     applyAxes();
 }
@@ -821,11 +812,12 @@ void Chart::setZoomEnabled(bool on, int steps)
 {
     m_zoomEnabled = on;
     m_zoomSteps = std::max(1, steps);
+    m_zoomAnim->setSteps(m_zoomSteps, zoomDuration(m_zoomSteps));
 }
 
 void Chart::setPanEnabled(bool on) { m_panEnabled = on; }
 
-bool Chart::isZoomAnimating() const { return m_zoomAnim->state() == QAbstractAnimation::Running; }
+bool Chart::isZoomAnimating() const { return m_zoomAnim->isRunning(); }
 
 void Chart::setView(double x0, double x1, double y0, double y1)
 {
@@ -836,20 +828,8 @@ void Chart::setView(double x0, double x1, double y0, double y1)
 
 void Chart::startZoomAnimation(double x0, double x1, double y0, double y1)
 {
-    m_zoomAnim->stop();
-    m_animFrom[0] = viewBottomMin();
-    m_animFrom[1] = viewBottomMax();
-    m_animFrom[2] = viewLeftMin();
-    m_animFrom[3] = viewLeftMax();
-    m_animTo[0] = std::min(x0, x1);
-    m_animTo[1] = std::max(x0, x1);
-    m_animTo[2] = std::min(y0, y1);
-    m_animTo[3] = std::max(y0, y1);
-    m_animStep = 0;
-    // About a fifth of a second whatever the number of steps; each frame
-    // shows the last step reached.
-    m_zoomAnim->setDuration(std::clamp(150 + m_zoomSteps, 150, 300));
-    m_zoomAnim->start();
+    m_zoomAnim->start({viewBottomMin(), viewBottomMax(), viewLeftMin(), viewLeftMax()},
+                      {std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1)});
 }
 
 void Chart::zoomTo(double x0, double x1, double y0, double y1, bool animated)

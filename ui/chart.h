@@ -33,13 +33,13 @@
 class QCustomPlot;
 class QPainter;
 class QPrinter;
-class QVariantAnimation;
 
 namespace kor {
 
 class Chart;
 class ChartPlot;
 class ChartSeriesItem;
+class ZoomAnimation;
 
 // One line series. Points are kept in the order added (a phase portrait is a
 // trajectory); nothing is ever sorted.
@@ -249,9 +249,7 @@ private:
     bool m_selecting = false;
     QPoint m_selStart;
     QWidget* m_band = nullptr;
-    QVariantAnimation* m_zoomAnim = nullptr;
-    double m_animFrom[4] = {0, 0, 0, 0}, m_animTo[4] = {0, 0, 0, 0};
-    int m_animStep = 0;
+    ZoomAnimation* m_zoomAnim = nullptr;
 };
 
 // Appending is the hot path of drawing at once: no call unless the chart

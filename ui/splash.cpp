@@ -1,25 +1,14 @@
 #include "splash.h"
 
 #include "pictures.h"
+#include "window_look.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QThread>
 
 namespace kor {
-
-namespace {
-void centre(QWidget* w)
-{
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        w->move(g.center() - QPoint(w->width() / 2, w->height() / 2));
-    }
-}
-}  // namespace
 
 TForm2::TForm2(const QString& pictureName, QSize clientSize, bool)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -30,7 +19,7 @@ TForm2::TForm2(const QString& pictureName, QSize clientSize, bool)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(picture(pictureName, QSize(840, 270)));
     Image1->setGeometry(0, 0, 840, 270);
-    centre(this);
+    centreOnScreen(this);
 }
 
 void TForm2::showAndPaint()
@@ -70,7 +59,7 @@ TAboutBox::TAboutBox(const QString& pictureName, QSize clientSize, QWidget* pare
     Image1->setGeometry(0, 0, clientSize.width(), clientSize.height());
     Image1->installEventFilter(this);
     Image1->setCursor(Qt::PointingHandCursor);
-    centre(this);
+    centreOnScreen(this);
 }
 
 void TAboutBox::Image1Click() { accept(); }

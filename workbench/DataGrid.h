@@ -1,34 +1,20 @@
 #pragma once
-// The data table on screen: a model that reads the sparse table cell by cell
-// when the view asks, so no item is made per cell and a table of 65,536 lines
-// or a very wide sheet is shown at once.
-#include "datatable.h"
-
-#include <QAbstractTableModel>
+// The workbench's data table on screen: the shared table model and the look
+// of the grid.
+#include "table_model.h"
 
 class QTableView;
 
 namespace wb {
 
-class DataTableModel : public QAbstractTableModel {
-    Q_OBJECT
+// The shared table model; the workbench's grid shows a cell's text as its
+// tool tip only when it is long (10 characters or more).
+class DataTableModel : public kor::DataTableModel {
 public:
-    explicit DataTableModel(const kor::DataTable* table, QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-    // Takes the table's shown size and contents anew; call after the table
-    // was changed.
-    void reload();
-
-private:
-    const kor::DataTable* m_table;
-    int m_rows = 1;
-    int m_cols = 1;
+    explicit DataTableModel(const kor::DataTable* table, QObject* parent = nullptr)
+        : kor::DataTableModel(table, parent, 10)
+    {
+    }
 };
 
 // Sets up a view as the read-only grid: no header row or column set apart,

@@ -7,6 +7,7 @@
 #include "splash.h"
 #include "spreadsheet.h"
 #include "textfile.h"
+#include "window_look.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -46,12 +47,8 @@ TForm1::TForm1(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
     setMinimumSize(800, 500);
     resize(934, 657);
     // Restored, the window stands in the middle of the desktop.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    f.setPointSize(8);
-    setFont(f);
+    kor::centreOnScreen(this);
+    setFont(kor::windowFont());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

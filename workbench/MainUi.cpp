@@ -2,6 +2,7 @@
 // pages with their controls at their designed places. The layout on resize
 // (Main.cpp) sets the sizes that follow the window.
 #include "Main.h"
+#include "window_look.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,17 +36,9 @@ const QColor clFuchsia(255, 0, 255);
 const QColor clMaroon(128, 0, 0);
 const QColor clDarkRed(64, 0, 0);  // colour value 64
 
-QFont windowFont()
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    f.setPointSize(8);
-    return f;
-}
-
 QFont pixelFont(int px, bool bold = false)
 {
-    QFont f = windowFont();
+    QFont f = kor::windowFont();
     f.setPixelSize(px);
     f.setBold(bold);
     return f;

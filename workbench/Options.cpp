@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "error.h"
 #include "splash.h"
+#include "window_look.h"
 
 #include <QLabel>
 #include <QToolBar>
@@ -72,9 +73,7 @@ TForm4::TForm4(TForm1& main)
     pal.setColor(QPalette::Window, kPaleBlue);
     setPalette(pal);
     setAutoFillBackground(true);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(8);
-    setFont(f);
+    setFont(kor::windowFont());
 
     // General: Language, Menu; the OK button beside it.
     GroupBox8 = group(this, "GroupBox8", QStringLiteral("General"), QRect(4, 4, 426, 80));

@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "MainTools.h"
 #include "pictures.h"
+#include "window_look.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -22,9 +23,7 @@ TForm5::TForm5(TForm1* main, QWidget* parent)
     pal.setColor(QPalette::Window, QColor(0xC6, 0xDF, 0xF5));
     setPalette(pal);
     setAutoFillBackground(true);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(8);
-    setFont(f);
+    setFont(kor::windowFont());
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -62,10 +61,7 @@ TForm5::TForm5(TForm1* main, QWidget* parent)
         *s.button = b;
     }
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect g = screen->availableGeometry();
-        move(g.center() - QPoint(width() / 2, height() / 2));
-    }
+    kor::centreOnScreen(this);
 }
 
 void TForm5::showTab(int index)

@@ -1,9 +1,8 @@
 // korvane_batch run as a program: a table of calls with their exit status,
 // output and message, and for every command a comparison with what the
 // window writes for the same input.
-// Both windows have a unit named Unit1; each is named by its folder.
-#include "../../converter/Unit1.h"
-#include "../../curve_studio/Unit1.h"
+#include "converter/ConverterWindow.h"
+#include "curve_studio/CurveStudioWindow.h"
 #include "Convert.h"
 
 #include "curvefile.h"
@@ -161,14 +160,14 @@ TEST_F(Batch, CallsAndTheirAnswers)
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         const Result r = batch(c.args);
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
-        if (!c.out.isNull()) EXPECT_EQ(r.out, c.out);
-        if (c.code != 0) EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        if (!c.out.isNull()) { EXPECT_EQ(r.out, c.out); }
+        if (c.code != 0) { EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString(); }
         const QString err = QString::fromUtf8(r.err);
         if (c.err.isEmpty()) EXPECT_TRUE(err.isEmpty()) << err.toStdString();
         else EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
         // A wrong call says where help is; a failure is the window's message alone.
-        if (c.code == 2) EXPECT_TRUE(err.contains(QStringLiteral("--help"))) << err.toStdString();
-        if (c.code == 1) EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
+        if (c.code == 2) { EXPECT_TRUE(err.contains(QStringLiteral("--help"))) << err.toStdString(); }
+        if (c.code == 1) { EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString(); }
     }
 }
 
@@ -235,7 +234,7 @@ TEST_F(Batch, ConvertWritesWhatTheConverterWrites)
     for (const Input& in : inputs) {
         SCOPED_TRACE(in.file.toStdString());
         kor::FakeDialogs dlg;
-        cv::TForm1 w;
+        cv::ConverterWindow w;
         dlg.answerFile(in.file, in.filter);
         w.OpenAction->trigger();
         ASSERT_TRUE(dlg.errors.isEmpty()) << dlg.errors.join('\n').toStdString();
@@ -295,7 +294,7 @@ TEST_F(Batch, CurveWritesWhatTheCreationTabSaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula.toStdString());
         kor::FakeDialogs dlg;
-        cs::TForm1 w;
+        cs::CurveStudioWindow w;
         w.Edit1->setText(c.formula);
         w.Edit2->setText(c.from);
         w.Edit3->setText(c.to);
@@ -354,7 +353,7 @@ TEST_F(Batch, DigitizeWritesWhatTheDigitizingTabWrites)
         const QRgb rgb = pic.pixel(pick) & 0xFFFFFFu;
         SCOPED_TRACE(QString::number(rgb, 16).toStdString());
         kor::FakeDialogs dlg;
-        cs::TForm1 w;
+        cs::CurveStudioWindow w;
         dlg.answerFile(bmp);
         w.OpenPictureAction->trigger();
         w.Image1MouseDown(pick);

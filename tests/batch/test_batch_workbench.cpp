@@ -210,7 +210,7 @@ TEST(BatchWorkbench, RenderDrawsWhatSaveAsAPictureWrites)
             ASSERT_EQ(window.size(), size);
 
             const QString sizeText = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-            for (const QString ext : {QStringLiteral("bmp"), QStringLiteral("png")}) {
+            for (const QString& ext : {QStringLiteral("bmp"), QStringLiteral("png")}) {
                 const QString out = dir.filePath(QStringLiteral("batch.") + ext);
                 const Result r = batch({QStringLiteral("render"), project, QStringLiteral("--tab"), t.name,
                                         QStringLiteral("--size"), sizeText, QStringLiteral("-o"), out});

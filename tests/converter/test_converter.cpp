@@ -1,9 +1,9 @@
 // The converter's window: loading by the open dialog's filter entry, Save as,
 // Convert to a data base or a spreadsheet, errors, the help window and the
 // about box.
-#include "GridModel.h"
-#include "Unit1.h"
-#include "Unit3.h"
+#include "table_model.h"
+#include "ConverterWindow.h"
+#include "ConverterHelpWindow.h"
 
 #include "database.h"
 #include "error.h"
@@ -41,7 +41,7 @@ class Converter : public ::testing::Test {
 protected:
     kor::FakeDialogs dlg;
     QTemporaryDir dir;
-    std::unique_ptr<cv::TForm1> w = std::make_unique<cv::TForm1>();
+    std::unique_ptr<cv::ConverterWindow> w = std::make_unique<cv::ConverterWindow>();
 
     QString path(const QString& name) const { return dir.filePath(name); }
     QString file(const QString& name, const QByteArray& bytes) const { return writeTemp(dir, name, bytes); }
@@ -129,7 +129,7 @@ TEST_F(Converter, WindowAtStart)
         ASSERT_NE(a.action, nullptr) << a.name;
         EXPECT_EQ(w->findChild<QAction*>(QLatin1String(a.name)), a.action);
         EXPECT_EQ(a.action->text(), QString::fromUtf8(a.caption));
-        if (a.hint) EXPECT_EQ(a.action->toolTip(), QString::fromUtf8(a.hint));
+        if (a.hint) { EXPECT_EQ(a.action->toolTip(), QString::fromUtf8(a.hint)); }
         EXPECT_EQ(a.action->shortcut(), a.shortcut) << a.name;
         EXPECT_EQ(a.action->isEnabled(), a.enabled) << a.name;
     }
@@ -209,7 +209,7 @@ TEST_F(Converter, OpenChoosesTheReaderByTheFilterEntry)
         EXPECT_EQ(w->Model->columnCount(), c.cols);
         EXPECT_EQ(w->Model->rowCount(), c.rows);
         EXPECT_EQ(column(0), c.col0);
-        if (!c.col1.isEmpty()) EXPECT_EQ(column(1), c.col1);
+        if (!c.col1.isEmpty()) { EXPECT_EQ(column(1), c.col1); }
         EXPECT_EQ(w->Model->data(w->Model->index(0, 0)).toString(), c.col0[0]);
         EXPECT_TRUE(w->TableLoaded);
         EXPECT_TRUE(w->SaveAction->isEnabled());
@@ -240,7 +240,7 @@ TEST_F(Converter, ReaderErrorsKeepWhatWasLoaded)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto win = std::make_unique<cv::TForm1>();
+        auto win = std::make_unique<cv::ConverterWindow>();
         dlg.errors.clear();
         const QString p = c.bytes.isNull() ? path(QString::fromUtf8(c.name)) : file(QString::fromUtf8(c.name), c.bytes);
         dlg.answerFile(p, c.filter);
@@ -370,7 +370,7 @@ TEST_F(Converter, TargetNamesGetOneExtension)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         QTemporaryDir d;
-        auto win = std::make_unique<cv::TForm1>();
+        auto win = std::make_unique<cv::ConverterWindow>();
         dlg.answerFile(file(QStringLiteral("in.kvb"), "1\r\n2\r\nA\r\n1\r\n"), 2);
         win->OpenAction->trigger();
         dlg.answerFile(d.filePath(QString::fromUtf8(c.target)), c.saveFilter);
@@ -432,7 +432,7 @@ TEST_F(Converter, WriteErrorsAreShownWithoutCompletion)
     for (const auto& c : cases) {
         if (c.skipAsRoot && root) continue;
         SCOPED_TRACE(c.target.toStdString());
-        auto win = std::make_unique<cv::TForm1>();
+        auto win = std::make_unique<cv::ConverterWindow>();
         dlg.answerFile(file(QStringLiteral("in.kvb"), "1\r\n2\r\nA\r\n1\r\n"), 2);
         win->OpenAction->trigger();
         dlg.answerFile(c.target, c.saveFilter);
@@ -498,8 +498,9 @@ TEST_F(Converter, SpreadsheetExportWritesEveryCellWithNamesInRowOne)
 
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path(QStringLiteral("book.xlsx")), QStringLiteral("xl/workbook.xml")});
-    if (unzip.waitForFinished(10000) && unzip.exitCode() == 0)
+    if (unzip.waitForFinished(10000) && unzip.exitCode() == 0) {
         EXPECT_TRUE(QString::fromUtf8(unzip.readAllStandardOutput()).contains(QStringLiteral("name=\"Код 503\"")));
+    }
 }
 
 TEST_F(Converter, HiddenToolbarAddsTheSpreadsheetExtensionOnce)
@@ -536,7 +537,7 @@ TEST_F(Converter, HelpWindowComesWithPaintingAndCanBeDismissed)
     inactiveGrey.setColor(QPalette::Inactive, QPalette::Window, Qt::gray);
     inactiveGrey.setColor(QPalette::Inactive, QPalette::Highlight, Qt::darkGray);
     QApplication::setPalette(inactiveGrey);
-    w = std::make_unique<cv::TForm1>();
+    w = std::make_unique<cv::ConverterWindow>();
     struct Restore {
         QPalette p;
         ~Restore() { QApplication::setPalette(p); }

@@ -7,7 +7,7 @@
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-#include "Unit1.h"
+#include "CurveStudioWindow.h"
 #include "fake_dialogs.h"
 #include "test_util.h"
 
@@ -22,11 +22,11 @@ namespace cs::test {
 struct Studio {
     kor::FakeDialogs dialogs;
     QTemporaryDir dir;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<CurveStudioWindow> form;
 
     Studio()
     {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<CurveStudioWindow>();
         form->show();
         form->activateWindow();
     }

@@ -24,7 +24,7 @@ struct Outcome {
 
 Outcome construct(Studio& s, const QString& f, const QString& from, const QString& to, const QString& step)
 {
-    TForm1& w = *s.form;
+    CurveStudioWindow& w = *s.form;
     w.Edit1->setText(f);
     w.Edit2->setText(from);
     w.Edit3->setText(to);

@@ -240,7 +240,7 @@ TEST(BitmapReading, EveryCommonKind)
         // The colour is the one the picture shows, as a click picks it: 16 bits
         // hold five bits of red only.
         const QRgb curve = img.pixel(0, 1) & 0xFFFFFFu;
-        if (k.bits != 16) EXPECT_EQ(curve, kRed) << k.bits;
+        if (k.bits != 16) { EXPECT_EQ(curve, kRed) << k.bits; }
         EXPECT_EQ(kor::topmostHeights(img, curve), expectedCurveHeights()) << k.bits << " bits, compression " << k.compression;
     }
 }
@@ -271,7 +271,7 @@ TEST(BitmapReading, HostileAndBrokenFilesAreRefusedWithAMessage)
 TEST(Digitizing, StartState)
 {
     Studio s;
-    TForm1& w = *s.form;
+    CurveStudioWindow& w = *s.form;
     EXPECT_TRUE(w.OpenPictureAction->isEnabled());
     EXPECT_FALSE(w.SavePictureAction->isEnabled());
     EXPECT_FALSE(w.DigitizeAction->isEnabled());
@@ -290,7 +290,7 @@ TEST(Digitizing, StartState)
 TEST(Digitizing, OpenPickSaveDigitize)
 {
     Studio s;
-    TForm1& w = *s.form;
+    CurveStudioWindow& w = *s.form;
     w.PageControl1->setCurrentIndex(1);
     QImage pic = whitePicture(100, 50);
     for (int x = 0; x < 100; ++x) pic.setPixel(x, 10, kRed | 0xFF000000u);
@@ -346,7 +346,7 @@ TEST(Digitizing, OpenPickSaveDigitize)
 TEST(Digitizing, WithoutAClickThePickedColourIsBlack)
 {
     Studio s;
-    TForm1& w = *s.form;
+    CurveStudioWindow& w = *s.form;
     QImage pic = whitePicture(10, 20);
     for (int x = 2; x < 6; ++x) pic.setPixel(x, 4 + x, 0xFF000000u);  // black
     s.dialogs.answerFile(saveBmp(s, pic, QStringLiteral("black.bmp")));
@@ -361,7 +361,7 @@ TEST(Digitizing, WithoutAClickThePickedColourIsBlack)
 TEST(Digitizing, ClearOpenErrorsAndWriteErrors)
 {
     Studio s;
-    TForm1& w = *s.form;
+    CurveStudioWindow& w = *s.form;
     w.PageControl1->setCurrentIndex(1);
     QImage pic = whitePicture(8, 8);
     pic.setPixel(3, 2, kRed | 0xFF000000u);

@@ -43,7 +43,7 @@ TEST(Drawing, StartState)
 TEST(Drawing, AHorizontalStrokeAcrossTheArea)
 {
     Studio s;
-    TPaintArea* area = s.form->PaintBox1;
+    PaintArea* area = s.form->PaintBox1;
     const int w = area->width(), h = area->height(), y = 57;
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(0, y));
     EXPECT_TRUE(area->stroking());
@@ -77,7 +77,7 @@ TEST(Drawing, AHorizontalStrokeAcrossTheArea)
 TEST(Drawing, ALoopGivesTheTopmostPixelOfEachColumn)
 {
     Studio s;
-    TPaintArea* area = s.form->PaintBox1;
+    PaintArea* area = s.form->PaintBox1;
     const int h = area->height();
     stroke(area, {{10, 30}, {50, 30}, {50, 20}, {10, 20}, {10, 40}});
     const QStringList lines = saveDrawing(s, QStringLiteral("loop.txt"));
@@ -87,7 +87,7 @@ TEST(Drawing, ALoopGivesTheTopmostPixelOfEachColumn)
 TEST(Drawing, TwoStrokesWithAGap)
 {
     Studio s;
-    TPaintArea* area = s.form->PaintBox1;
+    PaintArea* area = s.form->PaintBox1;
     const int h = area->height();
     stroke(area, {{0, 10}, {9, 10}});
     stroke(area, {{20, 15}, {29, 15}});
@@ -106,8 +106,8 @@ TEST(Drawing, AClickWithoutMovingDrawsNothing)
 TEST(Drawing, StrokesOutliveResizingAndClearRemovesThem)
 {
     Studio s;
-    TForm1& w = *s.form;
-    TPaintArea* area = w.PaintBox1;
+    CurveStudioWindow& w = *s.form;
+    PaintArea* area = w.PaintBox1;
     stroke(area, {{5, 5}, {100, 5}});
     stroke(area, {{300, 250}, {400, 250}});
     w.resize(w.width() + 200, w.height() + 100);

@@ -16,7 +16,7 @@ using namespace cs;
 using cs::test::Studio;
 
 namespace {
-void waitForAnimation(TChart* c)
+void waitForAnimation(CreationChart* c)
 {
     for (int i = 0; i < 100 && c->animating(); ++i) QTest::qWait(10);
     ASSERT_FALSE(c->animating());
@@ -26,7 +26,7 @@ void waitForAnimation(TChart* c)
 TEST(Shell, WindowPagesAndMenu)
 {
     Studio s;
-    TForm1& w = *s.form;
+    CurveStudioWindow& w = *s.form;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Curve studio"));
     EXPECT_EQ(w.minimumSize(), QSize(500, 300));
     EXPECT_EQ(w.centralWidget()->size(), QSize(754, 465));
@@ -53,7 +53,7 @@ TEST(Shell, WindowPagesAndMenu)
 TEST(Shell, EditClearOnTheCreationPageClearsThePicture)
 {
     Studio s;
-    TForm1& w = *s.form;
+    CurveStudioWindow& w = *s.form;
     w.PageControl1->setCurrentIndex(2);
     w.OutputPath = QStringLiteral("/somewhere.txt");
     w.DigitizeAction->setEnabled(true);
@@ -65,7 +65,7 @@ TEST(Shell, EditClearOnTheCreationPageClearsThePicture)
 TEST(Shell, AboutBoxIsShownUntilClicked)
 {
     Studio s;
-    TForm1& w = *s.form;
+    CurveStudioWindow& w = *s.form;
     w.CreateAboutBox();
     ASSERT_NE(w.aboutBox(), nullptr);
     EXPECT_EQ(w.aboutBox()->size(), QSize(800, 270));
@@ -82,21 +82,21 @@ TEST(Shell, AboutBoxIsShownUntilClicked)
 TEST(Shell, ChartFollowsTheWindowZoomsAndScrolls)
 {
     Studio s;
-    TForm1& w = *s.form;
+    CurveStudioWindow& w = *s.form;
     w.PageControl1->setCurrentIndex(2);
     w.resize(1000, 700);
     QApplication::processEvents();
     EXPECT_EQ(w.Chart1->geometry(), QRect(152, 3, w.TabSheet3->width() - 152, w.TabSheet3->height() - 6));
 
     w.Button1->click();  // x^2 from -10 to 10
-    TChart* c = w.Chart1;
+    CreationChart* c = w.Chart1;
     const QCPRange full = c->xAxis->range();
     EXPECT_EQ(full.lower, -10);
     EXPECT_EQ(full.upper, 10);
 
     // A rectangle dragged with the left button zooms in, animated.
-    const int x1 = c->xAxis->coordToPixel(-5), x2 = c->xAxis->coordToPixel(5);
-    const int y1 = c->yAxis->coordToPixel(80), y2 = c->yAxis->coordToPixel(10);
+    const int x1 = qRound(c->xAxis->coordToPixel(-5)), x2 = qRound(c->xAxis->coordToPixel(5));
+    const int y1 = qRound(c->yAxis->coordToPixel(80)), y2 = qRound(c->yAxis->coordToPixel(10));
     QTest::mousePress(c, Qt::LeftButton, {}, QPoint(x1, y1));
     QTest::mouseMove(c, QPoint(x2, y2));
     QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(x2, y2));

@@ -150,7 +150,7 @@ TEST_F(MainWindow, ActionsHaveTheirCaptionsHintsShortcutsAndStates)
         auto* a = w.findChild<QAction*>(QLatin1String(r.name));
         ASSERT_NE(a, nullptr) << r.name;
         EXPECT_EQ(a->text(), QString::fromUtf8(r.caption)) << r.name;
-        if (*r.hint) EXPECT_EQ(a->toolTip(), QString::fromUtf8(r.hint)) << r.name;
+        if (*r.hint) { EXPECT_EQ(a->toolTip(), QString::fromUtf8(r.hint)) << r.name; }
         EXPECT_EQ(a->shortcut(), r.key) << r.name;
         EXPECT_EQ(a->isEnabled(), r.enabled) << r.name;
     }
@@ -243,7 +243,7 @@ TEST_F(MainWindow, CommandLineFileIsReadByItsExtensionFamily)
         EXPECT_TRUE(w.dataBaseLoaded);
         EXPECT_EQ(w.ComboBox1->count(), r.columnsRead);
         EXPECT_EQ(w.StringGrid1Model->columnCount(), r.columnsRead == 0 ? 1 : r.columnsRead);
-        if (r.columnsRead) EXPECT_EQ(w.StringGrid1Model->index(0, 0).data().toString().isEmpty(), false);
+        if (r.columnsRead) { EXPECT_EQ(w.StringGrid1Model->index(0, 0).data().toString().isEmpty(), false); }
         EXPECT_EQ(w.projectFileName, QString(r.name).endsWith(".kvp") ? path : QString());
     }
 }

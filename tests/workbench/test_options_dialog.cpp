@@ -143,35 +143,35 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
         std::function<void(wb::TForm1&, wb::TForm4&)> check;
     };
     const Case cases[] = {
-        {"designed", {}, [](wb::TForm1& m, wb::TForm4& o) {
+        {"designed", {}, [](wb::TForm1& m, wb::TForm4& dialog) {
              EXPECT_FALSE(m.ToolBar1->isHidden());
              EXPECT_TRUE(m.Chart1->legendVisible());
              EXPECT_EQ(width(m.Chart1, 5), 1);
-             EXPECT_TRUE(o.RadioButton3->isEnabled());
+             EXPECT_TRUE(dialog.RadioButton3->isEnabled());
          }},
-        {"HT = 1", {{"HT", 1}}, [](wb::TForm1& m, wb::TForm4& o) {
+        {"HT = 1", {{"HT", 1}}, [](wb::TForm1& m, wb::TForm4& dialog) {
              EXPECT_TRUE(m.ToolBar1->isHidden());
-             EXPECT_TRUE(o.CheckBox3->isChecked());
+             EXPECT_TRUE(dialog.CheckBox3->isChecked());
          }},
         {"fat schedule lines", {{"GraphLineTypeThin", 0}, {"GraphLineTypeFat", 1}},
-         [](wb::TForm1& m, wb::TForm4& o) {
+         [](wb::TForm1& m, wb::TForm4& dialog) {
              for (int i = 0; i < 6; ++i) EXPECT_EQ(width(m.Chart1, i), 2) << i;
-             EXPECT_TRUE(o.RadioButton2->isChecked());
-             EXPECT_FALSE(o.RadioButton1->isChecked());
+             EXPECT_TRUE(dialog.RadioButton2->isChecked());
+             EXPECT_FALSE(dialog.RadioButton1->isChecked());
          }},
         {"5GRGraphsProperties = 0", {{"5GRGraphsProperties", 0}}, [](wb::TForm1& m, wb::TForm4&) {
              EXPECT_EQ(m.fiveChartsOffset, 139);
              for (kor::Chart* c : m.fiveCharts()) EXPECT_EQ(c->x(), 139);
          }},
-        {"PPLineTypeFat = 1", {{"PPLineTypeThin", 0}, {"PPLineTypeFat", 1}}, [](wb::TForm1& m, wb::TForm4& o) {
+        {"PPLineTypeFat = 1", {{"PPLineTypeThin", 0}, {"PPLineTypeFat", 1}}, [](wb::TForm1& m, wb::TForm4& dialog) {
              EXPECT_EQ(width(m.Chart2, 0), 2);
              EXPECT_TRUE(m.CheckBox4->isChecked());
              m.CheckBox4->setChecked(false);  // unchecking the tab's box selects Thin
-             EXPECT_TRUE(o.RadioButton5->isChecked());
+             EXPECT_TRUE(dialog.RadioButton5->isChecked());
              EXPECT_EQ(width(m.Chart2, 0), 1);
          }},
-        {"PPLegend spelt as stored", {{"PPLegend", 1}, {"PPPLEGEND", 1}}, [](wb::TForm1& m, wb::TForm4& o) {
-             EXPECT_TRUE(o.CheckBox4->isChecked());
+        {"PPLegend spelt as stored", {{"PPLegend", 1}, {"PPPLEGEND", 1}}, [](wb::TForm1& m, wb::TForm4& dialog) {
+             EXPECT_TRUE(dialog.CheckBox4->isChecked());
              EXPECT_TRUE(m.Chart2->legendVisible());
              EXPECT_TRUE(m.Chart3->legendVisible());
          }},
@@ -199,16 +199,16 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
              EXPECT_TRUE(m.CheckBox8->isChecked());
          }},
         {"a pair stored with neither chosen", {{"GraphLineTypeThin", 0}, {"GraphLineTypeFat", 0}},
-         [](wb::TForm1& m, wb::TForm4& o) {
-             EXPECT_FALSE(o.RadioButton1->isChecked());
-             EXPECT_FALSE(o.RadioButton2->isChecked());
+         [](wb::TForm1& m, wb::TForm4& dialog) {
+             EXPECT_FALSE(dialog.RadioButton1->isChecked());
+             EXPECT_FALSE(dialog.RadioButton2->isChecked());
              EXPECT_EQ(width(m.Chart1, 0), 1);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StoreScope store;
-        store.create(with(designedValues(), c.changes));
+        StoreScope scope;
+        scope.create(with(designedValues(), c.changes));
         kor::FakeDialogs d;
         wb::TForm1 m;
         m.Form4->razm();
@@ -231,9 +231,9 @@ TEST_F(OptionsTest, AMissingOrDamagedValueStopsTheReadingThere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StoreScope store;
-        store.create(c.values);
-        store.set({{"PPPLegend", 1}, {"PP2GS", 1}});
+        StoreScope scope;
+        scope.create(c.values);
+        scope.set({{"PPPLegend", 1}, {"PP2GS", 1}});
         wb::TForm1 m;
         EXPECT_THROW(m.Form4->razm(), kor::Error);
         EXPECT_TRUE(m.ToolBar1->isHidden());  // read before the bad value

@@ -199,7 +199,7 @@ TEST_F(Portraits, PhaseRunDrawsTheSamePointsTickByTick)
             if (ticks == 3) w.TrackBar2->setValue(9);  // the next tick already uses it
             w.Timer2Timer();
             ++ticks;
-            if (ticks == 4) EXPECT_EQ(w.Timer2->interval(), 9);
+            if (ticks == 4) { EXPECT_EQ(w.Timer2->interval(), 9); }
             progress.append(w.ProgressBar2->value());
         }
         EXPECT_EQ(ticks, r.ticks);
@@ -476,7 +476,7 @@ TEST_F(Portraits, PseudoPhaseOfColumnsOfDifferentLengths)
             w.Button6->click();
             ASSERT_TRUE(dialogs.errors.isEmpty());
             const int ticks = runToEnd(w.Timer3, &TForm1::Timer3Timer);
-            if (animate) EXPECT_EQ(ticks, r.spline ? r.points / 50 : r.points);
+            if (animate) { EXPECT_EQ(ticks, r.spline ? r.points / 50 : r.points); }
             EXPECT_EQ(series1()->count(), r.points);
             EXPECT_EQ(w.Chart10->series(0)->count(), r.points);
             // Normaliser and scaling of X use the whole X curve.
@@ -513,7 +513,7 @@ TEST_F(Portraits, PseudoPhaseSplineRunCountsTicks)
             EXPECT_EQ(w.Timer3->interval(), 30);
         }
         w.Timer3Timer();
-        if (ticks == 2) EXPECT_EQ(w.Timer3->interval(), 12);
+        if (ticks == 2) { EXPECT_EQ(w.Timer3->interval(), 12); }
         ++ticks;
         progress.append(w.ProgressBar3->value());
     }

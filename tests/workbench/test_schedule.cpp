@@ -209,7 +209,7 @@ TEST_F(ScheduleTab, SixSlotsInOrderThenConstructIsImpossible)
         EXPECT_EQ(slot(s)->objectName(), names[s]);
         EXPECT_EQ(slot(s)->color(), colours[s]);
         EXPECT_EQ(slot(s)->count(), 3) << s;
-        if (s + 1 < 6) EXPECT_EQ(slot(s + 1)->title(), QStringLiteral(" "));
+        if (s + 1 < 6) { EXPECT_EQ(slot(s + 1)->title(), QStringLiteral(" ")); }
         EXPECT_TRUE(w.UndoAction->isEnabled());
         EXPECT_TRUE(w.ClearAction->isEnabled());
         EXPECT_TRUE(w.SaveProjectAction->isEnabled());
@@ -268,7 +268,7 @@ TEST_F(ScheduleTab, RawAnimationTakesOneTickPerSampleAndEqualsTheDrawnCurve)
         w.Timer1Timer();
         EXPECT_EQ(w.Label5->text(), times[t]) << t;
         EXPECT_EQ(slot(1)->count(), t + 1);
-        if (t < 4) EXPECT_EQ(w.ProgressBar1->value(), t + 1);
+        if (t < 4) { EXPECT_EQ(w.ProgressBar1->value(), t + 1); }
     }
     EXPECT_EQ(w.Timer1->interval(), 7);
     EXPECT_FALSE(w.Timer1->isActive());

@@ -1,6 +1,7 @@
 #pragma once
-// The converter's main window: a grid loaded from a spreadsheet, a data base
-// or a text file, written out again as a data base or a spreadsheet.
+// The converter's main window (TForm1).
+// A grid loaded from a spreadsheet, a data base or a text file, written out
+// again as a data base or a spreadsheet.
 #include "datatable.h"
 
 #include <QMainWindow>
@@ -15,19 +16,19 @@ class QToolBar;
 class QToolButton;
 
 namespace kor {
+class DataTableModel;
 class TAboutBox;
-}
+}  // namespace kor
 
 namespace cv {
 
-class GridModel;
-class TForm3;
+class ConverterHelpWindow;
 
-class TForm1 : public QMainWindow {
+class ConverterWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit ConverterWindow(QWidget* parent = nullptr);
+    ~ConverterWindow() override;
 
     // Handlers.
     void FormCreate();
@@ -68,11 +69,11 @@ public:
 
     // The windows created with the main window.
     kor::TAboutBox* AboutBox = nullptr;
-    TForm3* Form3 = nullptr;
+    ConverterHelpWindow* Form3 = nullptr;
 
     // The grid's cells and its model.
     kor::DataTable Table;
-    GridModel* Model = nullptr;
+    kor::DataTableModel* Model = nullptr;
 
     // State shared by the handlers.
     bool TableLoaded = false;

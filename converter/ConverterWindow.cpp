@@ -1,12 +1,13 @@
-#include "Unit1.h"
+#include "ConverterWindow.h"
 
 #include "Convert.h"
 
-#include "GridModel.h"
-#include "Unit3.h"
+#include "ConverterHelpWindow.h"
 
 #include "dialogs.h"
 #include "splash.h"
+#include "table_model.h"
+#include "window_look.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPaintEvent>
-#include <QScreen>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,7 +50,7 @@ QAction* makeAction(QObject* parent, const char* objectName, const QString& capt
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+ConverterWindow::ConverterWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("\"KORVANE\" Converter"));
@@ -113,7 +113,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // The grid: text cells, no fixed rows or columns, not editable.
     Table.setColCount(5);
     Table.setRowCount(5);
-    Model = new GridModel(&Table, this);
+    Model = new kor::DataTableModel(&Table, this);
     StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setModel(Model);
@@ -146,19 +146,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     Help1->setObjectName(QStringLiteral("Help1"));
     Help1->addAction(About1);
 
-    connect(OpenAction, &QAction::triggered, this, &TForm1::OpenActionExecute);
-    connect(SaveAction, &QAction::triggered, this, &TForm1::SaveActionExecute);
-    connect(ConvertAction, &QAction::triggered, this, &TForm1::ConvertActionExecute);
-    connect(ConvKVBAction, &QAction::triggered, this, &TForm1::ConvKVBActionExecute);
-    connect(ConvXLSAction, &QAction::triggered, this, &TForm1::ConvXLSActionExecute);
-    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(Hidetoolbar1, &QAction::toggled, this, &TForm1::Hidetoolbar1Click);
-    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(OpenAction, &QAction::triggered, this, &ConverterWindow::OpenActionExecute);
+    connect(SaveAction, &QAction::triggered, this, &ConverterWindow::SaveActionExecute);
+    connect(ConvertAction, &QAction::triggered, this, &ConverterWindow::ConvertActionExecute);
+    connect(ConvKVBAction, &QAction::triggered, this, &ConverterWindow::ConvKVBActionExecute);
+    connect(ConvXLSAction, &QAction::triggered, this, &ConverterWindow::ConvXLSActionExecute);
+    connect(Exit1, &QAction::triggered, this, &ConverterWindow::Exit1Click);
+    connect(Hidetoolbar1, &QAction::toggled, this, &ConverterWindow::Hidetoolbar1Click);
+    connect(About1, &QAction::triggered, this, &ConverterWindow::About1Click);
 
     // Client area 489 x 295 below the menu bar, centred on the desktop.
     resize(489, 295 + menuBar()->sizeHint().height());
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    kor::centreOnScreen(this);
 
     // Activation alone does not repaint the window (it would bring the help
     // window back the moment the user closed it): its colours are the same
@@ -173,23 +172,23 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // The about box and the help window come with the main window.
     AboutBox = new kor::TAboutBox(QStringLiteral("about_converter.svg"), QSize(800, 270), this);
     AboutBox->setWindowModality(Qt::ApplicationModal);
-    Form3 = new TForm3(this);
-    connect(Form3, &TForm3::closedByUser, this, &TForm1::helpClosed);
+    Form3 = new ConverterHelpWindow(this);
+    connect(Form3, &ConverterHelpWindow::closedByUser, this, &ConverterWindow::helpClosed);
 
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+ConverterWindow::~ConverterWindow() = default;
 
-void TForm1::FormCreate() { TableLoaded = false; }
+void ConverterWindow::FormCreate() { TableLoaded = false; }
 
-QMenu* TForm1::createPopupMenu()
+QMenu* ConverterWindow::createPopupMenu()
 {
     // The tool bar is shown and hidden by "Hide toolbar" only.
     return nullptr;
 }
 
-void TForm1::paintEvent(QPaintEvent* event)
+void ConverterWindow::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
     // A control that repaints itself (a button under the mouse, the format box)
@@ -206,7 +205,7 @@ void TForm1::paintEvent(QPaintEvent* event)
     FormPaint(region.translated(mapToGlobal(QPoint(0, 0))));
 }
 
-void TForm1::FormPaint(const QRegion& region)
+void ConverterWindow::FormPaint(const QRegion& region)
 {
     if (!Form3 || Form3->isVisible()) return;
     // A modal window is in front: the help window could not be used now.
@@ -220,9 +219,9 @@ void TForm1::FormPaint(const QRegion& region)
     Form3->show();
 }
 
-void TForm1::helpClosed(const QRect& area) { m_helpClosedArea = area.isNull() ? QRect(area.topLeft(), QSize(1, 1)) : area; }
+void ConverterWindow::helpClosed(const QRect& area) { m_helpClosedArea = area.isNull() ? QRect(area.topLeft(), QSize(1, 1)) : area; }
 
-int TForm1::formatIndex() const
+int ConverterWindow::formatIndex() const
 {
     const QString text = ComboBox1->currentText();
     const int i = ComboBox1->currentIndex();
@@ -230,7 +229,7 @@ int TForm1::formatIndex() const
     return ComboBox1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
-void TForm1::OpenActionExecute()
+void ConverterWindow::OpenActionExecute()
 {
     kor::FileRequest request;
     request.title = QStringLiteral("Open data base");
@@ -247,7 +246,7 @@ void TForm1::OpenActionExecute()
     });
 }
 
-void TForm1::loadFile(const QString& path, int filterIndex)
+void ConverterWindow::loadFile(const QString& path, int filterIndex)
 {
     Model->change([&] {
         // The reader is the one the dialog's filter entry names, whatever the
@@ -261,7 +260,7 @@ void TForm1::loadFile(const QString& path, int filterIndex)
     StringGrid1->scrollToTop();
 }
 
-void TForm1::SaveActionExecute()
+void ConverterWindow::SaveActionExecute()
 {
     kor::FileRequest request;
     request.title = QStringLiteral("Save as...");
@@ -276,7 +275,7 @@ void TForm1::SaveActionExecute()
     ConvertAction->setEnabled(true);
 }
 
-void TForm1::ConvertActionExecute()
+void ConverterWindow::ConvertActionExecute()
 {
     const int item = formatIndex();
     if (!ToolBar1->isHidden()) {
@@ -293,25 +292,25 @@ void TForm1::ConvertActionExecute()
     else if (item == 1) ConvXLSAction->trigger();
 }
 
-void TForm1::ConvKVBActionExecute()
+void ConverterWindow::ConvKVBActionExecute()
 {
     if (TargetName.isEmpty()) return;
     if (kor::guarded(this, [&] { exportDataBase(Table, TargetName); }))
         kor::dialogs().message(this, QStringLiteral("Converting completed"));
 }
 
-void TForm1::ConvXLSActionExecute()
+void ConverterWindow::ConvXLSActionExecute()
 {
     if (TargetName.isEmpty()) return;
     if (kor::guarded(this, [&] { exportWorkbook(Table, TargetName); }))
         kor::dialogs().message(this, QStringLiteral("Converting completed"));
 }
 
-void TForm1::Exit1Click() { close(); }
+void ConverterWindow::Exit1Click() { close(); }
 
-void TForm1::Hidetoolbar1Click(bool checked) { ToolBar1->setVisible(!checked); }
+void ConverterWindow::Hidetoolbar1Click(bool checked) { ToolBar1->setVisible(!checked); }
 
-void TForm1::About1Click()
+void ConverterWindow::About1Click()
 {
     AboutBox->show();
     AboutBox->raise();

@@ -1,8 +1,8 @@
-#include "Unit3.h"
+#include "ConverterHelpWindow.h"
 
 namespace cv {
 
-TForm3::TForm3(QWidget* parent) : kor::TAboutBox(QStringLiteral("converter_help.svg"), QSize(250, 350), parent)
+ConverterHelpWindow::ConverterHelpWindow(QWidget* parent) : kor::TAboutBox(QStringLiteral("converter_help.svg"), QSize(250, 350), parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "CurveStudioWindow.h"
 
 #include "MyMath.h"
 #include "curvefile.h"
@@ -6,22 +6,21 @@
 #include "error.h"
 #include "splash.h"
 #include "textfile.h"
+#include "window_look.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSvgRenderer>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,7 +33,6 @@ namespace cs {
 namespace {
 
 const QColor kWhite(255, 255, 255);
-const QRgb kPureRed = 0xFF0000u;
 
 // A tool bar icon of our own, drawn from its SVG with a transparent ground.
 QIcon toolIcon(const QString& name)
@@ -148,200 +146,8 @@ double chartValue(long double v)
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// TChart
 
-TChart::TChart(QWidget* parent) : QCustomPlot(parent)
-{
-    setBackground(kWhite);
-    legend->setVisible(false);
-    addGraph();
-    graph(0)->setPen(QPen(QColor(255, 0, 0), 1));
-    graph(0)->setLineStyle(QCPGraph::lsLine);
-    graph(0)->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
-    setSelectionRectMode(QCP::srmCustom);
-    selectionRect()->setPen(QPen(Qt::black, 1, Qt::DotLine));
-    selectionRect()->setBrush(Qt::NoBrush);
-    connect(selectionRect(), &QCPSelectionRect::accepted, this, [this](const QRect& r, QMouseEvent*) { ZoomToRect(r); });
-    m_timer = new QTimer(this);
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(15);
-    connect(m_timer, &QTimer::timeout, this, &TChart::animationStep);
-}
-
-bool TChart::animating() const { return m_timer->isActive(); }
-
-void TChart::ZoomToRect(const QRect& r)
-{
-    if (qAbs(r.width()) < 4 || qAbs(r.height()) < 4) return;
-    // Dragged towards the top left: everything again.
-    if (r.width() < 0 || r.height() < 0) {
-        UndoZoom();
-        return;
-    }
-    QCPRange x(xAxis->pixelToCoord(r.left()), xAxis->pixelToCoord(r.right()));
-    QCPRange y(yAxis->pixelToCoord(r.bottom()), yAxis->pixelToCoord(r.top()));
-    animateTo(x.sanitizedForLinScale(), y.sanitizedForLinScale());
-}
-
-void TChart::UndoZoom()
-{
-    bool found = false;
-    QCPRange x = graph(0)->getKeyRange(found);
-    if (!found) x = QCPRange(0, 10);
-    QCPRange y = graph(0)->getValueRange(found);
-    if (!found) y = QCPRange(0, 10);
-    if (x.size() == 0) x = QCPRange(x.lower - 1, x.upper + 1);
-    if (y.size() == 0) y = QCPRange(y.lower - 1, y.upper + 1);
-    const double pad = y.size() * 0.02;
-    animateTo(x, QCPRange(y.lower - pad, y.upper + pad));
-}
-
-void TChart::animateTo(const QCPRange& x, const QCPRange& y)
-{
-    m_fromX = xAxis->range();
-    m_fromY = yAxis->range();
-    m_toX = x;
-    m_toY = y;
-    m_frame = 0;
-    m_timer->start();
-}
-
-void TChart::animationStep()
-{
-    constexpr int frames = 8;
-    ++m_frame;
-    const double t = double(m_frame) / frames;
-    auto mix = [t](const QCPRange& a, const QCPRange& b) {
-        return QCPRange(a.lower + (b.lower - a.lower) * t, a.upper + (b.upper - a.upper) * t);
-    };
-    if (m_frame >= frames) {
-        m_timer->stop();
-        xAxis->setRange(m_toX);
-        yAxis->setRange(m_toY);
-    } else {
-        xAxis->setRange(mix(m_fromX, m_toX));
-        yAxis->setRange(mix(m_fromY, m_toY));
-    }
-    replot(QCustomPlot::rpQueuedReplot);
-}
-
-void TChart::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::MiddleButton) {
-        m_timer->stop();
-        m_panning = true;
-        m_panStart = event->pos();
-        m_panX = xAxis->range();
-        m_panY = yAxis->range();
-        setCursor(Qt::ClosedHandCursor);
-        event->accept();
-        return;
-    }
-    // Only the left button draws the zoom rectangle.
-    if (event->button() == Qt::LeftButton) QCustomPlot::mousePressEvent(event);
-    else event->accept();
-}
-
-void TChart::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_panning) {
-        const QPoint d = event->pos() - m_panStart;
-        const double dx = xAxis->pixelToCoord(m_panStart.x()) - xAxis->pixelToCoord(m_panStart.x() + d.x());
-        const double dy = yAxis->pixelToCoord(m_panStart.y()) - yAxis->pixelToCoord(m_panStart.y() + d.y());
-        xAxis->setRange(m_panX.lower + dx, m_panX.upper + dx);
-        yAxis->setRange(m_panY.lower + dy, m_panY.upper + dy);
-        replot(QCustomPlot::rpQueuedReplot);
-        event->accept();
-        return;
-    }
-    QCustomPlot::mouseMoveEvent(event);
-}
-
-void TChart::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (m_panning && event->button() == Qt::MiddleButton) {
-        m_panning = false;
-        unsetCursor();
-        event->accept();
-        return;
-    }
-    if (event->button() == Qt::LeftButton) QCustomPlot::mouseReleaseEvent(event);
-    else event->accept();
-}
-
-// ---------------------------------------------------------------------------
-// TPaintArea
-
-TPaintArea::TPaintArea(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::CrossCursor);
-    m_image = QImage(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
-    m_image.fill(kWhite);
-}
-
-void TPaintArea::clearArea()
-{
-    m_image.fill(kWhite);
-    update();
-}
-
-void TPaintArea::paintEvent(QPaintEvent* event)
-{
-    QPainter p(this);
-    p.fillRect(event->rect(), kWhite);
-    p.drawImage(event->rect().topLeft(), m_image, event->rect());
-}
-
-void TPaintArea::resizeEvent(QResizeEvent*)
-{
-    const QSize s(qMax(1, width()), qMax(1, height()));
-    if (s == m_image.size()) return;
-    QImage next(s, QImage::Format_RGB32);
-    next.fill(kWhite);
-    QPainter p(&next);
-    p.drawImage(0, 0, m_image);
-    p.end();
-    m_image = next;
-}
-
-void TPaintArea::mousePressEvent(QMouseEvent* event)
-{
-    m_stroke = true;
-    m_pen = event->pos();
-    emit pressed();
-}
-
-void TPaintArea::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!m_stroke) return;
-    const QPoint to = event->pos();
-    if (to == m_pen) return;
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor::fromRgb(kPureRed), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.drawLine(m_pen, to);
-    p.end();
-    update(QRect(m_pen, to).normalized().adjusted(-1, -1, 1, 1));
-    m_pen = to;
-}
-
-void TPaintArea::mouseReleaseEvent(QMouseEvent*)
-{
-    m_stroke = false;
-    emit released();
-}
-
-// ---------------------------------------------------------------------------
-// TPicture
-
-void TPicture::mousePressEvent(QMouseEvent* event) { emit pressedAt(event->pos()); }
-
-// ---------------------------------------------------------------------------
-// TForm1
-
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+CurveStudioWindow::CurveStudioWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Curve studio"));
@@ -383,27 +189,24 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     buildCreationPage();
     PageControl1->setCurrentIndex(0);
 
-    connect(Close1, &QAction::triggered, this, &TForm1::Close1Click);
-    connect(Clear1, &QAction::triggered, this, &TForm1::Clear1Click);
-    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(Close1, &QAction::triggered, this, &CurveStudioWindow::Close1Click);
+    connect(Clear1, &QAction::triggered, this, &CurveStudioWindow::Clear1Click);
+    connect(About1, &QAction::triggered, this, &CurveStudioWindow::About1Click);
 
     // Client area 754 x 465 below the menu; the whole window at least 500 x 300.
     setMinimumSize(500, 300);
     resize(754, 465 + menuBar()->sizeHint().height());
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        move(g.center() - QPoint(width() / 2, height() / 2));
-    }
+    kor::centreOnScreen(this);
 }
 
-TForm1::~TForm1() { delete AboutBox; }
+CurveStudioWindow::~CurveStudioWindow() { delete AboutBox; }
 
-void TForm1::CreateAboutBox()
+void CurveStudioWindow::CreateAboutBox()
 {
     if (!AboutBox) AboutBox = new kor::TAboutBox(QStringLiteral("about_studio.svg"), QSize(800, 270));
 }
 
-void TForm1::buildCreationPage()
+void CurveStudioWindow::buildCreationPage()
 {
     QWidget* p = TabSheet3;
     QFont f = p->font();
@@ -437,17 +240,17 @@ void TForm1::buildCreationPage()
     Button3 = makeButton(p, QStringLiteral("Button3"), QStringLiteral("Save as..."), QRect(0, 125, 72, 21));
     Button3->setEnabled(false);
 
-    Chart1 = new TChart(p);
+    Chart1 = new CreationChart(p);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setGeometry(152, 3, 546, 402);
     p->installEventFilter(this);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &CurveStudioWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &CurveStudioWindow::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &CurveStudioWindow::Button3Click);
 }
 
-void TForm1::buildDigitizingPage()
+void CurveStudioWindow::buildDigitizingPage()
 {
     QWidget* p = TabSheet2;
     QVBoxLayout* layout = toolPageLayout(p);
@@ -474,7 +277,7 @@ void TForm1::buildDigitizingPage()
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ScrollBox1->setBackgroundRole(QPalette::Base);
-    Image1 = new TPicture;
+    Image1 = new DigitizingPicture;
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setCursor(Qt::CrossCursor);
@@ -483,14 +286,14 @@ void TForm1::buildDigitizingPage()
     layout->addWidget(ScrollBox1, 1);
     layout->addStretch(0);
 
-    connect(OpenPictureAction, &QAction::triggered, this, &TForm1::OpenPictureClick);
-    connect(SavePictureAction, &QAction::triggered, this, &TForm1::SavePictureClick);
-    connect(DigitizeAction, &QAction::triggered, this, &TForm1::DigitizeClick);
-    connect(ClearPictureAction, &QAction::triggered, this, &TForm1::ClearPictureClick);
-    connect(Image1, &TPicture::pressedAt, this, &TForm1::Image1MouseDown);
+    connect(OpenPictureAction, &QAction::triggered, this, &CurveStudioWindow::OpenPictureClick);
+    connect(SavePictureAction, &QAction::triggered, this, &CurveStudioWindow::SavePictureClick);
+    connect(DigitizeAction, &QAction::triggered, this, &CurveStudioWindow::DigitizeClick);
+    connect(ClearPictureAction, &QAction::triggered, this, &CurveStudioWindow::ClearPictureClick);
+    connect(Image1, &DigitizingPicture::pressedAt, this, &CurveStudioWindow::Image1MouseDown);
 }
 
-void TForm1::buildDrawingPage()
+void CurveStudioWindow::buildDrawingPage()
 {
     QWidget* p = TabSheet1;
     QVBoxLayout* layout = toolPageLayout(p);
@@ -501,24 +304,24 @@ void TForm1::buildDrawingPage()
     SaveDrawingAction->setEnabled(false);
     ClearDrawingAction->setEnabled(false);
     layout->addWidget(ToolBar1);
-    PaintBox1 = new TPaintArea(p);
+    PaintBox1 = new PaintArea(p);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
     layout->addWidget(PaintBox1, 1);
 
-    connect(SaveDrawingAction, &QAction::triggered, this, &TForm1::SaveDrawingClick);
-    connect(ClearDrawingAction, &QAction::triggered, this, &TForm1::ClearDrawingClick);
-    connect(PaintBox1, &TPaintArea::pressed, this, &TForm1::PaintBox1MouseDown);
-    connect(PaintBox1, &TPaintArea::released, this, &TForm1::PaintBox1MouseUp);
+    connect(SaveDrawingAction, &QAction::triggered, this, &CurveStudioWindow::SaveDrawingClick);
+    connect(ClearDrawingAction, &QAction::triggered, this, &CurveStudioWindow::ClearDrawingClick);
+    connect(PaintBox1, &PaintArea::pressed, this, &CurveStudioWindow::PaintBox1MouseDown);
+    connect(PaintBox1, &PaintArea::released, this, &CurveStudioWindow::PaintBox1MouseUp);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool CurveStudioWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TabSheet3 && event->type() == QEvent::Resize)
         Chart1->setGeometry(152, 3, qMax(1, TabSheet3->width() - 152), qMax(1, TabSheet3->height() - 6));
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::paintSwatch(QRgb rgb)
+void CurveStudioWindow::paintSwatch(QRgb rgb)
 {
     const QColor c = QColor::fromRgb(rgb);
     ColorSwatch->setProperty("color", c);
@@ -528,15 +331,15 @@ void TForm1::paintSwatch(QRgb rgb)
 // ---------------------------------------------------------------------------
 // Shell
 
-void TForm1::Close1Click() { close(); }
+void CurveStudioWindow::Close1Click() { close(); }
 
-void TForm1::Clear1Click()
+void CurveStudioWindow::Clear1Click()
 {
     if (PageControl1->currentIndex() == 0) ClearDrawingClick();
     else ClearPictureClick();
 }
 
-void TForm1::About1Click()
+void CurveStudioWindow::About1Click()
 {
     CreateAboutBox();
     AboutBox->exec();
@@ -545,7 +348,7 @@ void TForm1::About1Click()
 // ---------------------------------------------------------------------------
 // Creation
 
-void TForm1::Button1Click()
+void CurveStudioWindow::Button1Click()
 {
     QCPGraph* series = Chart1->graph(0);
     series->data()->clear();
@@ -586,14 +389,14 @@ void TForm1::Button1Click()
     Chart1->replot();
 }
 
-void TForm1::Button2Click()
+void CurveStudioWindow::Button2Click()
 {
     Chart1->graph(0)->data()->clear();
     Chart1->replot();
     Button3->setEnabled(false);
 }
 
-void TForm1::Button3Click()
+void CurveStudioWindow::Button3Click()
 {
     const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
@@ -606,7 +409,7 @@ void TForm1::Button3Click()
 // ---------------------------------------------------------------------------
 // Digitizing
 
-void TForm1::OpenPictureClick()
+void CurveStudioWindow::OpenPictureClick()
 {
     const kor::FileAnswer a = kor::dialogs().openFile(this, {QStringLiteral("Open picture"), QStringLiteral("Bitmap file|*.bmp"), QString(), 1});
     if (!a.accepted) return;
@@ -622,14 +425,14 @@ void TForm1::OpenPictureClick()
     });
 }
 
-void TForm1::Image1MouseDown(QPoint pixel)
+void CurveStudioWindow::Image1MouseDown(QPoint pixel)
 {
     if (WorkingBitmap.isNull() || !WorkingBitmap.rect().contains(pixel)) return;
     PickedColor = WorkingBitmap.pixel(pixel) & 0xFFFFFFu;
     paintSwatch(PickedColor);
 }
 
-void TForm1::SavePictureClick()
+void CurveStudioWindow::SavePictureClick()
 {
     const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
@@ -637,7 +440,7 @@ void TForm1::SavePictureClick()
     DigitizeAction->setEnabled(true);
 }
 
-void TForm1::DigitizeClick()
+void CurveStudioWindow::DigitizeClick()
 {
     if (OutputPath.isEmpty()) return;
     if (!kor::guarded(this, [&] { writeScan(OutputPath, WorkingBitmap, PickedColor, DigitizingValues); })) return;
@@ -650,7 +453,7 @@ void TForm1::DigitizeClick()
     ClearPictureAction->setEnabled(false);
 }
 
-void TForm1::ClearPictureClick()
+void CurveStudioWindow::ClearPictureClick()
 {
     ScrollBox1->hide();
     SavePictureAction->setEnabled(false);
@@ -663,25 +466,25 @@ void TForm1::ClearPictureClick()
 // ---------------------------------------------------------------------------
 // Drawing
 
-void TForm1::PaintBox1MouseDown() { SaveDrawingAction->setEnabled(false); }
+void CurveStudioWindow::PaintBox1MouseDown() { SaveDrawingAction->setEnabled(false); }
 
-void TForm1::PaintBox1MouseUp()
+void CurveStudioWindow::PaintBox1MouseUp()
 {
     SaveDrawingAction->setEnabled(true);
     ClearDrawingAction->setEnabled(true);
 }
 
-void TForm1::SaveDrawingClick()
+void CurveStudioWindow::SaveDrawingClick()
 {
     const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save"), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
-    if (!kor::guarded(this, [&] { writeScan(a.path, PaintBox1->image(), kPureRed, DrawingValues); })) return;
+    if (!kor::guarded(this, [&] { writeScan(a.path, PaintBox1->image(), PaintArea::kInk, DrawingValues); })) return;
     SaveDrawingAction->setEnabled(false);
     kor::dialogs().message(this, QStringLiteral("Done"));
     ClearDrawingClick();
 }
 
-void TForm1::ClearDrawingClick()
+void CurveStudioWindow::ClearDrawingClick()
 {
     PaintBox1->clearArea();
     DrawingValues.clear();

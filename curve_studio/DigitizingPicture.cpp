@@ -1,0 +1,9 @@
+#include "DigitizingPicture.h"
+
+#include <QMouseEvent>
+
+namespace cs {
+
+void DigitizingPicture::mousePressEvent(QMouseEvent* event) { emit pressedAt(event->pos()); }
+
+}  // namespace cs

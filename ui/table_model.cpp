@@ -1,0 +1,50 @@
+#include "table_model.h"
+
+namespace kor {
+
+DataTableModel::DataTableModel(const DataTable* table, QObject* parent, int toolTipFrom)
+    : QAbstractTableModel(parent), m_table(table), m_toolTipFrom(toolTipFrom)
+{
+    m_rows = m_table->rowCount();
+    m_cols = m_table->colCount();
+}
+
+int DataTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int DataTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
+
+QVariant DataTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= m_cols) return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    const QStringView text = m_table->cellView(index.column(), index.row());
+    if (text.isEmpty() || (role == Qt::ToolTipRole && text.size() < m_toolTipFrom)) return {};
+    return text.toString();
+}
+
+QVariant DataTableModel::headerData(int section, Qt::Orientation, int role) const
+{
+    if (role == Qt::DisplayRole) return section;
+    return {};
+}
+
+Qt::ItemFlags DataTableModel::flags(const QModelIndex& index) const
+{
+    // The user looks at the grid but does not edit it.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void DataTableModel::reload()
+{
+    beginResetModel();
+    endChange();
+}
+
+void DataTableModel::endChange()
+{
+    m_rows = m_table->rowCount();
+    m_cols = m_table->colCount();
+    endResetModel();
+}
+
+}  // namespace kor
