@@ -1,0 +1,162 @@
+// Pictures for looking at, not checks: the three kinds of chart of the chart
+// component with long signals, and the three portrait tabs of the workbench
+// with the pendulum example and both schedules shown.
+//
+//   tools/screenshots/run FOLDER
+#include "chart.h"
+#include "fake_dialogs.h"
+#include "tests/ui/chart_setups.h"
+#include "workbench/Main.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+using namespace kor;
+using namespace kor::test;
+
+void saveCharts(const QString& dir)
+{
+    for (bool d3 : {false, true}) {
+        Chart c;
+        c.resize(1000, 620);
+        setUpSchedule(c);
+        c.setView3D(d3);
+        const int n[6] = {65500, 4000, 900, 300, 120, 40};
+        const char* titles[6] = {"Pulse", "Pulse-L7", "Pressure-S", "d(Pulse-S)", "Flow-L3", "T1"};
+        for (int k = 0; k < 6; ++k) {
+            c.series(k)->setTitle(QString::fromLatin1(titles[k]));
+            fillSchedule(c.series(k), k, n[k]);
+        }
+        c.show();
+        c.toImage().save(dir + (d3 ? "/chart1_3d.png" : "/chart1.png"));
+        QImage printed(1400, 700, QImage::Format_RGB32);
+        printed.fill(Qt::white);
+        QPainter p(&printed);
+        c.render(&p, printed.rect().adjusted(70, 35, -70, -35));
+        p.end();
+        printed.save(dir + (d3 ? "/chart1_3d_printed.png" : "/chart1_printed.png"));
+    }
+    {
+        Chart c;
+        c.resize(620, 600);
+        setUpPortrait(c);
+        c.setLegendVisible(true);
+        c.series(0)->setTitle(QStringLiteral("P1-Spline"));
+        fillPortrait(c.series(0), 20000);
+        c.show();
+        c.toImage().save(dir + "/chart2.png");
+    }
+    {
+        Chart c;
+        c.resize(1000, 140);
+        setUpSmallSchedule(c, 24);
+        for (int i = 0; i < 25; ++i) c.series(0)->add(signalValue(0, i, 25));
+        c.show();
+        c.toImage().save(dir + "/chart4.png");
+    }
+}
+
+// The control of `window` (not of a dialog it owns) with this object name.
+template <typename T>
+T* control(QWidget& window, const char* name)
+{
+    for (T* c : window.findChildren<T*>(QLatin1String(name))) {
+        QObject* owner = c->parent();
+        while (owner && !(owner->isWidgetType() && static_cast<QWidget*>(owner)->isWindow())) owner = owner->parent();
+        if (owner == &window || (c->isWidgetType() && static_cast<QWidget*>(static_cast<QObject*>(c)) == &window))
+            return c;
+    }
+    std::fprintf(stderr, "no control %s\n", name);
+    std::exit(1);
+}
+
+// The window with this object name, wherever it is parented.
+QWidget& windowNamed(const char* name)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->isWindow() && w->objectName() == QLatin1String(name)) return *w;
+    std::fprintf(stderr, "no window %s\n", name);
+    std::exit(1);
+}
+
+// Runs `ticks` ticks of a run's timer.
+void tick(QWidget& window, const char* timer, int ticks)
+{
+    QTimer* t = control<QTimer>(window, timer);
+    for (int i = 0; i < ticks; ++i) QMetaObject::invokeMethod(t, "timeout");
+}
+
+void savePortraits(const QString& dir)
+{
+    kor::FakeDialogs dialogs;
+    wb::TForm1 w({QStringLiteral(KORVANE_SOURCE_DIR "/examples/pendulum.kvb")});
+    w.resize(1280, 960);
+    w.show();
+    // Both schedules beside the portraits, through the options dialog.
+    QWidget& options = windowNamed("Form4");
+    control<QAbstractButton>(options, "CheckBox8")->setChecked(true);
+    control<QAbstractButton>(options, "CheckBox9")->setChecked(true);
+    auto save = [&](int page, const char* name) {
+        control<QTabWidget>(w, "PageControl1")->setCurrentIndex(page);
+        QApplication::processEvents();
+        w.grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+    };
+    auto button = [&](const char* name) { return control<QAbstractButton>(w, name); };
+    button("RadioButton5")->setChecked(true);
+    button("Button5")->click();
+    save(2, "phase_spline.png");
+    button("CheckBox2")->setChecked(true);
+    button("Button5")->click();
+    tick(w, "Timer2", 150);
+    save(2, "phase_spline_running.png");
+    button("Button4")->click();
+    button("RadioButton7")->setChecked(true);
+    control<QComboBox>(w, "ComboBox4")->setCurrentIndex(1);
+    button("Button6")->click();
+    save(3, "pseudo_spline.png");
+    control<QComboBox>(w, "ComboBox5")->setCurrentIndex(1);
+    control<QComboBox>(w, "ComboBox6")->setCurrentIndex(2);
+    button("RadioButton10")->setChecked(true);
+    button("Button9")->click();
+    tick(w, "Timer5", 300);
+    save(4, "five_spline_running.png");
+    for (const QString& e : dialogs.errors) std::fprintf(stderr, "error box: %s\n", qPrintable(e));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: korvane_screenshots FOLDER\n");
+        return 2;
+    }
+    // A settings store of its own, never the user's; the decimal comma.
+    QTemporaryDir home;
+    if (!home.isValid()) return 1;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    qputenv("KORVANE_SPLASH_MS", "0");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(dir);
+    saveCharts(dir);
+    savePortraits(dir);
+    std::printf("pictures written to %s\n", qPrintable(dir));
+    return 0;
+}
