@@ -63,7 +63,7 @@ void writeProject(const TForm1& w, const QString& path)
 bool saveProjectAs(TForm1& w)
 {
     kor::FileRequest req;
-    req.title = QStringLiteral("Save project as");
+    req.title = w.dialogTitle(QStringLiteral("SaveDialog2"));
     req.filter = kProjectFilter;
     req.defaultSuffix = QStringLiteral("kvp");
     const kor::FileAnswer a = kor::dialogs().saveFile(&w, req);
@@ -106,7 +106,7 @@ void TForm1::OpenProjectActionExecute()
 {
     if (runActive()) return;
     kor::FileRequest req;
-    req.title = QStringLiteral("Open project");
+    req.title = dialogTitle(QStringLiteral("OpenDialog2"));
     req.filter = kProjectFilter;
     const kor::FileAnswer a = kor::dialogs().openFile(this, req);
     if (!a.accepted) return;
