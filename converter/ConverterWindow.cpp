@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -117,17 +116,7 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QMainWindow(parent)
     StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setModel(Model);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(64);
-    StringGrid1->horizontalHeader()->setMinimumSectionSize(8);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(22);
-    StringGrid1->verticalHeader()->setMinimumSectionSize(8);
-    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    StringGrid1->setWordWrap(false);
+    kor::setUpGridView(StringGrid1, 22, QAbstractItemView::SingleSelection);
     setCentralWidget(StringGrid1);
 
     // Main menu.

@@ -1,5 +1,8 @@
 #include "table_model.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 namespace kor {
 
 DataTableModel::DataTableModel(const DataTable* table, QObject* parent, int toolTipFrom)
@@ -45,6 +48,21 @@ void DataTableModel::endChange()
     m_rows = m_table->rowCount();
     m_cols = m_table->colCount();
     endResetModel();
+}
+
+void setUpGridView(QTableView* view, int rowHeight, QAbstractItemView::SelectionMode selection)
+{
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    view->verticalHeader()->setMinimumSectionSize(8);
+    view->horizontalHeader()->setDefaultSectionSize(64);
+    view->horizontalHeader()->setMinimumSectionSize(8);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(selection);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setWordWrap(false);
 }
 
 }  // namespace kor

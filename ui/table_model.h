@@ -6,7 +6,10 @@
 // reload(), so a table being filled never shows half a change.
 #include "datatable.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
+
+class QTableView;
 
 namespace kor {
 
@@ -48,5 +51,10 @@ private:
     int m_rows = 1;
     int m_cols = 1;
 };
+
+// Sets up a view as a read-only grid of text cells: no header row or column
+// set apart, cells 64 pixels wide and `rowHeight` high (fixed), no editing,
+// single cells selected in `selection` mode, no word wrap.
+void setUpGridView(QTableView* view, int rowHeight, QAbstractItemView::SelectionMode selection);
 
 }  // namespace kor

@@ -7,18 +7,8 @@ namespace wb {
 
 void setUpGridView(QTableView* view)
 {
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(24);
-    view->verticalHeader()->setMinimumSectionSize(8);
-    view->horizontalHeader()->setDefaultSectionSize(64);
-    view->horizontalHeader()->setMinimumSectionSize(8);
+    kor::setUpGridView(view, 24, QAbstractItemView::ContiguousSelection);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    view->setWordWrap(false);
     view->setShowGrid(true);
     view->setCornerButtonEnabled(false);
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -3,8 +3,6 @@
 // of the grid.
 #include "table_model.h"
 
-class QTableView;
-
 namespace wb {
 
 // The shared table model; the workbench's grid shows a cell's text as its
@@ -17,8 +15,8 @@ public:
     }
 };
 
-// Sets up a view as the read-only grid: no header row or column set apart,
-// fixed row height, cells of 64 x 24 pixels, grid lines.
+// Sets up a view as the workbench's grid: the shared read-only grid with
+// cells of 64 x 24 pixels, a range of cells selectable, grid lines.
 void setUpGridView(QTableView* view);
 
 }  // namespace wb
