@@ -101,7 +101,7 @@ void BM_SixSeriesAtOnce(benchmark::State& state)
         }
         sc.chart.replotNow();
         QCoreApplication::processEvents();
-        ms.push_back(t.nsecsElapsed() / 1e6);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     state.counters["median_ms"] = median(ms);
     state.counters["paints/iter"] = double(sc.counter.paints) / double(state.iterations());
@@ -119,7 +119,7 @@ void BM_FullReplotSixSeries(benchmark::State& state)
         t.start();
         sc.chart.replotNow(true);
         QCoreApplication::processEvents();
-        ms.push_back(t.nsecsElapsed() / 1e6);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     state.counters["median_ms"] = median(ms);
 }
@@ -152,7 +152,7 @@ void BM_AnimationTick(benchmark::State& state)
         sig().add(grow, 5, held, held + 50, 0.98);
         sc.chart.replotNow();
         QCoreApplication::processEvents();
-        ms.push_back(t.nsecsElapsed() / 1e6);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
 
         paintsInTicks += sc.counter.paints - paintsBefore;
         incrementalTicks += sc.chart.incrementalCount() - incrementalBefore;

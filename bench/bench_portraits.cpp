@@ -81,7 +81,7 @@ void phaseStart(wb::TForm1& w)
 void fiveStart(wb::TForm1& w)
 {
     for (QComboBox* c : {w.ComboBox5, w.ComboBox6, w.ComboBox7, w.ComboBox8, w.ComboBox9})
-        c->setCurrentIndex(w.columnLists().indexOf(c) - 3);  // columns 1..5
+        c->setCurrentIndex(int(w.columnLists().indexOf(c)) - 3);  // columns 1..5
     w.RadioButton10->setChecked(true);
     w.TrackBar4->setValue(1);
     QApplication::processEvents();
@@ -103,7 +103,7 @@ double eventLoopRun(QTimer* timer, int* ticks)
     clock.start();
     if (timer->isActive()) loop.exec();
     QApplication::processEvents();  // the last repaint
-    const double ms = clock.nsecsElapsed() / 1e6;
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
     QObject::disconnect(c);
     return ms;
 }
@@ -121,9 +121,9 @@ std::vector<double> tickCosts(QTimer* timer, const std::function<void()>& tick, 
         clock.start();
         tick();
         timer->stop();
-        handler->push_back(clock.nsecsElapsed() / 1e6);
+        handler->push_back(double(clock.nsecsElapsed()) / 1e6);
         QApplication::processEvents();  // replot and paint
-        ms.push_back(clock.nsecsElapsed() / 1e6);
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     return ms;
 }
