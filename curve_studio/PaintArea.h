@@ -34,8 +34,8 @@ protected:
 
 private:
     QImage m_image;
-    QPoint m_pen;          // the pen position
-    bool m_stroke = false; // a mouse button is held down on the area
+    QPoint m_pen;           // the pen position
+    bool m_stroke = false;  // a mouse button is held down on the area
 };
 
 }  // namespace cs
