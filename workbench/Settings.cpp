@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <utility>
+
 namespace wb {
 
 namespace {
@@ -43,11 +45,22 @@ bool SettingsStore::present()
 
 QString SettingsStore::findKey(const QString& name) const
 {
-    const QStringList keys = m_settings.childKeys();
-    if (keys.contains(name)) return name;
-    for (const QString& k : keys)
-        if (k.compare(name, Qt::CaseInsensitive) == 0) return k;
-    return QString();
+    // The spelling the program writes is found by itself; only another
+    // spelling needs the store's list of names, made once.
+    if (m_settings.contains(name)) return name;
+    const QStringList found = spellings().value(name.toLower());
+    return found.isEmpty() ? QString() : found.first();
+}
+
+QHash<QString, QStringList>& SettingsStore::spellings() const
+{
+    if (!m_listed) {
+        const QStringList keys = m_settings.childKeys();
+        m_spellings.reserve(keys.size());
+        for (const QString& k : keys) m_spellings[k.toLower()].append(k);
+        m_listed = true;
+    }
+    return m_spellings;
 }
 
 QString SettingsStore::readText(const QString& name) const
@@ -86,9 +99,10 @@ bool SettingsStore::readBool(const QString& name) const
 
 void SettingsStore::write(const QString& name, const QVariant& value)
 {
-    const QStringList keys = m_settings.childKeys();
-    for (const QString& k : keys)
-        if (k != name && k.compare(name, Qt::CaseInsensitive) == 0) m_settings.remove(k);
+    QStringList& same = spellings()[name.toLower()];
+    for (const QString& k : std::as_const(same))
+        if (k != name) m_settings.remove(k);
+    same = QStringList{name};
     m_settings.setValue(name, value);
 }
 
