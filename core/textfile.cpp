@@ -154,15 +154,15 @@ LineReader::LineReader(QByteArray bytes, qsizetype blockBytes)
     auto u = [&](qsizetype i) { return static_cast<unsigned char>(p[i]); };
     if (n >= 3 && u(0) == 0xEF && u(1) == 0xBB && u(2) == 0xBF) {
         m_encoding = Encoding::Utf8;
-        m_pos = 3;
+        m_pos = m_start = 3;
     } else if (n >= 2 && u(0) == 0xFF && u(1) == 0xFE) {
         m_encoding = Encoding::Utf16LE;
         m_utf16 = QStringDecoder(QStringDecoder::Utf16LE);
-        m_pos = 2;
+        m_pos = m_start = 2;
     } else if (n >= 2 && u(0) == 0xFE && u(1) == 0xFF) {
         m_encoding = Encoding::Utf16BE;
         m_utf16 = QStringDecoder(QStringDecoder::Utf16BE);
-        m_pos = 2;
+        m_pos = m_start = 2;
     } else if (isAscii(p, n)) {
         m_encoding = Encoding::Latin1;
     } else {
@@ -216,7 +216,10 @@ bool LineReader::decodeBlock()
         text = QString::fromLatin1(p, len);
         break;
     case Encoding::Utf8:
-        text = QString::fromUtf8(p, len);
+        // The first block as the whole text would be decoded (a mark at its
+        // start is dropped); a mark that begins a later block is text.
+        if (m_pos == m_start) text = QString::fromUtf8(p, len);
+        else text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom).decode(QByteArrayView(p, len));
         break;
     case Encoding::Cp1251:
         text = decodeCp1251(p, len);

@@ -50,7 +50,8 @@ private:
     QByteArray m_bytes;
     qsizetype m_blockBytes;
     Encoding m_encoding = Encoding::Latin1;
-    qsizetype m_pos = 0;  // next byte to decode
+    qsizetype m_start = 0;  // the first byte of text, after a byte-order mark
+    qsizetype m_pos = 0;    // next byte to decode
     QString m_block;      // the decoded block
     qsizetype m_at = 0;   // next character of m_block
     qsizetype m_count = 0;
