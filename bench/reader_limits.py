@@ -11,6 +11,7 @@ and a message within 10 s and 512 MB, or success within them; a reader takes
 at most 4 times the file plus 100 MB.
 """
 import os
+import resource
 import shutil
 import struct
 import subprocess
@@ -63,24 +64,37 @@ def settings_store(home, keys):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "Korvane System.conf"), "w") as f:
         f.write("[General]\n")
-        f.write("PPlegend=1\n")
+        # The options as the program writes them ("PPLegend" is read as
+        # "PPlegend": a spelling found only in the list of names).
+        f.write("Languages=Eng\n")
+        for name in ("ScreenForm", "HT", "GraphLegend", "Graph3D", "PPLegend", "PPPLegend", "5GRGraphsProperties",
+                     "5GRTimeShow", "PP2GS", "PPP2GS"):
+            f.write("%s=0\n" % name)
+        for prefix in ("GraphLineType", "PPLineType", "PPPLineType", "5GraphsLineType"):
+            f.write("%sThin=1\n%sFat=0\n" % (prefix, prefix))
         for i in range(keys):
             f.write("Stray%07d=%d\n" % (i, i))
+
+
+def cap_memory():
+    # A reader that reads a device without end stops at 6 GB of address
+    # space, not at the machine's memory.
+    resource.setrlimit(resource.RLIMIT_AS, (6 << 30, 6 << 30))
 
 
 def run_timed(batch, args, env=None):
     t = time.monotonic()
     cmd = ["/usr/bin/time", "-f", "%M", "timeout", "-s", "KILL", "60", batch] + args
-    p = subprocess.run(cmd, capture_output=True, env=env)
+    p = subprocess.run(cmd, capture_output=True, env=env, preexec_fn=cap_memory)
     secs = time.monotonic() - t
     lines = p.stderr.rstrip().split(b"\n")
     try:
         peak = int(lines[-1]) / 1024
-        err = b"\n".join(l for l in lines[:-1] if not l.startswith(b"Command "))
+        err = b"\n".join(l for l in lines[:-1] if not l.startswith((b"Command ", b"QStandardPaths")))
     except ValueError:
         peak, err = -1, p.stderr
     code = p.returncode
-    if code == 137 or code == -9 or secs >= 59:
+    if code in (137, -9) or secs >= 59:
         code = "hang"
     return code, secs, peak, err
 

@@ -3,9 +3,8 @@
 #include "error.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
-
-#include <utility>
 
 namespace wb {
 
@@ -32,9 +31,10 @@ SettingsStore::SettingsStore()
 
 QString SettingsStore::filePath()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kOrganisation),
-                     QLatin1String(kApplication))
-        .fileName();
+    // Where QSettings keeps a user's native store on this platform, told
+    // without opening it: opening reads the whole file.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           QLatin1String(kOrganisation) + QLatin1Char('/') + QLatin1String(kApplication) + QStringLiteral(".conf");
 }
 
 bool SettingsStore::present()
@@ -46,21 +46,21 @@ bool SettingsStore::present()
 QString SettingsStore::findKey(const QString& name) const
 {
     // The spelling the program writes is found by itself; only another
-    // spelling needs the store's list of names, made once.
+    // spelling is looked for among the store's names, listed once, and only
+    // among those of the same length.
     if (m_settings.contains(name)) return name;
-    const QStringList found = spellings().value(name.toLower());
-    return found.isEmpty() ? QString() : found.first();
+    for (const QString& k : names())
+        if (k.size() == name.size() && k.compare(name, Qt::CaseInsensitive) == 0) return k;
+    return QString();
 }
 
-QHash<QString, QStringList>& SettingsStore::spellings() const
+QStringList& SettingsStore::names() const
 {
     if (!m_listed) {
-        const QStringList keys = m_settings.childKeys();
-        m_spellings.reserve(keys.size());
-        for (const QString& k : keys) m_spellings[k.toLower()].append(k);
+        m_names = m_settings.childKeys();
         m_listed = true;
     }
-    return m_spellings;
+    return m_names;
 }
 
 QString SettingsStore::readText(const QString& name) const
@@ -99,10 +99,13 @@ bool SettingsStore::readBool(const QString& name) const
 
 void SettingsStore::write(const QString& name, const QVariant& value)
 {
-    QStringList& same = spellings()[name.toLower()];
-    for (const QString& k : std::as_const(same))
-        if (k != name) m_settings.remove(k);
-    same = QStringList{name};
+    QStringList& keys = names();
+    keys.removeIf([&](const QString& k) {
+        if (k == name || k.size() != name.size() || k.compare(name, Qt::CaseInsensitive) != 0) return false;
+        m_settings.remove(k);
+        return true;
+    });
+    if (!m_settings.contains(name)) keys.append(name);
     m_settings.setValue(name, value);
 }
 

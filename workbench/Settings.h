@@ -10,7 +10,6 @@
 // Value names are matched without regard to case ("PPlegend" finds
 // "PPLegend"). Booleans are stored as the integers 1 and 0; on reading any
 // non-zero integer is true.
-#include <QHash>
 #include <QSettings>
 #include <QStringList>
 #include <QString>
@@ -41,13 +40,12 @@ public:
 private:
     // The key as spelled in the store, or an empty string.
     QString findKey(const QString& name) const;
-    // The store's names by their lower-case form, listed once when a name is
-    // not found as spelled (a store may hold any number of names).
-    QHash<QString, QStringList>& spellings() const;
+    // The store's names, listed once when a name is not found as spelled.
+    QStringList& names() const;
     void write(const QString& name, const QVariant& value);
 
     mutable QSettings m_settings;
-    mutable QHash<QString, QStringList> m_spellings;
+    mutable QStringList m_names;
     mutable bool m_listed = false;
 };
 
