@@ -135,15 +135,9 @@ int runRender(const Arguments& a)
     else if (ext == QLatin1String("pdf")) format = Format::Pdf;
     else throw WrongCall{QStringLiteral("'%1': the picture is told by its extension, .png, .bmp or .pdf").arg(out)};
 
-    // The project's bytes, read once: its header lines as a list, its cells
-    // straight into the window's table (no list of every line).
+    // The project's bytes, read once (no list of every line): its cells go
+    // straight into the window's table, its header lines into a list.
     const QByteArray file = kor::readFileBytes(project);
-    QStringList header;
-    {
-        kor::LineReader lines(file);
-        QStringView line;
-        while (header.size() < kor::kProjectHeaderLines && lines.next(&line)) header.append(line.toString());
-    }
 
     StderrDialogs dialogs;
     const DialogsScope scope(&dialogs);
@@ -162,6 +156,12 @@ int runRender(const Arguments& a)
     {
         kor::LineReader lines(file);
         kor::readCountsAndCells(window.dataTable, lines, kor::kProjectHeaderLines);
+    }
+    QStringList header;
+    {
+        kor::LineReader lines(file);
+        QStringView line;
+        while (header.size() < kor::kProjectHeaderLines && lines.next(&line)) header.append(line.toString());
     }
     window.OpenProjPostr(header);
 

@@ -19,6 +19,10 @@ using wbtest::StoreScope;
 TEST(SettingsStore, ManyNamesAndSeveralSpellingsOfOne)
 {
     StoreScope store;
+    // The store's path, told without opening it, is the one QSettings uses.
+    EXPECT_EQ(SettingsStore::filePath(), QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("SoftWare"),
+                                                   QStringLiteral("Korvane System"))
+                                             .fileName());
     QList<QPair<QString, QVariant>> values;
     for (int i = 0; i < 5000; ++i) values.append({QStringLiteral("Stray%1").arg(i), i});
     values.append({QStringLiteral("pplegend"), 1});
