@@ -1,5 +1,6 @@
 #pragma once
-// Text files of the suite: read whole into lines, written whole from lines.
+// Text files of the suite: read line by line (LineReader) or whole into a
+// list of lines, written whole from lines. Only regular files are read.
 //  - CR, LF and CR LF each end a line; a final break makes no extra entry.
 //  - A byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE. Without one the
 //    text is UTF-8; a file that is not valid UTF-8 is read as Windows-1251,
