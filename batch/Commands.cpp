@@ -64,11 +64,14 @@ kor::DataTable workbenchTable(const QString& path)
 {
     const QString ext = extensionOf(path);
     kor::DataTable table;
-    if (ext == QLatin1String(".kvb")) kor::readDataBase(table, kor::readTextLines(path));
-    else if (ext == QLatin1String(".txt")) kor::readTextFile(table, kor::readTextLines(path));
+    // Read line by line into the table: a file costs its bytes and its table.
+    if (ext == QLatin1String(".kvb")) kor::loadDataBase(table, path);
+    else if (ext == QLatin1String(".txt")) kor::loadTextFile(table, path);
     else if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xls")) kor::importSpreadsheet(table, path, 65535);
-    else if (ext == QLatin1String(".kvp")) kor::readProjectTable(table, kor::readTextLines(path));
-    else
+    else if (ext == QLatin1String(".kvp")) {
+        kor::LineReader lines = kor::LineReader::open(path);
+        kor::readCountsAndCells(table, lines, kor::kProjectHeaderLines);
+    } else
         throw WrongCall{
             QStringLiteral("'%1': the input is told by its extension, .kvb, .txt, .xlsx, .xls or .kvp").arg(path)};
     return table;

@@ -7,7 +7,9 @@
 
 #include "chart.h"
 #include "dialogs.h"
+#include "database.h"
 #include "error.h"
+#include "project.h"
 #include "textfile.h"
 
 #include <QBuffer>
@@ -133,7 +135,9 @@ int runRender(const Arguments& a)
     else if (ext == QLatin1String("pdf")) format = Format::Pdf;
     else throw WrongCall{QStringLiteral("'%1': the picture is told by its extension, .png, .bmp or .pdf").arg(out)};
 
-    const QStringList lines = kor::readTextLines(project);
+    // The project's bytes, read once (no list of every line): its cells go
+    // straight into the window's table, its header lines into a list.
+    const QByteArray file = kor::readFileBytes(project);
 
     StderrDialogs dialogs;
     const DialogsScope scope(&dialogs);
@@ -146,7 +150,20 @@ int runRender(const Arguments& a)
     // The replay of Open project: the table, then every stored construction
     // drawn at once. An error that ends the opening is thrown on; a
     // construction that cannot be made is reported and the others are drawn.
-    window.OpenProjPostr(lines);
+    // The table first, as the replay would place it (the same counts, the
+    // same errors for them); the replay then finds only the header lines and
+    // sets the same counts again, keeping the cells.
+    {
+        kor::LineReader lines(file);
+        kor::readCountsAndCells(window.dataTable, lines, kor::kProjectHeaderLines);
+    }
+    QStringList header;
+    {
+        kor::LineReader lines(file);
+        QStringView line;
+        while (header.size() < kor::kProjectHeaderLines && lines.next(&line)) header.append(line.toString());
+    }
+    window.OpenProjPostr(header);
 
     kor::Chart* chart = tab == QLatin1String("schedule") ? window.Chart1
                         : tab == QLatin1String("phase")  ? window.Chart2

@@ -129,13 +129,17 @@ QImage readBitmap(QIODevice* device, const QString& name)
     QImage img = reader.read();
     QImageReader::setAllocationLimit(oldLimit);
     if (img.isNull()) throw notABitmap(name, reader.errorString());
-    if (img.format() != QImage::Format_RGB32) img = img.convertToFormat(QImage::Format_RGB32);
-    if (img.isNull()) throw Error(QStringLiteral("Out of memory"));
+    // In place where the depth stays (a 32-bit picture with or without alpha
+    // is not copied: 4 bytes a pixel once, not twice); otherwise one copy
+    // of the smaller picture the reader made.
+    if (img.format() != QImage::Format_RGB32) img.convertTo(QImage::Format_RGB32);
+    if (img.isNull() || img.format() != QImage::Format_RGB32) throw Error(QStringLiteral("Out of memory"));
     return img;
 }
 
 QImage readBitmap(const QString& path)
 {
+    requireRegularFile(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw Error(cannotOpenMessage(path, f.errorString()));
     return readBitmap(&f, QFileInfo(path).fileName());

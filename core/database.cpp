@@ -6,7 +6,6 @@
 
 #include <kvn.h>
 
-#include <QFile>
 
 namespace kor {
 
@@ -25,7 +24,7 @@ void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first)
     }
 }
 
-int declaredCount(const QString& text, bool columns)
+int declaredCount(QStringView text, bool columns)
 {
     const int n = toInt(text);
     const int limit = columns ? kMaxDeclaredCols : kMaxDeclaredRows;
@@ -46,96 +45,52 @@ void readDataBase(DataTable& table, const QStringList& lines)
     if (lines.size() >= 3) placeColumnRun(table, lines, 2);
 }
 
-namespace {
-
-bool plainAscii(const QByteArray& bytes)
-{
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    unsigned char acc = 0;
-    for (qsizetype i = 0; i < n; ++i) acc |= p[i];
-    return acc < 0x80;
-}
-
-// Calls f(begin, length) for every line of the text, with the same line
-// rules as splitLines().
-template <typename Ch, typename F>
-void forEachLine(const Ch* d, qsizetype n, F&& f)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto c = d[i];
-        if (c == Ch('\r') || c == Ch('\n')) {
-            f(d + start, i - start);
-            if (c == Ch('\r') && i + 1 < n && d[i + 1] == Ch('\n')) ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n) f(d + start, n - start);
-}
-
-// The two kinds of text a file is read from: its own 8-bit (ASCII) bytes, or
-// the text decoded from it.
-QString lineText(const char* p, qsizetype len) { return QString::fromLatin1(p, len); }
-QString lineText(const QChar* p, qsizetype len) { return QString(p, len); }
-bool lineIsNumber(const char* p, qsizetype len, QChar sep) { return isNumberLatin1(p, len, sep); }
-bool lineIsNumber(const QChar* p, qsizetype len, QChar sep) { return isNumber(QStringView(p, len), sep); }
-void storeLine(DataTable& t, int c, int r, const char* p, qsizetype len) { t.setCellLatin1(c, r, p, len); }
-void storeLine(DataTable& t, int c, int r, const QChar* p, qsizetype len) { t.setCell(c, r, QStringView(p, len)); }
-
-// readDataBase() over the lines of a text, without a list of lines: a file of
-// millions of short lines costs its table only.
-template <typename Ch>
-void loadLines(DataTable& table, const Ch* d, qsizetype n)
+void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell)
 {
     const QChar sep = decimalSeparator();
-    qsizetype index = 0;
+    QStringView line;
+    if (!lines.next(&line)) throw Error(QStringLiteral("List index out of bounds (0)"));
+    table.setColCount(declaredCount(line, true));
+    if (!lines.next(&line)) throw Error(QStringLiteral("List index out of bounds (1)"));
+    table.setRowCount(declaredCount(line, false));
     int c = 0, r = 0;
-    forEachLine(d, n, [&](const Ch* p, qsizetype len) {
-        const qsizetype i = index++;
-        if (i == 0) {
-            table.setColCount(declaredCount(lineText(p, len), true));
-            return;
-        }
-        if (i == 1) {
-            table.setRowCount(declaredCount(lineText(p, len), false));
-            return;
-        }
-        if (!lineIsNumber(p, len, sep)) {
-            if (i != 2) ++c;
+    while (lines.next(&line)) {
+        const qsizetype i = lines.count() - 1;
+        if (i < firstCell) continue;
+        if (!isNumber(line, sep)) {
+            if (i != firstCell) ++c;
             r = 0;
         }
-        storeLine(table, c, r, p, len);
+        table.setCell(c, r, line);
         ++r;
-    });
-    if (index == 0) throw Error(QStringLiteral("List index out of bounds (0)"));
-    if (index == 1) throw Error(QStringLiteral("List index out of bounds (1)"));
+    }
 }
-
-}  // namespace
 
 void loadDataBase(DataTable& table, const QByteArray& bytes)
 {
-    if (plainAscii(bytes)) {
-        loadLines(table, bytes.constData(), bytes.size());
-        return;
-    }
-    const QString text = decodeText(bytes);
-    loadLines(table, text.constData(), text.size());
+    LineReader lines(bytes);
+    readCountsAndCells(table, lines, 2);
 }
 
 void loadDataBase(DataTable& table, const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw Error(cannotOpenMessage(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) throw Error(cannotOpenMessage(path, f.errorString()));
-    loadDataBase(table, bytes);
+    LineReader lines = LineReader::open(path);
+    readCountsAndCells(table, lines, 2);
+}
+
+void loadTextFile(DataTable& table, LineReader& lines)
+{
+    QStringView line;
+    int row = 0;
+    while (lines.next(&line)) table.setCell(0, row++, line);
+    table.setRowCount(row);
+    if (row == 0) throw Error(QStringLiteral("List index out of bounds (0)"));
 }
 
 void loadTextFile(DataTable& table, const QString& path)
 {
-    readTextFile(table, readTextLines(path));
+    LineReader lines = LineReader::open(path);
+    loadTextFile(table, lines);
 }
 
 void readTextFile(DataTable& table, const QStringList& lines)

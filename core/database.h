@@ -7,6 +7,7 @@
 // name that opens the next column (the very first cell line opens column 0
 // whatever it is); r advances after every line.
 #include "datatable.h"
+#include "textfile.h"
 
 #include <QStringList>
 
@@ -19,7 +20,7 @@ constexpr int kMaxDeclaredRows = 16777216;
 
 // A declared column or row count (line 0 or 1 of a data base or project):
 // a whole number, refused with a clear message above the limits.
-int declaredCount(const QString& text, bool columns);
+int declaredCount(QStringView text, bool columns);
 
 // Places lines[first..] into the table by the column run rule.
 void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first);
@@ -29,8 +30,14 @@ void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first)
 // keeps what was set before the failing line.
 void readDataBase(DataTable& table, const QStringList& lines);
 
-// Reads a data base file from disk (a fast path for plain ASCII files gives
-// the same table as readDataBase over readTextLines). Throws kor::Error.
+// readDataBase() over a LineReader, without a list of lines: the shown size
+// from lines 0 and 1, the cells from line `firstCell` on by the column run
+// rule (2 in a data base; a project's table begins at its line 33, the lines
+// between are passed over). A file costs its bytes and its table only.
+void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell);
+
+// Reads a data base file from disk or memory: the same table and errors as
+// readDataBase over readTextLines. Throws kor::Error.
 void loadDataBase(DataTable& table, const QString& path);
 void loadDataBase(DataTable& table, const QByteArray& bytes);
 
@@ -38,8 +45,10 @@ void loadDataBase(DataTable& table, const QByteArray& bytes);
 // (the table keeps one empty row).
 void readTextFile(DataTable& table, const QStringList& lines);
 
-// Reads a text file from disk into column 0. Throws kor::Error.
+// Reads a text file from disk (or the lines of a reader) into column 0: the
+// same table and errors as readTextFile over readTextLines. Throws kor::Error.
 void loadTextFile(DataTable& table, const QString& path);
+void loadTextFile(DataTable& table, LineReader& lines);
 
 // The lines of a data base file for cells (0..cols-1, 0..rows-1): the counts,
 // then every non-empty cell column by column with ProbelDel and TchkVZpt applied.

@@ -2,14 +2,40 @@
 
 namespace kor {
 
-Error notAFloat(const QString& text)
+QString excerpt(QStringView text)
 {
-    return Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    if (text.size() <= kExcerptChars) return text.toString();
+    qsizetype n = kExcerptChars;
+    // A character outside the basic plane is never cut in two.
+    if (text[n - 1].isHighSurrogate()) --n;
+    return text.left(n).toString() + QStringLiteral("...");
 }
 
-Error notAnInteger(const QString& text)
+QString excerptUtf8(std::string_view text)
 {
-    return Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    // kExcerptChars + 1 characters take at most four bytes each: enough to
+    // tell whether there is more than kExcerptChars.
+    const size_t enough = size_t(kExcerptChars + 1) * 4;
+    std::string_view head = text.substr(0, enough);
+    if (head.size() < text.size()) {
+        // Back to the start of a character.
+        size_t end = head.size();
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        head = head.substr(0, end);
+    }
+    const QString decoded = QString::fromUtf8(head.data(), qsizetype(head.size()));
+    if (head.size() < text.size() && decoded.size() <= kExcerptChars) return decoded + QStringLiteral("...");
+    return excerpt(decoded);
+}
+
+Error notAFloat(QStringView text)
+{
+    return Error(QStringLiteral("'%1' is not a valid floating point value").arg(excerpt(text)));
+}
+
+Error notAnInteger(QStringView text)
+{
+    return Error(QStringLiteral("'%1' is not a valid integer value").arg(excerpt(text)));
 }
 
 }  // namespace kor

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
+#include <QStringView>
+
 #include <stdexcept>
+#include <string_view>
 
 namespace kor {
 
@@ -15,9 +18,17 @@ private:
     QString m_message;
 };
 
-// "'%s' is not a valid floating point value"
-Error notAFloat(const QString& text);
-// "'%s' is not a valid integer value"
-Error notAnInteger(const QString& text);
+// How a message quotes text from the user's input: at most
+// kExcerptChars characters, and "..." when there was more. Copies no more
+// than that, so a message about a line of any length is made at once.
+constexpr qsizetype kExcerptChars = 40;
+QString excerpt(QStringView text);
+// The same for UTF-8 text (a cut never splits a character).
+QString excerptUtf8(std::string_view text);
+
+// "'%s' is not a valid floating point value", the text quoted by excerpt().
+Error notAFloat(QStringView text);
+// "'%s' is not a valid integer value", the text quoted by excerpt().
+Error notAnInteger(QStringView text);
 
 }  // namespace kor

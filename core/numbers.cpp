@@ -121,16 +121,16 @@ bool parseNumber(QStringView text, QChar separator, double* out)
     return true;
 }
 
-double toDouble(const QString& text)
+double toDouble(QStringView text)
 {
     double v;
     if (!parseNumber(text, &v)) throw notAFloat(text);
     return v;
 }
 
-int toInt(const QString& text)
+int toInt(QStringView text)
 {
-    QStringView t(text);
+    const QStringView t = text;
     qsizetype b = 0, e = t.size();
     while (b < e && isBlank(t[b])) ++b;
     while (e > b && isBlank(t[e - 1])) --e;

@@ -23,13 +23,14 @@ bool isNumberLatin1(const char* text, qsizetype size, QChar separator);
 bool parseNumber(QStringView text, QChar separator, double* out);
 inline bool parseNumber(QStringView text, double* out) { return parseNumber(text, decimalSeparator(), out); }
 
-// Converts or throws kor::Error "'%s' is not a valid floating point value".
-double toDouble(const QString& text);
+// Converts or throws kor::Error "'%s' is not a valid floating point value"
+// (the text quoted as messages quote input: its first characters only).
+double toDouble(QStringView text);
 
 // Whole decimal number (blanks around allowed, optional sign); throws
 // kor::Error "'%s' is not a valid integer value" otherwise or when it does not
 // fit in 32 bits.
-int toInt(const QString& text);
+int toInt(QStringView text);
 
 // The general number format: up to `digits` significant digits (15 by
 // default), shortest form, the given decimal separator, no group separators.

@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "numbers.h"
+#include "textfile.h"
 #include "xls_reader.h"
 #include "xlsx_reader.h"
 #include "xlsx_sheet.h"
@@ -40,6 +41,7 @@ enum class Kind { Xlsx, Xls };
 
 Kind sniff(const QString& path)
 {
+    if (const QString why = irregularFileReason(path); !why.isEmpty()) throw Error(why);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("it cannot be opened (%1)").arg(f.errorString()));
     const QByteArray head = f.read(8);

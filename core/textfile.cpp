@@ -7,6 +7,11 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
+
 namespace kor {
 
 namespace {
@@ -110,14 +115,162 @@ QString cannotCreateMessage(const QString& path, const QString& reason)
     return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
 }
 
-QStringList readTextLines(const QString& path)
+QString irregularFileReason(const QString& path)
 {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();  // opening says why
+    if (S_ISREG(st.st_mode)) return QString();
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("it is a folder");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("it is a pipe (FIFO), not a file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("it is a device, not a file");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("it is a socket, not a file");
+    return QStringLiteral("it is not a regular file");
+}
+
+void requireRegularFile(const QString& path)
+{
+    QString why = irregularFileReason(path);
+    if (why.isEmpty()) return;
+    why[0] = why[0].toUpper();
+    throw Error(cannotOpenMessage(path, why + QLatin1Char('.')));
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    requireRegularFile(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw Error(cannotOpenMessage(path, f.errorString()));
-    if (QFileInfo(path).isDir()) throw Error(cannotOpenMessage(path, QStringLiteral("It is a folder.")));
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) throw Error(cannotOpenMessage(path, f.errorString()));
-    return splitLines(decodeText(bytes));
+    return bytes;
+}
+
+LineReader::LineReader(QByteArray bytes, qsizetype blockBytes)
+    : m_bytes(std::move(bytes)), m_blockBytes(std::max<qsizetype>(blockBytes, 4))
+{
+    // The same choice as decodeText().
+    const char* p = m_bytes.constData();
+    const qsizetype n = m_bytes.size();
+    auto u = [&](qsizetype i) { return static_cast<unsigned char>(p[i]); };
+    if (n >= 3 && u(0) == 0xEF && u(1) == 0xBB && u(2) == 0xBF) {
+        m_encoding = Encoding::Utf8;
+        m_pos = m_start = 3;
+    } else if (n >= 2 && u(0) == 0xFF && u(1) == 0xFE) {
+        m_encoding = Encoding::Utf16LE;
+        m_utf16 = QStringDecoder(QStringDecoder::Utf16LE);
+        m_pos = m_start = 2;
+    } else if (n >= 2 && u(0) == 0xFE && u(1) == 0xFF) {
+        m_encoding = Encoding::Utf16BE;
+        m_utf16 = QStringDecoder(QStringDecoder::Utf16BE);
+        m_pos = m_start = 2;
+    } else if (isAscii(p, n)) {
+        m_encoding = Encoding::Latin1;
+    } else {
+        m_encoding = QByteArrayView(m_bytes).isValidUtf8() ? Encoding::Utf8 : Encoding::Cp1251;
+    }
+}
+
+LineReader LineReader::open(const QString& path) { return LineReader(readFileBytes(path)); }
+
+// Where the block that starts at byte `from` ends: just after a line break
+// (after both characters of a CR LF), near m_blockBytes on, or after the first
+// break beyond that when the block holds none. A break is one ASCII byte in
+// the 8-bit encodings and UTF-8 (never part of a longer sequence) and one
+// code unit in UTF-16, so a block decodes to the same text as within the
+// whole file.
+qsizetype LineReader::blockEnd(qsizetype from) const
+{
+    const qsizetype n = m_bytes.size();
+    if (n - from <= m_blockBytes) return n;
+    const bool wide = m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE;
+    const qsizetype unit = wide ? 2 : 1;
+    const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.constData());
+    auto at = [&](qsizetype i) -> unsigned {
+        if (!wide) return p[i];
+        return m_encoding == Encoding::Utf16LE ? unsigned(p[i] | p[i + 1] << 8) : unsigned(p[i] << 8 | p[i + 1]);
+    };
+    auto isBreak = [&](qsizetype i) { return at(i) == '\r' || at(i) == '\n'; };
+    auto after = [&](qsizetype i) {
+        qsizetype j = i + unit;
+        if (at(i) == '\r' && j + unit <= n && at(j) == '\n') j += unit;
+        return j;
+    };
+    const qsizetype limit = from + (m_blockBytes / unit) * unit;
+    for (qsizetype i = limit - unit; i >= from; i -= unit)
+        if (isBreak(i)) return after(i);
+    for (qsizetype i = limit; i + unit <= n; i += unit)
+        if (isBreak(i)) return after(i);
+    return n;
+}
+
+bool LineReader::decodeBlock()
+{
+    const qsizetype n = m_bytes.size();
+    if (m_pos >= n) return false;
+    const qsizetype end = blockEnd(m_pos);
+    const char* p = m_bytes.constData() + m_pos;
+    const qsizetype len = end - m_pos;
+    QString text;
+    switch (m_encoding) {
+    case Encoding::Latin1:
+        text = QString::fromLatin1(p, len);
+        break;
+    case Encoding::Utf8:
+        // The first block as the whole text would be decoded (a mark at its
+        // start is dropped); a mark that begins a later block is text.
+        if (m_pos == m_start) text = QString::fromUtf8(p, len);
+        else text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom).decode(QByteArrayView(p, len));
+        break;
+    case Encoding::Cp1251:
+        text = decodeCp1251(p, len);
+        break;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        text = m_utf16.decode(QByteArrayView(p, len));
+        break;
+    }
+    m_pos = end;
+    // A block ends with a break, so nothing is left of the last one; were
+    // anything left, it would begin the new block.
+    if (m_at < m_block.size()) text.prepend(QStringView(m_block).mid(m_at));
+    m_block = std::move(text);
+    m_at = 0;
+    return true;
+}
+
+bool LineReader::next(QStringView* line)
+{
+    for (;;) {
+        const QChar* d = m_block.constData();
+        const qsizetype n = m_block.size();
+        for (qsizetype i = m_at; i < n; ++i) {
+            const char16_t c = d[i].unicode();
+            if (c == u'\r' || c == u'\n') {
+                *line = QStringView(d + m_at, i - m_at);
+                if (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n') ++i;
+                m_at = i + 1;
+                ++m_count;
+                return true;
+            }
+        }
+        if (m_pos >= m_bytes.size()) {
+            if (m_at >= n) return false;
+            *line = QStringView(d + m_at, n - m_at);  // the last line, without a break
+            m_at = n;
+            ++m_count;
+            return true;
+        }
+        decodeBlock();
+    }
+}
+
+QStringList readTextLines(const QString& path)
+{
+    LineReader reader = LineReader::open(path);
+    QStringList lines;
+    QStringView line;
+    while (reader.next(&line)) lines.append(line.toString());
+    return lines;
 }
 
 void writeFileSafely(const QString& path, const QByteArray& bytes)

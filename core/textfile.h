@@ -1,5 +1,6 @@
 #pragma once
-// Text files of the suite: read whole into lines, written whole from lines.
+// Text files of the suite: read line by line (LineReader) or whole into a
+// list of lines, written whole from lines. Only regular files are read.
 //  - CR, LF and CR LF each end a line; a final break makes no extra entry.
 //  - A byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE. Without one the
 //    text is UTF-8; a file that is not valid UTF-8 is read as Windows-1251,
@@ -9,14 +10,61 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringDecoder>
+#include <QStringView>
 
 namespace kor {
+
+// Why a path cannot be read as a file of the user's: "it is a folder", "it is
+// a pipe (FIFO)", "it is a device", "it is a socket"; empty for a regular file
+// (or a link to one) and for a path that does not exist, which opening then
+// reports. Asked before a file is opened: opening a FIFO waits for a writer.
+QString irregularFileReason(const QString& path);
+// Throws kor::Error "Cannot open file ..." with that reason.
+void requireRegularFile(const QString& path);
+// The bytes of a regular file, read whole. Throws kor::Error.
+QByteArray readFileBytes(const QString& path);
+
+// The lines of a text one at a time, by the rules above, without a list of
+// them: the reader keeps the file's bytes and decodes a block of lines at a
+// time, so a file costs its size and one block (or its longest line) while it
+// is read. Gives the same lines as splitLines(decodeText(bytes)).
+//
+//     kor::LineReader lines = kor::LineReader::open(path);  // throws kor::Error
+//     QStringView line;
+//     while (lines.next(&line)) ...;  // line valid until the next call
+class LineReader {
+public:
+    explicit LineReader(QByteArray bytes, qsizetype blockBytes = 1 << 20);
+    static LineReader open(const QString& path);
+
+    // The next line; false after the last one.
+    bool next(QStringView* line);
+    // The number of lines given so far.
+    qsizetype count() const { return m_count; }
+
+private:
+    enum class Encoding { Latin1, Utf8, Cp1251, Utf16LE, Utf16BE };
+    bool decodeBlock();
+    qsizetype blockEnd(qsizetype from) const;
+
+    QByteArray m_bytes;
+    qsizetype m_blockBytes;
+    Encoding m_encoding = Encoding::Latin1;
+    qsizetype m_start = 0;  // the first byte of text, after a byte-order mark
+    qsizetype m_pos = 0;    // next byte to decode
+    QString m_block;      // the decoded block
+    qsizetype m_at = 0;   // next character of m_block
+    qsizetype m_count = 0;
+    QStringDecoder m_utf16;
+};
 
 QString decodeText(const QByteArray& bytes);
 QStringList splitLines(const QString& text);
 QByteArray encodeLines(const QStringList& lines);
 
 // Throws kor::Error with the platform-like message when the file cannot be read.
+// For files of any size LineReader gives the same lines without the list.
 QStringList readTextLines(const QString& path);
 // Throws kor::Error when the file cannot be written; the old file then stays whole.
 void writeTextLines(const QString& path, const QStringList& lines);

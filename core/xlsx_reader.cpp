@@ -523,7 +523,7 @@ SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& share
             } else {
                 qint64 n = 0;
                 if (!parseIndex(r, &n) || n < 1 || n > kSheetMaxRows)
-                    throw fail(QStringLiteral("names row %1, which no sheet has").arg(fromUtf8(r.substr(0, 24))));
+                    throw fail(QStringLiteral("names row %1, which no sheet has").arg(excerptUtf8(r)));
                 row = int(n - 1);
             }
             if (row >= kSheetMaxRows) throw fail(QStringLiteral("has more rows than a sheet can"));
@@ -542,7 +542,7 @@ SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& share
         int c = 0, r = 0;
         if (hasRef && !ref.empty()) {
             if (!parseCellRef(ref, &c, &r))
-                throw fail(QStringLiteral("names cell %1, which no sheet has").arg(fromUtf8(ref.substr(0, 24))));
+                throw fail(QStringLiteral("names cell %1, which no sheet has").arg(excerptUtf8(ref)));
             if (row < 0) row = r;
         } else {
             // A cell without a reference follows the previous one in its row.
@@ -584,7 +584,7 @@ SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& share
                     double d = 0;
                     if (!toDouble(value, &d))
                         throw fail(QStringLiteral("holds \"%1\" in cell %2, which is not a number")
-                                       .arg(fromUtf8(value.substr(0, 40)), cellName(c, r)));
+                                       .arg(excerptUtf8(value), cellName(c, r)));
                     text = formatGeneral(d, separator);
                 }
             }
@@ -593,7 +593,7 @@ SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& share
                 qint64 i = 0;
                 if (!parseIndex(value, &i) || i >= qint64(shared.size()))
                     throw fail(QStringLiteral("refers in cell %1 to shared string %2, but the workbook has %3")
-                                   .arg(cellName(c, r), fromUtf8(trimmed(value).substr(0, 20)))
+                                   .arg(cellName(c, r), excerptUtf8(trimmed(value)))
                                    .arg(shared.size()));
                 text = shared[size_t(i)];
             }

@@ -86,7 +86,7 @@ QByteArray toUtf8Part(const QByteArray& xml, const QString& part)
     QStringDecoder d(enc.constData());
     if (!d.isValid())
         throw Error(QStringLiteral("the part %1 is written in the character set %2, which cannot be read")
-                        .arg(part, QString::fromLatin1(enc.left(40))));
+                        .arg(part, excerpt(QString::fromLatin1(enc.left(kExcerptChars + 1)))));
     return QString(d.decode(xml)).toUtf8();
 }
 
@@ -178,7 +178,7 @@ XmlScanner::Token XmlScanner::next()
             while (i < rest.size() && isSpace(rest[i])) ++i;
             if (i >= rest.size() || rest[i] != '>') fail(QStringLiteral("an end tag is cut short"));
             if (m_open.empty() || m_open.back() != q)
-                fail(QStringLiteral("the end tag </%1> does not match its start tag").arg(QString::fromUtf8(q.data(), qsizetype(std::min<size_t>(q.size(), 40)))));
+                fail(QStringLiteral("the end tag </%1> does not match its start tag").arg(excerptUtf8(q)));
             m_open.pop_back();
             m_name = localName(q);
             m_p += i + 1;

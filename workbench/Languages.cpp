@@ -212,6 +212,8 @@ bool setTarget(const LanguageWindows& windows, const QString& target, const QStr
         return true;
     }
     if (auto* l = qobject_cast<QLabel*>(o)) {
+        // A language file's text is shown as written, never read as markup.
+        l->setTextFormat(Qt::PlainText);
         l->setText(text);
         return true;
     }

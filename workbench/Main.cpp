@@ -407,10 +407,10 @@ void TForm1::readDataFile(TableReader reader, const QString& path)
             kor::importSpreadsheet(dataTable, path, 65535);
             break;
         case TableReader::DataBase:
-            kor::readDataBase(dataTable, kor::readTextLines(path));
+            kor::loadDataBase(dataTable, path);
             break;
         case TableReader::Text:
-            kor::readTextFile(dataTable, kor::readTextLines(path));
+            kor::loadTextFile(dataTable, path);
             break;
         }
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace wb {
@@ -30,9 +31,10 @@ SettingsStore::SettingsStore()
 
 QString SettingsStore::filePath()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kOrganisation),
-                     QLatin1String(kApplication))
-        .fileName();
+    // Where QSettings keeps a user's native store on this platform, told
+    // without opening it: opening reads the whole file.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           QLatin1String(kOrganisation) + QLatin1Char('/') + QLatin1String(kApplication) + QStringLiteral(".conf");
 }
 
 bool SettingsStore::present()
@@ -43,11 +45,22 @@ bool SettingsStore::present()
 
 QString SettingsStore::findKey(const QString& name) const
 {
-    const QStringList keys = m_settings.childKeys();
-    if (keys.contains(name)) return name;
-    for (const QString& k : keys)
-        if (k.compare(name, Qt::CaseInsensitive) == 0) return k;
+    // The spelling the program writes is found by itself; only another
+    // spelling is looked for among the store's names, listed once, and only
+    // among those of the same length.
+    if (m_settings.contains(name)) return name;
+    for (const QString& k : names())
+        if (k.size() == name.size() && k.compare(name, Qt::CaseInsensitive) == 0) return k;
     return QString();
+}
+
+QStringList& SettingsStore::names() const
+{
+    if (!m_listed) {
+        m_names = m_settings.childKeys();
+        m_listed = true;
+    }
+    return m_names;
 }
 
 QString SettingsStore::readText(const QString& name) const
@@ -86,9 +99,13 @@ bool SettingsStore::readBool(const QString& name) const
 
 void SettingsStore::write(const QString& name, const QVariant& value)
 {
-    const QStringList keys = m_settings.childKeys();
-    for (const QString& k : keys)
-        if (k != name && k.compare(name, Qt::CaseInsensitive) == 0) m_settings.remove(k);
+    QStringList& keys = names();
+    keys.removeIf([&](const QString& k) {
+        if (k == name || k.size() != name.size() || k.compare(name, Qt::CaseInsensitive) != 0) return false;
+        m_settings.remove(k);
+        return true;
+    });
+    if (!m_settings.contains(name)) keys.append(name);
     m_settings.setValue(name, value);
 }
 

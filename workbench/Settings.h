@@ -11,6 +11,7 @@
 // "PPLegend"). Booleans are stored as the integers 1 and 0; on reading any
 // non-zero integer is true.
 #include <QSettings>
+#include <QStringList>
 #include <QString>
 
 namespace wb {
@@ -39,9 +40,13 @@ public:
 private:
     // The key as spelled in the store, or an empty string.
     QString findKey(const QString& name) const;
+    // The store's names, listed once when a name is not found as spelled.
+    QStringList& names() const;
     void write(const QString& name, const QVariant& value);
 
     mutable QSettings m_settings;
+    mutable QStringList m_names;
+    mutable bool m_listed = false;
 };
 
 }  // namespace wb

@@ -36,6 +36,9 @@ def database_inputs():
         "cp1251-columns": fill(b"\xc6\n", b"1\n1\n"),
         "utf16-columns": b"\xff\xfe" + fill("a\n".encode("utf-16-le"), "1\n1\n".encode("utf-16-le"), size=LIMIT - 2),
         "utf16-rows": b"\xff\xfe" + fill("1\n".encode("utf-16-le"), "1\n1\nA\n".encode("utf-16-le"), size=LIMIT - 2),
+        "long-count-line": fill(b"1", tail=b"x\r\n1\r\nA\r\n"),
+        "marks-at-every-line": fill("\ufeff1\n".encode("utf-8"), b"\xef\xbb\xbf1\n1\nA\n"),
+        "broken-utf8-at-every-break": fill(b"\xe0\xa0\r\n", b"\xef\xbb\xbf1\n1\nA\n"),
     }
 
 
@@ -52,6 +55,7 @@ def project_inputs():
         "many-empty-lines": fill(b"\n", head),
         "declared-huge": b"2147483647\r\n2147483647\r\n" + b"-1\r\n" * 31 + b"A\r\n1\r\n",
         "cp1251-columns": fill(b"\xc6\n", head),
+        "long-count-line": fill(b"1", tail=b"x\r\n1\r\n" + b"-1\r\n" * 31),
     }
 
 
@@ -161,7 +165,19 @@ def bmp_inputs():
         "mono-79-megapixels": make_seeds.bmp(w1, w1, 1, mono_row * w1, palette=pal[:8]),
         "24bit-10mb": make_seeds.bmp(w24, (LIMIT - 100) // len(row24), 24, row24 * ((LIMIT - 100) // len(row24))),
         "declared-beyond-cap": make_seeds.bmp(20000, 20000, 8, row * 100, palette=pal, compression=1),
+        "32bit-alpha-10mb": bmp32_alpha(1600, (LIMIT - 200) // (1600 * 4)),
     }
+
+
+def bmp32_alpha(w, h):
+    # 32 bits a pixel with an alpha mask (a version 4 header): read with alpha,
+    # then taken to the scan's format.
+    masks = struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    info = struct.pack("<IiiHHIIiiII", 108, w, h, 1, 32, 3, w * h * 4, 2835, 2835, 0, 0) + masks
+    info += b"\x00" * (108 - len(info))
+    off = 14 + len(info)
+    pixels = b"\xff\xff\xff\x80" * (w * (h - 1)) + b"\x00\x00\xff\xff" * w
+    return b"BM" + struct.pack("<IHHI", off + len(pixels), 0, 0, off) + info + pixels
 
 
 def language_inputs():

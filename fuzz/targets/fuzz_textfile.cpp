@@ -1,6 +1,7 @@
 // The text file reader over any bytes: decoding (BOM, UTF-8, Windows-1251
-// fallback, UTF-16), line splitting and the single-column reader; what was
-// read, written back by the suite's writer, reads back the same.
+// fallback, UTF-16), line splitting, the line reader and the single-column
+// reader; what was read, written back by the suite's writer, reads back the
+// same.
 #include "fuzz_common.h"
 
 #include <database.h>
@@ -43,6 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     for (const QString& l : lines) KORFUZZ_CHECK(!l.contains(QLatin1Char('\r')) && !l.contains(QLatin1Char('\n')));
+
+    // The line reader gives the same lines whatever its blocks, so a break
+    // or a character never falls apart at a block's end.
+    for (const qsizetype block : {qsizetype(4), qsizetype(5), qsizetype(64), qsizetype(1) << 20}) {
+        kor::LineReader reader(bytes, block);
+        QStringView line;
+        qsizetype i = 0;
+        while (reader.next(&line)) {
+            KORFUZZ_CHECK(i < lines.size() && line == lines[i]);
+            ++i;
+        }
+        KORFUZZ_CHECK(i == lines.size() && reader.count() == i);
+    }
 
     kor::DataTable table;
     korfuzz::refusalsAllowed([&] { kor::readTextFile(table, lines); });
