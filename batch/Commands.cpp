@@ -67,7 +67,7 @@ kor::DataTable workbenchTable(const QString& path)
     if (ext == QLatin1String(".kvb")) kor::readDataBase(table, kor::readTextLines(path));
     else if (ext == QLatin1String(".txt")) kor::readTextFile(table, kor::readTextLines(path));
     else if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xls")) kor::importSpreadsheet(table, path, 65535);
-    else if (ext == QLatin1String(".kvp")) kor::readProjectTable(table, kor::readTextLines(path));
+    else if (ext == QLatin1String(".kvp")) kor::readProject(kor::readTextLines(path), table);
     else
         throw WrongCall{
             QStringLiteral("'%1': the input is told by its extension, .kvb, .txt, .xlsx, .xls or .kvp").arg(path)};

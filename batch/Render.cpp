@@ -2,11 +2,14 @@
 // and never shown, and the chart of one tab written as a picture.
 #include "Batch.h"
 
-#include "Main.h"
-#include "Modal.h"
+#include "MainWindow.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
 
 #include "chart.h"
-#include "dialogs.h"
+#include "desktop.h"
+#include "project.h"
 #include "error.h"
 #include "textfile.h"
 
@@ -24,11 +27,18 @@ namespace kb {
 
 namespace {
 
-// The window's dialogs while it works for the command line: no dialog opens
+// The window's desktop while it works for the command line: no dialog opens
 // (nothing would answer it); messages and errors go to standard error and
-// are counted, a file or a question is declined.
-class StderrDialogs final : public kor::Dialogs {
+// are counted, a file or a question is declined, a modal window of the
+// workbench's own is not shown (nobody is there to close it), no program is
+// started and no document opened.
+class StderrDesktop final : public kor::Desktop {
 public:
+    StderrDesktop() : m_previous(kor::setDesktop(this)) {}
+    ~StderrDesktop() override { kor::setDesktop(m_previous); }
+    StderrDesktop(const StderrDesktop&) = delete;
+    StderrDesktop& operator=(const StderrDesktop&) = delete;
+
     kor::FileAnswer openFile(QWidget*, const kor::FileRequest&) override { return {}; }
     kor::FileAnswer saveFile(QWidget*, const kor::FileRequest&) override { return {}; }
     void message(QWidget*, const QString& text) override { print(text); }
@@ -42,6 +52,10 @@ public:
         print(text);
         return kor::Answer::No;
     }
+    int runModal(QDialog*) override { return 0; }
+    void openUrl(const QUrl&) override {}
+    void startProgram(const QString&) override {}
+    void endProgram() override {}
     int errors = 0;
 
 private:
@@ -51,15 +65,7 @@ private:
         std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
         std::fflush(stderr);
     }
-};
-
-// Installs d for the lifetime of the object.
-class DialogsScope {
-public:
-    explicit DialogsScope(kor::Dialogs* d) { kor::setDialogs(d); }
-    ~DialogsScope() { kor::setDialogs(nullptr); }
-    DialogsScope(const DialogsScope&) = delete;
-    DialogsScope& operator=(const DialogsScope&) = delete;
+    kor::Desktop* m_previous;
 };
 
 enum class Format { Png, Bmp, Pdf };
@@ -134,12 +140,15 @@ int runRender(const Arguments& a)
     else throw WrongCall{QStringLiteral("'%1': the picture is told by its extension, .png, .bmp or .pdf").arg(out)};
 
     const QStringList lines = kor::readTextLines(project);
+    // The project is checked before a window is built: a file that is no
+    // project (a bad size line or cell run) ends here.
+    {
+        kor::DataTable check;
+        kor::readProject(lines, check);
+    }
 
-    StderrDialogs dialogs;
-    const DialogsScope scope(&dialogs);
-    // Nobody is there to close a modal window of the workbench's own.
-    wb::setModalRunner([](QDialog*) { return 0; });
-    wb::TForm1 window;
+    StderrDesktop dialogs;
+    wb::MainWindow window;
     // The user's options (legend, 3D look, line widths, the second charts),
     // as the window reads them when it first shows; nothing is written back.
     window.readSettings();
@@ -148,12 +157,12 @@ int runRender(const Arguments& a)
     // construction that cannot be made is reported and the others are drawn.
     window.OpenProjPostr(lines);
 
-    kor::Chart* chart = tab == QLatin1String("schedule") ? window.Chart1
-                        : tab == QLatin1String("phase")  ? window.Chart2
-                                                         : window.Chart3;
-    QWidget* page = tab == QLatin1String("schedule") ? window.TabSheet2
-                    : tab == QLatin1String("phase")  ? window.TabSheet3
-                                                     : window.TabSheet4;
+    kor::Chart* chart = tab == QLatin1String("schedule") ? window.schedulePage()->Chart1
+                        : tab == QLatin1String("phase")  ? window.phasePage()->Chart2
+                                                         : window.pseudoPhasePage()->Chart3;
+    QWidget* page = tab == QLatin1String("schedule") ? static_cast<QWidget*>(window.schedulePage())
+                    : tab == QLatin1String("phase")  ? static_cast<QWidget*>(window.phasePage())
+                                                     : static_cast<QWidget*>(window.pseudoPhasePage());
     window.PageControl1->setCurrentWidget(page);
     // Shown, though never on a screen, so that the chart lays itself out and
     // draws at the size given as it would on screen (a hidden chart keeps the

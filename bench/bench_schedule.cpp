@@ -10,7 +10,13 @@
 // the run. Target: a median of at most 0.5 ms.
 // A run that falls far behind is cut off after three times its nominal time;
 // the ratio is then that of the ticks done so far.
-#include "Main.h"
+#include "MainWindow.h"
+#include "DataBasePage.h"
+#include "DataGrid.h"
+#include "FiveSchedulesPage.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
 #include "Modal.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +36,7 @@ constexpr int kLongColumn = 0;    // 65,535 samples
 constexpr int kSplineColumn = 1;  // 1,311 samples
 constexpr int kDegree = 3;
 
-void fillTable(wb::TForm1& w)
+void fillTable(wb::MainWindow& w)
 {
     w.dataTable.reset();
     w.dataTable.setColCount(2);
@@ -41,19 +47,19 @@ void fillTable(wb::TForm1& w)
     w.dataTable.setCell(kSplineColumn, 0, QStringLiteral("Short"));
     for (int r = 1; r <= 1311; ++r)
         w.dataTable.setCell(kSplineColumn, r, QString::number(std::sin(r * 0.05) * 3, 'f', 4).replace('.', ','));
-    w.refreshDataGrid();
-    w.ZapolnenieComboboxov();
+    w.dataBasePage()->refreshDataGrid();
+    w.fillColumnLists();
     w.dataBaseLoaded = true;
-    w.consGraph->setEnabled(true);
+    w.schedulePage()->consGraph->setEnabled(true);
 }
 
-void choose(wb::TForm1& w, int column, bool spline, bool animate)
+void choose(wb::MainWindow& w, int column, bool spline, bool animate)
 {
-    w.ComboBox1->setCurrentIndex(column);
-    (spline ? w.RadioButton2 : w.RadioButton1)->setChecked(true);
-    w.UpDown2->setPosition(kDegree);
-    w.CheckBox5->setChecked(false);
-    w.CheckBox1->setChecked(animate);
+    w.schedulePage()->ComboBox1->setCurrentIndex(column);
+    (spline ? w.schedulePage()->RadioButton2 : w.schedulePage()->RadioButton1)->setChecked(true);
+    w.schedulePage()->UpDown2->setPosition(kDegree);
+    w.schedulePage()->CheckBox5->setChecked(false);
+    w.schedulePage()->CheckBox1->setChecked(animate);
 }
 
 void settle()
@@ -66,7 +72,7 @@ void settle()
 
 // A shown window with five full least-squares schedules of the long column.
 struct Bench {
-    wb::TForm1 w;
+    wb::MainWindow w;
     Bench()
     {
         // The management window the settings may ask for at start would wait
@@ -77,15 +83,15 @@ struct Bench {
         w.show();
         fillTable(w);
         choose(w, kLongColumn, false, false);
-        for (int k = 0; k < 5; ++k) w.consGraphClick();
-        w.TrackBar1->setValue(1);
+        for (int k = 0; k < 5; ++k) w.schedulePage()->consGraphClick();
+        w.schedulePage()->TrackBar1->setValue(1);
         settle();
     }
     ~Bench() { wb::setModalRunner(nullptr); }
     void start(int column, bool spline)
     {
         choose(w, column, spline, true);
-        w.consGraphClick();
+        w.schedulePage()->consGraphClick();
     }
 };
 

@@ -5,7 +5,7 @@
 #include "GridModel.h"
 #include "Unit3.h"
 
-#include "dialogs.h"
+#include "desktop.h"
 #include "splash.h"
 
 #include <QAction>
@@ -236,7 +236,7 @@ void TForm1::OpenActionExecute()
     request.title = QStringLiteral("Open data base");
     request.filter = kOpenFilter;
     request.filterIndex = OpenFilterIndex;
-    const kor::FileAnswer answer = kor::dialogs().openFile(this, request);
+    const kor::FileAnswer answer = kor::desktop().openFile(this, request);
     if (!answer.accepted) return;
     OpenFilterIndex = answer.filterIndex;
     if (TableLoaded) ConvertAction->setEnabled(false);
@@ -268,7 +268,7 @@ void TForm1::SaveActionExecute()
     request.filter = kSaveFilter;
     request.defaultSuffix = SaveDefaultExt;
     request.filterIndex = SaveFilterIndex;
-    const kor::FileAnswer answer = kor::dialogs().saveFile(this, request);
+    const kor::FileAnswer answer = kor::desktop().saveFile(this, request);
     if (!answer.accepted) return;
     TargetName = answer.path;
     SaveFilterIndex = answer.filterIndex;
@@ -297,14 +297,14 @@ void TForm1::ConvKVBActionExecute()
 {
     if (TargetName.isEmpty()) return;
     if (kor::guarded(this, [&] { exportDataBase(Table, TargetName); }))
-        kor::dialogs().message(this, QStringLiteral("Converting completed"));
+        kor::desktop().message(this, QStringLiteral("Converting completed"));
 }
 
 void TForm1::ConvXLSActionExecute()
 {
     if (TargetName.isEmpty()) return;
     if (kor::guarded(this, [&] { exportWorkbook(Table, TargetName); }))
-        kor::dialogs().message(this, QStringLiteral("Converting completed"));
+        kor::desktop().message(this, QStringLiteral("Converting completed"));
 }
 
 void TForm1::Exit1Click() { close(); }

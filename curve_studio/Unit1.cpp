@@ -2,7 +2,7 @@
 
 #include "MyMath.h"
 #include "curvefile.h"
-#include "dialogs.h"
+#include "desktop.h"
 #include "error.h"
 #include "splash.h"
 #include "textfile.h"
@@ -539,7 +539,7 @@ void TForm1::Clear1Click()
 void TForm1::About1Click()
 {
     CreateAboutBox();
-    AboutBox->exec();
+    kor::desktop().runModal(AboutBox);
 }
 
 // ---------------------------------------------------------------------------
@@ -561,7 +561,7 @@ void TForm1::Button1Click()
         try {
             step = creationStep(bounds, Edit4->text());
         } catch (const BadStepError& e) {
-            kor::dialogs().message(this, e.message());
+            kor::desktop().message(this, e.message());
             return;
         }
         LowerBound = bounds.lower;
@@ -595,11 +595,11 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    const kor::FileAnswer a = kor::desktop().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
     kor::guarded(this, [&] {
         kor::writeCurveFile(a.path, Edit1->text(), creationValueLines(SampleValues));
-        kor::dialogs().message(this, QStringLiteral("Done"));
+        kor::desktop().message(this, QStringLiteral("Done"));
     });
 }
 
@@ -608,7 +608,7 @@ void TForm1::Button3Click()
 
 void TForm1::OpenPictureClick()
 {
-    const kor::FileAnswer a = kor::dialogs().openFile(this, {QStringLiteral("Open picture"), QStringLiteral("Bitmap file|*.bmp"), QString(), 1});
+    const kor::FileAnswer a = kor::desktop().openFile(this, {QStringLiteral("Open picture"), QStringLiteral("Bitmap file|*.bmp"), QString(), 1});
     if (!a.accepted) return;
     kor::guarded(this, [&] {
         QImage picture = kor::readBitmap(a.path);
@@ -618,7 +618,7 @@ void TForm1::OpenPictureClick()
         SavePictureAction->setEnabled(true);
         ScrollBox1->show();
         ClearPictureAction->setEnabled(true);
-        kor::dialogs().message(this, QStringLiteral("Choose the color that will be adopted for the color chart(click the mouse on the color)"));
+        kor::desktop().message(this, QStringLiteral("Choose the color that will be adopted for the color chart(click the mouse on the color)"));
     });
 }
 
@@ -631,7 +631,7 @@ void TForm1::Image1MouseDown(QPoint pixel)
 
 void TForm1::SavePictureClick()
 {
-    const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    const kor::FileAnswer a = kor::desktop().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
     OutputPath = a.path;
     DigitizeAction->setEnabled(true);
@@ -643,7 +643,7 @@ void TForm1::DigitizeClick()
     if (!kor::guarded(this, [&] { writeScan(OutputPath, WorkingBitmap, PickedColor, DigitizingValues); })) return;
     DigitizingValues.clear();
     OutputPath.clear();
-    kor::dialogs().message(this, QStringLiteral("Done"));
+    kor::desktop().message(this, QStringLiteral("Done"));
     SavePictureAction->setEnabled(false);
     DigitizeAction->setEnabled(false);
     ClearPictureClick();
@@ -673,11 +673,11 @@ void TForm1::PaintBox1MouseUp()
 
 void TForm1::SaveDrawingClick()
 {
-    const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save"), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    const kor::FileAnswer a = kor::desktop().saveFile(this, {QStringLiteral("Save"), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
     if (!kor::guarded(this, [&] { writeScan(a.path, PaintBox1->image(), kPureRed, DrawingValues); })) return;
     SaveDrawingAction->setEnabled(false);
-    kor::dialogs().message(this, QStringLiteral("Done"));
+    kor::desktop().message(this, QStringLiteral("Done"));
     ClearDrawingClick();
 }
 
