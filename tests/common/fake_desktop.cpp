@@ -23,6 +23,7 @@ int FakeDesktop::runModal(QDialog* dialog)
 {
     if (!dialog) return 0;
     modal.append(dialog);
+    if (execModal) return Desktop::runModal(dialog);
     dialog->show();
     return modalResult;
 }

@@ -37,9 +37,11 @@ public:
     void cancelFile() { fileAnswers.append({false, QString(), 1}); }
 
     // Modal windows shown (each is shown and left open), and the result
-    // every one of them gives.
+    // every one of them gives; with execModal, they run as the real desktop
+    // runs them (until closed), still recorded.
     QList<QDialog*> modal;
     int modalResult = 0;
+    bool execModal = false;
 
     // The program's folder; empty: the real one.
     QString folder;

@@ -89,8 +89,8 @@ TEST(Project, ReadTableAndErrors)
     // before it are kept.
     DataTable u;
     const Project cut = readProject(lines.mid(0, 20), u);
-    EXPECT_EQ(cut.recordsRead, 4);  // slots 0..3 read whole, slot 4 starts at line 18
-    EXPECT_EQ(cut.failure, "List index out of bounds (20)");
+    EXPECT_EQ(cut.recordsRead, 5);  // slot 4 is empty ("-1" on line 18), slot 5 starts at line 22
+    EXPECT_EQ(cut.failure, "List index out of bounds (22)");
     QStringList bad = lines;
     bad[3] = "x";
     DataTable v;
