@@ -10,6 +10,7 @@
 #include "PseudoPhasePage.h"
 #include "SchedulePage.h"
 #include "fake_desktop.h"
+#include "schedule_palette.h"
 #include "splash.h"
 #include "test_util.h"
 
@@ -197,17 +198,17 @@ TEST_F(MainWindow, ChartsCarryTheirNamedSeries)
         ASSERT_EQ(c->seriesCount(), r.series.size()) << r.chart;
         for (int i = 0; i < r.series.size(); ++i) EXPECT_EQ(c->series(i)->objectName(), r.series[i]) << r.chart;
     }
-    EXPECT_EQ(w.schedulePage()->Chart1->series(1)->color(), QColor(255, 128, 0));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(w.schedulePage()->Chart1->series(i)->color(), kor::kSchedulePalette[size_t(i)]);
+    EXPECT_EQ(w.schedulePage()->Chart1->series(1)->color(), QColor(255, 128, 0));  // colour value 33023
     EXPECT_EQ(w.pseudoPhasePage()->Chart3->series(0)->color(), QColor(64, 0, 0));
     // Position k of the five schedules draws into series k of its chart.
     const char* used[5] = {"LineSeries2", "LineSeries9", "LineSeries16", "LineSeries23", "LineSeries30"};
-    const QColor colours[5] = {QColor(255, 0, 0), QColor(255, 128, 0), QColor(0, 128, 0), QColor(0, 0, 0), QColor(0, 0, 255)};
     for (int k = 0; k < 5; ++k) {
         kor::Chart* c = w.fiveSchedulesPage()->fiveCharts()[k];
         EXPECT_EQ(c->objectName(), QStringLiteral("Chart%1").arg(k + 4));
         ASSERT_EQ(c->seriesCount(), 6);
         EXPECT_EQ(c->series(k)->objectName(), QLatin1String(used[k]));
-        EXPECT_EQ(c->series(k)->color(), colours[k]);
+        EXPECT_EQ(c->series(k)->color(), kor::kSchedulePalette[size_t(k)]);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "desktop.h"
 #include "fake_desktop.h"
 #include "project.h"
+#include "schedule_palette.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -210,8 +211,6 @@ TEST_F(ScheduleTab, SixSlotsInOrderThenConstructIsImpossible)
 {
     loadAbc();
     const QStringList names{"Series1", "Series7", "Series2", "Series3", "Series4", "Series5"};
-    const QList<QColor> colours{QColor(255, 0, 0), QColor(255, 128, 0), QColor(0, 128, 0),
-                                QColor(0, 0, 0),   QColor(0, 0, 255),   QColor(255, 0, 255)};
     EXPECT_FALSE(w.UndoAction->isEnabled());
     EXPECT_FALSE(w.SaveProjectAction->isEnabled());
     for (int s = 0; s < 6; ++s) {
@@ -220,7 +219,7 @@ TEST_F(ScheduleTab, SixSlotsInOrderThenConstructIsImpossible)
         w.schedulePage()->consGraph->click();  // the user's press
         EXPECT_EQ(w.st.slotCounter, s + 1);
         EXPECT_EQ(slot(s)->objectName(), names[s]);
-        EXPECT_EQ(slot(s)->color(), colours[s]);
+        EXPECT_EQ(slot(s)->color(), kor::kSchedulePalette[size_t(s)]);
         EXPECT_EQ(slot(s)->count(), 3) << s;
         if (s + 1 < 6) EXPECT_EQ(slot(s + 1)->title(), QStringLiteral(" "));
         EXPECT_TRUE(w.UndoAction->isEnabled());
