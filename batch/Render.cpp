@@ -3,6 +3,7 @@
 #include "Batch.h"
 
 #include "MainWindow.h"
+#include "OptionsDialog.h"
 #include "PhasePage.h"
 #include "PseudoPhasePage.h"
 #include "SchedulePage.h"
@@ -151,7 +152,7 @@ int runRender(const Arguments& a)
     wb::MainWindow window;
     // The user's options (legend, 3D look, line widths, the second charts),
     // as the window reads them when it first shows; nothing is written back.
-    window.readSettings();
+    window.Form4->readSettings();
     // The replay of Open project: the table, then every stored construction
     // drawn at once. An error that ends the opening is thrown on; a
     // construction that cannot be made is reported and the others are drawn.

@@ -110,16 +110,16 @@ void reportRun(benchmark::State& state, int column, bool spline)
         QElapsedTimer clock;
         clock.start();
         b.start(column, spline);
-        if (!b.w.runActive()) {
+        if (!b.w.runs().active()) {
             state.SkipWithError("the animation did not start");
             return;
         }
         const int n = b.w.st.sampleCount;
         const qint64 cutOff = 3LL * (spline ? n / 50 : n) + 1000;
-        while (b.w.runActive() && clock.elapsed() < cutOff) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        while (b.w.runs().active() && clock.elapsed() < cutOff) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         wallMs = double(clock.nsecsElapsed()) / 1e6;
         QObject::disconnect(c);
-        if (b.w.runActive()) b.w.AbortAction->trigger();
+        if (b.w.runs().active()) b.w.AbortAction->trigger();
         else b.w.UndoAction->trigger();
         settle();
     }

@@ -235,7 +235,7 @@ void FiveSchedulesPage::clearSeries()
 
 void FiveSchedulesPage::Button9Click()
 {
-    if (m_main.runActive()) return;
+    if (m_main.runs().active()) return;
     kor::AnalysisState& st = m_main.st;
     m_run->begin();
     m_main.setLanguageGroupEnabled(false);

@@ -53,6 +53,8 @@ MainWindow::MainWindow(const QStringList& args, QWidget* parent) : QMainWindow(p
     buildMenus();
     buildToolBar();
     buildPages();
+    m_runs.setGuarded({m_schedule->consGraph, m_phase->Button5, m_pseudoPhase->Button6, m_five->Button9, UndoAction,
+                       RedoAction, OpenAction, OpenProjectAction});
     wire();
     FormCreate();
 }
@@ -278,7 +280,7 @@ void MainWindow::forgetConstructions()
 
 void MainWindow::OpenActionExecute()
 {
-    if (m_runActive) return;
+    if (m_runs.active()) return;
     kor::FileRequest req;
     req.title = dialogTitle(QStringLiteral("OpenDialog1"));
     req.filter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt");
@@ -330,50 +332,6 @@ void MainWindow::offerConstructs()
     m_schedule->consGraph->setEnabled(st.slotCounter < 6);
     m_phase->Button5->setEnabled(true);
     m_pseudoPhase->Button6->setEnabled(true);
-}
-
-// ---------------------------------------------------------------- run separation
-
-void MainWindow::runStarted()
-{
-    if (m_runActive) return;
-    m_runActive = true;
-    m_runSaved.clear();
-    const QList<QObject*> guarded{m_schedule->consGraph, m_phase->Button5, m_pseudoPhase->Button6, m_five->Button9,
-                                  UndoAction, RedoAction, OpenAction, OpenProjectAction};
-    for (QObject* o : guarded) {
-        if (auto* w = qobject_cast<QWidget*>(o)) {
-            m_runSaved.append({o, w->isEnabled()});
-            w->setEnabled(false);
-        } else if (auto* a = qobject_cast<QAction*>(o)) {
-            m_runSaved.append({o, a->isEnabled()});
-            a->setEnabled(false);
-        }
-    }
-}
-
-void MainWindow::runEnded()
-{
-    if (!m_runActive) return;
-    m_runActive = false;
-    for (const auto& [o, on] : m_runSaved) {
-        if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
-        else if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
-    }
-    m_runSaved.clear();
-}
-
-void MainWindow::setEnabledAfterRun(QObject* control, bool on)
-{
-    if (m_runActive) {
-        for (auto& saved : m_runSaved)
-            if (saved.first == control) {
-                saved.second = on;
-                return;
-            }
-    }
-    if (auto* w = qobject_cast<QWidget*>(control)) w->setEnabled(on);
-    else if (auto* a = qobject_cast<QAction*>(control)) a->setEnabled(on);
 }
 
 }  // namespace wb

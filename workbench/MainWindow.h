@@ -17,6 +17,7 @@
 #include "analysis.h"
 #include "datatable.h"
 #include "project.h"
+#include "RunSeparation.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -124,10 +125,6 @@ public:
     void OpenProjectActionExecute();
 
     // ---------------------------------------------------------------- options
-    // The persisted settings read into the options dialog (the first show).
-    void readSettings();
-    // Settings written (closing).
-    void writeSettings();
     void createManagementWindow();
     // The options dialog's "Language" group: disabled while a column is taken
     // for a construction.
@@ -145,18 +142,8 @@ public:
     void offerConstructs();
 
     // ---------------------------------------------------------------- run separation
-    // While any animation runs (schedule, portraits, five schedules), every
-    // action that would replace or disturb the state its ticks read is
-    // unavailable: the Construct buttons of all tabs, Undo, Redo, Open data
-    // base and Open project. runStarted() takes them away (remembering their
-    // states); runEnded() gives the remembered states back, before the ending
-    // run applies its own enabling.
-    void runStarted();
-    void runEnded();
-    bool runActive() const { return m_runActive; }
-    // Enables or disables one of the controls runStarted() takes away: at
-    // once when no run is active, else the state runEnded() gives back.
-    void setEnabledAfterRun(QObject* control, bool on);
+    RunSeparation& runs() { return m_runs; }
+    const RunSeparation& runs() const { return m_runs; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -201,6 +188,10 @@ private:
     void SaveToBitmapActionExecute();
     void PrintActionExecute();
     void createOptionsDialog();
+    // The persisted settings read into the options dialog (the first show),
+    // written when the window closes.
+    void readSettings();
+    void writeSettings();
     void freeDialogs();
     void applyLanguage(const QString& code);
     bool managementWindowAtStart() const;
@@ -221,8 +212,7 @@ private:
     QStackedWidget* m_pages = nullptr;  // the page area of PageControl1
     bool m_shown = false;
     bool m_inLayout = false;
-    bool m_runActive = false;
-    QList<QPair<QObject*, bool>> m_runSaved;  // controls taken away by runStarted()
+    RunSeparation m_runs;
 };
 
 }  // namespace wb

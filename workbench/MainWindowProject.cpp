@@ -74,7 +74,7 @@ void MainWindow::SaveProjectasActionExecute() { saveProjectAs(); }
 
 void MainWindow::OpenProjectActionExecute()
 {
-    if (runActive()) return;
+    if (m_runs.active()) return;
     kor::FileRequest req;
     req.title = QStringLiteral("Open project");
     req.filter = kProjectFilter;

@@ -40,27 +40,9 @@ public:
     // (landvibor)
     void applyLanguage(const QString& lan);
 
-    // Handlers, one per control; each runs on every change of its control's state.
-    void Button1Click();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void CheckBox3Click();
-    void CheckBox4Click();
-    void CheckBox5Click();
-    void CheckBox6Click();
-    void CheckBox7Click();
-    void CheckBox8Click();
-    void CheckBox9Click();
-    void RadioButton1Click();
-    void RadioButton2Click();
+    // The language choice ("English", "Russian"): the texts applied at once.
     void RadioButton3Click();
     void RadioButton4Click();
-    void RadioButton5Click();
-    void RadioButton6Click();
-    void RadioButton7Click();
-    void RadioButton8Click();
-    void RadioButton9Click();
-    void RadioButton10Click();
 
     // The windows whose texts a language sets, besides this dialog.
     LanguageWindows languageWindows();
@@ -108,6 +90,25 @@ public:
     QPushButton* Button1 = nullptr;  // "OK"
 
 private:
+    // Handlers, one per control; each runs on every change of its control's state.
+    void Button1Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void CheckBox4Click();
+    void CheckBox5Click();
+    void CheckBox6Click();
+    void CheckBox7Click();
+    void CheckBox8Click();
+    void CheckBox9Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton5Click();
+    void RadioButton6Click();
+    void RadioButton7Click();
+    void RadioButton8Click();
+    void RadioButton9Click();
+    void RadioButton10Click();
     void storeLanguage(const QString& code);
     MainWindow* m_main;
 };

@@ -221,7 +221,7 @@ void PhasePage::endRun()
 
 void PhasePage::Button5Click()
 {
-    if (m_main.runActive()) return;
+    if (m_main.runs().active()) return;
     const int column = ComboBox2->currentIndex();
     if (column < 0) return;
     kor::AnalysisState& st = m_main.st;
@@ -274,7 +274,7 @@ void PhasePage::Button5Click()
     st.pointCursor = 0;
     reservePoints({portrait, Chart9->series(0), Chart9->series(1)}, !Chart9->isHidden(), m_length);
     if (CheckBox2->isChecked()) {
-        m_main.runStarted();
+        m_main.runs().start();
         m_main.setLanguageGroupEnabled(false);
         UpDown3->setEnabled(false);
         CheckBox2->setEnabled(false);

@@ -227,7 +227,7 @@ void PseudoPhasePage::takeColumn(int column, const QString& name, QLabel* legend
 
 void PseudoPhasePage::Button6Click()
 {
-    if (m_main.runActive()) return;
+    if (m_main.runs().active()) return;
     const int xColumn = ComboBox3->currentIndex();
     const int yColumn = ComboBox4->currentIndex();
     if (xColumn < 0 || yColumn < 0) return;

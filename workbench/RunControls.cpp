@@ -47,7 +47,7 @@ void RunControls::takeInterval(QTimer* t) const
 
 void RunControls::begin()
 {
-    m_main.runStarted();
+    m_main.runs().start();
     m_running = true;
 }
 
@@ -85,7 +85,7 @@ void RunControls::finish(QTimer* other)
     if (other) other->stop();
     if (m_running) {
         m_running = false;
-        m_main.runEnded();
+        m_main.runs().end();
     }
     if (c.stopAction) {
         c.stopAction->setEnabled(false);

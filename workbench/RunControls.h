@@ -53,7 +53,7 @@ public:
     // interval restarts a running timer, so it is set only when it changes.
     void takeInterval(QTimer* t) const;
     // The run begins: every action that would disturb it is taken away
-    // (MainWindow::runStarted).
+    // (MainWindow::runs).
     void begin();
     // begin(), then `t` (the run's timer unless told) starts.
     void start(QTimer* t = nullptr);

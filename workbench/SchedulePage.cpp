@@ -273,7 +273,7 @@ void SchedulePage::consGraphClick()
     // Construct is refused while any animation runs (it would replace the
     // state the ticks read) and when all six slots are in use.
     kor::AnalysisState& st = m_main.st;
-    if (m_main.runActive() || st.slotCounter >= kSlots) return;
+    if (m_main.runs().active() || st.slotCounter >= kSlots) return;
 
     st.noNumber = false;
     Chart1->undoZoom();
@@ -349,7 +349,7 @@ void SchedulePage::graph()
         m_scheduleRun.count = std::min(st.sampleCount, int(curve.points->size()));
         st.pointCursor = 0;
         series->reserve(m_scheduleRun.count);
-        m_main.runStarted();
+        m_main.runs().start();
         consGraph->setEnabled(false);
         m_main.SSAction->setEnabled(true);
         m_main.AbortAction->setEnabled(true);
@@ -476,14 +476,14 @@ void SchedulePage::ClearActionExecute()
     for (int s = std::min(st.slotCounter, kSlots) - 1; s >= 0; --s) freeSlot(s);
     st.slotCounter = 0;
     // While another tab's run is active, these come back when it ends.
-    m_main.setEnabledAfterRun(consGraph, true);
+    m_main.runs().setEnabledAfter(consGraph, true);
     m_main.ClearAction->setEnabled(false);
     m_main.records.schedules.clear();
     Label4->clear();
     Label5->clear();
     m_main.SaveProjectAction->setEnabled(false);
-    m_main.setEnabledAfterRun(m_main.UndoAction, false);
-    m_main.setEnabledAfterRun(m_main.RedoAction, false);
+    m_main.runs().setEnabledAfter(m_main.UndoAction, false);
+    m_main.runs().setEnabledAfter(m_main.RedoAction, false);
 }
 
 // ------------------------------------------------------------------ undo, redo
@@ -491,7 +491,7 @@ void SchedulePage::ClearActionExecute()
 void SchedulePage::UndoActionExecute()
 {
     kor::AnalysisState& st = m_main.st;
-    if (m_main.runActive() || st.slotCounter <= 0) return;
+    if (m_main.runs().active() || st.slotCounter <= 0) return;
     st.slotCounter = std::min(st.slotCounter, kSlots) - 1;
     freeSlot(st.slotCounter);
     consGraph->setEnabled(true);
@@ -507,7 +507,7 @@ void SchedulePage::RedoActionExecute()
 {
     // Nothing to draw again before the first construction.
     const kor::AnalysisState& st = m_main.st;
-    if (m_main.runActive() || st.slotCounter >= kSlots || st.last.smoothing == 0) return;
+    if (m_main.runs().active() || st.slotCounter >= kSlots || st.last.smoothing == 0) return;
     // Drawn at once: clearing "Animate:" runs its handler, the group shrinks.
     CheckBox1->setChecked(false);
     switch (st.last.smoothing) {

@@ -1,6 +1,7 @@
 // korvane_batch against the workbench's window: smooth writes the curve the
 // Schedule tab draws, render the picture Save as a picture writes.
 #include "MainWindow.h"
+#include "OptionsDialog.h"
 #include "DataBasePage.h"
 #include "DataGrid.h"
 #include "FiveSchedulesPage.h"
@@ -38,7 +39,7 @@ struct Workbench {
 
     explicit Workbench(const QString& dataBase = QString())
     {
-        w.readSettings();
+        w.Form4->readSettings();
         if (dataBase.isEmpty()) return;
         dlg.answerFile(dataBase, 2);
         w.OpenAction->trigger();

@@ -108,7 +108,7 @@ protected:
     {
         return !w.schedulePage()->consGraph->isEnabled() && !w.phasePage()->Button5->isEnabled() && !w.pseudoPhasePage()->Button6->isEnabled() &&
                !w.fiveSchedulesPage()->Button9->isEnabled() && !w.UndoAction->isEnabled() && !w.RedoAction->isEnabled() &&
-               !w.OpenAction->isEnabled() && !w.OpenProjectAction->isEnabled() && w.runActive() &&
+               !w.OpenAction->isEnabled() && !w.OpenProjectAction->isEnabled() && w.runs().active() &&
                !w.Form4->GroupBox3->isEnabled();
     }
 
@@ -162,7 +162,7 @@ TEST_F(Portraits, PhasePortraitDrawnAtOnce)
         EXPECT_TRUE(w.SaveProjectAction->isEnabled());
         EXPECT_TRUE(w.phasePage()->RadioButton4->isEnabled());
         EXPECT_TRUE(w.phasePage()->RadioButton5->isEnabled());
-        EXPECT_FALSE(w.runActive());
+        EXPECT_FALSE(w.runs().active());
         EXPECT_FALSE(w.phasePage()->Timer2->isActive());
     }
 }
@@ -216,7 +216,7 @@ TEST_F(Portraits, PhaseRunDrawsTheSamePointsTickByTick)
         for (int i = 0; i + 1 < progress.size(); ++i) EXPECT_EQ(progress[i], r.step == 1 ? i : r.step * (i + 1) - 1);
         EXPECT_EQ(progress.last(), 0);
         EXPECT_TRUE(othersAvailable());
-        EXPECT_FALSE(w.runActive());
+        EXPECT_FALSE(w.runs().active());
         EXPECT_EQ(w.phasePage()->UpDown3->isEnabled(), r.upDownAfter);
         EXPECT_TRUE(w.phasePage()->CheckBox2->isEnabled());
         EXPECT_TRUE(w.phasePage()->RadioButton5->isEnabled());
@@ -286,7 +286,7 @@ TEST_F(Portraits, StopPausesAndResumesAbortEmptiesTheTab)
         EXPECT_FALSE(w.phasePage()->Timer2->isActive());
         EXPECT_EQ(w.phasePage()->ProgressBar2->value(), 0);
         EXPECT_TRUE(othersAvailable());
-        EXPECT_FALSE(w.runActive());
+        EXPECT_FALSE(w.runs().active());
         EXPECT_FALSE(w.phasePage()->Button3->isEnabled());
         EXPECT_TRUE(w.phasePage()->UpDown3->isEnabled());
         // The record still describes the aborted construction.
@@ -405,7 +405,7 @@ TEST_F(Portraits, RefusedColumnsDrawNothingAndGiveTheControlsBack)
             w.fiveSchedulesPage()->ComboBox8->setCurrentIndex(0);
 
             EXPECT_TRUE(othersAvailable());
-            EXPECT_FALSE(w.runActive());
+            EXPECT_FALSE(w.runs().active());
             dialogs.errors.clear();
         }
     }
@@ -490,7 +490,7 @@ TEST_F(Portraits, PseudoPhaseOfColumnsOfDifferentLengths)
             const kor::TArray& x = w.pseudoPhasePage()->curves().x;
             EXPECT_DOUBLE_EQ(w.pseudoPhasePage()->curves().xNorm, kvn::Maxa(x.data(), x.size()));
             EXPECT_DOUBLE_EQ(w.st.curveMax[0], kvn::Maxm(x.data(), x.size()));
-            EXPECT_FALSE(w.runActive());
+            EXPECT_FALSE(w.runs().active());
         }
     }
 }
@@ -557,7 +557,7 @@ TEST_F(Portraits, PseudoPhaseAbortWhilePaused)
     EXPECT_EQ(w.pseudoPhasePage()->Chart10->series(1)->count(), 0);
     for (QLabel* l : {w.pseudoPhasePage()->Label22, w.pseudoPhasePage()->Label23, w.pseudoPhasePage()->Label34, w.pseudoPhasePage()->Label35}) EXPECT_TRUE(l->text().isEmpty());
     EXPECT_TRUE(othersAvailable());
-    EXPECT_FALSE(w.runActive());
+    EXPECT_FALSE(w.runs().active());
     EXPECT_EQ(w.pseudoPhasePage()->ProgressBar3->value(), 0);
 }
 
@@ -593,7 +593,7 @@ TEST_F(Portraits, FiveSchedulesOnlyPositionThree)
     for (QLabel* l : {w.fiveSchedulesPage()->Label6, w.fiveSchedulesPage()->Label7, w.fiveSchedulesPage()->Label24, w.fiveSchedulesPage()->Label25, w.fiveSchedulesPage()->Label28, w.fiveSchedulesPage()->Label29, w.fiveSchedulesPage()->Label30, w.fiveSchedulesPage()->Label31})
         EXPECT_TRUE(l->text().isEmpty());
     EXPECT_TRUE(othersAvailable());
-    EXPECT_FALSE(w.runActive());
+    EXPECT_FALSE(w.runs().active());
     EXPECT_EQ(w.fiveSchedulesPage()->ProgressBar4->value(), 0);
     EXPECT_TRUE(w.fiveSchedulesPage()->ComboBox5->isEnabled() && w.fiveSchedulesPage()->RadioButton10->isEnabled());
 }
@@ -608,7 +608,7 @@ TEST_F(Portraits, FiveSchedulesWithNoColumnGiveTheControlsBack)
     EXPECT_EQ(w.fiveSchedulesPage()->Chart4->series(0)->count(), 0);
     EXPECT_TRUE(w.fiveSchedulesPage()->Label6->text().isEmpty());
     EXPECT_TRUE(othersAvailable());
-    EXPECT_FALSE(w.runActive());
+    EXPECT_FALSE(w.runs().active());
     EXPECT_FALSE(w.fiveSchedulesPage()->Button10->isEnabled());
     EXPECT_TRUE(w.fiveSchedulesPage()->ComboBox7->isEnabled());
 }
@@ -665,7 +665,7 @@ TEST_F(Portraits, FiveSchedulesAbortDuringASplineRun)
     EXPECT_EQ(w.fiveSchedulesPage()->Chart5->series(1)->count(), 0);
     EXPECT_TRUE(w.fiveSchedulesPage()->Label24->text().isEmpty());
     EXPECT_TRUE(othersAvailable());
-    EXPECT_FALSE(w.runActive());
+    EXPECT_FALSE(w.runs().active());
 }
 
 TEST_F(Portraits, FiveSchedulesOfDifferentLengthsShareTheRun)
@@ -692,7 +692,7 @@ TEST_F(Portraits, FiveSchedulesOfDifferentLengthsShareTheRun)
         runToEnd(r.spline ? w.fiveSchedulesPage()->Timer5 : w.fiveSchedulesPage()->Timer4, r.spline ? std::function<void()>([&] { w.fiveSchedulesPage()->Timer5Timer(); }) : std::function<void()>([&] { w.fiveSchedulesPage()->Timer4Timer(); }));
         EXPECT_EQ(w.fiveSchedulesPage()->Chart4->series(0)->count(), r.topPoints);
         EXPECT_EQ(w.fiveSchedulesPage()->Chart7->series(3)->count(), r.bottomPoints);
-        EXPECT_FALSE(w.runActive());
+        EXPECT_FALSE(w.runs().active());
     }
 }
 
@@ -752,9 +752,9 @@ TEST_F(Portraits, NoConstructionRunsWhileARunGoes)
         for (int other = 0; other < 3; ++other)
             if (other != int(&r - runs)) stopAbort[other]();
         EXPECT_TRUE(r.timer->isActive());
-        EXPECT_TRUE(w.runActive());
+        EXPECT_TRUE(w.runs().active());
         runToEnd(r.timer, r.tick);
-        EXPECT_FALSE(w.runActive());
+        EXPECT_FALSE(w.runs().active());
         EXPECT_TRUE(othersAvailable());
         EXPECT_TRUE(w.UndoAction->isEnabled());  // given back as it was
         EXPECT_EQ(dialogs.errors.size(), 0);

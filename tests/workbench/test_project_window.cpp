@@ -155,7 +155,7 @@ void expectOpened(const MainWindow& w, const QString& p, int slotList)
     EXPECT_TRUE(w.SaveProjectasAction->isEnabled());
     EXPECT_FALSE(w.SaveProjectAction->isEnabled());
     EXPECT_FALSE(w.RedoAction->isEnabled());
-    EXPECT_FALSE(w.runActive());
+    EXPECT_FALSE(w.runs().active());
     // Drawn at once: no run goes on.
     for (const QTimer* t : {w.schedulePage()->Timer1, w.phasePage()->Timer2, w.pseudoPhasePage()->Timer3}) EXPECT_FALSE(t->isActive());
     for (const QCheckBox* c : {w.schedulePage()->CheckBox1, w.phasePage()->CheckBox2, w.pseudoPhasePage()->CheckBox3}) EXPECT_FALSE(c->isChecked());
@@ -547,13 +547,13 @@ TEST_F(ProjectWindow, OpenProjectWaitsForARunningAnimation)
     openDataBase(w, kvb({kWave, kRamp}, 13));
     w.schedulePage()->CheckBox1->setChecked(true);
     schedule(w, {0, 1, false, 7});
-    ASSERT_TRUE(w.runActive());
+    ASSERT_TRUE(w.runs().active());
     EXPECT_FALSE(w.OpenProjectAction->isEnabled());
     dialogs.answerFile(file(QStringLiteral("example.kvp"), crlf(exampleLines())));
     w.OpenProjectActionExecute();  // refused even when called directly
     EXPECT_EQ(dialogs.fileRequests.size(), 1);  // only the data base was asked for
     EXPECT_EQ(w.schedulePage()->ComboBox1->itemText(0), QStringLiteral("Wave"));
     w.AbortAction->trigger();
-    EXPECT_FALSE(w.runActive());
+    EXPECT_FALSE(w.runs().active());
     EXPECT_TRUE(w.OpenProjectAction->isEnabled());
 }

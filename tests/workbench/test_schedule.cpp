@@ -625,7 +625,7 @@ TEST_F(ScheduleTab, RunSeparationTakesAwayAndGivesBack)
         return static_cast<QWidget*>(o)->isEnabled();
     };
     for (QObject* o : taken) EXPECT_FALSE(enabled(o)) << o->objectName().toStdString();
-    EXPECT_TRUE(w.runActive());
+    EXPECT_TRUE(w.runs().active());
 
     // Pressed from code, each refuses: nothing moves under the running ticks.
     w.schedulePage()->Timer1Timer();
@@ -640,7 +640,7 @@ TEST_F(ScheduleTab, RunSeparationTakesAwayAndGivesBack)
     EXPECT_EQ(scheduleLines().size(), 8);
 
     EXPECT_EQ(tickToEnd(), 4);
-    EXPECT_FALSE(w.runActive());
+    EXPECT_FALSE(w.runs().active());
     for (QObject* o : taken) EXPECT_TRUE(enabled(o)) << o->objectName().toStdString();
     EXPECT_EQ(slot(1)->count(), 5);
 }
@@ -652,19 +652,19 @@ TEST_F(ScheduleTab, ClearDuringAnotherTabsRunTakesEffectWhenItEnds)
     w.UndoAction->trigger();
     construct(2, Smooth::No);
     ASSERT_FALSE(w.schedulePage()->consGraph->isEnabled());
-    w.runStarted();  // as a portrait's animation does
+    w.runs().start();  // as a portrait's animation does
     w.ClearAction->trigger();
     EXPECT_FALSE(w.schedulePage()->consGraph->isEnabled());
-    w.runEnded();
+    w.runs().end();
     EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
     EXPECT_FALSE(w.UndoAction->isEnabled());
     EXPECT_FALSE(w.RedoAction->isEnabled());
     // A schedule tick or end from code while another tab runs changes nothing.
-    w.runStarted();
+    w.runs().start();
     w.schedulePage()->Timer1Timer();
     w.schedulePage()->endRun();
-    EXPECT_TRUE(w.runActive());
-    w.runEnded();
+    EXPECT_TRUE(w.runs().active());
+    w.runs().end();
 }
 
 // ------------------------------------------------------------------ errors
@@ -704,7 +704,7 @@ TEST_F(ScheduleTab, RefusedConstructionsDrawNothingAndLeaveTheControlsUsable)
             EXPECT_EQ(counts(), before);
             EXPECT_EQ(w.st.slotCounter, 1);
             EXPECT_EQ(w.records.schedules, projectBefore);
-            EXPECT_FALSE(w.runActive());
+            EXPECT_FALSE(w.runs().active());
             EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
             EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
             EXPECT_TRUE(w.ClearAction->isEnabled());
