@@ -18,7 +18,7 @@
 #include "PhasePage.h"
 #include "PseudoPhasePage.h"
 #include "SchedulePage.h"
-#include "Modal.h"
+#include "desktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,12 +42,19 @@ constexpr int kSamples = 1311;  // the most a spline takes: 65,500 points
 // A shown window with `columns` columns of kSamples numbers each. Its
 // settings come from a store of its own (never the user's), and a modal
 // window it would open at start (the management window) does not block.
+// The desktop without the workbench's own modal windows.
+class NoModalWindows : public kor::Desktop {
+public:
+    int runModal(QDialog*) override { return 0; }
+};
+
 std::unique_ptr<wb::MainWindow> window(int columns, int page)
 {
     static QTemporaryDir config;
     static const bool once = [] {
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        wb::setModalRunner([](QDialog*) { return 0; });
+        static NoModalWindows desktop;
+        kor::setDesktop(&desktop);
         return true;
     }();
     (void)once;

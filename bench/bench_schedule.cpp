@@ -17,7 +17,7 @@
 #include "PhasePage.h"
 #include "PseudoPhasePage.h"
 #include "SchedulePage.h"
-#include "Modal.h"
+#include "desktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,14 +70,26 @@ void settle()
     }
 }
 
+// The management window the settings may ask for at start would wait for
+// the user: the workbench's own modal windows are left out.
+class NoModalWindows : public kor::Desktop {
+public:
+    NoModalWindows() : m_previous(kor::setDesktop(this)) {}
+    ~NoModalWindows() override { kor::setDesktop(m_previous); }
+    NoModalWindows(const NoModalWindows&) = delete;
+    NoModalWindows& operator=(const NoModalWindows&) = delete;
+    int runModal(QDialog*) override { return 0; }
+
+private:
+    kor::Desktop* m_previous;
+};
+
 // A shown window with five full least-squares schedules of the long column.
 struct Bench {
+    NoModalWindows desktop;
     wb::MainWindow w;
     Bench()
     {
-        // The management window the settings may ask for at start would wait
-        // for the user: it is left out.
-        wb::setModalRunner([](QDialog*) { return 0; });
         w.resize(1280, 900);
         w.PageControl1->setCurrentIndex(1);
         w.show();
@@ -87,7 +99,6 @@ struct Bench {
         w.schedulePage()->TrackBar1->setValue(1);
         settle();
     }
-    ~Bench() { wb::setModalRunner(nullptr); }
     void start(int column, bool spline)
     {
         choose(w, column, spline, true);
@@ -106,7 +117,7 @@ void reportRun(benchmark::State& state, int column, bool spline)
     long ticks = 0;
     for (auto _ : state) {
         ticks = 0;
-        QMetaObject::Connection c = QObject::connect(b.w.Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+        QMetaObject::Connection c = QObject::connect(b.w.schedulePage()->Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
         QElapsedTimer clock;
         clock.start();
         b.start(column, spline);
@@ -145,12 +156,12 @@ void reportTicks(benchmark::State& state, int column, bool spline)
         int done = 0;
         for (int mark : marks) {
             // Reach the mark without repaints between, then let the chart catch up.
-            for (; done < mark; ++done) b.w.Timer1Timer();
+            for (; done < mark; ++done) b.w.schedulePage()->Timer1Timer();
             settle();
             for (int k = 0; k < window; ++k, ++done) {
                 QElapsedTimer t;
                 t.start();
-                b.w.Timer1Timer();
+                b.w.schedulePage()->Timer1Timer();
                 QCoreApplication::sendPostedEvents();
                 QApplication::processEvents();
                 costs.push_back(double(t.nsecsElapsed()) / 1e6);
