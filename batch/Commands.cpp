@@ -68,10 +68,8 @@ kor::DataTable workbenchTable(const QString& path)
     if (ext == QLatin1String(".kvb")) kor::loadDataBase(table, path);
     else if (ext == QLatin1String(".txt")) kor::loadTextFile(table, path);
     else if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xls")) kor::importSpreadsheet(table, path, 65535);
-    else if (ext == QLatin1String(".kvp")) {
-        kor::LineReader lines = kor::LineReader::open(path);
-        kor::readCountsAndCells(table, lines, kor::kProjectHeaderLines);
-    } else
+    else if (ext == QLatin1String(".kvp")) kor::readProjectFile(path, table);
+    else
         throw WrongCall{
             QStringLiteral("'%1': the input is told by its extension, .kvb, .txt, .xlsx, .xls or .kvp").arg(path)};
     return table;

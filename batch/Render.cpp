@@ -2,12 +2,14 @@
 // and never shown, and the chart of one tab written as a picture.
 #include "Batch.h"
 
-#include "Main.h"
-#include "Modal.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
 
 #include "chart.h"
-#include "dialogs.h"
-#include "database.h"
+#include "desktop.h"
 #include "error.h"
 #include "project.h"
 #include "textfile.h"
@@ -26,11 +28,18 @@ namespace kb {
 
 namespace {
 
-// The window's dialogs while it works for the command line: no dialog opens
+// The window's desktop while it works for the command line: no dialog opens
 // (nothing would answer it); messages and errors go to standard error and
-// are counted, a file or a question is declined.
-class StderrDialogs final : public kor::Dialogs {
+// are counted, a file or a question is declined, a modal window of the
+// workbench's own is not shown (nobody is there to close it), no program is
+// started and no document opened.
+class StderrDesktop final : public kor::Desktop {
 public:
+    StderrDesktop() : m_previous(kor::setDesktop(this)) {}
+    ~StderrDesktop() override { kor::setDesktop(m_previous); }
+    StderrDesktop(const StderrDesktop&) = delete;
+    StderrDesktop& operator=(const StderrDesktop&) = delete;
+
     kor::FileAnswer openFile(QWidget*, const kor::FileRequest&) override { return {}; }
     kor::FileAnswer saveFile(QWidget*, const kor::FileRequest&) override { return {}; }
     void message(QWidget*, const QString& text) override { print(text); }
@@ -44,6 +53,10 @@ public:
         print(text);
         return kor::Answer::No;
     }
+    int runModal(QDialog*) override { return 0; }
+    void openUrl(const QUrl&) override {}
+    void startProgram(const QString&) override {}
+    void endProgram() override {}
     int errors = 0;
 
 private:
@@ -53,15 +66,7 @@ private:
         std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
         std::fflush(stderr);
     }
-};
-
-// Installs d for the lifetime of the object.
-class DialogsScope {
-public:
-    explicit DialogsScope(kor::Dialogs* d) { kor::setDialogs(d); }
-    ~DialogsScope() { kor::setDialogs(nullptr); }
-    DialogsScope(const DialogsScope&) = delete;
-    DialogsScope& operator=(const DialogsScope&) = delete;
+    kor::Desktop* m_previous;
 };
 
 enum class Format { Png, Bmp, Pdf };
@@ -135,42 +140,31 @@ int runRender(const Arguments& a)
     else if (ext == QLatin1String("pdf")) format = Format::Pdf;
     else throw WrongCall{QStringLiteral("'%1': the picture is told by its extension, .png, .bmp or .pdf").arg(out)};
 
-    // The project's bytes, read once (no list of every line): its cells go
-    // straight into the window's table, its header lines into a list.
+    // The project's bytes, read once (no list of every line). It is checked
+    // before a window is built: a file that is no project (a bad size line)
+    // ends here; its cells go straight into the window's table later.
     const QByteArray file = kor::readFileBytes(project);
+    {
+        kor::DataTable check;
+        kor::readProject(kor::projectHeader(file), check);
+    }
 
-    StderrDialogs dialogs;
-    const DialogsScope scope(&dialogs);
-    // Nobody is there to close a modal window of the workbench's own.
-    wb::setModalRunner([](QDialog*) { return 0; });
-    wb::TForm1 window;
+    StderrDesktop dialogs;
+    wb::MainWindow window;
     // The user's options (legend, 3D look, line widths, the second charts),
     // as the window reads them when it first shows; nothing is written back.
-    window.readSettings();
+    window.Form4->readSettings();
     // The replay of Open project: the table, then every stored construction
     // drawn at once. An error that ends the opening is thrown on; a
     // construction that cannot be made is reported and the others are drawn.
-    // The table first, as the replay would place it (the same counts, the
-    // same errors for them); the replay then finds only the header lines and
-    // sets the same counts again, keeping the cells.
-    {
-        kor::LineReader lines(file);
-        kor::readCountsAndCells(window.dataTable, lines, kor::kProjectHeaderLines);
-    }
-    QStringList header;
-    {
-        kor::LineReader lines(file);
-        QStringView line;
-        while (header.size() < kor::kProjectHeaderLines && lines.next(&line)) header.append(line.toString());
-    }
-    window.OpenProjPostr(header);
+    window.OpenProjPostr(file);
 
-    kor::Chart* chart = tab == QLatin1String("schedule") ? window.Chart1
-                        : tab == QLatin1String("phase")  ? window.Chart2
-                                                         : window.Chart3;
-    QWidget* page = tab == QLatin1String("schedule") ? window.TabSheet2
-                    : tab == QLatin1String("phase")  ? window.TabSheet3
-                                                     : window.TabSheet4;
+    kor::Chart* chart = tab == QLatin1String("schedule") ? window.schedulePage()->Chart1
+                        : tab == QLatin1String("phase")  ? window.phasePage()->Chart2
+                                                         : window.pseudoPhasePage()->Chart3;
+    QWidget* page = tab == QLatin1String("schedule") ? static_cast<QWidget*>(window.schedulePage())
+                    : tab == QLatin1String("phase")  ? static_cast<QWidget*>(window.phasePage())
+                                                     : static_cast<QWidget*>(window.pseudoPhasePage());
     window.PageControl1->setCurrentWidget(page);
     // Shown, though never on a screen, so that the chart lays itself out and
     // draws at the size given as it would on screen (a hidden chart keeps the

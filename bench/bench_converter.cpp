@@ -3,7 +3,7 @@
 // converter counts in 32 bits, so it takes more than the workbench).
 #include "converter/ConverterWindow.h"
 
-#include "dialogs.h"
+#include "desktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@
 namespace {
 
 // Answers every file dialog with one path; messages are dropped.
-class Answering : public kor::Dialogs {
+class Answering : public kor::Desktop {
 public:
     QString path;
     int filter = 2;
@@ -59,9 +59,9 @@ struct Session {
     explicit Session(int lines)
     {
         dlg.path = writeDataBase(dir, lines);
-        kor::setDialogs(&dlg);
+        kor::setDesktop(&dlg);
     }
-    ~Session() { kor::setDialogs(nullptr); }
+    ~Session() { kor::setDesktop(nullptr); }
     void report(benchmark::State& state)
     {
         if (!dlg.errors.isEmpty()) state.SkipWithError(dlg.errors.first().toStdString().c_str());

@@ -11,8 +11,14 @@
 //   is the tick handler alone (points added, labels, progress bar).
 //   BM_EmptyTimer1ms_EventLoop: the same count of ticks of a precise 1 ms
 //   timer that does nothing, the floor the platform sets for the ratio.
-#include "Main.h"
-#include "Modal.h"
+#include "MainWindow.h"
+#include "DataBasePage.h"
+#include "DataGrid.h"
+#include "FiveSchedulesPage.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
+#include "desktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,16 +42,23 @@ constexpr int kSamples = 1311;  // the most a spline takes: 65,500 points
 // A shown window with `columns` columns of kSamples numbers each. Its
 // settings come from a store of its own (never the user's), and a modal
 // window it would open at start (the management window) does not block.
-std::unique_ptr<wb::TForm1> window(int columns, int page)
+// The desktop without the workbench's own modal windows.
+class NoModalWindows : public kor::Desktop {
+public:
+    int runModal(QDialog*) override { return 0; }
+};
+
+std::unique_ptr<wb::MainWindow> window(int columns, int page)
 {
     static QTemporaryDir config;
     static const bool once = [] {
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        wb::setModalRunner([](QDialog*) { return 0; });
+        static NoModalWindows desktop;
+        kor::setDesktop(&desktop);
         return true;
     }();
     (void)once;
-    auto w = std::make_unique<wb::TForm1>();
+    auto w = std::make_unique<wb::MainWindow>();
     w->dataTable.setColCount(columns);
     w->dataTable.setRowCount(kSamples + 1);
     for (int c = 0; c < columns; ++c) {
@@ -56,7 +69,7 @@ std::unique_ptr<wb::TForm1> window(int columns, int page)
             w->dataTable.setCell(c, r, QString::number(v, 'f', 6).replace(QLatin1Char('.'), QLatin1Char(',')));
         }
     }
-    w->ZapolnenieComboboxov();
+    w->fillColumnLists();
     w->dataBaseLoaded = true;
     w->resize(1280, 960);
     w->PageControl1->setCurrentIndex(page);
@@ -65,27 +78,27 @@ std::unique_ptr<wb::TForm1> window(int columns, int page)
     return w;
 }
 
-void phaseStart(wb::TForm1& w)
+void phaseStart(wb::MainWindow& w)
 {
-    w.Chart9->setVisible(true);
-    w.GroupBox10->setVisible(true);
+    w.phasePage()->Chart9->setVisible(true);
+    w.phasePage()->GroupBox10->setVisible(true);
     w.FormResize();
-    w.ComboBox2->setCurrentIndex(0);
-    w.RadioButton5->setChecked(true);
-    w.CheckBox2->setChecked(true);
-    w.TrackBar2->setValue(1);
+    w.phasePage()->ComboBox2->setCurrentIndex(0);
+    w.phasePage()->RadioButton5->setChecked(true);
+    w.phasePage()->CheckBox2->setChecked(true);
+    w.phasePage()->TrackBar2->setValue(1);
     QApplication::processEvents();
-    w.Button5Click();
+    w.phasePage()->Button5Click();
 }
 
-void fiveStart(wb::TForm1& w)
+void fiveStart(wb::MainWindow& w)
 {
-    for (QComboBox* c : {w.ComboBox5, w.ComboBox6, w.ComboBox7, w.ComboBox8, w.ComboBox9})
+    for (QComboBox* c : {w.fiveSchedulesPage()->ComboBox5, w.fiveSchedulesPage()->ComboBox6, w.fiveSchedulesPage()->ComboBox7, w.fiveSchedulesPage()->ComboBox8, w.fiveSchedulesPage()->ComboBox9})
         c->setCurrentIndex(int(w.columnLists().indexOf(c)) - 3);  // columns 1..5
-    w.RadioButton10->setChecked(true);
-    w.TrackBar4->setValue(1);
+    w.fiveSchedulesPage()->RadioButton10->setChecked(true);
+    w.fiveSchedulesPage()->TrackBar4->setValue(1);
     QApplication::processEvents();
-    w.Button9Click();
+    w.fiveSchedulesPage()->Button9Click();
 }
 
 // Runs the event loop until `timer` stops; ticks counted from its timeouts.
@@ -151,11 +164,11 @@ void BM_PhaseSpline65500Chart9_EventLoop(benchmark::State& state)
         auto w = window(1, 2);
         phaseStart(*w);
         int ticks = 0;
-        const double ms = eventLoopRun(w->Timer2, &ticks);
+        const double ms = eventLoopRun(w->phasePage()->Timer2, &ticks);
         state.counters["ticks"] = ticks;
         state.counters["run_ms"] = ms;
         state.counters["run_over_nominal"] = ms / ticks;
-        if (w->Chart2->series(0)->count() != 65500 || w->Chart9->series(1)->count() != 65500)
+        if (w->phasePage()->Chart2->series(0)->count() != 65500 || w->phasePage()->Chart9->series(1)->count() != 65500)
             state.SkipWithError("not all points drawn");
     }
 }
@@ -167,10 +180,10 @@ void BM_PhaseSpline65500Chart9_TickCost(benchmark::State& state)
         auto w = window(1, 2);
         phaseStart(*w);
         std::vector<double> handler;
-        report(state, tickCosts(w->Timer2, [&] { w->Timer2Timer(); }, [&] { return w->portraits.phase.running; },
+        report(state, tickCosts(w->phasePage()->Timer2, [&] { w->phasePage()->Timer2Timer(); }, [&] { return w->phasePage()->running(); },
                                 &handler));
         state.counters["median_handler_ms"] = median(handler);
-        if (w->Chart2->series(0)->count() != 65500) state.SkipWithError("not all points drawn");
+        if (w->phasePage()->Chart2->series(0)->count() != 65500) state.SkipWithError("not all points drawn");
     }
 }
 BENCHMARK(BM_PhaseSpline65500Chart9_TickCost)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -181,12 +194,12 @@ void BM_FiveSplineSchedules1311_EventLoop(benchmark::State& state)
         auto w = window(5, 4);
         fiveStart(*w);
         int ticks = 0;
-        const double ms = eventLoopRun(w->Timer5, &ticks);
+        const double ms = eventLoopRun(w->fiveSchedulesPage()->Timer5, &ticks);
         state.counters["ticks"] = ticks;
         state.counters["run_ms"] = ms;
         state.counters["run_over_nominal"] = ms / ticks;
         for (int k = 0; k < 5; ++k)
-            if (w->fiveCharts()[k]->series(k)->count() != 65500) state.SkipWithError("not all points drawn");
+            if (w->fiveSchedulesPage()->fiveCharts()[k]->series(k)->count() != 65500) state.SkipWithError("not all points drawn");
     }
 }
 BENCHMARK(BM_FiveSplineSchedules1311_EventLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -197,10 +210,10 @@ void BM_FiveSplineSchedules1311_TickCost(benchmark::State& state)
         auto w = window(5, 4);
         fiveStart(*w);
         std::vector<double> handler;
-        report(state, tickCosts(w->Timer5, [&] { w->Timer5Timer(); }, [&] { return w->portraits.five.running; },
+        report(state, tickCosts(w->fiveSchedulesPage()->Timer5, [&] { w->fiveSchedulesPage()->Timer5Timer(); }, [&] { return w->fiveSchedulesPage()->running(); },
                                 &handler));
         state.counters["median_handler_ms"] = median(handler);
-        if (w->Chart8->series(4)->count() != 65500) state.SkipWithError("not all points drawn");
+        if (w->fiveSchedulesPage()->Chart8->series(4)->count() != 65500) state.SkipWithError("not all points drawn");
     }
 }
 BENCHMARK(BM_FiveSplineSchedules1311_TickCost)->Iterations(1)->Unit(benchmark::kMillisecond);

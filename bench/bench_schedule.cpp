@@ -10,8 +10,14 @@
 // the run. Target: a median of at most 0.5 ms.
 // A run that falls far behind is cut off after three times its nominal time;
 // the ratio is then that of the ticks done so far.
-#include "Main.h"
-#include "Modal.h"
+#include "MainWindow.h"
+#include "DataBasePage.h"
+#include "DataGrid.h"
+#include "FiveSchedulesPage.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
+#include "desktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +36,7 @@ constexpr int kLongColumn = 0;    // 65,535 samples
 constexpr int kSplineColumn = 1;  // 1,311 samples
 constexpr int kDegree = 3;
 
-void fillTable(wb::TForm1& w)
+void fillTable(wb::MainWindow& w)
 {
     w.dataTable.reset();
     w.dataTable.setColCount(2);
@@ -41,19 +47,19 @@ void fillTable(wb::TForm1& w)
     w.dataTable.setCell(kSplineColumn, 0, QStringLiteral("Short"));
     for (int r = 1; r <= 1311; ++r)
         w.dataTable.setCell(kSplineColumn, r, QString::number(std::sin(r * 0.05) * 3, 'f', 4).replace('.', ','));
-    w.refreshDataGrid();
-    w.ZapolnenieComboboxov();
+    w.dataBasePage()->refreshDataGrid();
+    w.fillColumnLists();
     w.dataBaseLoaded = true;
-    w.consGraph->setEnabled(true);
+    w.schedulePage()->consGraph->setEnabled(true);
 }
 
-void choose(wb::TForm1& w, int column, bool spline, bool animate)
+void choose(wb::MainWindow& w, int column, bool spline, bool animate)
 {
-    w.ComboBox1->setCurrentIndex(column);
-    (spline ? w.RadioButton2 : w.RadioButton1)->setChecked(true);
-    w.UpDown2->setPosition(kDegree);
-    w.CheckBox5->setChecked(false);
-    w.CheckBox1->setChecked(animate);
+    w.schedulePage()->ComboBox1->setCurrentIndex(column);
+    (spline ? w.schedulePage()->RadioButton2 : w.schedulePage()->RadioButton1)->setChecked(true);
+    w.schedulePage()->UpDown2->setPosition(kDegree);
+    w.schedulePage()->CheckBox5->setChecked(false);
+    w.schedulePage()->CheckBox1->setChecked(animate);
 }
 
 void settle()
@@ -64,28 +70,39 @@ void settle()
     }
 }
 
+// The management window the settings may ask for at start would wait for
+// the user: the workbench's own modal windows are left out.
+class NoModalWindows : public kor::Desktop {
+public:
+    NoModalWindows() : m_previous(kor::setDesktop(this)) {}
+    ~NoModalWindows() override { kor::setDesktop(m_previous); }
+    NoModalWindows(const NoModalWindows&) = delete;
+    NoModalWindows& operator=(const NoModalWindows&) = delete;
+    int runModal(QDialog*) override { return 0; }
+
+private:
+    kor::Desktop* m_previous;
+};
+
 // A shown window with five full least-squares schedules of the long column.
 struct Bench {
-    wb::TForm1 w;
+    NoModalWindows desktop;
+    wb::MainWindow w;
     Bench()
     {
-        // The management window the settings may ask for at start would wait
-        // for the user: it is left out.
-        wb::setModalRunner([](QDialog*) { return 0; });
         w.resize(1280, 900);
         w.PageControl1->setCurrentIndex(1);
         w.show();
         fillTable(w);
         choose(w, kLongColumn, false, false);
-        for (int k = 0; k < 5; ++k) w.consGraphClick();
-        w.TrackBar1->setValue(1);
+        for (int k = 0; k < 5; ++k) w.schedulePage()->consGraphClick();
+        w.schedulePage()->TrackBar1->setValue(1);
         settle();
     }
-    ~Bench() { wb::setModalRunner(nullptr); }
     void start(int column, bool spline)
     {
         choose(w, column, spline, true);
-        w.consGraphClick();
+        w.schedulePage()->consGraphClick();
     }
 };
 
@@ -100,20 +117,20 @@ void reportRun(benchmark::State& state, int column, bool spline)
     long ticks = 0;
     for (auto _ : state) {
         ticks = 0;
-        QMetaObject::Connection c = QObject::connect(b.w.Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+        QMetaObject::Connection c = QObject::connect(b.w.schedulePage()->Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
         QElapsedTimer clock;
         clock.start();
         b.start(column, spline);
-        if (!b.w.runActive()) {
+        if (!b.w.runs().active()) {
             state.SkipWithError("the animation did not start");
             return;
         }
         const int n = b.w.st.sampleCount;
         const qint64 cutOff = 3LL * (spline ? n / 50 : n) + 1000;
-        while (b.w.runActive() && clock.elapsed() < cutOff) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        while (b.w.runs().active() && clock.elapsed() < cutOff) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         wallMs = double(clock.nsecsElapsed()) / 1e6;
         QObject::disconnect(c);
-        if (b.w.runActive()) b.w.AbortAction->trigger();
+        if (b.w.runs().active()) b.w.AbortAction->trigger();
         else b.w.UndoAction->trigger();
         settle();
     }
@@ -139,12 +156,12 @@ void reportTicks(benchmark::State& state, int column, bool spline)
         int done = 0;
         for (int mark : marks) {
             // Reach the mark without repaints between, then let the chart catch up.
-            for (; done < mark; ++done) b.w.Timer1Timer();
+            for (; done < mark; ++done) b.w.schedulePage()->Timer1Timer();
             settle();
             for (int k = 0; k < window; ++k, ++done) {
                 QElapsedTimer t;
                 t.start();
-                b.w.Timer1Timer();
+                b.w.schedulePage()->Timer1Timer();
                 QCoreApplication::sendPostedEvents();
                 QApplication::processEvents();
                 costs.push_back(double(t.nsecsElapsed()) / 1e6);

@@ -1,8 +1,14 @@
 // The workbench window with a data base of 65,536 lines: Open data base from
 // the dialog to filled column lists and grid, and showing the grid's last
 // page (a scroll to the bottom and a paint).
-#include "Main.h"
-#include "dialogs.h"
+#include "MainWindow.h"
+#include "DataBasePage.h"
+#include "DataGrid.h"
+#include "FiveSchedulesPage.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
+#include "desktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +21,10 @@
 namespace {
 
 // Answers every open dialog with one file under the data base filter.
-class OneFile : public kor::Dialogs {
+class OneFile : public kor::Desktop {
 public:
-    explicit OneFile(QString path) : m_path(std::move(path)) { kor::setDialogs(this); }
-    ~OneFile() override { kor::setDialogs(nullptr); }
+    explicit OneFile(QString path) : m_path(std::move(path)) { kor::setDesktop(this); }
+    ~OneFile() override { kor::setDesktop(nullptr); }
     kor::FileAnswer openFile(QWidget*, const kor::FileRequest&) override { return {true, m_path, 2}; }
     kor::FileAnswer saveFile(QWidget*, const kor::FileRequest&) override { return {}; }
     void message(QWidget*, const QString&) override {}
@@ -46,12 +52,12 @@ void BM_OpenDataBase65536Lines(benchmark::State& state)
 {
     QTemporaryDir dir;
     OneFile answers(bigDataBase(dir));
-    wb::TForm1 w;
+    wb::MainWindow w;
     for (auto _ : state) {
         w.OpenActionExecute();
-        benchmark::DoNotOptimize(w.StringGrid1Model->rowCount());
+        benchmark::DoNotOptimize(w.dataBasePage()->StringGrid1Model->rowCount());
     }
-    if (!answers.errors.isEmpty() || w.StringGrid1Model->rowCount() != 32768) state.SkipWithError("not loaded");
+    if (!answers.errors.isEmpty() || w.dataBasePage()->StringGrid1Model->rowCount() != 32768) state.SkipWithError("not loaded");
 }
 BENCHMARK(BM_OpenDataBase65536Lines)->Unit(benchmark::kMillisecond);
 
@@ -59,7 +65,7 @@ void BM_GridLastPagePaint(benchmark::State& state)
 {
     QTemporaryDir dir;
     OneFile answers(bigDataBase(dir));
-    wb::TForm1 w;
+    wb::MainWindow w;
     w.resize(1280, 900);
     w.PageControl1->setCurrentIndex(0);
     w.show();
@@ -67,10 +73,10 @@ void BM_GridLastPagePaint(benchmark::State& state)
     QApplication::processEvents();
     bool bottom = false;
     for (auto _ : state) {
-        if (bottom) w.StringGrid1->scrollToTop();
-        else w.StringGrid1->scrollToBottom();
+        if (bottom) w.dataBasePage()->StringGrid1->scrollToTop();
+        else w.dataBasePage()->StringGrid1->scrollToBottom();
         bottom = !bottom;
-        QPixmap shot = w.StringGrid1->viewport()->grab();
+        QPixmap shot = w.dataBasePage()->StringGrid1->viewport()->grab();
         benchmark::DoNotOptimize(shot.cacheKey());
     }
 }

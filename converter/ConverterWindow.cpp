@@ -4,7 +4,7 @@
 
 #include "ConverterHelpWindow.h"
 
-#include "dialogs.h"
+#include "desktop.h"
 #include "splash.h"
 #include "table_model.h"
 #include "window_look.h"
@@ -224,7 +224,7 @@ void ConverterWindow::OpenActionExecute()
     request.title = QStringLiteral("Open data base");
     request.filter = kOpenFilter;
     request.filterIndex = OpenFilterIndex;
-    const kor::FileAnswer answer = kor::dialogs().openFile(this, request);
+    const kor::FileAnswer answer = kor::desktop().openFile(this, request);
     if (!answer.accepted) return;
     OpenFilterIndex = answer.filterIndex;
     if (TableLoaded) ConvertAction->setEnabled(false);
@@ -256,7 +256,7 @@ void ConverterWindow::SaveActionExecute()
     request.filter = kSaveFilter;
     request.defaultSuffix = SaveDefaultExt;
     request.filterIndex = SaveFilterIndex;
-    const kor::FileAnswer answer = kor::dialogs().saveFile(this, request);
+    const kor::FileAnswer answer = kor::desktop().saveFile(this, request);
     if (!answer.accepted) return;
     TargetName = answer.path;
     SaveFilterIndex = answer.filterIndex;
@@ -285,14 +285,14 @@ void ConverterWindow::ConvKVBActionExecute()
 {
     if (TargetName.isEmpty()) return;
     if (kor::guarded(this, [&] { exportDataBase(Table, TargetName); }))
-        kor::dialogs().message(this, QStringLiteral("Converting completed"));
+        kor::desktop().message(this, QStringLiteral("Converting completed"));
 }
 
 void ConverterWindow::ConvXLSActionExecute()
 {
     if (TargetName.isEmpty()) return;
     if (kor::guarded(this, [&] { exportWorkbook(Table, TargetName); }))
-        kor::dialogs().message(this, QStringLiteral("Converting completed"));
+        kor::desktop().message(this, QStringLiteral("Converting completed"));
 }
 
 void ConverterWindow::Exit1Click() { close(); }

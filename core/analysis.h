@@ -155,21 +155,6 @@ struct LastConstruction {
     bool derivative = false;
 };
 
-struct PhaseRecord {
-    bool present = false;
-    int column = 0;
-    int smoothing = 0;  // kSmoothLsm or kSmoothSpline
-    int degree = 0;
-};
-
-struct PseudoPhaseRecord {
-    bool present = false;
-    int xColumn = 0;
-    int yColumn = 0;
-    int smoothing = 0;  // kSmoothLsm or kSmoothSpline
-    int degree = 0;
-};
-
 // The values every construction shares; the main window owns one for the
 // whole run. Everything starts empty or zero.
 struct AnalysisState {
@@ -196,9 +181,6 @@ struct AnalysisState {
     int slotCounter = 0;  // schedule series in use, 0 .. 6
 
     LastConstruction last;
-    PhaseRecord phase;
-    PseudoPhaseRecord pseudoPhase;
-    QStringList project;  // four lines per schedule construction
 
     // Curve maxima and minima; slot k (1 .. 5) is at index k - 1.
     std::array<double, 5> curveMax{};

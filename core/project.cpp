@@ -3,11 +3,120 @@
 #include "database.h"
 #include "error.h"
 #include "numbers.h"
+#include "textfile.h"
 
 namespace kor {
 
-QStringList projectLines(const DataTable& table, const QStringList& record, const PhaseRecord& phase,
-                         const PseudoPhaseRecord& pseudo)
+namespace {
+
+// Line `index` as a whole number; throws the list-index error for a missing
+// line and the conversion error for a line that is not a number.
+int projectInt(const QStringList& lines, int index)
+{
+    if (index < 0 || index >= lines.size())
+        throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return toInt(lines[index]);
+}
+
+int scheduleSmoothing(int code)
+{
+    switch (code) {
+    case kProjectScheduleNone: return kSmoothNone;
+    case kProjectScheduleLsm: return kSmoothLsm;
+    case kProjectScheduleSpline: return kSmoothSpline;
+    default: return 0;  // unknown: the replay leaves the choice as it is
+    }
+}
+
+int scheduleCode(int smoothing)
+{
+    switch (smoothing) {
+    case kSmoothLsm: return kProjectScheduleLsm;
+    case kSmoothSpline: return kProjectScheduleSpline;
+    default: return kProjectScheduleNone;
+    }
+}
+
+// The records, read in replay order; stops at the first bad line.
+void readRecords(const QStringList& lines, Project& p)
+{
+    p.recordsRead = 0;
+    for (int s = 0; s < kProjectSlots; ++s) {
+        const int a = scheduleColumnLine(s);
+        const int column = projectInt(lines, a);
+        if (column >= 0) {
+            ScheduleRecord& r = p.scheduleSlots[size_t(s)];
+            r.column = column;
+            r.smoothing = scheduleSmoothing(projectInt(lines, a + 1));
+            r.derivative = projectInt(lines, a + 2) == 1;
+            r.degree = projectInt(lines, a + 3);
+            p.slotUsed[size_t(s)] = true;
+        }
+        ++p.recordsRead;
+    }
+    // The portraits' smoothing codes are the smoothing values themselves.
+    const int phaseColumn = projectInt(lines, kProjectPhaseLine);
+    if (phaseColumn >= 0) {
+        p.phase.column = phaseColumn;
+        p.phase.smoothing = projectInt(lines, kProjectPhaseLine + 1);
+        p.phase.degree = projectInt(lines, kProjectPhaseLine + 2);
+        p.phase.present = true;
+    }
+    ++p.recordsRead;
+    const int x = projectInt(lines, kProjectPseudoPhaseLine);
+    const int y = projectInt(lines, kProjectPseudoPhaseLine + 1);
+    if (x >= 0 && y >= 0) {
+        p.pseudoPhase.xColumn = x;
+        p.pseudoPhase.yColumn = y;
+        p.pseudoPhase.smoothing = projectInt(lines, kProjectPseudoPhaseLine + 2);
+        p.pseudoPhase.degree = projectInt(lines, kProjectPseudoPhaseLine + 3);
+        p.pseudoPhase.present = true;
+    }
+    ++p.recordsRead;
+}
+
+}  // namespace
+
+Project readProject(const QStringList& lines, DataTable& table)
+{
+    projectInt(lines, 0);
+    table.setColCount(declaredCount(lines[0], true));
+    projectInt(lines, 1);
+    table.setRowCount(declaredCount(lines[1], false));
+    if (lines.size() > kProjectHeaderLines) placeColumnRun(table, lines, kProjectHeaderLines);
+
+    Project p;
+    try {
+        readRecords(lines, p);
+    } catch (const Error& e) {
+        p.failure = e.message();
+    }
+    return p;
+}
+
+Project readProject(const QByteArray& bytes, DataTable& table)
+{
+    {
+        LineReader lines(bytes);
+        readCountsAndCells(table, lines, kProjectHeaderLines);
+    }
+    // The header alone: the counts are set again (the cells stay), then the
+    // records are read.
+    return readProject(projectHeader(bytes), table);
+}
+
+QStringList projectHeader(const QByteArray& bytes)
+{
+    QStringList header;
+    LineReader lines(bytes);
+    QStringView line;
+    while (header.size() < kProjectHeaderLines && lines.next(&line)) header.append(line.toString());
+    return header;
+}
+
+Project readProjectFile(const QString& path, DataTable& table) { return readProject(readFileBytes(path), table); }
+
+QStringList projectLines(const DataTable& table, const ProjectRecords& records)
 {
     QStringList out;
     const int cols = table.colCount();
@@ -19,21 +128,24 @@ QStringList projectLines(const DataTable& table, const QStringList& record, cons
     out.append(QString::number(cols));
     out.append(QString::number(rows));
     for (int i = 2; i < kProjectHeaderLines; ++i) out.append(QStringLiteral("-1"));
-    const int maxRecord = kProjectSlots * kProjectSlotLines;
-    for (int k = 0; k < record.size() && k < maxRecord; ++k) {
-        if (record[k].isEmpty()) break;
-        out[k + 2] = record[k];
+    for (int s = 0; s < records.schedules.size() && s < kProjectSlots; ++s) {
+        const ScheduleRecord& r = records.schedules[s];
+        const int a = scheduleColumnLine(s);
+        out[a] = QString::number(r.column);
+        out[a + 1] = QString::number(scheduleCode(r.smoothing));
+        out[a + 2] = r.derivative ? QStringLiteral("1") : QStringLiteral("0");
+        out[a + 3] = QString::number(r.degree);
     }
-    if (phase.present) {
-        out[26] = QString::number(phase.column);
-        out[27] = QString::number(phase.smoothing);
-        out[28] = QString::number(phase.degree);
+    if (records.phase.present) {
+        out[kProjectPhaseLine] = QString::number(records.phase.column);
+        out[kProjectPhaseLine + 1] = QString::number(records.phase.smoothing);
+        out[kProjectPhaseLine + 2] = QString::number(records.phase.degree);
     }
-    if (pseudo.present) {
-        out[29] = QString::number(pseudo.xColumn);
-        out[30] = QString::number(pseudo.yColumn);
-        out[31] = QString::number(pseudo.smoothing);
-        out[32] = QString::number(pseudo.degree);
+    if (records.pseudoPhase.present) {
+        out[kProjectPseudoPhaseLine] = QString::number(records.pseudoPhase.xColumn);
+        out[kProjectPseudoPhaseLine + 1] = QString::number(records.pseudoPhase.yColumn);
+        out[kProjectPseudoPhaseLine + 2] = QString::number(records.pseudoPhase.smoothing);
+        out[kProjectPseudoPhaseLine + 3] = QString::number(records.pseudoPhase.degree);
     }
     for (int c = 0; c < storedCols; ++c) {
         const int n = std::min(rows, table.storedRows(c));
@@ -43,22 +155,6 @@ QStringList projectLines(const DataTable& table, const QStringList& record, cons
         }
     }
     return out;
-}
-
-int projectInt(const QStringList& lines, int index)
-{
-    if (index < 0 || index >= lines.size())
-        throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return toInt(lines[index]);
-}
-
-void readProjectTable(DataTable& table, const QStringList& lines)
-{
-    projectInt(lines, 0);
-    table.setColCount(declaredCount(lines[0], true));
-    projectInt(lines, 1);
-    table.setRowCount(declaredCount(lines[1], false));
-    if (lines.size() > kProjectHeaderLines) placeColumnRun(table, lines, kProjectHeaderLines);
 }
 
 }  // namespace kor

@@ -1,10 +1,12 @@
 #pragma once
-// The project file (.kvp): the data table with the settings of the schedules
-// (six slots of four lines), the phase portrait and the pseudo-phase portrait.
+// The project file (.kvp), owned here alone: the data table with the records
+// of up to six schedules, the phase portrait and the pseudo-phase portrait.
+// One parser (readProject) and one writer (projectLines); nothing else knows
+// the line positions or the codes written.
 //
 //   line 0, 1     column count, row count of the table as shown
-//   lines 2..25   six schedule slots: column, smoothing (1 No, 2 LSM, 3 Spline),
-//                 derivative (1/0), degree
+//   lines 2..25   six schedule scheduleSlots of four lines: column, smoothing code
+//                 (1 No, 2 LSM, 3 Spline), derivative (1/0), degree
 //   lines 26..28  phase portrait: column, smoothing (1 LSM, 2 Spline), degree
 //   lines 29..32  pseudo-phase portrait: X column, Y column, smoothing, degree
 //   lines 33..    the cells by the column run rule, unchanged
@@ -12,25 +14,103 @@
 #include "analysis.h"
 #include "datatable.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
+
+#include <array>
 
 namespace kor {
 
-constexpr int kProjectHeaderLines = 33;
-constexpr int kProjectSlots = 6;
+// Line positions.
+constexpr int kProjectSlots = 6;  // schedule scheduleSlots
 constexpr int kProjectSlotLines = 4;
+constexpr int kProjectFirstSlotLine = 2;
+constexpr int kProjectPhaseLine = 26;
+constexpr int kProjectPseudoPhaseLine = 29;
+constexpr int kProjectHeaderLines = 33;
 
-// The lines of a project file. Only the first six slots of the record are
-// written (the record is copied up to its end or its first empty line).
-QStringList projectLines(const DataTable& table, const QStringList& record, const PhaseRecord& phase,
-                         const PseudoPhaseRecord& pseudo);
+// The smoothing codes a schedule slot is written with.
+constexpr int kProjectScheduleNone = 1;
+constexpr int kProjectScheduleLsm = 2;
+constexpr int kProjectScheduleSpline = 3;
 
-// Line `index` of a project as a whole number; throws the list-index error for
-// a missing line and the conversion error for a line that is not a number.
-int projectInt(const QStringList& lines, int index);
+// One schedule on the chart: its column, its smoothing (kSmoothLsm,
+// kSmoothSpline or kSmoothNone; as read, any code the file holds), whether it
+// is the derivative, and the least-squares degree shown when it was made.
+struct ScheduleRecord {
+    int column = 0;
+    int smoothing = kSmoothNone;
+    bool derivative = false;
+    int degree = 0;
+    bool operator==(const ScheduleRecord& o) const
+    {
+        return column == o.column && smoothing == o.smoothing && derivative == o.derivative && degree == o.degree;
+    }
+};
 
-// Sets the table's size from lines 0 and 1 and places lines 33 onward by the
-// column run rule. Throws as projectInt does.
-void readProjectTable(DataTable& table, const QStringList& lines);
+struct PhaseRecord {
+    bool present = false;
+    int column = 0;
+    int smoothing = 0;  // kSmoothLsm or kSmoothSpline; as read, any code
+    int degree = 0;
+};
+
+struct PseudoPhaseRecord {
+    bool present = false;
+    int xColumn = 0;
+    int yColumn = 0;
+    int smoothing = 0;  // kSmoothLsm or kSmoothSpline; as read, any code
+    int degree = 0;
+};
+
+// What a project records besides its table: the schedules on the chart in
+// the order they were made, and the two portraits.
+struct ProjectRecords {
+    QList<ScheduleRecord> schedules;
+    PhaseRecord phase;
+    PseudoPhaseRecord pseudoPhase;
+};
+
+// The records of a project file as read, in the order a replay makes them:
+// the six scheduleSlots, the phase portrait, the pseudo-phase portrait. A record line
+// that is missing or not a whole number ends the reading: `recordsRead`
+// records come before it, and `failure` holds its message, to be reported
+// once those are made.
+struct Project {
+    std::array<bool, kProjectSlots> slotUsed{};
+    std::array<ScheduleRecord, kProjectSlots> scheduleSlots{};
+    PhaseRecord phase;
+    PseudoPhaseRecord pseudoPhase;
+    int recordsRead = kProjectSlots + 2;
+    QString failure;
+};
+
+// The lines (from 0) a message about a record quotes.
+constexpr int scheduleColumnLine(int slot) { return kProjectFirstSlotLine + kProjectSlotLines * slot; }
+constexpr int scheduleDegreeLine(int slot) { return scheduleColumnLine(slot) + 3; }
+constexpr int kProjectPhaseColumnLine = kProjectPhaseLine;
+constexpr int kProjectPhaseDegreeLine = kProjectPhaseLine + 2;
+constexpr int kProjectPseudoXLine = kProjectPseudoPhaseLine;
+constexpr int kProjectPseudoYLine = kProjectPseudoPhaseLine + 1;
+constexpr int kProjectPseudoDegreeLine = kProjectPseudoPhaseLine + 3;
+
+// Reads a project: the table's size from lines 0 and 1 and its cells from
+// line 33 onward into `table` (throws kor::Error for a bad size line or cell
+// run, leaving the table as far as it was placed), then the records.
+Project readProject(const QStringList& lines, DataTable& table);
+
+// readProject() over a whole file's bytes without a list of every line: the
+// table's cells go straight into `table` (the same errors, in the same
+// order), and only the header lines become a list. A project costs its bytes
+// and its table.
+Project readProject(const QByteArray& bytes, DataTable& table);
+// The header lines (counts and records, before the table's cells) of a file.
+QStringList projectHeader(const QByteArray& bytes);
+// The same from disk; throws kor::Error when the file cannot be read.
+Project readProjectFile(const QString& path, DataTable& table);
+
+// The lines of a project file. Only the first six schedules are written.
+QStringList projectLines(const DataTable& table, const ProjectRecords& records);
 
 }  // namespace kor

@@ -2,7 +2,7 @@
 
 #include "MyMath.h"
 #include "curvefile.h"
-#include "dialogs.h"
+#include "desktop.h"
 #include "error.h"
 #include "splash.h"
 #include "textfile.h"
@@ -342,7 +342,7 @@ void CurveStudioWindow::Clear1Click()
 void CurveStudioWindow::About1Click()
 {
     CreateAboutBox();
-    AboutBox->exec();
+    kor::desktop().runModal(AboutBox);
 }
 
 // ---------------------------------------------------------------------------
@@ -364,7 +364,7 @@ void CurveStudioWindow::Button1Click()
         try {
             step = creationStep(bounds, Edit4->text());
         } catch (const BadStepError& e) {
-            kor::dialogs().message(this, e.message());
+            kor::desktop().message(this, e.message());
             return;
         }
         LowerBound = bounds.lower;
@@ -398,11 +398,11 @@ void CurveStudioWindow::Button2Click()
 
 void CurveStudioWindow::Button3Click()
 {
-    const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    const kor::FileAnswer a = kor::desktop().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
     kor::guarded(this, [&] {
         kor::writeCurveFile(a.path, Edit1->text(), creationValueLines(SampleValues));
-        kor::dialogs().message(this, QStringLiteral("Done"));
+        kor::desktop().message(this, QStringLiteral("Done"));
     });
 }
 
@@ -411,7 +411,7 @@ void CurveStudioWindow::Button3Click()
 
 void CurveStudioWindow::OpenPictureClick()
 {
-    const kor::FileAnswer a = kor::dialogs().openFile(this, {QStringLiteral("Open picture"), QStringLiteral("Bitmap file|*.bmp"), QString(), 1});
+    const kor::FileAnswer a = kor::desktop().openFile(this, {QStringLiteral("Open picture"), QStringLiteral("Bitmap file|*.bmp"), QString(), 1});
     if (!a.accepted) return;
     kor::guarded(this, [&] {
         QImage picture = kor::readBitmap(a.path);
@@ -421,7 +421,7 @@ void CurveStudioWindow::OpenPictureClick()
         SavePictureAction->setEnabled(true);
         ScrollBox1->show();
         ClearPictureAction->setEnabled(true);
-        kor::dialogs().message(this, QStringLiteral("Choose the color that will be adopted for the color chart(click the mouse on the color)"));
+        kor::desktop().message(this, QStringLiteral("Choose the color that will be adopted for the color chart(click the mouse on the color)"));
     });
 }
 
@@ -434,7 +434,7 @@ void CurveStudioWindow::Image1MouseDown(QPoint pixel)
 
 void CurveStudioWindow::SavePictureClick()
 {
-    const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    const kor::FileAnswer a = kor::desktop().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
     OutputPath = a.path;
     DigitizeAction->setEnabled(true);
@@ -446,7 +446,7 @@ void CurveStudioWindow::DigitizeClick()
     if (!kor::guarded(this, [&] { writeScan(OutputPath, WorkingBitmap, PickedColor, DigitizingValues); })) return;
     DigitizingValues.clear();
     OutputPath.clear();
-    kor::dialogs().message(this, QStringLiteral("Done"));
+    kor::desktop().message(this, QStringLiteral("Done"));
     SavePictureAction->setEnabled(false);
     DigitizeAction->setEnabled(false);
     ClearPictureClick();
@@ -476,11 +476,11 @@ void CurveStudioWindow::PaintBox1MouseUp()
 
 void CurveStudioWindow::SaveDrawingClick()
 {
-    const kor::FileAnswer a = kor::dialogs().saveFile(this, {QStringLiteral("Save"), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    const kor::FileAnswer a = kor::desktop().saveFile(this, {QStringLiteral("Save"), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
     if (!kor::guarded(this, [&] { writeScan(a.path, PaintBox1->image(), PaintArea::kInk, DrawingValues); })) return;
     SaveDrawingAction->setEnabled(false);
-    kor::dialogs().message(this, QStringLiteral("Done"));
+    kor::desktop().message(this, QStringLiteral("Done"));
     ClearDrawingClick();
 }
 

@@ -1,6 +1,6 @@
 #include "Languages.h"
 
-#include "MainTools.h"
+#include "ProgramFiles.h"
 #include "error.h"
 #include "textfile.h"
 

@@ -1,5 +1,5 @@
 // Start-up of the workbench: splash, wait, main window, event loop.
-#include "Main.h"
+#include "MainWindow.h"
 #include "splash.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     splash->hide();
     delete splash;
     // 5. The main window, with the file named first on the command line.
-    wb::TForm1 w(QCoreApplication::arguments().mid(1));
+    wb::MainWindow w(QCoreApplication::arguments().mid(1));
     w.showMaximized();
     // 6. The event loop until the main window closes.
     return app.exec();

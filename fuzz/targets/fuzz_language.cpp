@@ -4,7 +4,7 @@
 #include "fuzz_common.h"
 
 #include <Languages.h>
-#include <MainTools.h>
+#include <ProgramFiles.h>
 #include <textfile.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -8,7 +8,7 @@
 #include "curvefile.h"
 #include "database.h"
 #include "datatable.h"
-#include "fake_dialogs.h"
+#include "fake_desktop.h"
 #include "spreadsheet.h"
 #include "batch_test_util.h"
 #include "test_util.h"
@@ -233,7 +233,7 @@ TEST_F(Batch, ConvertWritesWhatTheConverterWrites)
     };
     for (const Input& in : inputs) {
         SCOPED_TRACE(in.file.toStdString());
-        kor::FakeDialogs dlg;
+        kor::FakeDesktop dlg;
         cv::ConverterWindow w;
         dlg.answerFile(in.file, in.filter);
         w.OpenAction->trigger();
@@ -293,7 +293,7 @@ TEST_F(Batch, CurveWritesWhatTheCreationTabSaves)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula.toStdString());
-        kor::FakeDialogs dlg;
+        kor::FakeDesktop dlg;
         cs::CurveStudioWindow w;
         w.Edit1->setText(c.formula);
         w.Edit2->setText(c.from);
@@ -352,7 +352,7 @@ TEST_F(Batch, DigitizeWritesWhatTheDigitizingTabWrites)
     for (const QPoint pick : {QPoint(0, 30), QPoint(15, 5)}) {
         const QRgb rgb = pic.pixel(pick) & 0xFFFFFFu;
         SCOPED_TRACE(QString::number(rgb, 16).toStdString());
-        kor::FakeDialogs dlg;
+        kor::FakeDesktop dlg;
         cs::CurveStudioWindow w;
         dlg.answerFile(bmp);
         w.OpenPictureAction->trigger();

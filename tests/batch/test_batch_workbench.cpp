@@ -1,8 +1,15 @@
 // korvane_batch against the workbench's window: smooth writes the curve the
 // Schedule tab draws, render the picture Save as a picture writes.
-#include "Main.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "DataBasePage.h"
+#include "DataGrid.h"
+#include "FiveSchedulesPage.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
 
-#include "fake_dialogs.h"
+#include "fake_desktop.h"
 #include "numbers.h"
 #include "batch_test_util.h"
 #include "test_util.h"
@@ -27,12 +34,12 @@ using kb::test::Result;
 
 // The workbench with a data base opened through its Open data base.
 struct Workbench {
-    kor::FakeDialogs dlg;
-    wb::TForm1 w;
+    kor::FakeDesktop dlg;
+    wb::MainWindow w;
 
     explicit Workbench(const QString& dataBase = QString())
     {
-        w.readSettings();
+        w.Form4->readSettings();
         if (dataBase.isEmpty()) return;
         dlg.answerFile(dataBase, 2);
         w.OpenAction->trigger();
@@ -66,18 +73,18 @@ TEST(BatchWorkbench, SmoothWritesWhatTheScheduleTabDraws)
                          .arg(c.derivative)
                          .toStdString());
         Workbench b(c.file);
-        wb::TForm1& w = b.w;
+        wb::MainWindow& w = b.w;
         ASSERT_TRUE(b.dlg.errors.isEmpty()) << b.dlg.errors.join('\n').toStdString();
-        w.ComboBox1->setCurrentIndex(c.column);
-        QRadioButton* radio = c.smoothing == 0 ? w.RadioButton3 : c.smoothing == 1 ? w.RadioButton1 : w.RadioButton2;
+        w.schedulePage()->ComboBox1->setCurrentIndex(c.column);
+        QRadioButton* radio = c.smoothing == 0 ? w.schedulePage()->RadioButton3 : c.smoothing == 1 ? w.schedulePage()->RadioButton1 : w.schedulePage()->RadioButton2;
         radio->click();
-        w.UpDown2->setPosition(c.degree);
-        w.UpDown2MouseDown();
-        if (c.derivative) w.CheckBox5->setChecked(true);
-        w.consGraph->click();
+        w.schedulePage()->UpDown2->setPosition(c.degree);
+        w.schedulePage()->UpDown2MouseDown();
+        if (c.derivative) w.schedulePage()->CheckBox5->setChecked(true);
+        w.schedulePage()->consGraph->click();
         ASSERT_TRUE(b.dlg.errors.isEmpty()) << b.dlg.errors.join('\n').toStdString();
         ASSERT_EQ(w.st.slotCounter, 1);
-        const kor::ChartSeries* series = w.Chart1->series(0);
+        const kor::ChartSeries* series = w.schedulePage()->Chart1->series(0);
 
         QStringList args = {QStringLiteral("smooth"), c.file, QStringLiteral("--column"), QString::number(c.column)};
         if (c.smoothing == 0) args << QStringLiteral("--none");
@@ -130,13 +137,13 @@ TEST(BatchWorkbench, SmoothRefusesWhatTheScheduleTabRefuses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 column %2").arg(c.file).arg(c.column).toStdString());
-        kor::FakeDialogs dlg;
-        wb::TForm1 w;
+        kor::FakeDesktop dlg;
+        wb::MainWindow w;
         dlg.answerFile(c.file, c.reader);
         w.OpenAction->trigger();
-        w.ComboBox1->setCurrentIndex(c.column);
-        (c.smoothing == 0 ? w.RadioButton3 : c.smoothing == 1 ? w.RadioButton1 : w.RadioButton2)->click();
-        w.consGraph->click();
+        w.schedulePage()->ComboBox1->setCurrentIndex(c.column);
+        (c.smoothing == 0 ? w.schedulePage()->RadioButton3 : c.smoothing == 1 ? w.schedulePage()->RadioButton1 : w.schedulePage()->RadioButton2)->click();
+        w.schedulePage()->consGraph->click();
         ASSERT_EQ(dlg.errors.size(), 1);
         EXPECT_EQ(w.st.slotCounter, 0);
 
@@ -191,14 +198,14 @@ TEST(BatchWorkbench, RenderDrawsWhatSaveAsAPictureWrites)
         // The window on screen: the chart at the size its layout gives it,
         // then at one chosen by hand.
         Workbench b;
-        wb::TForm1& w = b.w;
+        wb::MainWindow& w = b.w;
         b.dlg.answerFile(project);
         w.OpenProjectAction->trigger();
         ASSERT_TRUE(b.dlg.errors.isEmpty()) << b.dlg.errors.join('\n').toStdString();
         w.PageControl1->setCurrentIndex(t.index);
         w.resize(1000, 700);
         w.show();
-        kor::Chart* chart = t.index == 1 ? w.Chart1 : t.index == 2 ? w.Chart2 : w.Chart3;
+        kor::Chart* chart = t.index == 1 ? w.schedulePage()->Chart1 : t.index == 2 ? w.phasePage()->Chart2 : w.pseudoPhasePage()->Chart3;
         for (const QSize size : {chart->size(), QSize(517, 389)}) {
             SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(t.name).arg(size.width()).arg(size.height()).toStdString());
             chart->resize(size);

@@ -7,7 +7,7 @@
 
 #include "database.h"
 #include "error.h"
-#include "fake_dialogs.h"
+#include "fake_desktop.h"
 #include "spreadsheet.h"
 #include "splash.h"
 #include "test_util.h"
@@ -39,7 +39,7 @@ namespace {
 
 class Converter : public ::testing::Test {
 protected:
-    kor::FakeDialogs dlg;
+    kor::FakeDesktop dlg;
     QTemporaryDir dir;
     std::unique_ptr<cv::ConverterWindow> w = std::make_unique<cv::ConverterWindow>();
 

@@ -1,5 +1,6 @@
 // Column samples, least squares, the cubic spline and their refusals.
 #include "analysis.h"
+#include "project.h"
 #include "datatable.h"
 #include "error.h"
 #include "test_util.h"
@@ -429,8 +430,11 @@ TEST(Spline, Refusals)
 TEST(AnalysisState, StartsEmpty)
 {
     const AnalysisState s;
-    EXPECT_TRUE(s.samples.empty() && s.lsmValues.empty() && s.splineValues.empty() && s.project.isEmpty());
+    EXPECT_TRUE(s.samples.empty() && s.lsmValues.empty() && s.splineValues.empty());
     EXPECT_EQ(s.sampleCount + s.splinePointCount + s.pointCursor + s.slotCounter, 0);
-    EXPECT_FALSE(s.noNumber || s.phase.present || s.pseudoPhase.present);
+    EXPECT_FALSE(s.noNumber);
+    const ProjectRecords r;
+    EXPECT_TRUE(r.schedules.isEmpty());
+    EXPECT_FALSE(r.phase.present || r.pseudoPhase.present);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(s.curveMax[size_t(k)] + s.curveMin[size_t(k)], 0.0);
 }

@@ -23,9 +23,16 @@ DataTable twoColumns()
 }
 }  // namespace
 
+ProjectRecords oneRawSchedule()
+{
+    ProjectRecords r;
+    r.schedules.append({1, kSmoothNone, false, 7});
+    return r;
+}
+
 TEST(Project, OneRawScheduleGivesThirtyNineLines)
 {
-    const QStringList lines = projectLines(twoColumns(), {"1", "1", "0", "7"}, {}, {});
+    const QStringList lines = projectLines(twoColumns(), oneRawSchedule());
     QStringList expected{"2", "3", "1", "1", "0", "7"};
     for (int i = 0; i < 27; ++i) expected.append("-1");
     expected << "A" << "1" << "2" << "B" << "3" << "4";
@@ -35,12 +42,13 @@ TEST(Project, OneRawScheduleGivesThirtyNineLines)
 
 TEST(Project, PortraitsAndRecordLimits)
 {
-    PhaseRecord ph{true, 1, kSmoothSpline, 7};
-    PseudoPhaseRecord ps{true, 0, 1, kSmoothLsm, 3};
-    QStringList record;
-    for (int s = 0; s < 8; ++s) record << QString::number(s) << "2" << "0" << "5";  // more than six slots
-    const QStringList lines = projectLines(twoColumns(), record, ph, ps);
+    ProjectRecords r;
+    r.phase = {true, 1, kSmoothSpline, 7};
+    r.pseudoPhase = {true, 0, 1, kSmoothLsm, 3};
+    for (int s = 0; s < 8; ++s) r.schedules.append({s, kSmoothLsm, false, 5});  // more than six slots
+    const QStringList lines = projectLines(twoColumns(), r);
     EXPECT_EQ(lines[22], "5");   // slot 5 starts at line 22
+    EXPECT_EQ(lines[23], "2");   // LSM is written as 2
     EXPECT_EQ(lines[25], "5");
     EXPECT_EQ(lines[26], "1");   // never overwritten by slot 6
     EXPECT_EQ(lines[27], "2");
@@ -48,37 +56,48 @@ TEST(Project, PortraitsAndRecordLimits)
     EXPECT_EQ(lines.mid(29, 4), (QStringList{"0", "1", "1", "3"}));
     EXPECT_EQ(lines[33], "A");
 
-    // An empty line ends the copy of the record.
-    const QStringList cut = projectLines(twoColumns(), {"0", "1", "0", "7", "", "1", "1", "0"}, {}, {});
-    EXPECT_EQ(cut[6], "-1");
+    // Read back, the records are those written (the first six schedules).
+    DataTable t;
+    const Project p = readProject(lines, t);
+    EXPECT_TRUE(p.failure.isEmpty());
+    for (int s = 0; s < kProjectSlots; ++s) {
+        EXPECT_TRUE(p.slotUsed[size_t(s)]);
+        EXPECT_EQ(p.scheduleSlots[size_t(s)], r.schedules[s]);
+    }
+    EXPECT_TRUE(p.phase.present);
+    EXPECT_EQ(p.phase.smoothing, kSmoothSpline);
+    EXPECT_EQ(p.pseudoPhase.yColumn, 1);
+    EXPECT_EQ(p.pseudoPhase.degree, 3);
 }
 
 TEST(Project, ReadTableAndErrors)
 {
     test::LocaleScope ls(test::commaLocale());
-    const QStringList lines = projectLines(twoColumns(), {"1", "1", "0", "7"}, {}, {});
+    const QStringList lines = projectLines(twoColumns(), oneRawSchedule());
     DataTable t;
-    readProjectTable(t, lines);
+    const Project p = readProject(lines, t);
     EXPECT_EQ(t.colCount(), 2);
     EXPECT_EQ(t.rowCount(), 3);
     EXPECT_EQ(t.cell(1, 0), "B");
     EXPECT_EQ(t.cell(1, 2), "4");
+    ASSERT_TRUE(p.slotUsed[0]);
+    EXPECT_EQ(p.scheduleSlots[0], (ScheduleRecord{1, kSmoothNone, false, 7}));
+    EXPECT_FALSE(p.slotUsed[1]);
+    EXPECT_FALSE(p.phase.present);
 
-    EXPECT_EQ(projectInt(lines, 2), 1);
-    try {
-        projectInt(lines.mid(0, 20), 25);
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "List index out of bounds (25)");
-    }
+    // A record line that is missing or not a number ends the records; those
+    // before it are kept.
+    DataTable u;
+    const Project cut = readProject(lines.mid(0, 20), u);
+    EXPECT_EQ(cut.recordsRead, 5);  // slot 4 is empty ("-1" on line 18), slot 5 starts at line 22
+    EXPECT_EQ(cut.failure, "List index out of bounds (22)");
     QStringList bad = lines;
     bad[3] = "x";
-    try {
-        projectInt(bad, 3);
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "'x' is not a valid integer value");
-    }
-    DataTable u;
-    EXPECT_THROW(readProjectTable(u, {"2"}), Error);
+    DataTable v;
+    const Project badCode = readProject(bad, v);
+    EXPECT_EQ(badCode.recordsRead, 0);
+    EXPECT_EQ(badCode.failure, "'x' is not a valid integer value");
+
+    DataTable w;
+    EXPECT_THROW(readProject(QStringList{"2"}, w), Error);
 }

@@ -79,11 +79,11 @@ std::vector<Writer> writers(const QString& refDir)
                  [refs](const QString& p) { return byteVersion(p, refs("table.kvb")); }});
     w.push_back({"project", "work.kvp",
                  [](const QString& p, int v) {
-                     kor::PhaseRecord phase;
-                     phase.present = true;
-                     phase.column = v;
-                     const QStringList record{QString::number(v), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("5")};
-                     kor::writeTextLines(p, kor::projectLines(versionTable(v, 40000), record, phase, {}));
+                     kor::ProjectRecords records;
+                     records.phase.present = true;
+                     records.phase.column = v;
+                     records.schedules.append({v, kor::kSmoothLsm, false, 5});
+                     kor::writeTextLines(p, kor::projectLines(versionTable(v, 40000), records));
                  },
                  [refs](const QString& p) { return byteVersion(p, refs("work.kvp")); }});
     w.push_back({"curve file", "curve.txt",

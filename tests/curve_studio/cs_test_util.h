@@ -8,7 +8,7 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 #include "CurveStudioWindow.h"
-#include "fake_dialogs.h"
+#include "fake_desktop.h"
 #include "test_util.h"
 
 #include <QFile>
@@ -20,7 +20,7 @@ namespace cs::test {
 
 // A shown main window with recorded dialogs and a folder for its files.
 struct Studio {
-    kor::FakeDialogs dialogs;
+    kor::FakeDesktop dialogs;
     QTemporaryDir dir;
     std::unique_ptr<CurveStudioWindow> form;
 

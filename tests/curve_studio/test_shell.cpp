@@ -69,6 +69,7 @@ TEST(Shell, AboutBoxIsShownUntilClicked)
     w.CreateAboutBox();
     ASSERT_NE(w.aboutBox(), nullptr);
     EXPECT_EQ(w.aboutBox()->size(), QSize(800, 270));
+    s.dialogs.execModal = true;
     bool shown = false;
     QTimer::singleShot(0, [&] {
         shown = w.aboutBox()->isVisible();

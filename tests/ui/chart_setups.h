@@ -3,6 +3,7 @@
 // portrait and one of its five small charts, with signals to draw; shared by
 // the chart tests and the chart benchmark.
 #include "chart.h"
+#include "schedule_palette.h"
 
 #include <QColor>
 
@@ -11,14 +12,11 @@
 
 namespace kor::test {
 
-// The six schedule colours, in slot order.
-inline const QColor kScheduleColors[6] = {QColor(255, 0, 0), QColor(255, 128, 0), QColor(0, 128, 0),
-                                          QColor(0, 0, 0),   QColor(0, 0, 255),   QColor(255, 0, 255)};
 inline const char* const kScheduleNames[6] = {"Series1", "Series7", "Series2", "Series3", "Series4", "Series5"};
 
 inline void setUpSchedule(Chart& c)
 {
-    for (int i = 0; i < 6; ++i) c.addSeries(QString::fromLatin1(kScheduleNames[i]), kScheduleColors[i]);
+    for (int i = 0; i < 6; ++i) c.addSeries(QString::fromLatin1(kScheduleNames[i]), kSchedulePalette[size_t(i)]);
     c.setLeftAxisRange(-1.01, 1.01);
     c.setBottomAxisRange(0, 1);
     c.setAxisLabelsVisible(true, false);
@@ -45,7 +43,7 @@ inline void setUpPortrait(Chart& c)
 
 inline void setUpSmallSchedule(Chart& c, double bottomMax)
 {
-    for (int i = 0; i < 6; ++i) c.addSeries(QStringLiteral("LineSeries%1").arg(2 + 7 * i), kScheduleColors[i]);
+    for (int i = 0; i < 6; ++i) c.addSeries(QStringLiteral("LineSeries%1").arg(2 + 7 * i), kSchedulePalette[size_t(i)]);
     c.setLeftAxisRange(-1.02, 1.02);
     c.setBottomAxisRange(0, bottomMax);
     c.setAxisLabelsVisible(false, false);

@@ -1,9 +1,9 @@
 // A language file whose line N reads "L<N>": every control of the table
 // below shows the line its entry names, in each of the four windows a
 // language sets, copies and copies of copies included.
-#include "Main.h"
-#include "Options.h"
-#include "fake_dialogs.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "fake_desktop.h"
 #include "test_options_support.h"
 #include "textfile.h"
 
@@ -52,11 +52,11 @@ TEST(LanguageLines, EveryControlShowsTheLineOfItsEntry)
     for (int n = 0; n < wb::kLanguageEntries; ++n) lines << QStringLiteral("L%1").arg(n);
     kor::writeTextLines(program.file(QStringLiteral("Languages/Rus.ln")), lines);
 
-    kor::FakeDialogs dialogs;
-    wb::TForm1 main;
+    kor::FakeDesktop& dialogs = program;  // answers the dialogs too
+    wb::MainWindow main;
     main.createManagementWindow();
-    wb::TForm4& options = *main.Form4;
-    options.landvibor(QStringLiteral("Rus"));
+    wb::OptionsDialog& options = *main.Form4;
+    options.applyLanguage(QStringLiteral("Rus"));
     const wb::LanguageWindows windows = options.languageWindows();
 
     struct Row {
@@ -97,7 +97,8 @@ TEST(LanguageLines, EveryControlShowsTheLineOfItsEntry)
     // (29), save a project as (1); each dialog is cancelled.
     main.OpenAction->trigger();
     main.OpenProjectAction->trigger();
-    main.SaveProjectasActionExecute();
+    main.SaveProjectasAction->setEnabled(true);  // as with a table loaded
+    main.SaveProjectasAction->trigger();
     ASSERT_EQ(dialogs.fileRequests.size(), 3);
     EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("L27"));
     EXPECT_EQ(dialogs.fileRequests[1].title, QStringLiteral("L29"));

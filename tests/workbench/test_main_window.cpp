@@ -1,9 +1,16 @@
 // The main window of the workbench: start-up with a file on the command line,
 // the designed controls, Open data base and the column lists, the layout
 // rules, the handlers that only change controls, the about box.
-#include "Main.h"
-#include "Modal.h"
-#include "fake_dialogs.h"
+#include "MainWindow.h"
+#include "PageParts.h"
+#include "DataBasePage.h"
+#include "DataGrid.h"
+#include "FiveSchedulesPage.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
+#include "fake_desktop.h"
+#include "schedule_palette.h"
 #include "splash.h"
 #include "test_util.h"
 
@@ -24,7 +31,6 @@
 #include <QToolButton>
 
 using kor::test::writeTemp;
-using wb::TForm1;
 
 namespace {
 
@@ -41,7 +47,7 @@ QByteArray kvb(const QList<QStringList>& columns, int rows)
 
 class MainWindow : public ::testing::Test {
 protected:
-    kor::FakeDialogs dialogs;
+    kor::FakeDesktop dialogs;
     QTemporaryDir dir;
 
     QString file(const QString& name, const QByteArray& bytes) { return writeTemp(dir, name, bytes); }
@@ -54,17 +60,17 @@ protected:
         return out;
     }
     // Open data base through the dialog, answered with path and filter.
-    static void open(TForm1& w, kor::FakeDialogs& d, const QString& path, int filter)
+    static void open(wb::MainWindow& w, kor::FakeDesktop& d, const QString& path, int filter)
     {
         d.answerFile(path, filter);
         w.OpenAction->trigger();
     }
 };
 
-bool constructButtons(const TForm1& w, bool sched, bool others)
+bool constructButtons(const wb::MainWindow& w, bool sched, bool others)
 {
-    return w.consGraph->isEnabled() == sched && w.Button5->isEnabled() == others && w.Button6->isEnabled() == others &&
-           w.Button9->isEnabled() == others;
+    return w.schedulePage()->consGraph->isEnabled() == sched && w.phasePage()->Button5->isEnabled() == others && w.pseudoPhasePage()->Button6->isEnabled() == others &&
+           w.fiveSchedulesPage()->Button9->isEnabled() == others;
 }
 
 }  // namespace
@@ -73,7 +79,7 @@ bool constructButtons(const TForm1& w, bool sched, bool others)
 
 TEST_F(MainWindow, OpensAsDesigned)
 {
-    TForm1 w;
+    wb::MainWindow w;
     EXPECT_EQ(w.windowTitle(), kCaption);
     EXPECT_EQ(w.minimumSize(), QSize(800, 500));
     EXPECT_EQ(w.PageControl1->count(), 5);
@@ -84,28 +90,28 @@ TEST_F(MainWindow, OpensAsDesigned)
         EXPECT_EQ(w.PageControl1->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
     }
     EXPECT_EQ(w.ToolBar1->height(), 38);
-    EXPECT_EQ(w.ToolButton1->size(), QSize(39, 38));
+    EXPECT_EQ(w.findChild<QToolButton*>(QStringLiteral("ToolButton1"))->size(), QSize(39, 38));
     EXPECT_EQ(w.ToolBar1->iconSize(), QSize(32, 32));
-    EXPECT_EQ(w.ToolButton1->toolTip(), QStringLiteral("Open data base"));
+    EXPECT_EQ(w.findChild<QToolButton*>(QStringLiteral("ToolButton1"))->toolTip(), QStringLiteral("Open data base"));
     EXPECT_TRUE(constructButtons(w, false, false));
-    EXPECT_TRUE(w.Chart9->isHidden());
-    EXPECT_TRUE(w.Chart10->isHidden());
-    EXPECT_TRUE(w.GroupBox10->isHidden());
-    EXPECT_TRUE(w.GroupBox11->isHidden());
-    EXPECT_EQ(w.GroupBox2->height(), 102);
-    EXPECT_EQ(w.GroupBox1->height(), 94);
-    EXPECT_EQ(w.GroupBox4->height(), 93);
-    EXPECT_EQ(w.Chart1->x(), 138);
-    for (kor::Chart* c : w.fiveCharts()) EXPECT_EQ(c->x(), 204);
-    EXPECT_EQ(w.Label11->text(), QStringLiteral("7"));
-    EXPECT_EQ(w.UpDown2->position(), 7);
-    EXPECT_EQ(w.Label12->text(), QStringLiteral("50 ms/p"));
-    EXPECT_EQ(w.TrackBar1->value(), 50);
-    EXPECT_EQ(w.Label20->text(), QStringLiteral("T= 0 s."));
-    EXPECT_TRUE(w.RadioButton1->isChecked());
-    EXPECT_TRUE(w.RadioButton4->isChecked());
-    EXPECT_TRUE(w.RadioButton6->isChecked());
-    EXPECT_TRUE(w.RadioButton9->isChecked());
+    EXPECT_TRUE(w.phasePage()->Chart9->isHidden());
+    EXPECT_TRUE(w.pseudoPhasePage()->Chart10->isHidden());
+    EXPECT_TRUE(w.phasePage()->GroupBox10->isHidden());
+    EXPECT_TRUE(w.pseudoPhasePage()->GroupBox11->isHidden());
+    EXPECT_EQ(w.schedulePage()->GroupBox2->height(), 102);
+    EXPECT_EQ(w.phasePage()->GroupBox1->height(), 94);
+    EXPECT_EQ(w.pseudoPhasePage()->GroupBox4->height(), 93);
+    EXPECT_EQ(w.schedulePage()->Chart1->x(), 138);
+    for (kor::Chart* c : w.fiveSchedulesPage()->fiveCharts()) EXPECT_EQ(c->x(), 204);
+    EXPECT_EQ(w.schedulePage()->Label11->text(), QStringLiteral("7"));
+    EXPECT_EQ(w.schedulePage()->UpDown2->position(), 7);
+    EXPECT_EQ(w.schedulePage()->Label12->text(), QStringLiteral("50 ms/p"));
+    EXPECT_EQ(w.schedulePage()->TrackBar1->value(), 50);
+    EXPECT_EQ(w.fiveSchedulesPage()->Label20->text(), QStringLiteral("T= 0 s."));
+    EXPECT_TRUE(w.schedulePage()->RadioButton1->isChecked());
+    EXPECT_TRUE(w.phasePage()->RadioButton4->isChecked());
+    EXPECT_TRUE(w.pseudoPhasePage()->RadioButton6->isChecked());
+    EXPECT_TRUE(w.fiveSchedulesPage()->RadioButton9->isChecked());
     EXPECT_EQ(w.dataTable.colCount(), 1);
     EXPECT_EQ(w.dataTable.rowCount(), 1);
 
@@ -120,7 +126,7 @@ TEST_F(MainWindow, OpensAsDesigned)
 
 TEST_F(MainWindow, ActionsHaveTheirCaptionsHintsShortcutsAndStates)
 {
-    TForm1 w;
+    wb::MainWindow w;
     struct Row {
         const char* name;
         const char* caption;
@@ -161,20 +167,20 @@ TEST_F(MainWindow, ActionsHaveTheirCaptionsHintsShortcutsAndStates)
     EXPECT_EQ(bar, QStringList({"OpenAction", "OpenProjectAction", "|", "SaveProjectAction", "SaveToBitmapAction",
                                 "PrintAction", "|", "OptionsAction", "mwaction", "HelpAction"}));
     // The menu's picture item has a caption of its own and follows its action.
-    EXPECT_EQ(w.Save1->text(), QStringLiteral("&Save as a picture"));
-    EXPECT_EQ(w.File1->title(), QStringLiteral("File"));
+    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("Save1"))->text(), QStringLiteral("&Save as a picture"));
+    EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("File1"))->title(), QStringLiteral("File"));
     w.SaveToBitmapAction->setEnabled(false);
-    EXPECT_FALSE(w.Save1->isEnabled());
+    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("Save1"))->isEnabled());
     // Buttons that show an action follow its caption and state.
     w.SSAction->setText(QStringLiteral("Start"));
     w.SSAction->setEnabled(true);
-    EXPECT_EQ(w.BStartStop->text(), QStringLiteral("Start"));
-    EXPECT_TRUE(w.BStartStop->isEnabled());
+    EXPECT_EQ(w.schedulePage()->BStartStop->text(), QStringLiteral("Start"));
+    EXPECT_TRUE(w.schedulePage()->BStartStop->isEnabled());
 }
 
 TEST_F(MainWindow, ChartsCarryTheirNamedSeries)
 {
-    TForm1 w;
+    wb::MainWindow w;
     struct Row {
         const char* chart;
         QStringList series;
@@ -192,17 +198,17 @@ TEST_F(MainWindow, ChartsCarryTheirNamedSeries)
         ASSERT_EQ(c->seriesCount(), r.series.size()) << r.chart;
         for (int i = 0; i < r.series.size(); ++i) EXPECT_EQ(c->series(i)->objectName(), r.series[i]) << r.chart;
     }
-    EXPECT_EQ(w.Chart1->series(1)->color(), QColor(255, 128, 0));
-    EXPECT_EQ(w.Chart3->series(0)->color(), QColor(64, 0, 0));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(w.schedulePage()->Chart1->series(i)->color(), kor::kSchedulePalette[size_t(i)]);
+    EXPECT_EQ(w.schedulePage()->Chart1->series(1)->color(), QColor(255, 128, 0));  // colour value 33023
+    EXPECT_EQ(w.pseudoPhasePage()->Chart3->series(0)->color(), QColor(64, 0, 0));
     // Position k of the five schedules draws into series k of its chart.
     const char* used[5] = {"LineSeries2", "LineSeries9", "LineSeries16", "LineSeries23", "LineSeries30"};
-    const QColor colours[5] = {QColor(255, 0, 0), QColor(255, 128, 0), QColor(0, 128, 0), QColor(0, 0, 0), QColor(0, 0, 255)};
     for (int k = 0; k < 5; ++k) {
-        kor::Chart* c = w.fiveCharts()[k];
+        kor::Chart* c = w.fiveSchedulesPage()->fiveCharts()[k];
         EXPECT_EQ(c->objectName(), QStringLiteral("Chart%1").arg(k + 4));
         ASSERT_EQ(c->seriesCount(), 6);
         EXPECT_EQ(c->series(k)->objectName(), QLatin1String(used[k]));
-        EXPECT_EQ(c->series(k)->color(), colours[k]);
+        EXPECT_EQ(c->series(k)->color(), kor::kSchedulePalette[size_t(k)]);
     }
 }
 
@@ -233,7 +239,7 @@ TEST_F(MainWindow, CommandLineFileIsReadByItsExtensionFamily)
     };
     for (const Row& r : rows) {
         const QString path = file(QLatin1String(r.name), r.bytes);
-        TForm1 w({path});
+        wb::MainWindow w({path});
         SCOPED_TRACE(r.name);
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - ") + QLatin1String(r.name));
@@ -241,9 +247,11 @@ TEST_F(MainWindow, CommandLineFileIsReadByItsExtensionFamily)
         EXPECT_TRUE(w.SaveProjectasAction->isEnabled());
         EXPECT_FALSE(w.SaveProjectAction->isEnabled());
         EXPECT_TRUE(w.dataBaseLoaded);
-        EXPECT_EQ(w.ComboBox1->count(), r.columnsRead);
-        EXPECT_EQ(w.StringGrid1Model->columnCount(), r.columnsRead == 0 ? 1 : r.columnsRead);
-        if (r.columnsRead) { EXPECT_EQ(w.StringGrid1Model->index(0, 0).data().toString().isEmpty(), false); }
+        EXPECT_EQ(w.schedulePage()->ComboBox1->count(), r.columnsRead);
+        EXPECT_EQ(w.dataBasePage()->StringGrid1Model->columnCount(), r.columnsRead == 0 ? 1 : r.columnsRead);
+        if (r.columnsRead) {
+            EXPECT_EQ(w.dataBasePage()->StringGrid1Model->index(0, 0).data().toString().isEmpty(), false);
+        }
         EXPECT_EQ(w.projectFileName, QString(r.name).endsWith(".kvp") ? path : QString());
     }
 }
@@ -251,7 +259,7 @@ TEST_F(MainWindow, CommandLineFileIsReadByItsExtensionFamily)
 TEST_F(MainWindow, CommandLineWithoutAnExistingFileOpensNothing)
 {
     for (const QStringList& args : {QStringList(), QStringList{dir.filePath("missing.kvb")}, QStringList{dir.path()}}) {
-        TForm1 w(args);
+        wb::MainWindow w(args);
         EXPECT_EQ(w.windowTitle(), kCaption);
         EXPECT_FALSE(w.dataBaseLoaded);
         EXPECT_TRUE(constructButtons(w, false, false));
@@ -265,13 +273,13 @@ TEST_F(MainWindow, UnreadableCommandLineFileShowsTheErrorAndSkipsTheRest)
     // A data base whose first line is no whole number; a broken spreadsheet.
     for (const char* name : {"bad.kvb", "bad.xls"}) {
         dialogs.errors.clear();
-        TForm1 w({file(QLatin1String(name), "columns\r\n3\r\nA\r\n")});
+        wb::MainWindow w({file(QLatin1String(name), "columns\r\n3\r\nA\r\n")});
         SCOPED_TRACE(name);
         ASSERT_EQ(dialogs.errors.size(), 1);
         EXPECT_EQ(w.windowTitle(), kCaption);
         EXPECT_TRUE(constructButtons(w, false, false));
         EXPECT_FALSE(w.SaveProjectasAction->isEnabled());
-        EXPECT_EQ(w.ComboBox1->count(), 0);
+        EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 0);
     }
 }
 
@@ -279,7 +287,7 @@ TEST_F(MainWindow, UnreadableCommandLineFileShowsTheErrorAndSkipsTheRest)
 
 TEST_F(MainWindow, OpenDataBaseFillsTheNineColumnLists)
 {
-    TForm1 w;
+    wb::MainWindow w;
     open(w, dialogs, threeColumns(), 2);
     ASSERT_TRUE(dialogs.errors.isEmpty());
     ASSERT_EQ(dialogs.fileRequests.size(), 1);
@@ -301,22 +309,22 @@ TEST_F(MainWindow, OpenDataBaseFillsTheNineColumnLists)
     EXPECT_TRUE(w.SaveProjectasAction->isEnabled());
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - abc.kvb"));
     // Row 0 is data like the others, and nothing is editable.
-    EXPECT_EQ(w.StringGrid1Model->rowCount(), 3);
-    EXPECT_EQ(w.StringGrid1Model->index(0, 1).data().toString(), QStringLiteral("B"));
-    EXPECT_EQ(w.StringGrid1Model->index(2, 2).data().toString(), QStringLiteral("6"));
-    EXPECT_FALSE(w.StringGrid1Model->flags(w.StringGrid1Model->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), 3);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->index(0, 1).data().toString(), QStringLiteral("B"));
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->index(2, 2).data().toString(), QStringLiteral("6"));
+    EXPECT_FALSE(w.dataBasePage()->StringGrid1Model->flags(w.dataBasePage()->StringGrid1Model->index(0, 0)) & Qt::ItemIsEditable);
 }
 
 TEST_F(MainWindow, SecondOpenLeavesNoCellOfTheOldTable)
 {
-    TForm1 w;
+    wb::MainWindow w;
     w.projectFileName = QStringLiteral("old.kvp");
     open(w, dialogs, file("five.kvb", kvb({{"A", "1", "2", "3", "4"}, {"B", "1"}, {"C", "1"}, {"D", "1"}, {"E", "1"}}, 5)), 2);
-    w.st.project = QStringList({"0", "1", "0", "7"});
+    w.records.schedules = {{0, kor::kSmoothNone, false, 7}};
     w.projectFileName = QStringLiteral("old.kvp");
     w.RedoAction->setEnabled(true);
-    w.Chart2->series(0)->addXY(0.5, 0.5);
-    w.Label1->setText(QStringLiteral("d(A-LSM)"));
+    w.phasePage()->Chart2->series(0)->addXY(0.5, 0.5);
+    w.phasePage()->Label1->setText(QStringLiteral("d(A-LSM)"));
 
     open(w, dialogs, file("one.txt", "Z\r\n7\r\n"), 3);
     ASSERT_TRUE(dialogs.errors.isEmpty());
@@ -325,16 +333,16 @@ TEST_F(MainWindow, SecondOpenLeavesNoCellOfTheOldTable)
     EXPECT_EQ(w.dataTable.cell(0, 0), QStringLiteral("Z"));
     EXPECT_TRUE(w.dataTable.cell(0, 2).isEmpty());  // A's values below Z's are gone
     for (int c = 1; c < 5; ++c) EXPECT_TRUE(w.dataTable.cell(c, 0).isEmpty()) << c;
-    EXPECT_EQ(items(w.ComboBox1), QStringList({"Z"}));
-    EXPECT_EQ(items(w.ComboBox9), QStringList({"", "Z"}));
-    EXPECT_EQ(w.StringGrid1Model->columnCount(), 1);
-    EXPECT_EQ(w.StringGrid1Model->rowCount(), 2);
+    EXPECT_EQ(items(w.schedulePage()->ComboBox1), QStringList({"Z"}));
+    EXPECT_EQ(items(w.fiveSchedulesPage()->ComboBox9), QStringList({"", "Z"}));
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->columnCount(), 1);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), 2);
     EXPECT_FALSE(w.RedoAction->isEnabled());
-    EXPECT_TRUE(w.st.project.isEmpty());
+    EXPECT_TRUE(w.records.schedules.isEmpty());
     EXPECT_TRUE(w.projectFileName.isEmpty());
-    EXPECT_EQ(w.Chart2->series(0)->count(), 0);
-    EXPECT_EQ(w.Chart2->series(0)->title(), QStringLiteral(" "));
-    EXPECT_TRUE(w.Label1->text().isEmpty());
+    EXPECT_EQ(w.phasePage()->Chart2->series(0)->count(), 0);
+    EXPECT_EQ(w.phasePage()->Chart2->series(0)->title(), QStringLiteral(" "));
+    EXPECT_TRUE(w.phasePage()->Label1->text().isEmpty());
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - one.txt"));
 }
 
@@ -342,12 +350,12 @@ TEST_F(MainWindow, FilterIndexDecidesTheReader)
 {
     // The same .txt-named file, once as a text file, once as a data base.
     const QString dbNamedTxt = file("table.txt", kvb({{"A", "1"}, {"B", "2"}}, 2));
-    TForm1 w;
+    wb::MainWindow w;
     open(w, dialogs, dbNamedTxt, 2);
     ASSERT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_EQ(items(w.ComboBox1), QStringList({"A", "B"}));
+    EXPECT_EQ(items(w.schedulePage()->ComboBox1), QStringList({"A", "B"}));
     open(w, dialogs, dbNamedTxt, 3);
-    EXPECT_EQ(items(w.ComboBox1), QStringList({"2"}));  // line 0 is the name
+    EXPECT_EQ(items(w.schedulePage()->ComboBox1), QStringList({"2"}));  // line 0 is the name
     EXPECT_EQ(w.dataTable.rowCount(), 6);
     // A text file picked under the data base filter: its first lines must be counts.
     open(w, dialogs, file("pulse.kvb", "Pulse\r\n1\r\n"), 2);
@@ -357,13 +365,13 @@ TEST_F(MainWindow, FilterIndexDecidesTheReader)
 
 TEST_F(MainWindow, ReaderErrorKeepsTheWindowUsable)
 {
-    TForm1 w;
+    wb::MainWindow w;
     open(w, dialogs, threeColumns(), 2);
     // The column count reads, the row count does not: the table shows 4 x 1.
     open(w, dialogs, file("broken.kvb", "4\r\nrows\r\nA\r\n"), 2);
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(w.StringGrid1Model->columnCount(), 4);
-    EXPECT_EQ(w.StringGrid1Model->rowCount(), 1);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->columnCount(), 4);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), 1);
     EXPECT_TRUE(w.dataTable.cell(0, 0).isEmpty());
     for (QComboBox* c : w.columnLists()) EXPECT_EQ(c->count(), 0);
     EXPECT_TRUE(w.dataBaseLoaded);
@@ -375,16 +383,16 @@ TEST_F(MainWindow, ReaderErrorKeepsTheWindowUsable)
     // And the next open works.
     open(w, dialogs, threeColumns(), 2);
     EXPECT_EQ(dialogs.errors.size(), 3);
-    EXPECT_EQ(items(w.ComboBox2), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(items(w.phasePage()->ComboBox2), QStringList({"A", "B", "C"}));
 }
 
 TEST_F(MainWindow, CancelledOpenChangesNothing)
 {
-    TForm1 w;
+    wb::MainWindow w;
     open(w, dialogs, threeColumns(), 2);
     dialogs.cancelFile();
     w.OpenAction->trigger();
-    EXPECT_EQ(items(w.ComboBox1), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(items(w.schedulePage()->ComboBox1), QStringList({"A", "B", "C"}));
     EXPECT_EQ(w.dataTable.cell(2, 2), QStringLiteral("6"));
 }
 
@@ -392,228 +400,223 @@ TEST_F(MainWindow, GridShowsALongTableWithoutItems)
 {
     QByteArray text = "Long\r\n";
     for (int i = 1; i < 65536; ++i) text += QByteArray::number(i % 100) + "\r\n";
-    TForm1 w;
+    wb::MainWindow w;
     open(w, dialogs, file("long.txt", text), 3);
     ASSERT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_EQ(w.StringGrid1Model->rowCount(), 65536);
-    EXPECT_EQ(w.StringGrid1->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), 65536);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     w.PageControl1->setCurrentIndex(0);
     w.show();
-    w.StringGrid1->scrollToBottom();
+    w.dataBasePage()->StringGrid1->scrollToBottom();
     QApplication::processEvents();
-    const QModelIndex last = w.StringGrid1Model->index(65535, 0);
+    const QModelIndex last = w.dataBasePage()->StringGrid1Model->index(65535, 0);
     EXPECT_EQ(last.data().toString(), QStringLiteral("35"));
-    EXPECT_TRUE(w.StringGrid1->viewport()->rect().intersects(w.StringGrid1->visualRect(last)));
+    EXPECT_TRUE(w.dataBasePage()->StringGrid1->viewport()->rect().intersects(w.dataBasePage()->StringGrid1->visualRect(last)));
 }
 
 // ------------------------------------------------------------------ layout
 
 TEST_F(MainWindow, LayoutRulesFollowThePageSize)
 {
-    TForm1 w;
+    wb::MainWindow w;
     w.layoutPages(800, 591);
-    EXPECT_EQ(w.Chart1->size(), QSize(660, 591));
-    EXPECT_EQ(w.Chart2->size(), QSize(661, 591));
-    EXPECT_EQ(w.Label1->x(), 661 / 2 + 20);
-    EXPECT_EQ(w.Label2->y(), 591 / 2 - 30);
-    EXPECT_EQ(w.Label36->pos(), QPoint(560, 591 / 2 - 20));  // legend shown
-    w.Chart1->setLegendVisible(false);
+    EXPECT_EQ(w.schedulePage()->Chart1->size(), QSize(660, 591));
+    EXPECT_EQ(w.phasePage()->Chart2->size(), QSize(661, 591));
+    EXPECT_EQ(w.phasePage()->Label1->x(), 661 / 2 + 20);
+    EXPECT_EQ(w.phasePage()->Label2->y(), 591 / 2 - 30);
+    EXPECT_EQ(w.schedulePage()->Label36->pos(), QPoint(560, 591 / 2 - 20));  // legend shown
+    w.schedulePage()->Chart1->setLegendVisible(false);
     w.layoutPages(800, 591);
-    EXPECT_EQ(w.Label36->x(), 620);
+    EXPECT_EQ(w.schedulePage()->Label36->x(), 620);
 
     // Five schedules: a fifth of the page each, stacked one pixel apart.
     const int tops[5] = {-1, 118, 237, 356, 475};
-    const QList<QLabel*> names = {w.Label6, w.Label24, w.Label26, w.Label28, w.Label30};
-    const QList<QLabel*> maxima = {w.Label7, w.Label25, w.Label27, w.Label29, w.Label31};
+    const QList<QLabel*> names = {w.fiveSchedulesPage()->Label6, w.fiveSchedulesPage()->Label24, w.fiveSchedulesPage()->Label26, w.fiveSchedulesPage()->Label28, w.fiveSchedulesPage()->Label30};
+    const QList<QLabel*> maxima = {w.fiveSchedulesPage()->Label7, w.fiveSchedulesPage()->Label25, w.fiveSchedulesPage()->Label27, w.fiveSchedulesPage()->Label29, w.fiveSchedulesPage()->Label31};
     for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(w.fiveCharts()[k]->geometry(), QRect(204, tops[k], 596, 118)) << k;
+        EXPECT_EQ(w.fiveSchedulesPage()->fiveCharts()[k]->geometry(), QRect(204, tops[k], 596, 118)) << k;
         EXPECT_EQ(names[k]->y(), tops[k]);
         EXPECT_EQ(maxima[k]->y(), tops[k] + 25);
     }
-    w.setFiveChartsLeft(139);
+    w.fiveSchedulesPage()->setFiveChartsLeft(139);
     w.layoutPages(800, 591);
-    EXPECT_EQ(w.Chart8->geometry(), QRect(139, 475, 661, 118));
+    EXPECT_EQ(w.fiveSchedulesPage()->Chart8->geometry(), QRect(139, 475, 661, 118));
 
     // The second phase chart shown: a square-ish portrait over it.
-    w.Chart9->show();
-    w.GroupBox10->show();
-    w.Chart10->show();
+    w.phasePage()->Chart9->show();
+    w.phasePage()->GroupBox10->show();
+    w.pseudoPhasePage()->Chart10->show();
     w.layoutPages(800, 591);
-    EXPECT_EQ(w.Chart2->size(), QSize(494, 394));
-    EXPECT_EQ(w.Chart9->geometry(), QRect(0, 394, 800, 197));
-    EXPECT_EQ(w.Label32->x(), 139 + 494 + 20);
-    EXPECT_EQ(w.Label33->x(), w.Label32->x());
-    EXPECT_EQ(w.GroupBox10->x(), 139 + 494 + 10);
-    EXPECT_EQ(w.Label1->x(), 494 / 2 + 20);
-    EXPECT_EQ(w.Label2->y(), 394 / 2 - 30);
-    EXPECT_EQ(w.Chart3->size(), QSize(494, 394));
-    EXPECT_EQ(w.Chart10->height(), 197);
-    EXPECT_EQ(w.Label34->x(), 139 + 494 + 20);
-    EXPECT_EQ(w.GroupBox11->x(), 139 + 494 + 10);
+    EXPECT_EQ(w.phasePage()->Chart2->size(), QSize(494, 394));
+    EXPECT_EQ(w.phasePage()->Chart9->geometry(), QRect(0, 394, 800, 197));
+    EXPECT_EQ(w.phasePage()->Label32->x(), 139 + 494 + 20);
+    EXPECT_EQ(w.phasePage()->Label33->x(), w.phasePage()->Label32->x());
+    EXPECT_EQ(w.phasePage()->GroupBox10->x(), 139 + 494 + 10);
+    EXPECT_EQ(w.phasePage()->Label1->x(), 494 / 2 + 20);
+    EXPECT_EQ(w.phasePage()->Label2->y(), 394 / 2 - 30);
+    EXPECT_EQ(w.pseudoPhasePage()->Chart3->size(), QSize(494, 394));
+    EXPECT_EQ(w.pseudoPhasePage()->Chart10->height(), 197);
+    EXPECT_EQ(w.pseudoPhasePage()->Label34->x(), 139 + 494 + 20);
+    EXPECT_EQ(w.pseudoPhasePage()->GroupBox11->x(), 139 + 494 + 10);
 }
 
 TEST_F(MainWindow, ResizingTheWindowLaysThePagesOut)
 {
-    TForm1 w;
+    wb::MainWindow w;
     w.show();
     w.resize(1100, 760);
     QApplication::processEvents();
     QSize page = w.pageSize();
-    EXPECT_EQ(w.Chart1->width(), page.width() - 140);
-    EXPECT_EQ(w.Chart1->height(), page.height());
-    EXPECT_EQ(w.Chart4->height(), page.height() / 5);
+    EXPECT_EQ(w.schedulePage()->Chart1->width(), page.width() - 140);
+    EXPECT_EQ(w.schedulePage()->Chart1->height(), page.height());
+    EXPECT_EQ(w.fiveSchedulesPage()->Chart4->height(), page.height() / 5);
     // Hiding the tool bar gives its height to the pages at once.
     w.ToolBar1->hide();
     w.FormResize();
     EXPECT_EQ(w.pageSize().height(), page.height() + 38);
-    EXPECT_EQ(w.Chart1->height(), page.height() + 38);
+    EXPECT_EQ(w.schedulePage()->Chart1->height(), page.height() + 38);
 }
 
 // ------------------------------------------------------------------ control handlers
 
 TEST_F(MainWindow, AnimateBoxesResizeTheirGroups)
 {
-    TForm1 w;
-    const int infoTop = w.GroupBox3->y();
-    w.CheckBox1->setChecked(true);
-    EXPECT_EQ(w.GroupBox2->height(), 149);
-    EXPECT_EQ(w.GroupBox3->y(), infoTop + 48);
-    w.CheckBox1->setChecked(false);
-    EXPECT_EQ(w.GroupBox2->height(), 102);
-    EXPECT_EQ(w.GroupBox3->y(), infoTop);
-    w.CheckBox2->setChecked(true);
-    EXPECT_EQ(w.GroupBox1->height(), 142);
-    w.CheckBox3->setChecked(true);
-    EXPECT_EQ(w.GroupBox4->height(), 138);
-    w.CheckBox3->setChecked(false);
-    EXPECT_EQ(w.GroupBox4->height(), 93);
+    wb::MainWindow w;
+    const int infoTop = w.schedulePage()->GroupBox3->y();
+    w.schedulePage()->CheckBox1->setChecked(true);
+    EXPECT_EQ(w.schedulePage()->GroupBox2->height(), 149);
+    EXPECT_EQ(w.schedulePage()->GroupBox3->y(), infoTop + 48);
+    w.schedulePage()->CheckBox1->setChecked(false);
+    EXPECT_EQ(w.schedulePage()->GroupBox2->height(), 102);
+    EXPECT_EQ(w.schedulePage()->GroupBox3->y(), infoTop);
+    w.phasePage()->CheckBox2->setChecked(true);
+    EXPECT_EQ(w.phasePage()->GroupBox1->height(), 142);
+    w.pseudoPhasePage()->CheckBox3->setChecked(true);
+    EXPECT_EQ(w.pseudoPhasePage()->GroupBox4->height(), 138);
+    w.pseudoPhasePage()->CheckBox3->setChecked(false);
+    EXPECT_EQ(w.pseudoPhasePage()->GroupBox4->height(), 93);
 }
 
 TEST_F(MainWindow, SmoothingChoiceSetsTheDegreeControls)
 {
-    TForm1 w;
+    wb::MainWindow w;
     const QColor grey(128, 128, 128);
-    w.CheckBox5->setChecked(true);
-    w.RadioButton3->setChecked(true);  // "No"
-    EXPECT_FALSE(w.CheckBox5->isChecked());
-    EXPECT_FALSE(w.CheckBox5->isEnabled());
-    EXPECT_FALSE(w.UpDown2->isEnabled());
-    EXPECT_EQ(wb::fontColor(w.Label11), grey);
-    w.RadioButton2->setChecked(true);  // "Spline"
-    EXPECT_TRUE(w.CheckBox5->isEnabled());
-    EXPECT_FALSE(w.UpDown2->isEnabled());
-    w.RadioButton1->setChecked(true);  // "LSM"
-    EXPECT_TRUE(w.UpDown2->isEnabled());
-    EXPECT_EQ(wb::fontColor(w.Label11), QColor(Qt::black));
+    w.schedulePage()->CheckBox5->setChecked(true);
+    w.schedulePage()->RadioButton3->setChecked(true);  // "No"
+    EXPECT_FALSE(w.schedulePage()->CheckBox5->isChecked());
+    EXPECT_FALSE(w.schedulePage()->CheckBox5->isEnabled());
+    EXPECT_FALSE(w.schedulePage()->UpDown2->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.schedulePage()->Label11), grey);
+    w.schedulePage()->RadioButton2->setChecked(true);  // "Spline"
+    EXPECT_TRUE(w.schedulePage()->CheckBox5->isEnabled());
+    EXPECT_FALSE(w.schedulePage()->UpDown2->isEnabled());
+    w.schedulePage()->RadioButton1->setChecked(true);  // "LSM"
+    EXPECT_TRUE(w.schedulePage()->UpDown2->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.schedulePage()->Label11), QColor(Qt::black));
 
-    w.RadioButton5->setChecked(true);
-    EXPECT_FALSE(w.UpDown3->isEnabled());
-    EXPECT_EQ(wb::fontColor(w.Label3), grey);
-    EXPECT_EQ(wb::fontColor(w.Label13), grey);
-    w.RadioButton7->setChecked(true);
-    EXPECT_FALSE(w.UpDown1->isEnabled());
-    EXPECT_EQ(wb::fontColor(w.Label8), grey);
-    w.RadioButton8->setChecked(true);
-    EXPECT_FALSE(w.UpDown4->isEnabled());
-    EXPECT_EQ(wb::fontColor(w.Label19), grey);
-    w.RadioButton9->setChecked(true);
-    EXPECT_TRUE(w.UpDown4->isEnabled());
-    EXPECT_EQ(wb::fontColor(w.Label17), QColor(Qt::black));
+    w.phasePage()->RadioButton5->setChecked(true);
+    EXPECT_FALSE(w.phasePage()->UpDown3->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.phasePage()->Label3), grey);
+    EXPECT_EQ(wb::fontColor(w.phasePage()->Label13), grey);
+    w.pseudoPhasePage()->RadioButton7->setChecked(true);
+    EXPECT_FALSE(w.pseudoPhasePage()->UpDown1->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.pseudoPhasePage()->Label8), grey);
+    w.fiveSchedulesPage()->RadioButton8->setChecked(true);
+    EXPECT_FALSE(w.fiveSchedulesPage()->UpDown4->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.fiveSchedulesPage()->Label19), grey);
+    w.fiveSchedulesPage()->RadioButton9->setChecked(true);
+    EXPECT_TRUE(w.fiveSchedulesPage()->UpDown4->isEnabled());
+    EXPECT_EQ(wb::fontColor(w.fiveSchedulesPage()->Label17), QColor(Qt::black));
 }
 
 TEST_F(MainWindow, UpDownsAndTrackBarsShowTheirValues)
 {
-    TForm1 w;
+    wb::MainWindow w;
     const std::pair<wb::TUpDown*, QLabel*> degrees[] = {
-        {w.UpDown2, w.Label11}, {w.UpDown3, w.Label13}, {w.UpDown1, w.Label15}, {w.UpDown4, w.Label19}};
+        {w.schedulePage()->UpDown2, w.schedulePage()->Label11}, {w.phasePage()->UpDown3, w.phasePage()->Label13}, {w.pseudoPhasePage()->UpDown1, w.pseudoPhasePage()->Label15}, {w.fiveSchedulesPage()->UpDown4, w.fiveSchedulesPage()->Label19}};
     for (const auto& d : degrees) {
         d.first->setPosition(3);
         EXPECT_EQ(d.second->text(), QStringLiteral("3"));
         d.first->setPosition(42);  // held within 1..10
         EXPECT_EQ(d.second->text(), QStringLiteral("10"));
     }
-    w.UpDown2->setPosition(5);
-    w.UpDown2->downButton()->click();
-    EXPECT_EQ(w.Label11->text(), QStringLiteral("4"));
+    w.schedulePage()->UpDown2->setPosition(5);
+    w.schedulePage()->UpDown2->downButton()->click();
+    EXPECT_EQ(w.schedulePage()->Label11->text(), QStringLiteral("4"));
 
-    w.TrackBar1->setValue(20);
-    EXPECT_EQ(w.Label12->text(), QStringLiteral("20 ms/p"));
-    EXPECT_EQ(w.Timer1->interval(), 20);
-    w.TrackBar2->setValue(7);
-    EXPECT_EQ(w.Label14->text(), QStringLiteral("7 ms/p"));
-    EXPECT_EQ(w.Timer2->interval(), 7);
-    w.TrackBar3->setValue(100);
-    EXPECT_EQ(w.Label16->text(), QStringLiteral("100 ms/p"));
-    w.TrackBar4->setValue(1);
-    EXPECT_EQ(w.Label21->text(), QStringLiteral("1 ms/p"));
-    EXPECT_EQ(w.Timer4->interval(), 1);
-    EXPECT_EQ(w.Timer5->interval(), 1);
+    w.schedulePage()->TrackBar1->setValue(20);
+    EXPECT_EQ(w.schedulePage()->Label12->text(), QStringLiteral("20 ms/p"));
+    EXPECT_EQ(w.schedulePage()->Timer1->interval(), 20);
+    w.phasePage()->TrackBar2->setValue(7);
+    EXPECT_EQ(w.phasePage()->Label14->text(), QStringLiteral("7 ms/p"));
+    EXPECT_EQ(w.phasePage()->Timer2->interval(), 7);
+    w.pseudoPhasePage()->TrackBar3->setValue(100);
+    EXPECT_EQ(w.pseudoPhasePage()->Label16->text(), QStringLiteral("100 ms/p"));
+    w.fiveSchedulesPage()->TrackBar4->setValue(1);
+    EXPECT_EQ(w.fiveSchedulesPage()->Label21->text(), QStringLiteral("1 ms/p"));
+    EXPECT_EQ(w.fiveSchedulesPage()->Timer4->interval(), 1);
+    EXPECT_EQ(w.fiveSchedulesPage()->Timer5->interval(), 1);
 }
 
 TEST_F(MainWindow, ZoomHidesAxesAndCaptions)
 {
-    TForm1 w;
-    w.Chart1->zoomTo(0.2, 0.4, -0.5, 0.5);
-    EXPECT_FALSE(w.Chart1->bottomAxisVisible());
-    w.Chart1->undoZoom();
-    EXPECT_TRUE(w.Chart1->bottomAxisVisible());
+    wb::MainWindow w;
+    w.schedulePage()->Chart1->zoomTo(0.2, 0.4, -0.5, 0.5);
+    EXPECT_FALSE(w.schedulePage()->Chart1->bottomAxisVisible());
+    w.schedulePage()->Chart1->undoZoom();
+    EXPECT_TRUE(w.schedulePage()->Chart1->bottomAxisVisible());
 
-    w.Chart2->zoomTo(0, 0.5, 0, 0.5);
-    EXPECT_FALSE(w.Chart2->leftAxisVisible());
-    EXPECT_FALSE(w.Chart2->bottomAxisVisible());
-    EXPECT_TRUE(w.Label1->isHidden());
-    EXPECT_TRUE(w.Label2->isHidden());
-    w.Chart2->undoZoom();
-    EXPECT_TRUE(w.Chart2->leftAxisVisible());
-    EXPECT_FALSE(w.Label1->isHidden());
+    w.phasePage()->Chart2->zoomTo(0, 0.5, 0, 0.5);
+    EXPECT_FALSE(w.phasePage()->Chart2->leftAxisVisible());
+    EXPECT_FALSE(w.phasePage()->Chart2->bottomAxisVisible());
+    EXPECT_TRUE(w.phasePage()->Label1->isHidden());
+    EXPECT_TRUE(w.phasePage()->Label2->isHidden());
+    w.phasePage()->Chart2->undoZoom();
+    EXPECT_TRUE(w.phasePage()->Chart2->leftAxisVisible());
+    EXPECT_FALSE(w.phasePage()->Label1->isHidden());
 
-    w.Chart3->zoomTo(0, 0.5, 0, 0.5);
-    EXPECT_TRUE(w.Label22->isHidden());
-    EXPECT_TRUE(w.Label23->isHidden());
-    w.Chart3->undoZoom();
-    EXPECT_FALSE(w.Label23->isHidden());
+    w.pseudoPhasePage()->Chart3->zoomTo(0, 0.5, 0, 0.5);
+    EXPECT_TRUE(w.pseudoPhasePage()->Label22->isHidden());
+    EXPECT_TRUE(w.pseudoPhasePage()->Label23->isHidden());
+    w.pseudoPhasePage()->Chart3->undoZoom();
+    EXPECT_FALSE(w.pseudoPhasePage()->Label23->isHidden());
 }
 
 TEST_F(MainWindow, FatScheduleBoxesSetPenWidths)
 {
-    TForm1 w;
-    w.CheckBox6->setChecked(true);
-    w.CheckBox10->setChecked(true);
-    EXPECT_EQ(w.Chart9->series(0)->penWidth(), 2);
-    EXPECT_EQ(w.Chart9->series(1)->penWidth(), 1);
-    EXPECT_EQ(w.Chart10->series(1)->penWidth(), 2);
-    w.CheckBox6->setChecked(false);
-    EXPECT_EQ(w.Chart9->series(0)->penWidth(), 1);
+    wb::MainWindow w;
+    w.phasePage()->CheckBox6->setChecked(true);
+    w.pseudoPhasePage()->CheckBox10->setChecked(true);
+    EXPECT_EQ(w.phasePage()->Chart9->series(0)->penWidth(), 2);
+    EXPECT_EQ(w.phasePage()->Chart9->series(1)->penWidth(), 1);
+    EXPECT_EQ(w.pseudoPhasePage()->Chart10->series(1)->penWidth(), 2);
+    w.phasePage()->CheckBox6->setChecked(false);
+    EXPECT_EQ(w.phasePage()->Chart9->series(0)->penWidth(), 1);
 }
 
 TEST_F(MainWindow, FiveScheduleLabelsShowNameAndMaximum)
 {
-    TForm1 w;
-    w.Label6->setText(QStringLiteral("P1"));
-    w.Label7->setText(QStringLiteral("12,5"));
-    emit w.Label6->clicked();
-    emit w.Label31->clicked();
+    wb::MainWindow w;
+    w.fiveSchedulesPage()->Label6->setText(QStringLiteral("P1"));
+    w.fiveSchedulesPage()->Label7->setText(QStringLiteral("12,5"));
+    emit w.fiveSchedulesPage()->Label6->clicked();
+    emit w.fiveSchedulesPage()->Label31->clicked();
     ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(dialogs.messages[0], QStringLiteral("P1\n\rP1 max = 12,5"));
     EXPECT_EQ(dialogs.messages[1], QStringLiteral("\n\r max = "));
-    w.g5abort();
-    EXPECT_TRUE(w.Label6->text().isEmpty());
-    EXPECT_TRUE(w.Label7->text().isEmpty());
+    w.fiveSchedulesPage()->clearLabels();
+    EXPECT_TRUE(w.fiveSchedulesPage()->Label6->text().isEmpty());
+    EXPECT_TRUE(w.fiveSchedulesPage()->Label7->text().isEmpty());
 }
 
 // ------------------------------------------------------------------ about, exit
 
 TEST_F(MainWindow, AboutBoxAndExit)
 {
-    TForm1 w;
+    wb::MainWindow w;
     ASSERT_NE(w.AboutBox, nullptr);
     EXPECT_EQ(w.AboutBox->size(), QSize(800, 270));
-    QList<QDialog*> shown;
-    wb::setModalRunner([&shown](QDialog* d) {
-        shown.append(d);
-        d->show();
-        return 0;
-    });
+    const QList<QDialog*>& shown = dialogs.modal;
     w.AboutAction->trigger();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], w.AboutBox);

@@ -1,12 +1,18 @@
 // The options dialog: designed states, reading the settings at first show and
 // their effects on the main window, writing them at closing, the mirrored
 // "Fat portait" boxes, and switching the interface language.
-#include "Main.h"
-#include "Options.h"
-#include "Unit5.h"
+#include "MainWindow.h"
+#include "DataBasePage.h"
+#include "DataGrid.h"
+#include "FiveSchedulesPage.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
+#include "OptionsDialog.h"
+#include "ManagementWindow.h"
 #include "chart.h"
 #include "error.h"
-#include "fake_dialogs.h"
+#include "fake_desktop.h"
 #include "test_options_support.h"
 #include "textfile.h"
 
@@ -62,9 +68,9 @@ class OptionsTest : public ::testing::Test {
 protected:
     StoreScope store;
     ProgramScope program;
-    kor::FakeDialogs dialogs;
-    wb::TForm1 main;
-    wb::TForm4& o = *main.Form4;
+    kor::FakeDesktop& dialogs = program;
+    wb::MainWindow main;
+    wb::OptionsDialog& o = *main.Form4;
 };
 
 }  // namespace
@@ -123,7 +129,7 @@ TEST_F(OptionsTest, DialogIsAsDesigned)
 
 TEST_F(OptionsTest, FirstRunWithoutTheStoreKeepsTheDesignAndCreatesNothing)
 {
-    o.razm();
+    o.readSettings();
     EXPECT_FALSE(o.RadioButton3->isEnabled());
     EXPECT_FALSE(o.RadioButton4->isEnabled());
     EXPECT_TRUE(main.languageCode.isEmpty());
@@ -140,78 +146,78 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
     struct Case {
         const char* what;
         Values changes;
-        std::function<void(wb::TForm1&, wb::TForm4&)> check;
+        std::function<void(wb::MainWindow&, wb::OptionsDialog&)> check;
     };
     const Case cases[] = {
-        {"designed", {}, [](wb::TForm1& m, wb::TForm4& dialog) {
+        {"designed", {}, [](wb::MainWindow& m, wb::OptionsDialog& dialog) {
              EXPECT_FALSE(m.ToolBar1->isHidden());
-             EXPECT_TRUE(m.Chart1->legendVisible());
-             EXPECT_EQ(width(m.Chart1, 5), 1);
+             EXPECT_TRUE(m.schedulePage()->Chart1->legendVisible());
+             EXPECT_EQ(width(m.schedulePage()->Chart1, 5), 1);
              EXPECT_TRUE(dialog.RadioButton3->isEnabled());
          }},
-        {"HT = 1", {{"HT", 1}}, [](wb::TForm1& m, wb::TForm4& dialog) {
+        {"HT = 1", {{"HT", 1}}, [](wb::MainWindow& m, wb::OptionsDialog& dialog) {
              EXPECT_TRUE(m.ToolBar1->isHidden());
              EXPECT_TRUE(dialog.CheckBox3->isChecked());
          }},
         {"fat schedule lines", {{"GraphLineTypeThin", 0}, {"GraphLineTypeFat", 1}},
-         [](wb::TForm1& m, wb::TForm4& dialog) {
-             for (int i = 0; i < 6; ++i) EXPECT_EQ(width(m.Chart1, i), 2) << i;
+         [](wb::MainWindow& m, wb::OptionsDialog& dialog) {
+             for (int i = 0; i < 6; ++i) EXPECT_EQ(width(m.schedulePage()->Chart1, i), 2) << i;
              EXPECT_TRUE(dialog.RadioButton2->isChecked());
              EXPECT_FALSE(dialog.RadioButton1->isChecked());
          }},
-        {"5GRGraphsProperties = 0", {{"5GRGraphsProperties", 0}}, [](wb::TForm1& m, wb::TForm4&) {
-             EXPECT_EQ(m.fiveChartsOffset, 139);
-             for (kor::Chart* c : m.fiveCharts()) EXPECT_EQ(c->x(), 139);
+        {"5GRGraphsProperties = 0", {{"5GRGraphsProperties", 0}}, [](wb::MainWindow& m, wb::OptionsDialog&) {
+             EXPECT_EQ(m.fiveSchedulesPage()->fiveChartsLeft(), 139);
+             for (kor::Chart* c : m.fiveSchedulesPage()->fiveCharts()) EXPECT_EQ(c->x(), 139);
          }},
-        {"PPLineTypeFat = 1", {{"PPLineTypeThin", 0}, {"PPLineTypeFat", 1}}, [](wb::TForm1& m, wb::TForm4& dialog) {
-             EXPECT_EQ(width(m.Chart2, 0), 2);
-             EXPECT_TRUE(m.CheckBox4->isChecked());
-             m.CheckBox4->setChecked(false);  // unchecking the tab's box selects Thin
+        {"PPLineTypeFat = 1", {{"PPLineTypeThin", 0}, {"PPLineTypeFat", 1}}, [](wb::MainWindow& m, wb::OptionsDialog& dialog) {
+             EXPECT_EQ(width(m.phasePage()->Chart2, 0), 2);
+             EXPECT_TRUE(m.phasePage()->CheckBox4->isChecked());
+             m.phasePage()->CheckBox4->setChecked(false);  // unchecking the tab's box selects Thin
              EXPECT_TRUE(dialog.RadioButton5->isChecked());
-             EXPECT_EQ(width(m.Chart2, 0), 1);
+             EXPECT_EQ(width(m.phasePage()->Chart2, 0), 1);
          }},
-        {"PPLegend spelt as stored", {{"PPLegend", 1}, {"PPPLEGEND", 1}}, [](wb::TForm1& m, wb::TForm4& dialog) {
+        {"PPLegend spelt as stored", {{"PPLegend", 1}, {"PPPLEGEND", 1}}, [](wb::MainWindow& m, wb::OptionsDialog& dialog) {
              EXPECT_TRUE(dialog.CheckBox4->isChecked());
-             EXPECT_TRUE(m.Chart2->legendVisible());
-             EXPECT_TRUE(m.Chart3->legendVisible());
+             EXPECT_TRUE(m.phasePage()->Chart2->legendVisible());
+             EXPECT_TRUE(m.pseudoPhasePage()->Chart3->legendVisible());
          }},
         {"second portrait charts, no time, 3D, no legend",
          {{"PP2GS", 1}, {"PPP2GS", 1}, {"5GRTimeShow", 0}, {"Graph3D", 1}, {"GraphLegend", 0}},
-         [](wb::TForm1& m, wb::TForm4&) {
-             EXPECT_FALSE(m.Chart9->isHidden());
-             EXPECT_FALSE(m.GroupBox10->isHidden());
-             EXPECT_FALSE(m.Chart10->isHidden());
-             EXPECT_FALSE(m.GroupBox11->isHidden());
-             EXPECT_TRUE(m.Label20->isHidden());
-             EXPECT_TRUE(m.Chart1->view3D());
-             EXPECT_FALSE(m.Chart1->legendVisible());
+         [](wb::MainWindow& m, wb::OptionsDialog&) {
+             EXPECT_FALSE(m.phasePage()->Chart9->isHidden());
+             EXPECT_FALSE(m.phasePage()->GroupBox10->isHidden());
+             EXPECT_FALSE(m.pseudoPhasePage()->Chart10->isHidden());
+             EXPECT_FALSE(m.pseudoPhasePage()->GroupBox11->isHidden());
+             EXPECT_TRUE(m.fiveSchedulesPage()->Label20->isHidden());
+             EXPECT_TRUE(m.schedulePage()->Chart1->view3D());
+             EXPECT_FALSE(m.schedulePage()->Chart1->legendVisible());
          }},
         {"fat five schedules and pseudo-phase", {{"5GraphsLineTypeThin", 0}, {"5GraphsLineTypeFat", 1},
                                                  {"PPPLineTypeThin", 0}, {"PPPLineTypeFat", 1}},
-         [](wb::TForm1& m, wb::TForm4&) {
+         [](wb::MainWindow& m, wb::OptionsDialog&) {
              int k = 0;
-             for (kor::Chart* c : m.fiveCharts()) {
+             for (kor::Chart* c : m.fiveSchedulesPage()->fiveCharts()) {
                  EXPECT_EQ(width(c, k), 2) << k;
                  ++k;
              }
-             EXPECT_EQ(width(m.Chart4, 1), 1);  // only series k of the k-th chart
-             EXPECT_EQ(width(m.Chart3, 0), 2);
-             EXPECT_TRUE(m.CheckBox8->isChecked());
+             EXPECT_EQ(width(m.fiveSchedulesPage()->Chart4, 1), 1);  // only series k of the k-th chart
+             EXPECT_EQ(width(m.pseudoPhasePage()->Chart3, 0), 2);
+             EXPECT_TRUE(m.pseudoPhasePage()->CheckBox8->isChecked());
          }},
         {"a pair stored with neither chosen", {{"GraphLineTypeThin", 0}, {"GraphLineTypeFat", 0}},
-         [](wb::TForm1& m, wb::TForm4& dialog) {
+         [](wb::MainWindow& m, wb::OptionsDialog& dialog) {
              EXPECT_FALSE(dialog.RadioButton1->isChecked());
              EXPECT_FALSE(dialog.RadioButton2->isChecked());
-             EXPECT_EQ(width(m.Chart1, 0), 1);
+             EXPECT_EQ(width(m.schedulePage()->Chart1, 0), 1);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StoreScope scope;
         scope.create(with(designedValues(), c.changes));
-        kor::FakeDialogs d;
-        wb::TForm1 m;
-        m.Form4->razm();
+        kor::FakeDesktop d;
+        wb::MainWindow m;
+        m.Form4->readSettings();
         c.check(m, *m.Form4);
         EXPECT_TRUE(d.errors.isEmpty());
     }
@@ -234,13 +240,13 @@ TEST_F(OptionsTest, AMissingOrDamagedValueStopsTheReadingThere)
         StoreScope scope;
         scope.create(c.values);
         scope.set({{"PPPLegend", 1}, {"PP2GS", 1}});
-        wb::TForm1 m;
-        EXPECT_THROW(m.Form4->razm(), kor::Error);
+        wb::MainWindow m;
+        EXPECT_THROW(m.Form4->readSettings(), kor::Error);
         EXPECT_TRUE(m.ToolBar1->isHidden());  // read before the bad value
-        EXPECT_TRUE(m.Chart1->view3D());
+        EXPECT_TRUE(m.schedulePage()->Chart1->view3D());
         EXPECT_FALSE(m.Form4->CheckBox5->isChecked());  // after it: as designed
         EXPECT_FALSE(m.Form4->CheckBox8->isChecked());
-        EXPECT_TRUE(m.Chart9->isHidden());
+        EXPECT_TRUE(m.phasePage()->Chart9->isHidden());
     }
 }
 
@@ -265,27 +271,27 @@ TEST_F(OptionsTest, ClosingWritesEveryChoiceAsOneOrZeroButNotTheLanguage)
 
 TEST_F(OptionsTest, ThinFatChoicesAndFatPortraitBoxesMirrorWithoutLooping)
 {
-    QSignalSpy boxSpy(main.CheckBox4, &QCheckBox::toggled);
+    QSignalSpy boxSpy(main.phasePage()->CheckBox4, &QCheckBox::toggled);
     QSignalSpy fatSpy(o.RadioButton6, &QRadioButton::toggled);
     o.RadioButton6->setChecked(true);
-    EXPECT_TRUE(main.CheckBox4->isChecked());
-    EXPECT_EQ(width(main.Chart2, 0), 2);
+    EXPECT_TRUE(main.phasePage()->CheckBox4->isChecked());
+    EXPECT_EQ(width(main.phasePage()->Chart2, 0), 2);
     EXPECT_EQ(boxSpy.count(), 1);
     EXPECT_EQ(fatSpy.count(), 1);
-    main.CheckBox4->setChecked(false);
+    main.phasePage()->CheckBox4->setChecked(false);
     EXPECT_TRUE(o.RadioButton5->isChecked());
-    EXPECT_EQ(width(main.Chart2, 0), 1);
+    EXPECT_EQ(width(main.phasePage()->Chart2, 0), 1);
     EXPECT_EQ(boxSpy.count(), 2);
     EXPECT_EQ(fatSpy.count(), 2);
-    main.CheckBox8->setChecked(true);
+    main.pseudoPhasePage()->CheckBox8->setChecked(true);
     EXPECT_TRUE(o.RadioButton8->isChecked());
-    EXPECT_EQ(width(main.Chart3, 0), 2);
+    EXPECT_EQ(width(main.pseudoPhasePage()->Chart3, 0), 2);
 }
 
 TEST_F(OptionsTest, SwitchingTheLanguageStoresItAtOnceAndSetsTheTexts)
 {
     store.create(with(designedValues(), {{"Languages", "Eng"}}));
-    o.razm();
+    o.readSettings();
     EXPECT_EQ(main.languageCode, QStringLiteral("Eng"));
     o.show();
     QTest::mouseClick(o.RadioButton4, Qt::LeftButton);
@@ -322,7 +328,7 @@ TEST_F(OptionsTest, SwitchingTheLanguageStoresItAtOnceAndSetsTheTexts)
 TEST_F(OptionsTest, WithoutAStoredLanguageTheChoiceChangesNothing)
 {
     store.create(designedValues());
-    o.razm();
+    o.readSettings();
     EXPECT_TRUE(main.languageCode.isEmpty());
     EXPECT_TRUE(o.RadioButton3->isEnabled());
     EXPECT_TRUE(o.RadioButton4->isEnabled());
@@ -336,7 +342,7 @@ TEST_F(OptionsTest, WithoutAStoredLanguageTheChoiceChangesNothing)
 TEST_F(OptionsTest, AMissingLanguageFileWhileSwitchingChangesNoText)
 {
     store.create(with(designedValues(), {{"Languages", "Eng"}}));
-    o.razm();
+    o.readSettings();
     QFile::remove(program.file(QStringLiteral("Languages/Rus.ln")));
     o.show();
     QTest::mouseClick(o.RadioButton4, Qt::LeftButton);
@@ -354,7 +360,7 @@ TEST_F(OptionsTest, AShortLanguageFileStopsAtItsFirstMissingLine)
     lines = lines.mid(0, 40);
     kor::writeTextLines(program.file(QStringLiteral("Languages/Rus.ln")), lines);
     main.createManagementWindow();
-    EXPECT_THROW(o.landvibor(QStringLiteral("Rus")), kor::Error);
+    EXPECT_THROW(o.applyLanguage(QStringLiteral("Rus")), kor::Error);
     EXPECT_EQ(main.Form5->Button5->text(), QStringLiteral("Выход"));  // line 19: set before
     EXPECT_EQ(o.windowTitle(), QStringLiteral("Настройки"));           // line 20: set before
     EXPECT_EQ(o.GroupBox8->title(), QStringLiteral("General"));        // line 34: after line 45 failed

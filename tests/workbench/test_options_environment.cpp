@@ -1,7 +1,8 @@
 // Every test of this folder runs with the workbench's own modal windows shown
 // without blocking: the main window's first show may open the management
-// window, and a real exec() would wait for a user who is not there.
-#include "Modal.h"
+// window, and a real exec() would wait for a user who is not there. A test
+// that installs a desktop of its own (kor::FakeDesktop) shows them so too.
+#include "desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,20 @@
 
 namespace {
 
-void nonBlocking()
-{
-    wb::setModalRunner([](QDialog* d) {
-        d->show();
+class NonBlockingDesktop : public kor::Desktop {
+public:
+    int runModal(QDialog* d) override
+    {
+        if (d) d->show();
         return int(QDialog::Rejected);
-    });
-}
+    }
+};
+
+NonBlockingDesktop g_nonBlocking;
 
 class NonBlockingModalWindows : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { nonBlocking(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { nonBlocking(); }
+    void OnTestStart(const ::testing::TestInfo&) override { kor::setDesktop(&g_nonBlocking); }
+    void OnTestEnd(const ::testing::TestInfo&) override { kor::setDesktop(&g_nonBlocking); }
 };
 
 const bool registered = [] {

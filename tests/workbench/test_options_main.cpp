@@ -1,12 +1,17 @@
 // The options, languages, management window, help, tools, pictures and
 // printing as the user meets them in the main window: first show, closing,
 // the tool bar and menu commands.
-#include "Main.h"
-#include "MainTools.h"
-#include "Modal.h"
-#include "Options.h"
-#include "Unit5.h"
-#include "fake_dialogs.h"
+#include "MainWindow.h"
+#include "DataBasePage.h"
+#include "DataGrid.h"
+#include "FiveSchedulesPage.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
+#include "ProgramFiles.h"
+#include "OptionsDialog.h"
+#include "ManagementWindow.h"
+#include "fake_desktop.h"
 #include "splash.h"
 #include "test_options_support.h"
 #include "test_util.h"
@@ -21,7 +26,7 @@
 #include <QTest>
 #include <QToolBar>
 
-using wb::TForm1;
+using wb::MainWindow;
 using wbtest::ProgramScope;
 using wbtest::StoreScope;
 
@@ -54,7 +59,7 @@ Values allValues(const Values& changes = {})
 
 // Shows the main window and lets its first show finish (the management window
 // comes up once the main window is on screen).
-void showMain(TForm1& w)
+void showMain(MainWindow& w)
 {
     w.show();
     QCoreApplication::processEvents();
@@ -64,16 +69,11 @@ class Workbench : public ::testing::Test {
 protected:
     StoreScope store;
     ProgramScope program;
-    kor::FakeDialogs dialogs;
-    QList<QDialog*> modal;
+    kor::FakeDesktop& dialogs = program;
+    QList<QDialog*>& modal = program.modal;
 
     void SetUp() override
     {
-        wb::setModalRunner([this](QDialog* d) {
-            modal.append(d);
-            d->show();
-            return int(QDialog::Rejected);
-        });
         program.put(kEngHelp);
         program.put(kRusHelp);
     }
@@ -86,7 +86,7 @@ protected:
 TEST_F(Workbench, FirstRunWithoutTheStore)
 {
     {
-        TForm1 w;
+        MainWindow w;
         w.resize(934, 657);
         showMain(w);
         ASSERT_NE(w.Form4, nullptr);
@@ -121,7 +121,7 @@ TEST_F(Workbench, TheManagementWindowAtStartOnlyWithoutAFileAndWhenWanted)
         StoreScope s;
         s.create(allValues({{"ScreenForm", c.screenForm}}));
         modal.clear();
-        TForm1 w(c.args);
+        MainWindow w(c.args);
         showMain(w);
         EXPECT_EQ(modal.size(), c.shown ? 1 : 0);
     }
@@ -129,27 +129,27 @@ TEST_F(Workbench, TheManagementWindowAtStartOnlyWithoutAFileAndWhenWanted)
 
 TEST_F(Workbench, HiddenToolBarAtStartGivesTheChartsItsRoom)
 {
-    TForm1 plain({QStringLiteral("-")});
+    MainWindow plain({QStringLiteral("-")});
     plain.resize(934, 657);
     showMain(plain);
     const int withBar = plain.pageSize().height();
     store.create(allValues({{"HT", 1}}));
-    TForm1 w({QStringLiteral("-")});
+    MainWindow w({QStringLiteral("-")});
     w.resize(934, 657);
     showMain(w);
     EXPECT_TRUE(w.ToolBar1->isHidden());
     EXPECT_GE(w.pageSize().height() - withBar, 38);
-    EXPECT_EQ(w.Chart1->height(), w.pageSize().height());
+    EXPECT_EQ(w.schedulePage()->Chart1->height(), w.pageSize().height());
 }
 
 TEST_F(Workbench, FiveChartsStartAt139WhenStoredSo)
 {
     store.create(allValues({{"5GRGraphsProperties", 0}}));
-    TForm1 w({QStringLiteral("-")});
+    MainWindow w({QStringLiteral("-")});
     w.resize(934, 657);
     showMain(w);
-    EXPECT_EQ(w.fiveChartsOffset, 139);
-    for (kor::Chart* c : w.fiveCharts()) {
+    EXPECT_EQ(w.fiveSchedulesPage()->fiveChartsLeft(), 139);
+    for (kor::Chart* c : w.fiveSchedulesPage()->fiveCharts()) {
         EXPECT_EQ(c->x(), 139);
         EXPECT_EQ(c->width(), w.pageSize().width() - 139);
     }
@@ -160,7 +160,7 @@ TEST_F(Workbench, ClosingWritesTheOptionsAndTheManagementExitDoesNot)
     store.create(allValues());
     const QByteArray before = StoreScope::bytes();
     {
-        TForm1 w;
+        MainWindow w;
         showMain(w);
         w.Form4->CheckBox3->setChecked(true);
         w.Form4->RadioButton6->setChecked(true);
@@ -170,7 +170,7 @@ TEST_F(Workbench, ClosingWritesTheOptionsAndTheManagementExitDoesNot)
     }  // the program ends without closing the main window
     EXPECT_EQ(StoreScope::bytes(), before);
     {
-        TForm1 w;
+        MainWindow w;
         showMain(w);
         EXPECT_FALSE(w.Form4->CheckBox3->isChecked());  // the options as they were
         w.Form4->CheckBox3->setChecked(true);
@@ -182,12 +182,12 @@ TEST_F(Workbench, ClosingWritesTheOptionsAndTheManagementExitDoesNot)
 TEST_F(Workbench, ABadStoredValueIsShownAndSkipsTheRestOfTheFirstShow)
 {
     store.create(allValues({{"Languages", "Rus"}, {"5GRTimeShow", "x"}, {"HT", 1}}));
-    TForm1 w;
+    MainWindow w;
     showMain(w);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("5GRTimeShow"))) << dialogs.errors[0].toStdString();
     EXPECT_TRUE(w.ToolBar1->isHidden());                         // read before it
-    EXPECT_EQ(w.consGraph->text(), QStringLiteral("Construct"));  // no language
+    EXPECT_EQ(w.schedulePage()->consGraph->text(), QStringLiteral("Construct"));  // no language
     EXPECT_TRUE(modal.isEmpty());                                 // no management window
 }
 
@@ -196,7 +196,7 @@ TEST_F(Workbench, ABadStoredValueIsShownAndSkipsTheRestOfTheFirstShow)
 TEST_F(Workbench, RussianAtStartSetsEveryTextOfTheTable)
 {
     store.create(allValues({{"Languages", "Rus"}}));
-    TForm1 w;
+    MainWindow w;
     showMain(w);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     EXPECT_EQ(w.languageCode, QStringLiteral("Rus"));
@@ -206,14 +206,14 @@ TEST_F(Workbench, RussianAtStartSetsEveryTextOfTheTable)
         wb::applyLanguage(wb::LanguageFile::load(QStringLiteral("Rus")), w.Form4->languageWindows());
     EXPECT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
     // One of each kind of text.
-    EXPECT_EQ(w.consGraph->text(), QStringLiteral("Построить"));
-    EXPECT_EQ(w.Button9->text(), QStringLiteral("Построить"));
-    EXPECT_EQ(w.File1->title(), QStringLiteral("Файл"));
+    EXPECT_EQ(w.schedulePage()->consGraph->text(), QStringLiteral("Построить"));
+    EXPECT_EQ(w.fiveSchedulesPage()->Button9->text(), QStringLiteral("Построить"));
+    EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("File1"))->title(), QStringLiteral("Файл"));
     EXPECT_EQ(w.PageControl1->tabText(4), QStringLiteral("5 графиков"));
     EXPECT_EQ(w.OpenAction->toolTip(), QStringLiteral("Открыть базу данных"));
-    EXPECT_EQ(w.Open1->text(), QStringLiteral("&Открыть базу данных"));
+    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("Open1"))->text(), QStringLiteral("&Открыть базу данных"));
     EXPECT_EQ(w.SSAction->text(), QStringLiteral("Пауза"));
-    EXPECT_EQ(w.CheckBox3->text(), QStringLiteral("Аним."));  // copy of a copy
+    EXPECT_EQ(w.pseudoPhasePage()->CheckBox3->text(), QStringLiteral("Аним."));  // copy of a copy
     EXPECT_EQ(w.AboutBox->windowTitle(), QStringLiteral("О программе"));
     EXPECT_EQ(w.Form5->windowTitle(), QStringLiteral("Окно управления"));
     EXPECT_EQ(w.Form5->Button5->text(), QStringLiteral("Выход"));
@@ -221,7 +221,7 @@ TEST_F(Workbench, RussianAtStartSetsEveryTextOfTheTable)
     EXPECT_EQ(w.dialogTitle(QStringLiteral("SaveDialog1")), QStringLiteral("Сохранить"));
     EXPECT_EQ(w.dialogTitle(QStringLiteral("OpenDialog1")), QStringLiteral("Открыть"));
     // Texts no entry sets keep their English.
-    EXPECT_EQ(w.Converter1->text(), QStringLiteral("KORVANE converter"));
+    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("Converter1"))->text(), QStringLiteral("KORVANE converter"));
     EXPECT_EQ(w.Form5->Button7->text(), QStringLiteral("KORVANE system help"));
     // The open dialog carries the language's title.
     w.OpenAction->trigger();
@@ -233,17 +233,17 @@ TEST_F(Workbench, AMissingRussianFileAtStartLeavesEnglishAndNoManagementWindow)
 {
     store.create(allValues({{"Languages", "Rus"}}));
     QFile::remove(program.file(QStringLiteral("Languages/Rus.ln")));
-    TForm1 w;
+    MainWindow w;
     showMain(w);
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(w.consGraph->text(), QStringLiteral("Construct"));
+    EXPECT_EQ(w.schedulePage()->consGraph->text(), QStringLiteral("Construct"));
     EXPECT_EQ(w.languageCode, QStringLiteral("Rus"));
     EXPECT_TRUE(modal.isEmpty());
 }
 
 TEST_F(Workbench, TheLanguageGroupFollowsConstructionsAndOpenDataBase)
 {
-    TForm1 w({QStringLiteral("-")});
+    MainWindow w({QStringLiteral("-")});
     showMain(w);
     w.setLanguageGroupEnabled(false);
     EXPECT_FALSE(w.Form4->GroupBox3->isEnabled());
@@ -259,7 +259,7 @@ TEST_F(Workbench, TheLanguageGroupFollowsConstructionsAndOpenDataBase)
 TEST_F(Workbench, HelpOpensThePageOfTheInterfaceLanguage)
 {
     store.create(allValues({{"Languages", "Eng"}}));
-    TForm1 w({QStringLiteral("-")});
+    MainWindow w({QStringLiteral("-")});
     showMain(w);
     w.HelpAction->trigger();
     w.Form5->Button7->click();
@@ -269,7 +269,7 @@ TEST_F(Workbench, HelpOpensThePageOfTheInterfaceLanguage)
 
     w.Form4->show();
     w.Form4->RadioButton4->click();  // Russian
-    ASSERT_EQ(w.consGraph->text(), QStringLiteral("Построить"));
+    ASSERT_EQ(w.schedulePage()->consGraph->text(), QStringLiteral("Построить"));
     w.HelpAction->trigger();
     w.Form5->Button7->click();
     ASSERT_EQ(program.urls.size(), 4);
@@ -284,14 +284,14 @@ TEST_F(Workbench, HelpOpensThePageOfTheInterfaceLanguage)
 
 TEST_F(Workbench, TheToolsStartTheProgramsBesideTheWorkbench)
 {
-    TForm1 w({QStringLiteral("-")});
-    w.Converter1->trigger();
-    w.Curvestudio1->trigger();
+    MainWindow w({QStringLiteral("-")});
+    w.findChild<QAction*>(QStringLiteral("Converter1"))->trigger();
+    w.findChild<QAction*>(QStringLiteral("Curvestudio1"))->trigger();
     EXPECT_TRUE(program.programs.isEmpty());  // neither is there
     program.put(QStringLiteral("KORVANE_converter"));
     program.put(QStringLiteral("Curve_studio"));
-    w.Converter1->trigger();
-    w.Curvestudio1->trigger();
+    w.findChild<QAction*>(QStringLiteral("Converter1"))->trigger();
+    w.findChild<QAction*>(QStringLiteral("Curvestudio1"))->trigger();
     EXPECT_EQ(program.programs, QStringList({program.file(QStringLiteral("KORVANE_converter")),
                                              program.file(QStringLiteral("Curve_studio"))}));
 }
@@ -300,9 +300,9 @@ TEST_F(Workbench, TheToolsStartTheProgramsBesideTheWorkbench)
 
 TEST_F(Workbench, ManagementWindowIsAsDesignedAndLeadsToTheTabs)
 {
-    TForm1 w({QStringLiteral("-")});
+    MainWindow w({QStringLiteral("-")});
     showMain(w);
-    wb::TForm5& m = *w.Form5;
+    wb::ManagementWindow& m = *w.Form5;
     EXPECT_EQ(m.size(), QSize(840, 339));
     EXPECT_EQ(m.minimumSize(), m.maximumSize());
     EXPECT_EQ(m.windowTitle(), QStringLiteral("Management window"));
@@ -344,13 +344,13 @@ TEST_F(Workbench, OpenDataBaseFromTheManagementWindowKeepsItOpen)
 {
     QTemporaryDir dir;
     const QString kvb = kor::test::writeTemp(dir, QStringLiteral("a.kvb"), "2\r\n3\r\nA\r\n1\r\n2\r\nB\r\n3\r\n4\r\n");
-    TForm1 w;
+    MainWindow w;
     showMain(w);
     ASSERT_TRUE(w.Form5->isVisible());
     dialogs.answerFile(kvb, 2);
     QTest::mouseClick(w.Form5->Button1, Qt::LeftButton);
     EXPECT_TRUE(w.dataBaseLoaded);
-    EXPECT_EQ(w.ComboBox1->count(), 2);
+    EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 2);
     EXPECT_TRUE(w.Form5->isVisible());
     QTest::mouseClick(w.Form5->Button2, Qt::LeftButton);
     EXPECT_EQ(w.PageControl1->currentIndex(), 1);
@@ -361,10 +361,10 @@ TEST_F(Workbench, OpenDataBaseFromTheManagementWindowKeepsItOpen)
 
 TEST_F(Workbench, OptionsActionShowsTheOneDialogOverTheMainWindow)
 {
-    TForm1 w({QStringLiteral("-")});
+    MainWindow w({QStringLiteral("-")});
     w.resize(934, 657);
     showMain(w);
-    wb::TForm4* first = w.Form4;
+    wb::OptionsDialog* first = w.Form4;
     w.OptionsAction->trigger();
     w.OptionsAction->trigger();
     ASSERT_EQ(modal.size(), 2);
@@ -391,7 +391,7 @@ TEST_F(Workbench, ChartPicturesGetTheirSuffixesOnTheirTabsOnly)
         {0, QString()},
         {4, QString()},
     };
-    TForm1 w({QStringLiteral("-")});
+    MainWindow w({QStringLiteral("-")});
     w.resize(934, 657);
     showMain(w);
     for (const Case& c : cases) {
@@ -432,13 +432,13 @@ TEST_F(Workbench, PrintingGoesLandscapeToTheDefaultPrinterOnChartTabsOnly)
 {
     QTemporaryDir out;
     int made = 0;
-    wb::platform().defaultPrinter = [&]() -> std::unique_ptr<QPrinter> {
+    dialogs.printer = [&]() -> std::unique_ptr<QPrinter> {
         auto p = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
         p->setOutputFormat(QPrinter::PdfFormat);
         p->setOutputFileName(out.filePath(QStringLiteral("page%1.pdf").arg(made++)));
         return p;
     };
-    TForm1 w({QStringLiteral("-")});
+    MainWindow w({QStringLiteral("-")});
     w.resize(934, 657);
     showMain(w);
     for (int tab : {0, 4}) {
@@ -461,7 +461,7 @@ TEST_F(Workbench, PrintingGoesLandscapeToTheDefaultPrinterOnChartTabsOnly)
     }
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
 
-    wb::platform().defaultPrinter = [] { return std::unique_ptr<QPrinter>(); };
+    dialogs.printer = [] { return std::unique_ptr<QPrinter>(); };
     w.PrintAction->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("printer"))) << dialogs.errors[0].toStdString();
@@ -474,7 +474,7 @@ TEST_F(Workbench, RussianTextsFitWhereTheEnglishOnesDo)
     // What each target's text needs and has, in pixels, for one language.
     const auto measure = [](const char* code) {
         QMap<QString, QPair<int, int>> out;
-        TForm1 w({QStringLiteral("-")});
+        MainWindow w({QStringLiteral("-")});
         w.resize(934, 657);
         w.createManagementWindow();
         showMain(w);

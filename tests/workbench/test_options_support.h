@@ -3,8 +3,8 @@
 // store made and removed per test (inside the temporary home of the test
 // main), and a program folder of its own with the language files, where the
 // desktop calls are recorded instead of made.
-#include "MainTools.h"
 #include "Settings.h"
+#include "fake_desktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,24 +76,19 @@ private:
     }
 };
 
-// A program folder with Languages/ copied from the sources; the desktop calls
-// recorded.
-class ProgramScope {
+// The desktop of a test with a program folder of its own, holding
+// Languages/ copied from the sources; the desktop calls recorded.
+class ProgramScope : public kor::FakeDesktop {
 public:
     ProgramScope()
     {
-        const QString folder = dir.path();
-        wb::platform().programFolder = [folder] { return folder; };
-        wb::platform().openUrl = [this](const QUrl& u) { urls.append(u); };
-        wb::platform().startProgram = [this](const QString& p) { programs.append(p); };
-        wb::platform().endProgram = [this] { ++ends; };
+        folder = dir.path();
         QDir().mkpath(folder + QStringLiteral("/Languages"));
         for (const char* code : {"Eng", "Rus"}) {
             const QString name = QStringLiteral("/Languages/%1.ln").arg(QLatin1String(code));
             QFile::copy(QStringLiteral(KORVANE_SOURCE_DIR "/resources") + name, folder + name);
         }
     }
-    ~ProgramScope() { wb::resetPlatform(); }
 
     QString file(const QString& relative) const { return dir.path() + QLatin1Char('/') + relative; }
     void put(const QString& relative, const QByteArray& bytes = "x") const
@@ -105,9 +100,6 @@ public:
     }
 
     QTemporaryDir dir;
-    QList<QUrl> urls;
-    QStringList programs;
-    int ends = 0;
 };
 
 }  // namespace wbtest

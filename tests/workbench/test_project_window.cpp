@@ -1,7 +1,13 @@
 // Project files through the main window: Save project, Save project as, Open
 // project and the replay, also of a project named on the command line.
-#include "Main.h"
-#include "fake_dialogs.h"
+#include "MainWindow.h"
+#include "DataBasePage.h"
+#include "DataGrid.h"
+#include "FiveSchedulesPage.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
+#include "fake_desktop.h"
 #include "project.h"
 #include "textfile.h"
 #include "test_util.h"
@@ -15,7 +21,7 @@
 
 using kor::test::readAll;
 using kor::test::writeTemp;
-using wb::TForm1;
+using wb::MainWindow;
 
 namespace {
 
@@ -45,10 +51,17 @@ QStringList projectText(const QStringList& counts, const QList<QList<int>>& slot
     QStringList out = counts;
     for (int i = 2; i < kor::kProjectHeaderLines; ++i) out.append(QStringLiteral("-1"));
     for (int s = 0; s < slotList.size(); ++s)
-        for (int k = 0; k < 4; ++k) out[2 + 4 * s + k] = QString::number(slotList[s][k]);
-    for (int k = 0; k < phase.size(); ++k) out[26 + k] = QString::number(phase[k]);
-    for (int k = 0; k < pseudo.size(); ++k) out[29 + k] = QString::number(pseudo[k]);
+        for (int k = 0; k < 4; ++k) out[kor::scheduleColumnLine(s) + k] = QString::number(slotList[s][k]);
+    for (int k = 0; k < phase.size(); ++k) out[kor::kProjectPhaseLine + k] = QString::number(phase[k]);
+    for (int k = 0; k < pseudo.size(); ++k) out[kor::kProjectPseudoPhaseLine + k] = QString::number(pseudo[k]);
     return out + cells;
+}
+
+// The schedule records as a saved project writes them, four lines each.
+QStringList scheduleLines(const wb::MainWindow& w)
+{
+    const int n = int(std::min<qsizetype>(w.records.schedules.size(), kor::kProjectSlots));
+    return kor::projectLines(w.dataTable, w.records).mid(kor::kProjectFirstSlotLine, kor::kProjectSlotLines * n);
 }
 
 // Three columns of twelve numbers, and the same cells as project lines.
@@ -65,87 +78,87 @@ struct Slot {
 
 class ProjectWindow : public ::testing::Test {
 protected:
-    kor::FakeDialogs dialogs;
+    kor::FakeDesktop dialogs;
     QTemporaryDir dir;
     kor::test::LocaleScope locale{kor::test::commaLocale()};
 
     QString file(const QString& name, const QByteArray& bytes) { return writeTemp(dir, name, bytes); }
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    void openDataBase(TForm1& w, const QByteArray& bytes)
+    void openDataBase(MainWindow& w, const QByteArray& bytes)
     {
         dialogs.answerFile(file(QStringLiteral("table.kvb"), bytes), 2);
         w.OpenAction->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     }
-    void openProject(TForm1& w, const QString& p)
+    void openProject(MainWindow& w, const QString& p)
     {
         dialogs.answerFile(p);
         w.OpenProjectAction->trigger();
     }
-    void saveAs(TForm1& w, const QString& p)
+    void saveAs(MainWindow& w, const QString& p)
     {
         dialogs.answerFile(p);
         w.SaveProjectasAction->trigger();
     }
 
     // The user's way to a schedule: set the tab's controls, press Construct.
-    static void schedule(TForm1& w, const Slot& s)
+    static void schedule(MainWindow& w, const Slot& s)
     {
-        (s.code == 1 ? w.RadioButton3 : s.code == 2 ? w.RadioButton1 : w.RadioButton2)->setChecked(true);
-        w.UpDown2->setPosition(s.degree);
-        w.CheckBox5->setChecked(s.derivative);
-        w.ComboBox1->setCurrentIndex(s.column);
-        w.consGraph->click();
+        (s.code == 1 ? w.schedulePage()->RadioButton3 : s.code == 2 ? w.schedulePage()->RadioButton1 : w.schedulePage()->RadioButton2)->setChecked(true);
+        w.schedulePage()->UpDown2->setPosition(s.degree);
+        w.schedulePage()->CheckBox5->setChecked(s.derivative);
+        w.schedulePage()->ComboBox1->setCurrentIndex(s.column);
+        w.schedulePage()->consGraph->click();
     }
-    static void phase(TForm1& w, int column, bool lsm, int degree)
+    static void phase(MainWindow& w, int column, bool lsm, int degree)
     {
-        (lsm ? w.RadioButton4 : w.RadioButton5)->setChecked(true);
-        w.UpDown3->setPosition(degree);
-        w.ComboBox2->setCurrentIndex(column);
-        w.Button5->click();
+        (lsm ? w.phasePage()->RadioButton4 : w.phasePage()->RadioButton5)->setChecked(true);
+        w.phasePage()->UpDown3->setPosition(degree);
+        w.phasePage()->ComboBox2->setCurrentIndex(column);
+        w.phasePage()->Button5->click();
     }
-    static void pseudo(TForm1& w, int x, int y, bool lsm, int degree)
+    static void pseudo(MainWindow& w, int x, int y, bool lsm, int degree)
     {
-        (lsm ? w.RadioButton6 : w.RadioButton7)->setChecked(true);
-        w.UpDown1->setPosition(degree);
-        w.ComboBox3->setCurrentIndex(x);
-        w.ComboBox4->setCurrentIndex(y);
-        w.Button6->click();
+        (lsm ? w.pseudoPhasePage()->RadioButton6 : w.pseudoPhasePage()->RadioButton7)->setChecked(true);
+        w.pseudoPhasePage()->UpDown1->setPosition(degree);
+        w.pseudoPhasePage()->ComboBox3->setCurrentIndex(x);
+        w.pseudoPhasePage()->ComboBox4->setCurrentIndex(y);
+        w.pseudoPhasePage()->Button6->click();
     }
-    static int pointsInUse(const TForm1& w)
+    static int pointsInUse(const MainWindow& w)
     {
         int slotList = 0;
-        for (int k = 0; k < 6; ++k) slotList += w.Chart1->series(k)->count() > 0;
+        for (int k = 0; k < 6; ++k) slotList += w.schedulePage()->Chart1->series(k)->count() > 0;
         return slotList;
     }
-    static QStringList titles(const TForm1& w)
+    static QStringList titles(const MainWindow& w)
     {
         QStringList out;
-        for (int k = 0; k < 6; ++k) out.append(w.Chart1->series(k)->title());
+        for (int k = 0; k < 6; ++k) out.append(w.schedulePage()->Chart1->series(k)->title());
         return out;
     }
     std::string errors() const { return dialogs.errors.join('\n').toStdString(); }
 };
 
 // The window state every opened project ends in.
-void expectOpened(const TForm1& w, const QString& p, int slotList)
+void expectOpened(const MainWindow& w, const QString& p, int slotList)
 {
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - ") + QFileInfo(p).fileName());
     EXPECT_EQ(w.projectFileName, p);
     EXPECT_TRUE(w.dataBaseLoaded);
     EXPECT_EQ(w.st.slotCounter, slotList);
-    EXPECT_EQ(w.consGraph->isEnabled(), slotList <= 5);
-    EXPECT_TRUE(w.Button5->isEnabled());
-    EXPECT_TRUE(w.Button6->isEnabled());
-    EXPECT_TRUE(w.Button9->isEnabled());
+    EXPECT_EQ(w.schedulePage()->consGraph->isEnabled(), slotList <= 5);
+    EXPECT_TRUE(w.phasePage()->Button5->isEnabled());
+    EXPECT_TRUE(w.pseudoPhasePage()->Button6->isEnabled());
+    EXPECT_TRUE(w.fiveSchedulesPage()->Button9->isEnabled());
     EXPECT_TRUE(w.SaveProjectasAction->isEnabled());
     EXPECT_FALSE(w.SaveProjectAction->isEnabled());
     EXPECT_FALSE(w.RedoAction->isEnabled());
-    EXPECT_FALSE(w.runActive());
+    EXPECT_FALSE(w.runs().active());
     // Drawn at once: no run goes on.
-    for (const QTimer* t : {w.Timer1, w.Timer2, w.Timer3}) EXPECT_FALSE(t->isActive());
-    for (const QCheckBox* c : {w.CheckBox1, w.CheckBox2, w.CheckBox3}) EXPECT_FALSE(c->isChecked());
+    for (const QTimer* t : {w.schedulePage()->Timer1, w.phasePage()->Timer2, w.pseudoPhasePage()->Timer3}) EXPECT_FALSE(t->isActive());
+    for (const QCheckBox* c : {w.schedulePage()->CheckBox1, w.phasePage()->CheckBox2, w.pseudoPhasePage()->CheckBox3}) EXPECT_FALSE(c->isChecked());
 }
 
 const QByteArray kTwoColumns = kvb({{"A", "1", "2"}, {"B", "3", "4"}}, 3);
@@ -163,7 +176,7 @@ QStringList exampleLines()
 
 TEST_F(ProjectWindow, OneRawScheduleSavesTheThirtyNineLineExample)
 {
-    TForm1 w;
+    MainWindow w;
     openDataBase(w, kTwoColumns);
     schedule(w, {1, 1, false, 7});
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
@@ -185,10 +198,10 @@ TEST_F(ProjectWindow, OneRawScheduleSavesTheThirtyNineLineExample)
 TEST_F(ProjectWindow, OpeningTheExampleReplaysOneScheduleAtOnce)
 {
     const QString p = file(QStringLiteral("example.kvp"), crlf(exampleLines()));
-    TForm1 w;
-    w.CheckBox1->setChecked(true);  // replayed constructions never animate
-    w.CheckBox2->setChecked(true);
-    w.CheckBox3->setChecked(true);
+    MainWindow w;
+    w.schedulePage()->CheckBox1->setChecked(true);  // replayed constructions never animate
+    w.phasePage()->CheckBox2->setChecked(true);
+    w.pseudoPhasePage()->CheckBox3->setChecked(true);
     openProject(w, p);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
     ASSERT_EQ(dialogs.fileRequests.size(), 1);
@@ -198,23 +211,23 @@ TEST_F(ProjectWindow, OpeningTheExampleReplaysOneScheduleAtOnce)
     expectOpened(w, p, 1);
     EXPECT_EQ(w.dataTable.colCount(), 2);
     EXPECT_EQ(w.dataTable.rowCount(), 3);
-    EXPECT_EQ(w.StringGrid1Model->index(2, 1).data().toString(), QStringLiteral("4"));
-    for (QComboBox* c : {w.ComboBox1, w.ComboBox2, w.ComboBox3, w.ComboBox4}) EXPECT_EQ(c->count(), 2);
-    EXPECT_EQ(w.ComboBox5->count(), 3);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->index(2, 1).data().toString(), QStringLiteral("4"));
+    for (QComboBox* c : {w.schedulePage()->ComboBox1, w.phasePage()->ComboBox2, w.pseudoPhasePage()->ComboBox3, w.pseudoPhasePage()->ComboBox4}) EXPECT_EQ(c->count(), 2);
+    EXPECT_EQ(w.fiveSchedulesPage()->ComboBox5->count(), 3);
     // One raw schedule of B in the first slot, both points drawn.
-    EXPECT_EQ(w.Chart1->series(0)->title(), QStringLiteral("B"));
-    ASSERT_EQ(w.Chart1->series(0)->count(), 2);
-    EXPECT_DOUBLE_EQ(w.Chart1->series(0)->x(1), 1.0);
+    EXPECT_EQ(w.schedulePage()->Chart1->series(0)->title(), QStringLiteral("B"));
+    ASSERT_EQ(w.schedulePage()->Chart1->series(0)->count(), 2);
+    EXPECT_DOUBLE_EQ(w.schedulePage()->Chart1->series(0)->x(1), 1.0);
     EXPECT_EQ(pointsInUse(w), 1);
-    EXPECT_EQ(w.st.project, QStringList({"1", "1", "0", "7"}));
+    EXPECT_EQ(scheduleLines(w), QStringList({"1", "1", "0", "7"}));
     // No portraits: the second column is offered and nothing is drawn.
-    EXPECT_EQ(w.ComboBox2->currentIndex(), 1);
-    EXPECT_EQ(w.ComboBox3->currentIndex(), 1);
-    EXPECT_EQ(w.ComboBox4->currentIndex(), 1);
-    EXPECT_EQ(w.Chart2->series(0)->count(), 0);
-    EXPECT_EQ(w.Chart3->series(0)->count(), 0);
-    EXPECT_FALSE(w.st.phase.present);
-    EXPECT_FALSE(w.st.pseudoPhase.present);
+    EXPECT_EQ(w.phasePage()->ComboBox2->currentIndex(), 1);
+    EXPECT_EQ(w.pseudoPhasePage()->ComboBox3->currentIndex(), 1);
+    EXPECT_EQ(w.pseudoPhasePage()->ComboBox4->currentIndex(), 1);
+    EXPECT_EQ(w.phasePage()->Chart2->series(0)->count(), 0);
+    EXPECT_EQ(w.pseudoPhasePage()->Chart3->series(0)->count(), 0);
+    EXPECT_FALSE(w.records.phase.present);
+    EXPECT_FALSE(w.records.pseudoPhase.present);
 
     // Saved again unchanged, it is the same file.
     const QString again = path(QStringLiteral("again.kvp"));
@@ -231,14 +244,14 @@ TEST_F(ProjectWindow, SixSchedulesAndBothPortraitsSurviveSaveOpenSave)
     QString first = path(QStringLiteral("first.kvp"));
     QStringList titlesMade;
     {
-        TForm1 w;
+        MainWindow w;
         openDataBase(w, kvb({kWave, kRamp, kSaw}, 13));
         for (const Slot& s : slotList) schedule(w, s);
         phase(w, 1, true, 4);
         pseudo(w, 0, 2, false, 6);
         ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
         ASSERT_EQ(w.st.slotCounter, 6);
-        ASSERT_FALSE(w.consGraph->isEnabled());
+        ASSERT_FALSE(w.schedulePage()->consGraph->isEnabled());
         titlesMade = titles(w);
         saveAs(w, first);
         ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
@@ -254,19 +267,19 @@ TEST_F(ProjectWindow, SixSchedulesAndBothPortraitsSurviveSaveOpenSave)
     EXPECT_EQ(lines.mid(2, 31), header);
     EXPECT_EQ(lines.mid(33), kWave + kRamp + kSaw);
 
-    TForm1 w;
+    MainWindow w;
     openProject(w, first);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
     expectOpened(w, first, 6);
     EXPECT_EQ(titles(w), titlesMade);
     EXPECT_EQ(pointsInUse(w), 6);
-    EXPECT_GT(w.Chart2->series(0)->count(), 0);
-    EXPECT_GT(w.Chart3->series(0)->count(), 0);
-    EXPECT_EQ(w.ComboBox2->currentIndex(), 1);
-    EXPECT_TRUE(w.RadioButton4->isChecked());
-    EXPECT_EQ(w.Label13->text(), QStringLiteral("4"));
-    EXPECT_TRUE(w.RadioButton7->isChecked());
-    EXPECT_EQ(w.ComboBox4->currentIndex(), 2);
+    EXPECT_GT(w.phasePage()->Chart2->series(0)->count(), 0);
+    EXPECT_GT(w.pseudoPhasePage()->Chart3->series(0)->count(), 0);
+    EXPECT_EQ(w.phasePage()->ComboBox2->currentIndex(), 1);
+    EXPECT_TRUE(w.phasePage()->RadioButton4->isChecked());
+    EXPECT_EQ(w.phasePage()->Label13->text(), QStringLiteral("4"));
+    EXPECT_TRUE(w.pseudoPhasePage()->RadioButton7->isChecked());
+    EXPECT_EQ(w.pseudoPhasePage()->ComboBox4->currentIndex(), 2);
 
     const QString second = path(QStringLiteral("second.kvp"));
     saveAs(w, second);
@@ -278,7 +291,7 @@ TEST_F(ProjectWindow, SixSchedulesAndBothPortraitsSurviveSaveOpenSave)
 
 TEST_F(ProjectWindow, SecondSaveWithoutANewConstructionIsUnavailable)
 {
-    TForm1 w;
+    MainWindow w;
     openDataBase(w, kTwoColumns);
     EXPECT_FALSE(w.SaveProjectAction->isEnabled());
     schedule(w, {1, 1, false, 7});
@@ -314,7 +327,7 @@ TEST_F(ProjectWindow, SecondSaveWithoutANewConstructionIsUnavailable)
 
 TEST_F(ProjectWindow, CancelledSaveKeepsSaveProjectAvailable)
 {
-    TForm1 w;
+    MainWindow w;
     openDataBase(w, kTwoColumns);
     schedule(w, {1, 1, false, 7});
     dialogs.cancelFile();
@@ -326,7 +339,7 @@ TEST_F(ProjectWindow, CancelledSaveKeepsSaveProjectAvailable)
 
 TEST_F(ProjectWindow, FailedSaveKeepsTheOldFileAndShowsTheError)
 {
-    TForm1 w;
+    MainWindow w;
     openDataBase(w, kTwoColumns);
     schedule(w, {1, 1, false, 7});
     const QString good = path(QStringLiteral("good.kvp"));
@@ -358,17 +371,17 @@ TEST_F(ProjectWindow, FailedSaveKeepsTheOldFileAndShowsTheError)
 
 TEST_F(ProjectWindow, SavedProjectNamesNoPortraitOfAnEarlierTable)
 {
-    TForm1 w;
+    MainWindow w;
     openDataBase(w, kvb({kWave, kRamp, kSaw}, 13));
     phase(w, 1, true, 4);
     pseudo(w, 0, 2, true, 3);
-    ASSERT_TRUE(w.st.phase.present);
-    ASSERT_TRUE(w.st.pseudoPhase.present);
+    ASSERT_TRUE(w.records.phase.present);
+    ASSERT_TRUE(w.records.pseudoPhase.present);
 
     // Another data base empties the portraits: their records go with them.
     openDataBase(w, kTwoColumns);
-    EXPECT_FALSE(w.st.phase.present);
-    EXPECT_FALSE(w.st.pseudoPhase.present);
+    EXPECT_FALSE(w.records.phase.present);
+    EXPECT_FALSE(w.records.pseudoPhase.present);
     schedule(w, {1, 1, false, 7});
     const QString p = path(QStringLiteral("later.kvp"));
     saveAs(w, p);
@@ -376,27 +389,27 @@ TEST_F(ProjectWindow, SavedProjectNamesNoPortraitOfAnEarlierTable)
 
     // So does opening a project.
     phase(w, 0, true, 1);
-    ASSERT_TRUE(w.st.phase.present);
+    ASSERT_TRUE(w.records.phase.present);
     openProject(w, p);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
-    EXPECT_FALSE(w.st.phase.present);
-    EXPECT_EQ(w.Chart2->series(0)->count(), 0);
+    EXPECT_FALSE(w.records.phase.present);
+    EXPECT_EQ(w.phasePage()->Chart2->series(0)->count(), 0);
 }
 
 TEST_F(ProjectWindow, RecordFollowsTheChart)
 {
-    TForm1 w;
+    MainWindow w;
     openDataBase(w, kvb({kWave, kRamp, kSaw}, 13));
     schedule(w, {0, 1, false, 7});
     schedule(w, {1, 2, false, 3});
     w.UndoAction->trigger();  // the second schedule is taken back
-    EXPECT_EQ(w.st.project, QStringList({"0", "1", "0", "7"}));
+    EXPECT_EQ(scheduleLines(w), QStringList({"0", "1", "0", "7"}));
     w.RedoAction->trigger();  // and made again, once
-    EXPECT_EQ(w.st.project, QStringList({"0", "1", "0", "7", "1", "2", "0", "3"}));
+    EXPECT_EQ(scheduleLines(w), QStringList({"0", "1", "0", "7", "1", "2", "0", "3"}));
     w.ClearAction->trigger();
-    EXPECT_TRUE(w.st.project.isEmpty());
+    EXPECT_TRUE(scheduleLines(w).isEmpty());
     for (int k = 0; k < 6; ++k) schedule(w, {k % 3, 1, false, 7});
-    EXPECT_EQ(w.st.project.size(), 24);
+    EXPECT_EQ(scheduleLines(w).size(), 24);
 }
 
 // ------------------------------------------------------------------ command line
@@ -410,12 +423,12 @@ TEST_F(ProjectWindow, CommandLineProjectLeavesConstructBySlotsUsed)
         for (int s = 0; s < used; ++s) slotList.append({s % 2, 1 + s % 3, 0, 7});
         const QString p =
             file(QStringLiteral("cmd%1.KVP").arg(used), crlf(projectText({"2", "13"}, slotList, {0, 2, 7}, {}, cells)));
-        TForm1 w({p});
+        MainWindow w({p});
         ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
         expectOpened(w, p, used);
         EXPECT_EQ(pointsInUse(w), used);
-        EXPECT_GT(w.Chart2->series(0)->count(), 0);
-        EXPECT_EQ(w.st.project.size(), 4 * used);
+        EXPECT_GT(w.phasePage()->Chart2->series(0)->count(), 0);
+        EXPECT_EQ(scheduleLines(w).size(), 4 * used);
     }
 }
 
@@ -448,7 +461,7 @@ TEST_F(ProjectWindow, BrokenFileStopsTheOpeningWithAClearMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.errors.clear();
-        TForm1 w;
+        MainWindow w;
         openDataBase(w, kTwoColumns);
         w.projectFileName = path(QStringLiteral("old.kvp"));
         openProject(w, file(QStringLiteral("broken.kvp"), crlf(c.lines)));
@@ -473,25 +486,25 @@ TEST_F(ProjectWindow, BrokenCommandLineProjectShowsItsErrorAndSkipsTheRest)
     QStringList lines = projectText({"2", "3"}, {{1, 1, 0, 7}}, {}, {}, {"A", "1", "2", "B", "3", "4"});
     lines[30] = QStringLiteral("LSM");  // the pseudo-phase Y column, always read
     const QString p = file(QStringLiteral("bad.kvp"), crlf(lines));
-    TForm1 w({p});
+    MainWindow w({p});
     EXPECT_EQ(dialogs.errors, QStringList({"'LSM' is not a valid integer value"}));
     EXPECT_EQ(w.windowTitle(), kCaption);
     EXPECT_EQ(w.st.slotCounter, 1);  // slot 0 was replayed before the stop
-    EXPECT_EQ(w.Chart1->series(0)->title(), QStringLiteral("B"));
+    EXPECT_EQ(w.schedulePage()->Chart1->series(0)->title(), QStringLiteral("B"));
     EXPECT_TRUE(w.projectFileName.isEmpty());
     EXPECT_FALSE(w.SaveProjectasAction->isEnabled());
 }
 
 TEST_F(ProjectWindow, UnreadableProjectChangesNothing)
 {
-    TForm1 w;
+    MainWindow w;
     openDataBase(w, kTwoColumns);
     schedule(w, {1, 1, false, 7});
     openProject(w, path(QStringLiteral("missing.kvp")));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(w.st.slotCounter, 1);
     EXPECT_EQ(w.dataTable.cell(1, 0), QStringLiteral("B"));
-    EXPECT_EQ(w.ComboBox1->count(), 2);
+    EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 2);
 
     // Cancelled: nothing changes either.
     dialogs.cancelFile();
@@ -510,7 +523,7 @@ TEST_F(ProjectWindow, ConstructionThatCannotBeMadeIsReportedAndTheReplayGoesOn)
                                            {3, 1, 0, 7}},
                                           {2, 1, 7}, {9, 0, 2, 7}, cells);
     const QString p = file(QStringLiteral("gaps.kvp"), crlf(lines));
-    TForm1 w;
+    MainWindow w;
     openProject(w, p);
     ASSERT_EQ(dialogs.errors.size(), 6) << errors();
     EXPECT_EQ(dialogs.errors[0], QStringLiteral("There is no number in column!"));
@@ -523,24 +536,24 @@ TEST_F(ProjectWindow, ConstructionThatCannotBeMadeIsReportedAndTheReplayGoesOn)
     // The two good slotList were drawn, one after the other.
     expectOpened(w, p, 2);
     EXPECT_EQ(titles(w).mid(0, 3), QStringList({"Wave", "d(Ramp-S)", " "}));
-    EXPECT_EQ(w.st.project, QStringList({"0", "1", "0", "7", "1", "3", "1", "7"}));
-    EXPECT_FALSE(w.st.phase.present);
-    EXPECT_FALSE(w.st.pseudoPhase.present);
+    EXPECT_EQ(scheduleLines(w), QStringList({"0", "1", "0", "7", "1", "3", "1", "7"}));
+    EXPECT_FALSE(w.records.phase.present);
+    EXPECT_FALSE(w.records.pseudoPhase.present);
 }
 
 TEST_F(ProjectWindow, OpenProjectWaitsForARunningAnimation)
 {
-    TForm1 w;
+    MainWindow w;
     openDataBase(w, kvb({kWave, kRamp}, 13));
-    w.CheckBox1->setChecked(true);
+    w.schedulePage()->CheckBox1->setChecked(true);
     schedule(w, {0, 1, false, 7});
-    ASSERT_TRUE(w.runActive());
+    ASSERT_TRUE(w.runs().active());
     EXPECT_FALSE(w.OpenProjectAction->isEnabled());
     dialogs.answerFile(file(QStringLiteral("example.kvp"), crlf(exampleLines())));
     w.OpenProjectActionExecute();  // refused even when called directly
     EXPECT_EQ(dialogs.fileRequests.size(), 1);  // only the data base was asked for
-    EXPECT_EQ(w.ComboBox1->itemText(0), QStringLiteral("Wave"));
+    EXPECT_EQ(w.schedulePage()->ComboBox1->itemText(0), QStringLiteral("Wave"));
     w.AbortAction->trigger();
-    EXPECT_FALSE(w.runActive());
+    EXPECT_FALSE(w.runs().active());
     EXPECT_TRUE(w.OpenProjectAction->isEnabled());
 }

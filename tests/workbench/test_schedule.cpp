@@ -1,9 +1,17 @@
 // The Schedule tab: Construct at once and animated, the series slots, titles
 // and info labels, Stop / Abort / Clear, Undo and Redo, the project record
 // that follows the chart, run separation, and the errors that draw nothing.
-#include "Main.h"
-#include "dialogs.h"
-#include "fake_dialogs.h"
+#include "MainWindow.h"
+#include "DataBasePage.h"
+#include "DataGrid.h"
+#include "FiveSchedulesPage.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
+#include "desktop.h"
+#include "fake_desktop.h"
+#include "project.h"
+#include "schedule_palette.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +26,7 @@
 #include <QTimer>
 
 using kor::test::writeTemp;
-using wb::TForm1;
+using wb::MainWindow;
 
 namespace {
 
@@ -41,9 +49,9 @@ enum class Smooth { No, Lsm, Spline };
 
 class ScheduleTab : public ::testing::Test {
 protected:
-    kor::FakeDialogs dialogs;
+    kor::FakeDesktop dialogs;
     QTemporaryDir dir;
-    TForm1 w;
+    MainWindow w;
 
     // Opens a data base of the given columns (name first) through the dialog.
     void load(const QList<QStringList>& columns)
@@ -53,7 +61,7 @@ protected:
         dialogs.answerFile(writeTemp(dir, QStringLiteral("t.kvb"), kvb(columns, rows)), 2);
         w.OpenAction->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-        ASSERT_TRUE(w.consGraph->isEnabled());
+        ASSERT_TRUE(w.schedulePage()->consGraph->isEnabled());
     }
     // A, B and C: 5, 4 and 3 numbers; D: name only.
     void loadAbc()
@@ -64,14 +72,14 @@ protected:
 
     void choose(int column, Smooth s, bool derivative = false, int degree = 7, bool animate = false)
     {
-        w.ComboBox1->setCurrentIndex(column);
-        (s == Smooth::No ? w.RadioButton3 : s == Smooth::Lsm ? w.RadioButton1 : w.RadioButton2)->setChecked(true);
-        w.UpDown2->setPosition(degree);
-        w.CheckBox5->setChecked(derivative);
-        w.CheckBox1->setChecked(animate);
+        w.schedulePage()->ComboBox1->setCurrentIndex(column);
+        (s == Smooth::No ? w.schedulePage()->RadioButton3 : s == Smooth::Lsm ? w.schedulePage()->RadioButton1 : w.schedulePage()->RadioButton2)->setChecked(true);
+        w.schedulePage()->UpDown2->setPosition(degree);
+        w.schedulePage()->CheckBox5->setChecked(derivative);
+        w.schedulePage()->CheckBox1->setChecked(animate);
     }
     // Construct as the button runs it: inside the error guard.
-    void press() { kor::guarded(&w, [this] { w.consGraphClick(); }); }
+    void press() { kor::guarded(&w, [this] { w.schedulePage()->consGraphClick(); }); }
     void construct(int column, Smooth s, bool derivative = false, int degree = 7, bool animate = false)
     {
         choose(column, s, derivative, degree, animate);
@@ -82,13 +90,13 @@ protected:
     {
         int ticks = 0;
         while (w.AbortAction->isEnabled() && ticks < limit) {
-            w.Timer1Timer();
+            w.schedulePage()->Timer1Timer();
             ++ticks;
         }
         return ticks;
     }
 
-    kor::ChartSeries* slot(int s) const { return w.Chart1->series(s); }
+    kor::ChartSeries* slot(int s) const { return w.schedulePage()->Chart1->series(s); }
     QStringList titles() const
     {
         QStringList t;
@@ -101,6 +109,12 @@ protected:
         for (int s = 0; s < 6; ++s) c.push_back(slot(s)->count());
         return c;
     }
+    // The schedule records as a saved project writes them, four lines each.
+    QStringList scheduleLines() const
+    {
+        const int n = int(std::min<qsizetype>(w.records.schedules.size(), kor::kProjectSlots));
+        return kor::projectLines(w.dataTable, w.records).mid(kor::kProjectFirstSlotLine, kor::kProjectSlotLines * n);
+    }
     static QStringList record(std::initializer_list<const char*> lines)
     {
         QStringList out;
@@ -110,11 +124,11 @@ protected:
     // The choice controls are usable again after a construction or error.
     void expectChoiceGivenBack(const char* where)
     {
-        EXPECT_TRUE(w.RadioButton1->isEnabled()) << where;
-        EXPECT_TRUE(w.RadioButton2->isEnabled()) << where;
-        EXPECT_TRUE(w.RadioButton3->isEnabled()) << where;
-        EXPECT_EQ(w.UpDown2->isEnabled(), w.RadioButton1->isChecked()) << where;
-        EXPECT_EQ(w.CheckBox5->isEnabled(), !w.RadioButton3->isChecked()) << where;
+        EXPECT_TRUE(w.schedulePage()->RadioButton1->isEnabled()) << where;
+        EXPECT_TRUE(w.schedulePage()->RadioButton2->isEnabled()) << where;
+        EXPECT_TRUE(w.schedulePage()->RadioButton3->isEnabled()) << where;
+        EXPECT_EQ(w.schedulePage()->UpDown2->isEnabled(), w.schedulePage()->RadioButton1->isChecked()) << where;
+        EXPECT_EQ(w.schedulePage()->CheckBox5->isEnabled(), !w.schedulePage()->RadioButton3->isChecked()) << where;
     }
 };
 
@@ -184,9 +198,9 @@ TEST_F(ScheduleTab, TitlesAndInfoLabels)
     for (const Case& c : cases) {
         construct(c.column, c.smooth, c.derivative, c.degree);
         EXPECT_EQ(slot(s)->title(), QString::fromUtf8(c.title)) << s;
-        EXPECT_EQ(w.Label4->text(), QString::fromUtf8(c.label4)) << s;
-        EXPECT_EQ(w.Label5->text(), QString::fromUtf8(c.label5)) << s;
-        EXPECT_EQ(w.ProgressBar1->maximum(), c.column == 0 ? 10 : 9) << s;
+        EXPECT_EQ(w.schedulePage()->Label4->text(), QString::fromUtf8(c.label4)) << s;
+        EXPECT_EQ(w.schedulePage()->Label5->text(), QString::fromUtf8(c.label5)) << s;
+        EXPECT_EQ(w.schedulePage()->ProgressBar1->maximum(), c.column == 0 ? 10 : 9) << s;
         ++s;
     }
     EXPECT_EQ(slot(5)->title(), QStringLiteral(" "));
@@ -197,17 +211,15 @@ TEST_F(ScheduleTab, SixSlotsInOrderThenConstructIsImpossible)
 {
     loadAbc();
     const QStringList names{"Series1", "Series7", "Series2", "Series3", "Series4", "Series5"};
-    const QList<QColor> colours{QColor(255, 0, 0), QColor(255, 128, 0), QColor(0, 128, 0),
-                                QColor(0, 0, 0),   QColor(0, 0, 255),   QColor(255, 0, 255)};
     EXPECT_FALSE(w.UndoAction->isEnabled());
     EXPECT_FALSE(w.SaveProjectAction->isEnabled());
     for (int s = 0; s < 6; ++s) {
-        EXPECT_TRUE(w.consGraph->isEnabled()) << s;
+        EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled()) << s;
         choose(2, Smooth::No);
-        w.consGraph->click();  // the user's press
+        w.schedulePage()->consGraph->click();  // the user's press
         EXPECT_EQ(w.st.slotCounter, s + 1);
         EXPECT_EQ(slot(s)->objectName(), names[s]);
-        EXPECT_EQ(slot(s)->color(), colours[s]);
+        EXPECT_EQ(slot(s)->color(), kor::kSchedulePalette[size_t(s)]);
         EXPECT_EQ(slot(s)->count(), 3) << s;
         if (s + 1 < 6) { EXPECT_EQ(slot(s + 1)->title(), QStringLiteral(" ")); }
         EXPECT_TRUE(w.UndoAction->isEnabled());
@@ -215,31 +227,31 @@ TEST_F(ScheduleTab, SixSlotsInOrderThenConstructIsImpossible)
         EXPECT_TRUE(w.SaveProjectAction->isEnabled());
         EXPECT_FALSE(w.RedoAction->isEnabled());
     }
-    EXPECT_FALSE(w.consGraph->isEnabled());
-    EXPECT_EQ(w.st.project.size(), 24);
+    EXPECT_FALSE(w.schedulePage()->consGraph->isEnabled());
+    EXPECT_EQ(scheduleLines().size(), 24);
     // Pressed from code, the seventh changes nothing.
     const std::vector<int> before = counts();
-    w.consGraphClick();
+    w.schedulePage()->consGraphClick();
     EXPECT_EQ(w.st.slotCounter, 6);
     EXPECT_EQ(counts(), before);
-    EXPECT_EQ(w.st.project.size(), 24);
+    EXPECT_EQ(scheduleLines().size(), 24);
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
 TEST_F(ScheduleTab, NoSmoothingClearsAndDisablesDerivative)
 {
     loadAbc();
-    w.RadioButton1->setChecked(true);
-    w.CheckBox5->setChecked(true);
-    w.RadioButton3->setChecked(true);
-    EXPECT_FALSE(w.CheckBox5->isChecked());
-    EXPECT_FALSE(w.CheckBox5->isEnabled());
-    EXPECT_FALSE(w.UpDown2->isEnabled());
+    w.schedulePage()->RadioButton1->setChecked(true);
+    w.schedulePage()->CheckBox5->setChecked(true);
+    w.schedulePage()->RadioButton3->setChecked(true);
+    EXPECT_FALSE(w.schedulePage()->CheckBox5->isChecked());
+    EXPECT_FALSE(w.schedulePage()->CheckBox5->isEnabled());
+    EXPECT_FALSE(w.schedulePage()->UpDown2->isEnabled());
     // After a raw construction it stays so.
     construct(0, Smooth::No);
-    EXPECT_FALSE(w.CheckBox5->isEnabled());
+    EXPECT_FALSE(w.schedulePage()->CheckBox5->isEnabled());
     EXPECT_FALSE(w.st.last.derivative);
-    EXPECT_EQ(w.st.project.mid(0, 4), record({"0", "1", "0", "7"}));
+    EXPECT_EQ(scheduleLines().mid(0, 4), record({"0", "1", "0", "7"}));
 }
 
 // ------------------------------------------------------------------ animation
@@ -249,14 +261,14 @@ TEST_F(ScheduleTab, RawAnimationTakesOneTickPerSampleAndEqualsTheDrawnCurve)
     loadAbc();
     construct(0, Smooth::No);  // drawn at once: the reference
     construct(0, Smooth::No, false, 7, true);
-    EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 50);
-    EXPECT_FALSE(w.consGraph->isEnabled());
-    EXPECT_FALSE(w.CheckBox1->isEnabled());
+    EXPECT_TRUE(w.schedulePage()->Timer1->isActive());
+    EXPECT_EQ(w.schedulePage()->Timer1->interval(), 50);
+    EXPECT_FALSE(w.schedulePage()->consGraph->isEnabled());
+    EXPECT_FALSE(w.schedulePage()->CheckBox1->isEnabled());
     EXPECT_TRUE(w.SSAction->isEnabled());
     EXPECT_TRUE(w.AbortAction->isEnabled());
     EXPECT_FALSE(w.ClearAction->isEnabled());
-    EXPECT_FALSE(w.RadioButton1->isEnabled());
+    EXPECT_FALSE(w.schedulePage()->RadioButton1->isEnabled());
     EXPECT_EQ(w.st.slotCounter, 1);
     EXPECT_EQ(slot(1)->title(), QStringLiteral("A"));
     EXPECT_EQ(slot(1)->count(), 0);
@@ -264,31 +276,33 @@ TEST_F(ScheduleTab, RawAnimationTakesOneTickPerSampleAndEqualsTheDrawnCurve)
     const QStringList times{"T= 0 s.", "T= 0 s.", "T= 1 s.", "T= 1 s.", "T= 2 s."};
     for (int t = 0; t < 5; ++t) {
         ASSERT_TRUE(w.AbortAction->isEnabled()) << t;
-        if (t == 2) w.TrackBar1->setValue(7);  // the speed is read at the next tick
-        w.Timer1Timer();
-        EXPECT_EQ(w.Label5->text(), times[t]) << t;
+        if (t == 2) w.schedulePage()->TrackBar1->setValue(7);  // the speed is read at the next tick
+        w.schedulePage()->Timer1Timer();
+        EXPECT_EQ(w.schedulePage()->Label5->text(), times[t]) << t;
         EXPECT_EQ(slot(1)->count(), t + 1);
-        if (t < 4) { EXPECT_EQ(w.ProgressBar1->value(), t + 1); }
+        if (t < 4) {
+            EXPECT_EQ(w.schedulePage()->ProgressBar1->value(), t + 1);
+        }
     }
-    EXPECT_EQ(w.Timer1->interval(), 7);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(w.schedulePage()->Timer1->interval(), 7);
+    EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
     EXPECT_FALSE(w.AbortAction->isEnabled());
     EXPECT_EQ(w.st.slotCounter, 2);
-    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    EXPECT_EQ(w.schedulePage()->ProgressBar1->value(), 0);
     for (int i = 0; i < 5; ++i) {
         EXPECT_DOUBLE_EQ(slot(1)->x(i), slot(0)->x(i));
         EXPECT_DOUBLE_EQ(slot(1)->y(i), slot(0)->y(i));
     }
     // Given back at the end.
-    EXPECT_TRUE(w.consGraph->isEnabled());
-    EXPECT_TRUE(w.CheckBox1->isEnabled());
+    EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
+    EXPECT_TRUE(w.schedulePage()->CheckBox1->isEnabled());
     EXPECT_FALSE(w.SSAction->isEnabled());
     EXPECT_TRUE(w.ClearAction->isEnabled());
     EXPECT_TRUE(w.UndoAction->isEnabled());
     EXPECT_TRUE(w.RedoAction->isEnabled());
     expectChoiceGivenBack("end");
     // A stray tick after the end draws nothing.
-    w.Timer1Timer();
+    w.schedulePage()->Timer1Timer();
     EXPECT_EQ(slot(1)->count(), 5);
     EXPECT_EQ(slot(2)->count(), 0);
 }
@@ -298,12 +312,12 @@ TEST_F(ScheduleTab, SplineAnimationDrawsOneIntervalPerTick)
     loadAbc();
     construct(1, Smooth::Spline, false, 7, true);
     EXPECT_EQ(w.st.sampleCount, 150);  // the spline point count while it runs
-    EXPECT_EQ(w.ProgressBar1->maximum(), 4);
+    EXPECT_EQ(w.schedulePage()->ProgressBar1->maximum(), 4);
     const QStringList times{"T= 0 s.", "T= 0 s.", "T= 1 s."};
     for (int t = 0; t < 3; ++t) {
         ASSERT_TRUE(w.AbortAction->isEnabled()) << t;
-        w.Timer1Timer();
-        EXPECT_EQ(w.Label5->text(), times[t]);
+        w.schedulePage()->Timer1Timer();
+        EXPECT_EQ(w.schedulePage()->Label5->text(), times[t]);
         EXPECT_EQ(slot(0)->count(), 50 * (t + 1));
     }
     EXPECT_FALSE(w.AbortAction->isEnabled());
@@ -320,15 +334,15 @@ TEST_F(ScheduleTab, SplineAnimationDrawsOneIntervalPerTick)
 TEST_F(ScheduleTab, TheRealTimerRunsTheAnimation)
 {
     loadAbc();
-    w.TrackBar1->setValue(1);
+    w.schedulePage()->TrackBar1->setValue(1);
     construct(0, Smooth::Lsm, false, 2, true);
-    EXPECT_EQ(w.Timer1->interval(), 1);
+    EXPECT_EQ(w.schedulePage()->Timer1->interval(), 1);
     QElapsedTimer clock;
     clock.start();
     while (w.st.slotCounter == 0 && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     ASSERT_EQ(w.st.slotCounter, 1);
     EXPECT_EQ(slot(0)->count(), 5);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
 }
 
 TEST_F(ScheduleTab, StopPausesAndAbortResetsItsCaption)
@@ -341,18 +355,18 @@ TEST_F(ScheduleTab, StopPausesAndAbortResetsItsCaption)
     for (const Case& c : {Case{"Stop", "Start"}, Case{"Пауза", "Возобн."}}) {
         w.SSAction->setText(QString::fromUtf8(c.running));
         construct(0, Smooth::No, false, 7, true);
-        w.Timer1Timer();
+        w.schedulePage()->Timer1Timer();
         w.SSAction->trigger();
-        EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
         EXPECT_EQ(w.SSAction->text(), QString::fromUtf8(c.paused));
-        EXPECT_EQ(w.BStartStop->text(), QString::fromUtf8(c.paused));
+        EXPECT_EQ(w.schedulePage()->BStartStop->text(), QString::fromUtf8(c.paused));
         w.SSAction->trigger();
-        EXPECT_TRUE(w.Timer1->isActive());
+        EXPECT_TRUE(w.schedulePage()->Timer1->isActive());
         EXPECT_EQ(w.SSAction->text(), QString::fromUtf8(c.running));
         w.SSAction->trigger();  // paused again, then aborted
         w.AbortAction->trigger();
         EXPECT_EQ(w.SSAction->text(), QString::fromUtf8(c.running));
-        EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
         EXPECT_FALSE(w.SSAction->isEnabled());
         EXPECT_FALSE(w.AbortAction->isEnabled());
     }
@@ -364,33 +378,33 @@ TEST_F(ScheduleTab, AbortEmptiesTheSlotAndSetsUndoByTheChart)
     loadAbc();
     // The first animation of an empty chart.
     construct(0, Smooth::No, false, 7, true);
-    w.Timer1Timer();
-    w.Timer1Timer();
-    EXPECT_EQ(w.st.project.size(), 4);
+    w.schedulePage()->Timer1Timer();
+    w.schedulePage()->Timer1Timer();
+    EXPECT_EQ(scheduleLines().size(), 4);
     w.AbortAction->trigger();
     EXPECT_EQ(w.st.slotCounter, 0);
     EXPECT_EQ(slot(0)->count(), 0);
     EXPECT_EQ(slot(0)->title(), QStringLiteral(" "));
-    EXPECT_TRUE(w.Label4->text().isEmpty());
-    EXPECT_TRUE(w.Label5->text().isEmpty());
+    EXPECT_TRUE(w.schedulePage()->Label4->text().isEmpty());
+    EXPECT_TRUE(w.schedulePage()->Label5->text().isEmpty());
     EXPECT_FALSE(w.ClearAction->isEnabled());
     EXPECT_FALSE(w.UndoAction->isEnabled());
     EXPECT_TRUE(w.RedoAction->isEnabled());
-    EXPECT_TRUE(w.consGraph->isEnabled());
-    EXPECT_EQ(w.ProgressBar1->value(), 0);
-    EXPECT_TRUE(w.st.project.isEmpty());
+    EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
+    EXPECT_EQ(w.schedulePage()->ProgressBar1->value(), 0);
+    EXPECT_TRUE(scheduleLines().isEmpty());
     expectChoiceGivenBack("abort");
 
     // With a schedule on the chart the aborted one reuses its slot.
     construct(2, Smooth::No);
     construct(0, Smooth::Spline, false, 7, true);
-    w.Timer1Timer();
+    w.schedulePage()->Timer1Timer();
     w.AbortAction->trigger();
     EXPECT_EQ(w.st.slotCounter, 1);
     EXPECT_EQ(counts(), (std::vector<int>{3, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(w.UndoAction->isEnabled());
     EXPECT_TRUE(w.ClearAction->isEnabled());
-    EXPECT_EQ(w.st.project, record({"2", "1", "0", "7"}));
+    EXPECT_EQ(scheduleLines(), record({"2", "1", "0", "7"}));
     construct(1, Smooth::No);
     EXPECT_EQ(slot(1)->title(), QStringLiteral("B"));
 }
@@ -407,25 +421,25 @@ TEST_F(ScheduleTab, ClearEmptiesChartRecordAndLabels)
     EXPECT_EQ(w.st.slotCounter, 0);
     EXPECT_EQ(counts(), std::vector<int>(6, 0));
     EXPECT_EQ(titles(), QStringList(6, QStringLiteral(" ")));
-    EXPECT_TRUE(w.st.project.isEmpty());
-    EXPECT_TRUE(w.Label4->text().isEmpty());
-    EXPECT_TRUE(w.Label5->text().isEmpty());
-    EXPECT_TRUE(w.consGraph->isEnabled());
+    EXPECT_TRUE(scheduleLines().isEmpty());
+    EXPECT_TRUE(w.schedulePage()->Label4->text().isEmpty());
+    EXPECT_TRUE(w.schedulePage()->Label5->text().isEmpty());
+    EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
     EXPECT_FALSE(w.ClearAction->isEnabled());
     EXPECT_FALSE(w.SaveProjectAction->isEnabled());
     EXPECT_FALSE(w.UndoAction->isEnabled());
     EXPECT_FALSE(w.RedoAction->isEnabled());
     // Disabled, from code it does nothing.
     construct(0, Smooth::No, false, 7, true);
-    w.Timer1Timer();
-    w.ClearActionExecute();
+    w.schedulePage()->Timer1Timer();
+    w.schedulePage()->ClearActionExecute();
     EXPECT_EQ(slot(0)->count(), 1);
-    EXPECT_EQ(w.st.project.size(), 4);
+    EXPECT_EQ(scheduleLines().size(), 4);
 }
 
 TEST_F(ScheduleTab, ChartPopUpMenuHoldsTheRunActions)
 {
-    const QList<QAction*> a = w.PopupMenu1->actions();
+    const QList<QAction*> a = w.schedulePage()->PopupMenu1->actions();
     QList<QAction*> real;
     for (QAction* x : a)
         if (!x->isSeparator()) real << x;
@@ -433,12 +447,12 @@ TEST_F(ScheduleTab, ChartPopUpMenuHoldsTheRunActions)
     // A context-menu request on the plot inside the chart (as a right press
     // makes it) opens it.
     w.show();
-    QWidget* plot = w.Chart1->childAt(w.Chart1->width() / 2, w.Chart1->height() / 3);
+    QWidget* plot = w.schedulePage()->Chart1->childAt(w.schedulePage()->Chart1->width() / 2, w.schedulePage()->Chart1->height() / 3);
     ASSERT_NE(plot, nullptr);
     QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(20, 20), plot->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(plot, &e);
-    EXPECT_TRUE(w.PopupMenu1->isVisible());
-    w.PopupMenu1->hide();
+    EXPECT_TRUE(w.schedulePage()->PopupMenu1->isVisible());
+    w.schedulePage()->PopupMenu1->hide();
 }
 
 // ------------------------------------------------------------------ undo and redo
@@ -470,11 +484,11 @@ TEST_F(ScheduleTab, UndoAndRedoSequences)
           {'r', 1, "B-L2", true, false, true, true}}},
     };
     // Before the first construction there is nothing to draw again.
-    w.RedoActionExecute();
+    w.schedulePage()->RedoActionExecute();
     EXPECT_EQ(w.st.slotCounter, 0);
     EXPECT_EQ(slot(0)->count(), 0);
     for (const Sequence& seq : sequences) {
-        w.ClearActionExecute();
+        w.schedulePage()->ClearActionExecute();
         for (const Step& s : seq.steps) {
             switch (s.op) {
             case 'a':
@@ -499,11 +513,11 @@ TEST_F(ScheduleTab, UndoAndRedoSequences)
             EXPECT_EQ(w.UndoAction->isEnabled(), s.undo) << where.toStdString();
             EXPECT_EQ(w.RedoAction->isEnabled(), s.redo) << where.toStdString();
             EXPECT_EQ(w.ClearAction->isEnabled(), s.clear) << where.toStdString();
-            EXPECT_EQ(w.consGraph->isEnabled(), s.construct) << where.toStdString();
+            EXPECT_EQ(w.schedulePage()->consGraph->isEnabled(), s.construct) << where.toStdString();
         }
     }
     // Undo keeps the info labels.
-    EXPECT_FALSE(w.Label4->text().isEmpty());
+    EXPECT_FALSE(w.schedulePage()->Label4->text().isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
@@ -517,14 +531,14 @@ TEST_F(ScheduleTab, RedoDrawsTheLastConstructionWithItsOwnSettings)
     w.RedoAction->trigger();
     EXPECT_EQ(slot(0)->title(), QStringLiteral("d(B-L3)"));
     EXPECT_EQ(slot(0)->count(), 4);
-    EXPECT_FALSE(w.CheckBox1->isChecked());
-    EXPECT_EQ(w.GroupBox2->height(), 102);
-    EXPECT_TRUE(w.RadioButton1->isChecked());
-    EXPECT_TRUE(w.CheckBox5->isChecked());
-    EXPECT_EQ(w.ComboBox1->currentIndex(), 1);
-    EXPECT_EQ(w.UpDown2->position(), 3);
-    EXPECT_EQ(w.Label11->text(), QStringLiteral("3"));
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.schedulePage()->CheckBox1->isChecked());
+    EXPECT_EQ(w.schedulePage()->GroupBox2->height(), 102);
+    EXPECT_TRUE(w.schedulePage()->RadioButton1->isChecked());
+    EXPECT_TRUE(w.schedulePage()->CheckBox5->isChecked());
+    EXPECT_EQ(w.schedulePage()->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(w.schedulePage()->UpDown2->position(), 3);
+    EXPECT_EQ(w.schedulePage()->Label11->text(), QStringLiteral("3"));
+    EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
     EXPECT_FALSE(w.RedoAction->isEnabled());
 
     // An ended animation: Redo draws it once more, at once, in the next slot.
@@ -546,21 +560,21 @@ TEST_F(ScheduleTab, SixthScheduleDisablesConstructAndOneUndoGivesItBack)
     construct(0, Smooth::No, false, 7, true);
     EXPECT_EQ(tickToEnd(), 5);
     EXPECT_EQ(w.st.slotCounter, 6);
-    EXPECT_FALSE(w.consGraph->isEnabled());
+    EXPECT_FALSE(w.schedulePage()->consGraph->isEnabled());
     EXPECT_FALSE(w.RedoAction->isEnabled());
     EXPECT_TRUE(w.UndoAction->isEnabled());
-    w.RedoActionExecute();  // from code: refused
+    w.schedulePage()->RedoActionExecute();  // from code: refused
     EXPECT_EQ(w.st.slotCounter, 6);
     w.UndoAction->trigger();
-    EXPECT_TRUE(w.consGraph->isEnabled());
+    EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
     EXPECT_EQ(w.st.slotCounter, 5);
     // Undo down to an empty chart; the slot counter never goes below 0.
     for (int k = 0; k < 5; ++k) w.UndoAction->trigger();
     EXPECT_EQ(w.st.slotCounter, 0);
     EXPECT_FALSE(w.UndoAction->isEnabled());
     EXPECT_FALSE(w.ClearAction->isEnabled());
-    EXPECT_TRUE(w.consGraph->isEnabled());
-    w.UndoActionExecute();
+    EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
+    w.schedulePage()->UndoActionExecute();
     EXPECT_EQ(w.st.slotCounter, 0);
 }
 
@@ -571,29 +585,29 @@ TEST_F(ScheduleTab, ProjectRecordFollowsTheChart)
     loadAbc();
     construct(0, Smooth::No);
     construct(1, Smooth::Lsm, true, 2);
-    EXPECT_EQ(w.st.project, record({"0", "1", "0", "7", "1", "2", "1", "2"}));
+    EXPECT_EQ(scheduleLines(), record({"0", "1", "0", "7", "1", "2", "1", "2"}));
     w.UndoAction->trigger();
-    EXPECT_EQ(w.st.project, record({"0", "1", "0", "7"}));
+    EXPECT_EQ(scheduleLines(), record({"0", "1", "0", "7"}));
     w.RedoAction->trigger();
-    EXPECT_EQ(w.st.project, record({"0", "1", "0", "7", "1", "2", "1", "2"}));
+    EXPECT_EQ(scheduleLines(), record({"0", "1", "0", "7", "1", "2", "1", "2"}));
     construct(2, Smooth::Spline, false, 7, true);  // recorded while it runs
-    EXPECT_EQ(w.st.project.size(), 12);
-    EXPECT_EQ(w.st.project.mid(8), record({"2", "3", "0", "7"}));
-    w.Timer1Timer();
+    EXPECT_EQ(scheduleLines().size(), 12);
+    EXPECT_EQ(scheduleLines().mid(8), record({"2", "3", "0", "7"}));
+    w.schedulePage()->Timer1Timer();
     w.AbortAction->trigger();
-    EXPECT_EQ(w.st.project.size(), 8);
+    EXPECT_EQ(scheduleLines().size(), 8);
     w.UndoAction->trigger();
     w.UndoAction->trigger();
-    EXPECT_TRUE(w.st.project.isEmpty());
+    EXPECT_TRUE(scheduleLines().isEmpty());
     // Six schedules at most: never a line past the sixth.
     for (int k = 0; k < 6; ++k) construct(2, Smooth::No);
     for (int k = 0; k < 3; ++k) {
         w.UndoAction->trigger();
         w.RedoAction->trigger();
     }
-    EXPECT_EQ(w.st.project.size(), 24);
+    EXPECT_EQ(scheduleLines().size(), 24);
     w.ClearAction->trigger();
-    EXPECT_TRUE(w.st.project.isEmpty());
+    EXPECT_TRUE(scheduleLines().isEmpty());
 }
 
 // ------------------------------------------------------------------ run separation
@@ -606,29 +620,29 @@ TEST_F(ScheduleTab, RunSeparationTakesAwayAndGivesBack)
     construct(2, Smooth::No);
     ASSERT_TRUE(w.RedoAction->isEnabled());
     construct(0, Smooth::Lsm, false, 2, true);
-    QObject* const taken[] = {w.consGraph, w.Button5, w.Button6, w.Button9, w.UndoAction,
+    QObject* const taken[] = {w.schedulePage()->consGraph, w.phasePage()->Button5, w.pseudoPhasePage()->Button6, w.fiveSchedulesPage()->Button9, w.UndoAction,
                               w.RedoAction, w.OpenAction, w.OpenProjectAction};
     auto enabled = [](QObject* o) {
         if (auto* a = qobject_cast<QAction*>(o)) return a->isEnabled();
         return static_cast<QWidget*>(o)->isEnabled();
     };
     for (QObject* o : taken) EXPECT_FALSE(enabled(o)) << o->objectName().toStdString();
-    EXPECT_TRUE(w.runActive());
+    EXPECT_TRUE(w.runs().active());
 
     // Pressed from code, each refuses: nothing moves under the running ticks.
-    w.Timer1Timer();
+    w.schedulePage()->Timer1Timer();
     const std::vector<int> before = counts();
-    w.consGraphClick();
-    w.UndoActionExecute();
-    w.RedoActionExecute();
+    w.schedulePage()->consGraphClick();
+    w.schedulePage()->UndoActionExecute();
+    w.schedulePage()->RedoActionExecute();
     w.OpenActionExecute();
     EXPECT_TRUE(dialogs.fileRequests.size() == 1);  // the load's only
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(w.st.slotCounter, 1);
-    EXPECT_EQ(w.st.project.size(), 8);
+    EXPECT_EQ(scheduleLines().size(), 8);
 
     EXPECT_EQ(tickToEnd(), 4);
-    EXPECT_FALSE(w.runActive());
+    EXPECT_FALSE(w.runs().active());
     for (QObject* o : taken) EXPECT_TRUE(enabled(o)) << o->objectName().toStdString();
     EXPECT_EQ(slot(1)->count(), 5);
 }
@@ -639,20 +653,20 @@ TEST_F(ScheduleTab, ClearDuringAnotherTabsRunTakesEffectWhenItEnds)
     for (int k = 0; k < 6; ++k) construct(2, Smooth::No);
     w.UndoAction->trigger();
     construct(2, Smooth::No);
-    ASSERT_FALSE(w.consGraph->isEnabled());
-    w.runStarted();  // as a portrait's animation does
+    ASSERT_FALSE(w.schedulePage()->consGraph->isEnabled());
+    w.runs().start();  // as a portrait's animation does
     w.ClearAction->trigger();
-    EXPECT_FALSE(w.consGraph->isEnabled());
-    w.runEnded();
-    EXPECT_TRUE(w.consGraph->isEnabled());
+    EXPECT_FALSE(w.schedulePage()->consGraph->isEnabled());
+    w.runs().end();
+    EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
     EXPECT_FALSE(w.UndoAction->isEnabled());
     EXPECT_FALSE(w.RedoAction->isEnabled());
     // A schedule tick or end from code while another tab runs changes nothing.
-    w.runStarted();
-    w.Timer1Timer();
-    w.timerend();
-    EXPECT_TRUE(w.runActive());
-    w.runEnded();
+    w.runs().start();
+    w.schedulePage()->Timer1Timer();
+    w.schedulePage()->endRun();
+    EXPECT_TRUE(w.runs().active());
+    w.runs().end();
 }
 
 // ------------------------------------------------------------------ errors
@@ -665,7 +679,7 @@ TEST_F(ScheduleTab, RefusedConstructionsDrawNothingAndLeaveTheControlsUsable)
     w.dataTable.setCell(3, 2, QStringLiteral(" x2 "));  // a data base cannot hold it, a spreadsheet can
     construct(0, Smooth::No);
     const std::vector<int> before = counts();
-    const QStringList projectBefore = w.st.project;
+    const QList<kor::ScheduleRecord> projectBefore = w.records.schedules;
     struct Case {
         int column;
         Smooth smooth;
@@ -691,10 +705,10 @@ TEST_F(ScheduleTab, RefusedConstructionsDrawNothingAndLeaveTheControlsUsable)
             EXPECT_EQ(w.st.noNumber, c.column == 2);
             EXPECT_EQ(counts(), before);
             EXPECT_EQ(w.st.slotCounter, 1);
-            EXPECT_EQ(w.st.project, projectBefore);
-            EXPECT_FALSE(w.runActive());
-            EXPECT_FALSE(w.Timer1->isActive());
-            EXPECT_TRUE(w.consGraph->isEnabled());
+            EXPECT_EQ(w.records.schedules, projectBefore);
+            EXPECT_FALSE(w.runs().active());
+            EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
+            EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
             EXPECT_TRUE(w.ClearAction->isEnabled());
             expectChoiceGivenBack("error");
         }
@@ -713,5 +727,5 @@ TEST_F(ScheduleTab, ErrorOnAnEmptyChartLeavesClearDisabled)
     EXPECT_FALSE(w.ClearAction->isEnabled());
     EXPECT_FALSE(w.UndoAction->isEnabled());
     EXPECT_FALSE(w.SaveProjectAction->isEnabled());
-    EXPECT_TRUE(w.st.project.isEmpty());
+    EXPECT_TRUE(scheduleLines().isEmpty());
 }

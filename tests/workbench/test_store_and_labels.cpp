@@ -1,8 +1,9 @@
 // The settings store with many names and several spellings of one, and the
 // language texts in labels.
 #include "Languages.h"
-#include "Main.h"
-#include "Options.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "PhasePage.h"
 #include "Settings.h"
 #include "test_options_support.h"
 
@@ -54,11 +55,11 @@ TEST(SettingsStore, ManyNamesAndSeveralSpellingsOfOne)
 TEST(LanguageFiles, LabelsShowTheirTextAsWritten)
 {
     StoreScope store;
-    wb::TForm1 w;
+    wb::MainWindow w;
     QStringList lines;
     for (int i = 0; i < wb::kLanguageEntries; ++i) lines.append(QStringLiteral("<b>entry %1</b><img src=\"x\">").arg(i));
     wb::applyLanguage(wb::LanguageFile::fromLines(QStringLiteral("x.ln"), lines), w.Form4->languageWindows());
-    EXPECT_EQ(w.Label3->text(), lines[17]);
+    EXPECT_EQ(w.phasePage()->Label3->text(), lines[17]);
     const QList<QLabel*> labels = w.findChildren<QLabel*>();
     int set = 0;
     for (const QLabel* l : labels) {

@@ -4,9 +4,9 @@
 //
 //   tools/screenshots/run FOLDER
 #include "chart.h"
-#include "fake_dialogs.h"
+#include "fake_desktop.h"
 #include "tests/ui/chart_setups.h"
-#include "workbench/Main.h"
+#include "workbench/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -100,8 +100,8 @@ void tick(QWidget& window, const char* timer, int ticks)
 
 void savePortraits(const QString& dir)
 {
-    kor::FakeDialogs dialogs;
-    wb::TForm1 w({QStringLiteral(KORVANE_SOURCE_DIR "/examples/pendulum.kvb")});
+    kor::FakeDesktop dialogs;
+    wb::MainWindow w({QStringLiteral(KORVANE_SOURCE_DIR "/examples/pendulum.kvb")});
     w.resize(1280, 960);
     w.show();
     // Both schedules beside the portraits, through the options dialog.

@@ -1,7 +1,8 @@
-#include "Unit5.h"
+#include "ManagementWindow.h"
 
-#include "Main.h"
-#include "MainTools.h"
+#include "MainWindow.h"
+#include "ProgramFiles.h"
+#include "desktop.h"
 #include "pictures.h"
 #include "window_look.h"
 
@@ -12,7 +13,7 @@
 
 namespace wb {
 
-TForm5::TForm5(TForm1* main, QWidget* parent)
+ManagementWindow::ManagementWindow(MainWindow* main, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_main(main)
 {
@@ -37,17 +38,17 @@ TForm5::TForm5(TForm1* main, QWidget* parent)
         const char* name;
         const char* caption;
         int left, top;
-        void (TForm5::*handler)();
+        void (ManagementWindow::*handler)();
     };
     const ButtonDef buttons[] = {
-        {&Button2, "Button2", "Schedule", 15, 276, &TForm5::Button2Click},
-        {&Button4, "Button4", "Phase portrait", 217, 276, &TForm5::Button4Click},
-        {&Button3, "Button3", "Pseudo-phase portait", 419, 276, &TForm5::Button3Click},
-        {&Button8, "Button8", "5 Schedules", 621, 276, &TForm5::Button8Click},
-        {&Button1, "Button1", "Open data base", 15, 307, &TForm5::Button1Click},
-        {&Button6, "Button6", "Data base", 217, 307, &TForm5::Button6Click},
-        {&Button7, "Button7", "KORVANE system help", 419, 307, &TForm5::Button7Click},
-        {&Button5, "Button5", "Exit", 621, 307, &TForm5::Button5Click},
+        {&Button2, "Button2", "Schedule", 15, 276, &ManagementWindow::Button2Click},
+        {&Button4, "Button4", "Phase portrait", 217, 276, &ManagementWindow::Button4Click},
+        {&Button3, "Button3", "Pseudo-phase portait", 419, 276, &ManagementWindow::Button3Click},
+        {&Button8, "Button8", "5 Schedules", 621, 276, &ManagementWindow::Button8Click},
+        {&Button1, "Button1", "Open data base", 15, 307, &ManagementWindow::Button1Click},
+        {&Button6, "Button6", "Data base", 217, 307, &ManagementWindow::Button6Click},
+        {&Button7, "Button7", "KORVANE system help", 419, 307, &ManagementWindow::Button7Click},
+        {&Button5, "Button5", "Exit", 621, 307, &ManagementWindow::Button5Click},
     };
     QWidget* previous = nullptr;
     for (const ButtonDef& s : buttons) {
@@ -64,34 +65,34 @@ TForm5::TForm5(TForm1* main, QWidget* parent)
     kor::centreOnScreen(this);
 }
 
-void TForm5::showTab(int index)
+void ManagementWindow::showTab(int index)
 {
     if (m_main) m_main->PageControl1->setCurrentIndex(index);
     accept();
 }
 
-void TForm5::Button2Click() { showTab(1); }
-void TForm5::Button4Click() { showTab(2); }
-void TForm5::Button3Click() { showTab(3); }
-void TForm5::Button8Click() { showTab(4); }
-void TForm5::Button6Click() { showTab(0); }
+void ManagementWindow::Button2Click() { showTab(1); }
+void ManagementWindow::Button4Click() { showTab(2); }
+void ManagementWindow::Button3Click() { showTab(3); }
+void ManagementWindow::Button8Click() { showTab(4); }
+void ManagementWindow::Button6Click() { showTab(0); }
 
-void TForm5::Button1Click()
+void ManagementWindow::Button1Click()
 {
     if (m_main) m_main->OpenAction->trigger();
 }
 
-void TForm5::Button7Click()
+void ManagementWindow::Button7Click()
 {
     // The window's own rule: its Exit button reads "Выход" in Russian.
     openHelpPage(Button5->text() == QStringLiteral("Выход"));
 }
 
-void TForm5::Button5Click()
+void ManagementWindow::Button5Click()
 {
     // The program ends here: the main window is not closed, so its closing
     // steps (writing the settings) do not run.
-    platform().endProgram();
+    kor::desktop().endProgram();
 }
 
 }  // namespace wb

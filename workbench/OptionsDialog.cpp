@@ -1,10 +1,14 @@
-#include "Options.h"
+#include "OptionsDialog.h"
 
-#include "Main.h"
+#include "FiveSchedulesPage.h"
+#include "MainWindow.h"
+#include "ManagementWindow.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
 #include "Settings.h"
-#include "Unit5.h"
 #include "chart.h"
-#include "dialogs.h"
+#include "desktop.h"
 #include "error.h"
 #include "splash.h"
 #include "window_look.h"
@@ -62,7 +66,7 @@ void setRadio(QRadioButton* b, bool on)
     }
 }
 
-TForm4::TForm4(TForm1& main)
+OptionsDialog::OptionsDialog(MainWindow& main)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_main(&main)
 {
@@ -123,23 +127,23 @@ TForm4::TForm4(TForm1& main)
 
     // Wired after the designed states are set: from here on every change of
     // state, by a click or from code, runs its handler.
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-    const std::pair<QCheckBox*, void (TForm4::*)()> checks[] = {
-        {CheckBox1, &TForm4::CheckBox1Click}, {CheckBox2, &TForm4::CheckBox2Click},
-        {CheckBox3, &TForm4::CheckBox3Click}, {CheckBox4, &TForm4::CheckBox4Click},
-        {CheckBox5, &TForm4::CheckBox5Click}, {CheckBox6, &TForm4::CheckBox6Click},
-        {CheckBox7, &TForm4::CheckBox7Click}, {CheckBox8, &TForm4::CheckBox8Click},
-        {CheckBox9, &TForm4::CheckBox9Click},
+    connect(Button1, &QPushButton::clicked, this, &OptionsDialog::Button1Click);
+    const std::pair<QCheckBox*, void (OptionsDialog::*)()> checks[] = {
+        {CheckBox1, &OptionsDialog::CheckBox1Click}, {CheckBox2, &OptionsDialog::CheckBox2Click},
+        {CheckBox3, &OptionsDialog::CheckBox3Click}, {CheckBox4, &OptionsDialog::CheckBox4Click},
+        {CheckBox5, &OptionsDialog::CheckBox5Click}, {CheckBox6, &OptionsDialog::CheckBox6Click},
+        {CheckBox7, &OptionsDialog::CheckBox7Click}, {CheckBox8, &OptionsDialog::CheckBox8Click},
+        {CheckBox9, &OptionsDialog::CheckBox9Click},
     };
     for (const auto& [box, handler] : checks)
         connect(box, &QCheckBox::toggled, this, [this, h = handler] { (this->*h)(); });
     // A radio button's handler acts only when it becomes selected.
-    const std::pair<QRadioButton*, void (TForm4::*)()> radios[] = {
-        {RadioButton1, &TForm4::RadioButton1Click}, {RadioButton2, &TForm4::RadioButton2Click},
-        {RadioButton3, &TForm4::RadioButton3Click}, {RadioButton4, &TForm4::RadioButton4Click},
-        {RadioButton5, &TForm4::RadioButton5Click}, {RadioButton6, &TForm4::RadioButton6Click},
-        {RadioButton7, &TForm4::RadioButton7Click}, {RadioButton8, &TForm4::RadioButton8Click},
-        {RadioButton9, &TForm4::RadioButton9Click}, {RadioButton10, &TForm4::RadioButton10Click},
+    const std::pair<QRadioButton*, void (OptionsDialog::*)()> radios[] = {
+        {RadioButton1, &OptionsDialog::RadioButton1Click}, {RadioButton2, &OptionsDialog::RadioButton2Click},
+        {RadioButton3, &OptionsDialog::RadioButton3Click}, {RadioButton4, &OptionsDialog::RadioButton4Click},
+        {RadioButton5, &OptionsDialog::RadioButton5Click}, {RadioButton6, &OptionsDialog::RadioButton6Click},
+        {RadioButton7, &OptionsDialog::RadioButton7Click}, {RadioButton8, &OptionsDialog::RadioButton8Click},
+        {RadioButton9, &OptionsDialog::RadioButton9Click}, {RadioButton10, &OptionsDialog::RadioButton10Click},
     };
     for (const auto& [button, handler] : radios)
         connect(button, &QRadioButton::toggled, this, [this, h = handler](bool on) {
@@ -147,11 +151,11 @@ TForm4::TForm4(TForm1& main)
         });
 }
 
-void TForm4::Button1Click() { accept(); }
+void OptionsDialog::Button1Click() { accept(); }
 
 // ---- Reading and writing the settings --------------------------------------
 
-void TForm4::razm()
+void OptionsDialog::readSettings()
 {
     if (!SettingsStore::present()) {
         RadioButton3->setEnabled(false);
@@ -175,10 +179,10 @@ void TForm4::razm()
     for (const auto& [name, button] : pairs) setRadio(button, store.readBool(QLatin1String(name)));
     CheckBox8->setChecked(store.readBool(QStringLiteral("PP2GS")));
     CheckBox9->setChecked(store.readBool(QStringLiteral("PPP2GS")));
-    m_main->CheckBox4->setChecked(RadioButton6->isChecked());
+    m_main->phasePage()->CheckBox4->setChecked(RadioButton6->isChecked());
 }
 
-void TForm4::writeSettings()
+void OptionsDialog::writeSettings()
 {
     if (!SettingsStore::present()) return;
     SettingsStore store;
@@ -199,7 +203,7 @@ void TForm4::writeSettings()
     store.sync();
 }
 
-void TForm4::storeLanguage(const QString& code)
+void OptionsDialog::storeLanguage(const QString& code)
 {
     if (!SettingsStore::present()) return;
     SettingsStore store;
@@ -209,7 +213,7 @@ void TForm4::storeLanguage(const QString& code)
 
 // ---- Language ----------------------------------------------------------------
 
-void TForm4::landvibor(const QString& code)
+void OptionsDialog::applyLanguage(const QString& code)
 {
     if (code.isEmpty()) return;
     LanguageFile file;
@@ -222,80 +226,80 @@ void TForm4::landvibor(const QString& code)
     } else {
         return;
     }
-    applyLanguage(file, languageWindows());
+    wb::applyLanguage(file, languageWindows());
 }
 
 // A switch is stored at once, before the texts are read: when the file
 // cannot be read, the next start still uses the chosen language.
-void TForm4::RadioButton3Click()
+void OptionsDialog::RadioButton3Click()
 {
     QString& code = m_main->languageCode;
     if (code != QLatin1String("Rus")) return;
     kor::guarded(this, [this, &code] {
         code = QStringLiteral("Eng");
         storeLanguage(code);
-        landvibor(code);
+        applyLanguage(code);
     });
 }
 
-void TForm4::RadioButton4Click()
+void OptionsDialog::RadioButton4Click()
 {
     QString& code = m_main->languageCode;
     if (code != QLatin1String("Eng")) return;
     kor::guarded(this, [this, &code] {
         code = QStringLiteral("Rus");
         storeLanguage(code);
-        landvibor(code);
+        applyLanguage(code);
     });
 }
 
 // ---- Effects on the main window ------------------------------------------------
 
-void TForm4::CheckBox1Click()
+void OptionsDialog::CheckBox1Click()
 {
-    m_main->Chart1->setView3D(CheckBox1->isChecked());
+    m_main->schedulePage()->Chart1->setView3D(CheckBox1->isChecked());
 }
 
-void TForm4::CheckBox2Click()
+void OptionsDialog::CheckBox2Click()
 {
-    m_main->Chart1->setLegendVisible(CheckBox2->isChecked());
+    m_main->schedulePage()->Chart1->setLegendVisible(CheckBox2->isChecked());
     m_main->FormResize();
 }
 
-void TForm4::CheckBox3Click()
+void OptionsDialog::CheckBox3Click()
 {
     m_main->ToolBar1->setVisible(!CheckBox3->isChecked());
     m_main->FormResize();
 }
 
-void TForm4::CheckBox4Click()
+void OptionsDialog::CheckBox4Click()
 {
-    m_main->Chart2->setLegendVisible(CheckBox4->isChecked());
+    m_main->phasePage()->Chart2->setLegendVisible(CheckBox4->isChecked());
 }
 
-void TForm4::CheckBox5Click()
+void OptionsDialog::CheckBox5Click()
 {
-    m_main->Chart3->setLegendVisible(CheckBox5->isChecked());
+    m_main->pseudoPhasePage()->Chart3->setLegendVisible(CheckBox5->isChecked());
 }
 
-void TForm4::CheckBox6Click() { m_main->setFiveChartsLeft(CheckBox6->isChecked() ? 204 : 139); }
+void OptionsDialog::CheckBox6Click() { m_main->fiveSchedulesPage()->setFiveChartsLeft(CheckBox6->isChecked() ? 204 : 139); }
 
-void TForm4::CheckBox7Click()
+void OptionsDialog::CheckBox7Click()
 {
-    m_main->Label20->setVisible(CheckBox7->isChecked());
+    m_main->fiveSchedulesPage()->Label20->setVisible(CheckBox7->isChecked());
 }
 
-void TForm4::CheckBox8Click()
+void OptionsDialog::CheckBox8Click()
 {
-    m_main->Chart9->setVisible(CheckBox8->isChecked());
-    m_main->GroupBox10->setVisible(CheckBox8->isChecked());
+    m_main->phasePage()->Chart9->setVisible(CheckBox8->isChecked());
+    m_main->phasePage()->GroupBox10->setVisible(CheckBox8->isChecked());
     m_main->FormResize();
 }
 
-void TForm4::CheckBox9Click()
+void OptionsDialog::CheckBox9Click()
 {
-    m_main->Chart10->setVisible(CheckBox9->isChecked());
-    m_main->GroupBox11->setVisible(CheckBox9->isChecked());
+    m_main->pseudoPhasePage()->Chart10->setVisible(CheckBox9->isChecked());
+    m_main->pseudoPhasePage()->GroupBox11->setVisible(CheckBox9->isChecked());
     m_main->FormResize();
 }
 
@@ -305,15 +309,15 @@ void setWidth(kor::Chart* chart, int series, int width)
     if (chart && series < chart->seriesCount()) chart->series(series)->setPenWidth(width);
 }
 
-void scheduleWidth(TForm1* m, int width)
+void scheduleWidth(MainWindow* m, int width)
 {
-    for (int i = 0; i < 6; ++i) setWidth(m->Chart1, i, width);
+    for (int i = 0; i < 6; ++i) setWidth(m->schedulePage()->Chart1, i, width);
 }
 
-void fiveWidth(TForm1* m, int width)
+void fiveWidth(MainWindow* m, int width)
 {
     int k = 0;
-    for (kor::Chart* c : m->fiveCharts()) setWidth(c, k++, width);
+    for (kor::Chart* c : m->fiveSchedulesPage()->fiveCharts()) setWidth(c, k++, width);
 }
 
 // The tab's "Fat portait" box follows the choice; it is set only when it
@@ -324,37 +328,37 @@ void mirror(QCheckBox* box, bool fat)
 }
 }  // namespace
 
-void TForm4::RadioButton1Click() { scheduleWidth(m_main, 1); }
-void TForm4::RadioButton2Click() { scheduleWidth(m_main, 2); }
+void OptionsDialog::RadioButton1Click() { scheduleWidth(m_main, 1); }
+void OptionsDialog::RadioButton2Click() { scheduleWidth(m_main, 2); }
 
-void TForm4::RadioButton5Click()
+void OptionsDialog::RadioButton5Click()
 {
-    setWidth(m_main->Chart2, 0, 1);
-    mirror(m_main->CheckBox4, false);
+    setWidth(m_main->phasePage()->Chart2, 0, 1);
+    mirror(m_main->phasePage()->CheckBox4, false);
 }
 
-void TForm4::RadioButton6Click()
+void OptionsDialog::RadioButton6Click()
 {
-    setWidth(m_main->Chart2, 0, 2);
-    mirror(m_main->CheckBox4, true);
+    setWidth(m_main->phasePage()->Chart2, 0, 2);
+    mirror(m_main->phasePage()->CheckBox4, true);
 }
 
-void TForm4::RadioButton7Click()
+void OptionsDialog::RadioButton7Click()
 {
-    setWidth(m_main->Chart3, 0, 1);
-    mirror(m_main->CheckBox8, false);
+    setWidth(m_main->pseudoPhasePage()->Chart3, 0, 1);
+    mirror(m_main->pseudoPhasePage()->CheckBox8, false);
 }
 
-void TForm4::RadioButton8Click()
+void OptionsDialog::RadioButton8Click()
 {
-    setWidth(m_main->Chart3, 0, 2);
-    mirror(m_main->CheckBox8, true);
+    setWidth(m_main->pseudoPhasePage()->Chart3, 0, 2);
+    mirror(m_main->pseudoPhasePage()->CheckBox8, true);
 }
 
-void TForm4::RadioButton9Click() { fiveWidth(m_main, 1); }
-void TForm4::RadioButton10Click() { fiveWidth(m_main, 2); }
+void OptionsDialog::RadioButton9Click() { fiveWidth(m_main, 1); }
+void OptionsDialog::RadioButton10Click() { fiveWidth(m_main, 2); }
 
-LanguageWindows TForm4::languageWindows()
+LanguageWindows OptionsDialog::languageWindows()
 {
     LanguageWindows w;
     w.options = this;

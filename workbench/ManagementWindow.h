@@ -1,5 +1,7 @@
 #pragma once
-// The management window (TForm5): a start window that leads to the tabs of
+// The management window (TForm5).
+//
+// A start window that leads to the tabs of
 // the main window. The picture of the splash window above eight buttons in
 // two rows; shown modally.
 #include <QDialog>
@@ -8,12 +10,12 @@
 
 namespace wb {
 
-class TForm1;
+class MainWindow;
 
-class TForm5 : public QDialog {
+class ManagementWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm5(TForm1* main, QWidget* parent = nullptr);
+    explicit ManagementWindow(MainWindow* main, QWidget* parent = nullptr);
 
     void Button1Click();  // Open data base; the window stays open
     void Button2Click();  // Schedule
@@ -36,7 +38,7 @@ public:
 
 private:
     void showTab(int index);
-    TForm1* m_main;
+    MainWindow* m_main;
 };
 
 }  // namespace wb

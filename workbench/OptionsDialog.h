@@ -1,9 +1,11 @@
 #pragma once
-// The options dialog (TForm4): chart appearance, the tool bar, the management
+// The options dialog (TForm4).
+//
+// Chart appearance, the tool bar, the management
 // window at start and the interface language. Every choice acts on the main
 // window at the moment its control changes state, whether clicked or set from
 // code (reading the settings applies them this way). The choices persist in
-// the settings store: razm() reads them at the main window's first show,
+// the settings store: readSettings() reads them at the main window's first show,
 // writeSettings() stores them when it closes.
 #include "Languages.h"
 
@@ -16,47 +18,31 @@
 
 namespace wb {
 
-class TForm1;
+class MainWindow;
 
-class TForm4 : public QDialog {
+class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
     // main: the window the options act on. The dialog is a window of its own
     // (no parent), shown over the main window.
-    explicit TForm4(TForm1& main);
+    explicit OptionsDialog(MainWindow& main);
 
     // Reads the settings store into the controls, each through its handler.
     // Without the store nothing is read and the language choice is disabled.
     // A missing or damaged value stops the reading with kor::Error; the values
     // before it stay applied.
-    void razm();
+    // (razm)
+    void readSettings();
     // Stores the controls' states, when the store exists (the main window's closing).
     void writeSettings();
     // Applies the language "Rus" or "Eng" from its file; empty: nothing.
     // Throws kor::Error when the file cannot be read or is too short.
-    void landvibor(const QString& lan);
+    // (landvibor)
+    void applyLanguage(const QString& lan);
 
-    // Handlers, one per control; each runs on every change of its control's state.
-    void Button1Click();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void CheckBox3Click();
-    void CheckBox4Click();
-    void CheckBox5Click();
-    void CheckBox6Click();
-    void CheckBox7Click();
-    void CheckBox8Click();
-    void CheckBox9Click();
-    void RadioButton1Click();
-    void RadioButton2Click();
+    // The language choice ("English", "Russian"): the texts applied at once.
     void RadioButton3Click();
     void RadioButton4Click();
-    void RadioButton5Click();
-    void RadioButton6Click();
-    void RadioButton7Click();
-    void RadioButton8Click();
-    void RadioButton9Click();
-    void RadioButton10Click();
 
     // The windows whose texts a language sets, besides this dialog.
     LanguageWindows languageWindows();
@@ -104,8 +90,27 @@ public:
     QPushButton* Button1 = nullptr;  // "OK"
 
 private:
+    // Handlers, one per control; each runs on every change of its control's state.
+    void Button1Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void CheckBox4Click();
+    void CheckBox5Click();
+    void CheckBox6Click();
+    void CheckBox7Click();
+    void CheckBox8Click();
+    void CheckBox9Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton5Click();
+    void RadioButton6Click();
+    void RadioButton7Click();
+    void RadioButton8Click();
+    void RadioButton9Click();
+    void RadioButton10Click();
     void storeLanguage(const QString& code);
-    TForm1* m_main;
+    MainWindow* m_main;
 };
 
 // Selects b (its partner is deselected) or, with on false, only deselects it,

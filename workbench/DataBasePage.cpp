@@ -1,0 +1,26 @@
+#include "DataBasePage.h"
+
+#include "DataGrid.h"
+#include "MainWindow.h"
+#include "PageParts.h"
+
+#include <QHBoxLayout>
+#include <QTableView>
+
+namespace wb {
+
+DataBasePage::DataBasePage(MainWindow& main)
+{
+    setObjectName(QStringLiteral("TabSheet1"));
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    StringGrid1 = named(new QTableView(this), "StringGrid1");
+    StringGrid1Model = named(new DataTableModel(&main.dataTable, StringGrid1), "StringGrid1Model");
+    StringGrid1->setModel(StringGrid1Model);
+    setUpGridView(StringGrid1);
+    lay->addWidget(StringGrid1);
+}
+
+void DataBasePage::refreshDataGrid() { StringGrid1Model->reload(); }
+
+}  // namespace wb

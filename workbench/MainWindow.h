@@ -1,0 +1,218 @@
+#pragma once
+// The workbench's main window (TForm1).
+//
+// The shell: the actions, the menu, the tool bar, the five tab pages (one
+// class each: DataBasePage, SchedulePage, PhasePage, PseudoPhasePage,
+// FiveSchedulesPage), start-up, layout and closing, opening a data base or a
+// project and its replay, the options dialog and the management window, and
+// the run separation. The data table and the analysis state every
+// construction shares live here; the pages reach them through the window.
+//
+//   MainWindow.cpp         creation, start-up, layout, data base, run separation
+//   MainWindowBuild.cpp    the actions, the menus and the tool bar
+//   MainWindowCommands.cpp help, tools, picture, printing, options, management
+//   MainWindowProject.cpp  Save project, Open project and the replay
+// Every action, menu item and tool button carries its component's name as
+// its objectName, so tests and the language files find it.
+#include "analysis.h"
+#include "datatable.h"
+#include "project.h"
+#include "RunSeparation.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QStringList>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QMenuBar;
+class QStackedWidget;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace kor {
+class TAboutBox;
+}
+
+namespace wb {
+
+class DataBasePage;
+class SchedulePage;
+class PhasePage;
+class PseudoPhasePage;
+class FiveSchedulesPage;
+class OptionsDialog;
+class ManagementWindow;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // args: the command-line arguments after the program's name; the first,
+    // when present, names a file to open.
+    explicit MainWindow(const QStringList& args = QStringList(), QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // ---------------------------------------------------------------- shared state
+    kor::DataTable dataTable;      // the data base shown by StringGrid1
+    bool dataBaseLoaded = false;   // a table or project has been loaded
+    // The analysis state every construction shares: column samples,
+    // smoothing results, normalisers, point cursor, slot counter, the last
+    // construction and the curve maxima and minima.
+    kor::AnalysisState st;
+    // What a saved project records: the schedules on the chart, the portraits.
+    kor::ProjectRecords records;
+    QString projectFileName;       // where "Save project" writes
+    QString languageCode;          // "Rus", "Eng" or empty
+
+    // ---------------------------------------------------------------- actions
+    QAction* OpenAction = nullptr;
+    QAction* OpenProjectAction = nullptr;
+    QAction* SaveProjectAction = nullptr;
+    QAction* SaveProjectasAction = nullptr;
+    QAction* SaveToBitmapAction = nullptr;
+    QAction* PrintAction = nullptr;
+    QAction* ExitAction = nullptr;
+    QAction* UndoAction = nullptr;
+    QAction* RedoAction = nullptr;
+    QAction* ClearAction = nullptr;
+    QAction* AbortAction = nullptr;
+    QAction* SSAction = nullptr;
+    QAction* OptionsAction = nullptr;
+    QAction* mwaction = nullptr;
+    QAction* HelpAction = nullptr;
+    QAction* AboutAction = nullptr;
+
+    QToolBar* ToolBar1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    // The tab pages, TabSheet1 .. TabSheet5.
+    DataBasePage* dataBasePage() const { return m_dataBase; }
+    SchedulePage* schedulePage() const { return m_schedule; }
+    PhasePage* phasePage() const { return m_phase; }
+    PseudoPhasePage* pseudoPhasePage() const { return m_pseudoPhase; }
+    FiveSchedulesPage* fiveSchedulesPage() const { return m_five; }
+
+    // The options dialog (created with the window), the management window
+    // (created at the first show) and the about box; the two dialogs are
+    // freed when the window closes.
+    OptionsDialog* Form4 = nullptr;
+    ManagementWindow* Form5 = nullptr;
+    kor::TAboutBox* AboutBox = nullptr;
+    // Titles of the file dialogs by name ("OpenDialog1", "SaveDialog1",
+    // "OpenDialog2", "SaveDialog2"), as the interface language sets them.
+    QString dialogTitle(const QString& dialog) const;
+    void setDialogTitle(const QString& dialog, const QString& title);
+
+    // The nine column lists in order (ComboBox1..ComboBox9).
+    QList<QComboBox*> columnLists() const;
+
+    // ---------------------------------------------------------------- events
+    void FormResize();
+    // The layout rules for pages of the given size (FormResize uses the
+    // size of the tab pages).
+    void layoutPages(int pageWidth, int pageHeight);
+    QSize pageSize() const;
+
+    // ---------------------------------------------------------------- data base and projects
+    // Fills the nine column lists with the table's column names, the five
+    // schedules' lists after an empty item. (ZapolnenieComboboxov)
+    void fillColumnLists();
+    // The replay of a project file's bytes; also used at start-up for a
+    // project named on the command line and by the command line's render.
+    void OpenProjPostr(const QByteArray& bytes);
+    void OpenActionExecute();
+    void OpenProjectActionExecute();
+
+    // ---------------------------------------------------------------- options
+    void createManagementWindow();
+    // The options dialog's "Language" group: disabled while a column is taken
+    // for a construction.
+    void setLanguageGroupEnabled(bool on);
+
+    // ---------------------------------------------------------------- analysis
+    // Turns column `combo` of the data table into the column samples of st:
+    // disables the options' Language group, then reads the column. Throws
+    // kor::NoNumberError ("There is no number in column!", st.noNumber set)
+    // or the conversion error; the calling Construct restores its controls
+    // and lets the error reach kor::guarded, which shows it.
+    void CM(int combo);
+    // Construct of the schedule (unless its six slots are used), of the two
+    // portraits, given back at the end of a portrait or five-schedules run.
+    void offerConstructs();
+
+    // ---------------------------------------------------------------- run separation
+    RunSeparation& runs() { return m_runs; }
+    const RunSeparation& runs() const { return m_runs; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // MainWindowBuild.cpp
+    void buildActions();
+    void buildMenus();
+    void buildToolBar();
+    void buildPages();
+    // MainWindow.cpp
+    void wire();
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void readCommandLineFile(const QString& path);
+    // The three readers of a data base, numbered as the open dialog's filters.
+    enum class TableReader { Spreadsheet = 1, DataBase = 2, Text = 3 };
+    // Reads the file into the data table and shows it; throws kor::Error, the
+    // grid then shows what the reader left.
+    void readDataFile(TableReader reader, const QString& path);
+    // Before another table is read: the schedules cleared, the table and the
+    // column lists emptied, Redo taken away.
+    void emptyTable();
+    // After another table is read: the portraits and records of the old one
+    // forgotten.
+    void forgetConstructions();
+    // A table or project was loaded from `path`: the Construct buttons of the
+    // portraits and the five schedules, the caption, Save project as.
+    void showLoaded(const QString& path);
+    void ExitActionExecute();
+    void AboutActionExecute();
+    // MainWindowCommands.cpp
+    void OptionsActionExecute();
+    void mwactionExecute();
+    void HelpActionExecute();
+    void Converter1Click();
+    void Curvestudio1Click();
+    void SaveToBitmapActionExecute();
+    void PrintActionExecute();
+    void createOptionsDialog();
+    // The persisted settings read into the options dialog (the first show),
+    // written when the window closes.
+    void readSettings();
+    void writeSettings();
+    void freeDialogs();
+    void applyLanguage(const QString& code);
+    bool managementWindowAtStart() const;
+    void showManagementWindow();
+    // MainWindowProject.cpp
+    void SaveProjectActionExecute();
+    void SaveProjectasActionExecute();
+    bool saveProjectAs();
+    void writeProject(const QString& path) const;
+
+    DataBasePage* m_dataBase = nullptr;
+    SchedulePage* m_schedule = nullptr;
+    PhasePage* m_phase = nullptr;
+    PseudoPhasePage* m_pseudoPhase = nullptr;
+    FiveSchedulesPage* m_five = nullptr;
+    QStringList m_commandLine;  // arguments after the program's name
+    QMap<QString, QString> m_dialogTitles;
+    QStackedWidget* m_pages = nullptr;  // the page area of PageControl1
+    bool m_shown = false;
+    bool m_inLayout = false;
+    RunSeparation m_runs;
+};
+
+}  // namespace wb

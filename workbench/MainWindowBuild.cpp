@@ -1,0 +1,246 @@
+// Building the main window: actions, menu bar, tool bar and the five tab
+// pages. The pages build their own controls at their designed places.
+#include "MainWindow.h"
+
+#include "DataBasePage.h"
+#include "FiveSchedulesPage.h"
+#include "PageParts.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace wb {
+
+namespace {
+
+// A picture of the resources drawn on a transparent background.
+QPixmap transparentPicture(const QString& name, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QSvgRenderer r(QStringLiteral(":/pictures/") + name);
+    if (r.isValid()) {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        r.render(&p, QRectF(0, 0, size, size));
+    }
+    return pm;
+}
+
+QIcon pictureIcon(const QString& name)
+{
+    QIcon icon;
+    icon.addPixmap(transparentPicture(name, 32));
+    icon.addPixmap(transparentPicture(name, 16));
+    return icon;
+}
+
+// A separator of the tool bar, 8 pixels wide.
+QWidget* toolSeparator(QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    w->setFixedSize(8, 38);
+    auto* lay = new QHBoxLayout(w);
+    lay->setContentsMargins(3, 5, 3, 5);
+    auto* line = new QFrame(w);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    lay->addWidget(line);
+    return w;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ actions
+
+void MainWindow::buildActions()
+{
+    auto make = [this](QAction*& a, const char* name, const QString& caption, const QString& hint,
+                       const QKeySequence& key, bool enabled, const QString& icon = QString()) {
+        a = named(new QAction(caption, this), name);
+        if (!hint.isEmpty()) {
+            a->setToolTip(hint);
+            a->setStatusTip(hint);
+        }
+        if (!key.isEmpty()) a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setEnabled(enabled);
+        if (!icon.isEmpty()) a->setIcon(pictureIcon(icon));
+        addAction(a);  // shortcuts work window-wide
+    };
+    make(OpenAction, "OpenAction", QStringLiteral("&Open data base"), QStringLiteral("Open data base"),
+         QKeySequence(Qt::CTRL | Qt::Key_O), true, QStringLiteral("wb_open.svg"));
+    make(OpenProjectAction, "OpenProjectAction", QStringLiteral("Open project"), QStringLiteral("Open project"),
+         QKeySequence(Qt::CTRL | Qt::Key_F11), true, QStringLiteral("wb_open_project.svg"));
+    make(SaveProjectAction, "SaveProjectAction", QStringLiteral("Save project"), QStringLiteral("Save project"),
+         QKeySequence(Qt::CTRL | Qt::Key_S), false, QStringLiteral("wb_save_project.svg"));
+    make(SaveProjectasAction, "SaveProjectasAction", QStringLiteral("Save project as"),
+         QStringLiteral("Save project as"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), false,
+         QStringLiteral("wb_save_project_as.svg"));
+    make(SaveToBitmapAction, "SaveToBitmapAction", QStringLiteral("&Save to file"), QStringLiteral("Save as a picture"),
+         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), true, QStringLiteral("wb_save_picture.svg"));
+    make(PrintAction, "PrintAction", QStringLiteral("&Print"), QStringLiteral("Print"),
+         QKeySequence(Qt::CTRL | Qt::Key_P), true, QStringLiteral("wb_print.svg"));
+    make(ExitAction, "ExitAction", QStringLiteral("E&xit"), QStringLiteral("Exit"),
+         QKeySequence(Qt::ALT | Qt::Key_F4), true, QStringLiteral("wb_exit.svg"));
+    make(UndoAction, "UndoAction", QStringLiteral("Undo"), QString(), QKeySequence(Qt::CTRL | Qt::Key_Z), false,
+         QStringLiteral("wb_undo.svg"));
+    make(RedoAction, "RedoAction", QStringLiteral("Redo"), QString(),
+         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z), false, QStringLiteral("wb_redo.svg"));
+    make(ClearAction, "ClearAction", QStringLiteral("Clear"), QString(), QKeySequence(), false);
+    make(AbortAction, "AbortAction", QStringLiteral("Abort"), QString(), QKeySequence(), false);
+    make(SSAction, "SSAction", QStringLiteral("Stop"), QString(), QKeySequence(), false);
+    make(OptionsAction, "OptionsAction", QStringLiteral("Options"), QStringLiteral("Options"),
+         QKeySequence(Qt::SHIFT | Qt::Key_F1), true, QStringLiteral("wb_options.svg"));
+    make(mwaction, "mwaction", QStringLiteral("Management window"), QString(), QKeySequence(), true,
+         QStringLiteral("wb_management.svg"));
+    make(HelpAction, "HelpAction", QStringLiteral("KORVANE system help"), QStringLiteral("Help"),
+         QKeySequence(Qt::Key_F1), true, QStringLiteral("wb_help.svg"));
+    make(AboutAction, "AboutAction", QStringLiteral("&About"), QStringLiteral("About"),
+         QKeySequence(Qt::CTRL | Qt::Key_A), true, QStringLiteral("wb_about.svg"));
+}
+
+// ------------------------------------------------------------------ menus
+
+void MainWindow::buildMenus()
+{
+    QMenuBar* MainMenu1 = named(new QMenuBar(this), "MainMenu1");
+    setMenuBar(MainMenu1);
+
+    // An item of its own that runs `target`, follows its enabled state and
+    // shows its shortcut (active only while the menu is open; the action
+    // itself owns the window-wide shortcut).
+    auto item = [this](QMenu* menu, const char* name, QAction* target, const QString& caption = QString()) {
+        auto* a = named(new QAction(caption.isEmpty() ? target->text() : caption, menu), name);
+        a->setIcon(target->icon());
+        a->setShortcut(target->shortcut());
+        a->setShortcutContext(Qt::WidgetShortcut);
+        a->setStatusTip(target->statusTip());
+        a->setEnabled(target->isEnabled());
+        connect(target, &QAction::changed, a, [a, target] {
+            a->setEnabled(target->isEnabled());
+            a->setVisible(target->isVisible());
+        });
+        connect(a, &QAction::triggered, target, [target] { target->trigger(); });
+        menu->addAction(a);
+        return a;
+    };
+
+    QMenu* File1 = named(MainMenu1->addMenu(QStringLiteral("File")), "File1");
+    item(File1, "Open1", OpenAction);
+    item(File1, "Openproject1", OpenProjectAction);
+    item(File1, "Saveproject1", SaveProjectAction);
+    item(File1, "Saveprojectas1", SaveProjectasAction);
+    item(File1, "Save1", SaveToBitmapAction, QStringLiteral("&Save as a picture"));
+    item(File1, "Print1", PrintAction);
+    File1->addSeparator();
+    item(File1, "Exit1", ExitAction);
+
+    QMenu* Edit7 = named(MainMenu1->addMenu(QStringLiteral("Edit")), "Edit7");
+    item(Edit7, "Undo1", UndoAction);
+    item(Edit7, "Redo1", RedoAction);
+
+    QMenu* ools1 = named(MainMenu1->addMenu(QStringLiteral("Tools")), "ools1");
+    named(ools1->addAction(QStringLiteral("KORVANE converter")), "Converter1");
+    named(ools1->addAction(QStringLiteral("Curve studio")), "Curvestudio1");
+    item(ools1, "Managementwindow1", mwaction);
+
+    QMenu* Servise1 = named(MainMenu1->addMenu(QStringLiteral("Service")), "Servise1");
+    item(Servise1, "Options1", OptionsAction);
+
+    QMenu* Help2 = named(MainMenu1->addMenu(QStringLiteral("Help")), "Help2");
+    item(Help2, "KORVANEsystemhelp1", HelpAction);
+    item(Help2, "Help1", AboutAction);
+}
+
+// ------------------------------------------------------------------ tool bar
+
+void MainWindow::buildToolBar()
+{
+    ToolBar1 = named(new QToolBar(QStringLiteral("ToolBar1"), this), "ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    ToolBar1->setIconSize(QSize(32, 32));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->setFixedHeight(38);
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setSpacing(0);
+    ToolBar1->setAutoFillBackground(true);
+    QPalette pal = ToolBar1->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Button, Qt::white);
+    ToolBar1->setPalette(pal);
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; padding: 0px; spacing: 0px; }"));
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+
+    auto add = [this](const char* name, QAction* a) {
+        ToolBar1->addAction(a);
+        auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(a));
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(39, 38);
+        b->setAutoRaise(true);
+        b->setToolTip(a->toolTip());
+        return b;
+    };
+    add("ToolButton1", OpenAction);
+    add("ToolButton2", OpenProjectAction);
+    ToolBar1->addWidget(toolSeparator(ToolBar1));
+    add("ToolButton3", SaveProjectAction);
+    add("ToolButton4", SaveToBitmapAction);
+    add("ToolButton5", PrintAction);
+    ToolBar1->addWidget(toolSeparator(ToolBar1));
+    add("ToolButton6", OptionsAction);
+    // The management window's action has no hint: its caption is the tip.
+    add("ToolButton7", mwaction)->setToolTip(mwaction->text());
+    add("ToolButton8", HelpAction);
+}
+
+// ------------------------------------------------------------------ pages
+
+void MainWindow::buildPages()
+{
+    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    PageControl1->setDocumentMode(false);
+    PageControl1->setUsesScrollButtons(true);
+    m_pages = PageControl1->findChild<QStackedWidget*>();
+    setCentralWidget(PageControl1);
+
+    m_dataBase = new DataBasePage(*this);
+    m_schedule = new SchedulePage(*this);
+    m_phase = new PhasePage(*this);
+    m_pseudoPhase = new PseudoPhasePage(*this);
+    m_five = new FiveSchedulesPage(*this);
+    const std::pair<QWidget*, QString> pages[] = {
+        {m_dataBase, QStringLiteral("Data Base")},
+        {m_schedule, QStringLiteral("Schedule")},
+        {m_phase, QStringLiteral("Phase portrait")},
+        {m_pseudoPhase, QStringLiteral("Pseudo-phase portait")},
+        {m_five, QStringLiteral("5 Schedules")},
+    };
+    for (const auto& [page, caption] : pages) {
+        page->setAutoFillBackground(true);
+        QPalette pal = page->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        page->setPalette(pal);
+        PageControl1->addTab(page, caption);
+    }
+
+    PageControl1->setCurrentIndex(1);
+    if (m_pages) m_pages->installEventFilter(this);
+}
+
+}  // namespace wb

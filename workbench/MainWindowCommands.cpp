@@ -1,0 +1,143 @@
+// The main window's help, tools, picture and printing commands, and the
+// options dialog and management window it owns.
+#include "MainWindow.h"
+
+#include "ManagementWindow.h"
+#include "OptionsDialog.h"
+#include "PhasePage.h"
+#include "ProgramFiles.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
+#include "desktop.h"
+#include "error.h"
+
+#include <QAction>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace wb {
+
+// ------------------------------------------------------------------ the main window's commands
+
+namespace {
+// The chart of a tab that is saved and printed; none on Data Base and 5 Schedules.
+kor::Chart* tabChart(const MainWindow& w, int tab)
+{
+    switch (tab) {
+    case 1: return w.schedulePage()->Chart1;
+    case 2: return w.phasePage()->Chart2;
+    case 3: return w.pseudoPhasePage()->Chart3;
+    default: return nullptr;
+    }
+}
+
+const QMap<QString, QString>& designedDialogTitles()
+{
+    static const QMap<QString, QString> titles = {
+        {QStringLiteral("OpenDialog1"), QStringLiteral("Open")},
+        {QStringLiteral("SaveDialog1"), QStringLiteral("Save")},
+        {QStringLiteral("OpenDialog2"), QStringLiteral("Open project")},
+        {QStringLiteral("SaveDialog2"), QStringLiteral("Save project as")},
+    };
+    return titles;
+}
+}  // namespace
+
+QString MainWindow::dialogTitle(const QString& dialog) const
+{
+    return m_dialogTitles.value(dialog, designedDialogTitles().value(dialog));
+}
+
+void MainWindow::setDialogTitle(const QString& dialog, const QString& title) { m_dialogTitles.insert(dialog, title); }
+
+void MainWindow::HelpActionExecute()
+{
+    // The interface is Russian when the Schedule tab's Construct says so.
+    openHelpPage(m_schedule->consGraph->text() == QStringLiteral("Построить"));
+}
+
+void MainWindow::Converter1Click() { startSibling(QStringLiteral("KORVANE_converter")); }
+void MainWindow::Curvestudio1Click() { startSibling(QStringLiteral("Curve_studio")); }
+
+void MainWindow::SaveToBitmapActionExecute()
+{
+    kor::FileRequest req;
+    req.title = dialogTitle(QStringLiteral("SaveDialog1"));
+    req.filter = QStringLiteral("bitmap file(*.bmp)|*.bmp");
+    const kor::FileAnswer a = kor::desktop().saveFile(this, req);
+    if (!a.accepted) return;
+    const int tab = PageControl1->currentIndex();
+    kor::Chart* chart = tabChart(*this, tab);
+    if (!chart) return;
+    kor::guarded(this, [&] { chart->saveToBitmap(pictureFileName(a.path, tab)); });
+}
+
+void MainWindow::PrintActionExecute()
+{
+    kor::Chart* chart = tabChart(*this, PageControl1->currentIndex());
+    if (!chart) return;
+    kor::guarded(this, [&] {
+        const std::unique_ptr<QPrinter> printer = kor::desktop().defaultPrinter();
+        if (!printer) throw kor::Error(QStringLiteral("There is no printer installed: the chart cannot be printed."));
+        printer->setPageOrientation(QPageLayout::Landscape);
+        // The schedule keeps margins of 5 % of the page; the portraits none.
+        chart->print(printer.get(), chart == m_schedule->Chart1 ? 0.05 : 0.0);
+    });
+}
+
+// ------------------------------------------------------------------ options and the management window
+
+void MainWindow::createOptionsDialog()
+{
+    if (!Form4) Form4 = new OptionsDialog(*this);
+}
+
+void MainWindow::createManagementWindow()
+{
+    if (!Form5) Form5 = new ManagementWindow(this);
+}
+
+void MainWindow::OptionsActionExecute()
+{
+    createOptionsDialog();
+    // Centred on the main window.
+    Form4->move(frameGeometry().center() - Form4->rect().center());
+    kor::desktop().runModal(Form4);
+}
+
+void MainWindow::mwactionExecute()
+{
+    createManagementWindow();
+    kor::desktop().runModal(Form5);
+}
+
+void MainWindow::readSettings() { Form4->readSettings(); }
+void MainWindow::applyLanguage(const QString& code) { Form4->applyLanguage(code); }
+bool MainWindow::managementWindowAtStart() const { return Form4 && Form4->CheckBox10->isChecked(); }
+void MainWindow::showManagementWindow()
+{
+    // The first show runs before the main window is on screen; the
+    // management window comes up over it once it is there.
+    QTimer::singleShot(0, this, [this] { mwactionExecute(); });
+}
+
+void MainWindow::writeSettings()
+{
+    if (Form4) Form4->writeSettings();
+}
+
+void MainWindow::freeDialogs()
+{
+    delete Form4;
+    Form4 = nullptr;
+    delete Form5;
+    Form5 = nullptr;
+}
+
+void MainWindow::setLanguageGroupEnabled(bool on)
+{
+    if (Form4) Form4->GroupBox3->setEnabled(on);
+}
+
+}  // namespace wb

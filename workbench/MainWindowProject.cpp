@@ -1,0 +1,173 @@
+// Projects: Save project, Save project as, Open project and the replay of a
+// project file (OpenProjPostr): the table filled again, then the records
+// mapped onto the controls of the Schedule tab and of the two portraits and
+// their Construct buttons pressed.
+#include "MainWindow.h"
+
+#include "DataBasePage.h"
+#include "FiveSchedulesPage.h"
+#include "PhasePage.h"
+#include "PseudoPhasePage.h"
+#include "SchedulePage.h"
+#include "desktop.h"
+#include "error.h"
+#include "project.h"
+#include "textfile.h"
+
+#include <QAction>
+#include <QComboBox>
+
+#include <functional>
+
+namespace wb {
+
+namespace {
+
+const QString kProjectFilter = QStringLiteral("KORVANE system project(*.kvp)|*.kvp");
+
+}  // namespace
+
+// ------------------------------------------------------------------ saving
+
+void MainWindow::writeProject(const QString& path) const
+{
+    kor::writeTextLines(path, kor::projectLines(dataTable, records));
+}
+
+bool MainWindow::saveProjectAs()
+{
+    kor::FileRequest req;
+    req.title = dialogTitle(QStringLiteral("SaveDialog2"));
+    req.filter = kProjectFilter;
+    req.defaultSuffix = QStringLiteral("kvp");
+    const kor::FileAnswer a = kor::desktop().saveFile(this, req);
+    if (!a.accepted) return false;
+    // The name is taken before writing: a failed write keeps it.
+    projectFileName = a.path;
+    writeProject(projectFileName);
+    return true;
+}
+
+void MainWindow::SaveProjectActionExecute()
+{
+    SaveProjectAction->setEnabled(false);
+    // Nothing saved (the name dialog cancelled, the write failed): the work
+    // is still unsaved, so Save project stays available.
+    bool saved = false;
+    try {
+        if (projectFileName.isEmpty()) {
+            saved = saveProjectAs();
+        } else {
+            writeProject(projectFileName);
+            saved = true;
+        }
+    } catch (...) {
+        SaveProjectAction->setEnabled(true);
+        throw;
+    }
+    if (!saved) SaveProjectAction->setEnabled(true);
+}
+
+void MainWindow::SaveProjectasActionExecute() { saveProjectAs(); }
+
+// ------------------------------------------------------------------ opening
+
+void MainWindow::OpenProjectActionExecute()
+{
+    if (m_runs.active()) return;
+    kor::FileRequest req;
+    req.title = dialogTitle(QStringLiteral("OpenDialog2"));
+    req.filter = kProjectFilter;
+    const kor::FileAnswer a = kor::desktop().openFile(this, req);
+    if (!a.accepted) return;
+    // Read before anything is emptied: a file that cannot be read leaves the
+    // window's work as it was.
+    const QByteArray bytes = kor::readFileBytes(a.path);
+
+    if (dataBaseLoaded) {
+        emptyTable();
+    } else {
+        RedoAction->setEnabled(false);
+        ClearAction->trigger();  // does nothing while Clear is disabled
+    }
+    dataBaseLoaded = true;
+    // Until the replay is through, the window holds no saved project: a
+    // replay that stops half way must not be saved over the old file.
+    forgetConstructions();
+    m_dataBase->refreshDataGrid();
+
+    OpenProjPostr(bytes);
+
+    projectFileName = a.path;
+    showLoaded(a.path);
+    SaveProjectAction->setEnabled(false);
+    m_schedule->consGraph->setEnabled(st.slotCounter <= 5);
+}
+
+// ------------------------------------------------------------------ replay
+
+void MainWindow::OpenProjPostr(const QByteArray& bytes)
+{
+    kor::Project project;
+    try {
+        project = kor::readProject(bytes, dataTable);
+    } catch (...) {
+        m_dataBase->refreshDataGrid();  // what was placed before the failing line
+        throw;
+    }
+    m_dataBase->refreshDataGrid();
+    fillColumnLists();
+
+    // Every replayed construction is drawn at once.
+    m_schedule->CheckBox1->setChecked(false);
+    m_phase->CheckBox2->setChecked(false);
+    m_pseudoPhase->CheckBox3->setChecked(false);
+
+    // A construction that cannot be made (a column without a number, one the
+    // analysis refuses, a setting the controls cannot take) is reported, and
+    // the replay goes on with the next one. A record the file does not hold
+    // whole ends the opening once the records before it are made.
+    int record = 0;
+    auto replay = [this](const std::function<QString()>& prepare, const std::function<void()>& construct) {
+        const QString refusal = prepare();
+        if (!refusal.isEmpty()) {
+            kor::desktop().error(this, refusal);
+            return;
+        }
+        try {
+            construct();
+        } catch (const kor::NoNumberError& e) {
+            kor::desktop().error(this, e.message());
+        } catch (const kor::RefusalError& e) {
+            kor::desktop().error(this, e.message());
+        }
+    };
+    auto readThrough = [&project, &record] {
+        if (record++ == project.recordsRead) throw kor::Error(project.failure);
+    };
+
+    for (int s = 0; s < kor::kProjectSlots; ++s) {
+        m_schedule->CheckBox5->setChecked(false);
+        readThrough();
+        if (!project.slotUsed[size_t(s)]) continue;
+        const kor::ScheduleRecord& r = project.scheduleSlots[size_t(s)];
+        replay([&] { return m_schedule->showRecord(r, s); }, [this] { m_schedule->consGraphClick(); });
+    }
+
+    readThrough();
+    if (!project.phase.present) {
+        m_phase->offerSecondColumn();
+    } else {
+        replay([&] { return m_phase->showRecord(project.phase); }, [this] { m_phase->Button5Click(); });
+    }
+
+    readThrough();
+    if (project.pseudoPhase.present) {
+        replay([&] { return m_pseudoPhase->showRecord(project.pseudoPhase); },
+               [this] { m_pseudoPhase->Button6Click(); });
+    } else {
+        m_pseudoPhase->offerSecondColumn();
+    }
+}
+
+}  // namespace wb

@@ -1,0 +1,154 @@
+#include "PageParts.h"
+
+#include "window_look.h"
+
+#include <QComboBox>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace wb {
+
+QFont pixelFont(int px, bool bold)
+{
+    QFont f = kor::windowFont();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
+{
+    auto* l = place<QLabel>(parent, name, x, y, w, h, text);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel* chartLabel(kor::Chart* chart, const char* name, int x, int y)
+{
+    auto* l = place<QLabel>(chart, name, x, y, 320, 26);
+    l->setFont(pixelFont(19));
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->raise();
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h, bool enabled)
+{
+    auto* b = place<QPushButton>(parent, name, x, y, w, h, text);
+    b->setEnabled(enabled);
+    return b;
+}
+
+QSlider* trackBar(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    auto* s = place<QSlider>(parent, name, x, y, w, h, Qt::Horizontal);
+    s->setRange(1, 100);
+    s->setValue(50);
+    s->setPageStep(10);
+    s->setTickPosition(QSlider::TicksBelow);
+    s->setTickInterval(10);
+    return s;
+}
+
+QProgressBar* progressBar(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    auto* p = place<QProgressBar>(parent, name, x, y, w, h);
+    p->setRange(0, 100);
+    p->setValue(0);
+    p->setTextVisible(false);
+    return p;
+}
+
+TUpDown* upDown(QWidget* parent, const char* name, int x, int y)
+{
+    auto* u = place<TUpDown>(parent, name, x, y, 17, 22);
+    u->setRange(1, 10);
+    u->setPosition(7);
+    return u;
+}
+
+QTimer* timer(QObject* owner, const char* name)
+{
+    auto* t = new QTimer(owner);
+    t->setObjectName(QLatin1String(name));
+    t->setTimerType(Qt::PreciseTimer);
+    t->setInterval(50);
+    return t;
+}
+
+kor::Chart* chart(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    return place<kor::Chart>(parent, name, x, y, w, h);
+}
+
+void setUpPortrait(kor::Chart* c)
+{
+    c->setLeftAxisRange(-1.01, 1.01);
+    c->setBottomAxisRange(-1.01, 1.01);
+    c->setAxisLabelsVisible(false, false);
+    c->setAxesThroughMiddle(true, true);
+    c->setLegendPlace(kor::Chart::LegendPlace::Top);
+    c->setLegendVisible(false);
+    c->setView3D(false);
+    c->setZoomEnabled(true, 10);
+    c->setPanEnabled(true);
+}
+
+void setUpTwoSchedules(kor::Chart* c)
+{
+    c->setLeftAxisRange(-1.01, 1.01);
+    c->setBottomAxisRange(0, 1);
+    c->setLeftGridDashed(true);
+    c->setLeftLabelsItalic(true);
+    c->setAxisLabelsVisible(true, false);
+    c->setBottomTicksVisible(false);
+    c->setZoomEnabled(false);
+    c->setPanEnabled(false);
+    c->setLegendVisible(false);
+}
+
+void setFontColor(QLabel* label, const QColor& color)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+}
+
+QColor fontColor(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+void showActive(QLabel* label, bool active) { setFontColor(label, active ? QColor(Qt::black) : inactiveGrey()); }
+
+void copyCurve(kor::TArray& curve, const kor::TArray& source, int n)
+{
+    const size_t count = std::min(size_t(std::max(n, 0)), source.size());
+    curve.assign(source.begin(), source.begin() + std::ptrdiff_t(count));
+}
+
+QString columnRefusal(const QComboBox* list, int index, int line)
+{
+    if (index < list->count()) return QString();
+    return QStringLiteral("Line %1 of the project names column %2, but the table has only %3 "
+                          "column(s), numbered from 0. That construction is skipped.")
+        .arg(line)
+        .arg(index)
+        .arg(list->count());
+}
+
+QString setDegree(TUpDown* upDown, QLabel* label, int degree, int line, bool needed)
+{
+    if (degree < upDown->minimum() || degree > upDown->maximum()) {
+        if (!needed) return QString();
+        return QStringLiteral("Line %1 of the project gives the least-squares degree %2, outside %3 to %4. "
+                              "That construction is skipped.")
+            .arg(line)
+            .arg(degree)
+            .arg(upDown->minimum())
+            .arg(upDown->maximum());
+    }
+    upDown->setPosition(degree);
+    label->setText(QString::number(degree));
+    return QString();
+}
+
+}  // namespace wb

@@ -1,0 +1,140 @@
+#pragma once
+// What the main window and its tab pages build their controls with: a control
+// made at its designed place with its name, the track bars, progress bars,
+// up-downs, timers and charts as every page has them, label colours, and the
+// wiring of a control to a handler (every handler runs inside kor::guarded:
+// an error it throws is shown in the error box and the window stays usable).
+#include "Widgets.h"
+#include "analysis.h"
+#include "chart.h"
+#include "desktop.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+class QComboBox;
+class QProgressBar;
+
+namespace wb {
+
+// The window font at a pixel size.
+QFont pixelFont(int px, bool bold = false);
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+template <class W, class... A>
+W* place(QWidget* parent, const char* name, int x, int y, int w, int h, A&&... a)
+{
+    W* widget = new W(std::forward<A>(a)..., parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h);
+// A label laid over a chart: transparent for the mouse so zooming and panning
+// work under it.
+QLabel* chartLabel(kor::Chart* chart, const char* name, int x, int y);
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h, bool enabled);
+QSlider* trackBar(QWidget* parent, const char* name, int x, int y, int w, int h);
+QProgressBar* progressBar(QWidget* parent, const char* name, int x, int y, int w, int h);
+TUpDown* upDown(QWidget* parent, const char* name, int x, int y);
+QTimer* timer(QObject* owner, const char* name);
+kor::Chart* chart(QWidget* parent, const char* name, int x, int y, int w, int h);
+// The portrait charts: both axes -1.01..1.01 through the middle, no labels,
+// legend hidden at the top, zoom in 10 steps, panning.
+void setUpPortrait(kor::Chart* c);
+// The second charts under the portraits: time curves against the index.
+void setUpTwoSchedules(kor::Chart* c);
+
+// Font colour of a label (black for active degree controls, grey for inactive).
+void setFontColor(QLabel* label, const QColor& color);
+QColor fontColor(const QLabel* label);
+// The grey of inactive degree labels (colour value 8421504).
+inline QColor inactiveGrey() { return QColor(128, 128, 128); }
+// The degree label of a smoothing shown active (black) or inactive (grey).
+void showActive(QLabel* label, bool active);
+
+// Copies the first n values of source into curve, which then holds n values
+// (n is limited to what source holds). (graphspostr)
+void copyCurve(kor::TArray& curve, const kor::TArray& source, int n);
+
+// ------------------------------------------------------------------ project replay
+
+// Why a construction naming column `index` of `list` cannot be replayed, or
+// nothing when the list has that item. `line` is the file's line (from 0)
+// that names the column.
+QString columnRefusal(const QComboBox* list, int index, int line);
+// Puts a stored degree on an up-down and its label when the up-down can show
+// it. A least-squares construction needs it there; the others only keep it
+// for their record, so for them a degree out of range is left alone.
+QString setDegree(TUpDown* upDown, QLabel* label, int degree, int line, bool needed);
+
+// ------------------------------------------------------------------ wiring
+
+template <class T>
+auto guardedCall(T* owner, void (T::*h)())
+{
+    return [owner, h] { kor::guarded(owner, [owner, h] { (owner->*h)(); }); };
+}
+
+// Check boxes: the handler runs on every change of state, by the user or by code.
+template <class T>
+void onToggle(QAbstractButton* b, T* owner, void (T::*h)())
+{
+    QObject::connect(b, &QAbstractButton::toggled, owner, guardedCall(owner, h));
+}
+
+// Radio buttons: only when the button becomes selected.
+template <class T>
+void onSelect(QRadioButton* b, T* owner, void (T::*h)())
+{
+    QObject::connect(b, &QRadioButton::toggled, owner, [owner, h](bool on) {
+        if (on) guardedCall(owner, h)();
+    });
+}
+
+template <class T>
+void onClick(QPushButton* b, T* owner, void (T::*h)())
+{
+    QObject::connect(b, &QPushButton::clicked, owner, guardedCall(owner, h));
+}
+
+template <class T>
+void onUpDown(TUpDown* u, T* owner, void (T::*h)())
+{
+    QObject::connect(u, &TUpDown::positionChanged, owner, guardedCall(owner, h));
+    QObject::connect(u, &TUpDown::pressed, owner, guardedCall(owner, h));
+}
+
+template <class T>
+void onTrack(QSlider* s, T* owner, void (T::*h)())
+{
+    QObject::connect(s, &QSlider::valueChanged, owner, guardedCall(owner, h));
+}
+
+template <class T>
+void onTimer(QTimer* t, T* owner, void (T::*h)())
+{
+    QObject::connect(t, &QTimer::timeout, owner, guardedCall(owner, h));
+}
+
+template <class T>
+void onZoom(kor::Chart* c, T* owner, void (T::*zoom)(), void (T::*undo)())
+{
+    QObject::connect(c, &kor::Chart::zoomed, owner, guardedCall(owner, zoom));
+    QObject::connect(c, &kor::Chart::undoZoomed, owner, guardedCall(owner, undo));
+}
+
+}  // namespace wb

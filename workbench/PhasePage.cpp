@@ -1,0 +1,335 @@
+#include "PhasePage.h"
+
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "PageParts.h"
+#include "PortraitParts.h"
+#include "schedule_palette.h"
+
+#include <kvn.h>
+
+#include <QAction>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace wb {
+
+using kor::TArray;
+
+PhasePage::PhasePage(MainWindow& main) : m_main(main)
+{
+    setObjectName(QStringLiteral("TabSheet3"));
+    build();
+    wire();
+}
+
+// Controls on the left, Chart2 from x = 139; Chart9 (hidden) along the
+// bottom of the page, the two legend labels and GroupBox10 to the right of
+// Chart2.
+void PhasePage::build()
+{
+    QWidget* p = this;
+    // Created first so that the charts lie over them while Chart9 is hidden.
+    Label32 = label(p, "Label32", QString(), 620, 8, 300, 26);
+    Label33 = label(p, "Label33", QString(), 620, 36, 300, 26);
+    Label32->setFont(pixelFont(19));
+    Label33->setFont(pixelFont(19));
+    setFontColor(Label32, Qt::red);
+    setFontColor(Label33, Qt::blue);
+    GroupBox10 = place<QGroupBox>(p, "GroupBox10", 610, 72, 188, 90, QStringLiteral("Properties"));
+    CheckBox4 = place<QCheckBox>(GroupBox10, "CheckBox4", 8, 18, 176, 20, QStringLiteral("Fat portait"));
+    CheckBox6 = place<QCheckBox>(GroupBox10, "CheckBox6", 8, 41, 176, 20, QStringLiteral("Fat red schedule"));
+    CheckBox7 = place<QCheckBox>(GroupBox10, "CheckBox7", 8, 64, 176, 20, QStringLiteral("Fat blue schedule"));
+    GroupBox10->hide();
+
+    ComboBox2 = place<QComboBox>(p, "ComboBox2", 4, 6, 131, 22);
+    GroupBox6 = place<QGroupBox>(p, "GroupBox6", 4, 32, 131, 62, QStringLiteral("Smoothing"));
+    RadioButton4 = place<QRadioButton>(GroupBox6, "RadioButton4", 8, 17, 110, 20, QStringLiteral("LSM"));
+    RadioButton5 = place<QRadioButton>(GroupBox6, "RadioButton5", 8, 38, 110, 20, QStringLiteral("Spline"));
+    RadioButton4->setChecked(true);
+
+    GroupBox1 = place<QGroupBox>(p, "GroupBox1", 4, 98, 131, 94);
+    Button5 = button(GroupBox1, "Button5", QStringLiteral("Construct"), 5, 12, 70, 25, false);
+    Button3 = button(GroupBox1, "Button3", QStringLiteral("Stop"), 78, 12, 48, 25, false);
+    CheckBox2 = place<QCheckBox>(GroupBox1, "CheckBox2", 6, 41, 71, 22, QStringLiteral("Animate:"));
+    Button4 = button(GroupBox1, "Button4", QStringLiteral("Abort"), 78, 40, 48, 25, false);
+    Label3 = label(GroupBox1, "Label3", QStringLiteral("LSM degree"), 7, 68, 72, 20);
+    Label13 = label(GroupBox1, "Label13", QStringLiteral("7"), 82, 68, 18, 20);
+    Label13->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    UpDown3 = upDown(GroupBox1, "UpDown3", 104, 67);
+    TrackBar2 = trackBar(GroupBox1, "TrackBar2", 2, 94, 78, 24);
+    Label14 = label(GroupBox1, "Label14", QStringLiteral("50 ms/p"), 80, 94, 48, 20);
+    ProgressBar2 = progressBar(GroupBox1, "ProgressBar2", 6, 122, 119, 14);
+
+    Chart2 = chart(p, "Chart2", 139, 0, 787, 591);
+    Chart2->addSeries(QStringLiteral("Series6"), QColor(128, 0, 0));  // maroon
+    setUpPortrait(Chart2);
+    Label1 = chartLabel(Chart2, "Label1", 413, 2);
+    Label2 = chartLabel(Chart2, "Label2", 6, 265);
+
+    Chart9 = chart(p, "Chart9", 0, 394, 926, 197);
+    Chart9->addSeries(QStringLiteral("LineSeries32"), Qt::red);
+    Chart9->addSeries(QStringLiteral("LineSeries36"), Qt::blue);
+    setUpTwoSchedules(Chart9);
+    Chart9->hide();
+
+    Timer2 = timer(this, "Timer2");
+    m_run = std::make_unique<RunControls>(
+        m_main, RunControlSet{Button5, Button3, Button4, CheckBox2, TrackBar2, Label14, ProgressBar2, Timer2});
+}
+
+void PhasePage::wire()
+{
+    onClick(Button5, this, &PhasePage::Button5Click);
+    onClick(Button3, this, &PhasePage::Button3Click);
+    onClick(Button4, this, &PhasePage::Button4Click);
+    onToggle(CheckBox2, this, &PhasePage::CheckBox2Click);
+    onSelect(RadioButton4, this, &PhasePage::RadioButton4Click);
+    onSelect(RadioButton5, this, &PhasePage::RadioButton5Click);
+    onUpDown(UpDown3, this, &PhasePage::UpDown3MouseDown);
+    onTrack(TrackBar2, this, &PhasePage::TrackBar2Change);
+    onToggle(CheckBox4, this, &PhasePage::CheckBox4Click);
+    onToggle(CheckBox6, this, &PhasePage::CheckBox6Click);
+    onToggle(CheckBox7, this, &PhasePage::CheckBox7Click);
+    onZoom(Chart2, this, &PhasePage::Chart2Zoom, &PhasePage::Chart2UndoZoom);
+    onTimer(Timer2, this, &PhasePage::Timer2Timer);
+}
+
+void PhasePage::layoutFor(int pw, int ph)
+{
+    layoutPortrait(Chart2, Chart9, Label32, Label33, GroupBox10, pw, ph);
+    Label1->move(Chart2->width() / 2 + 20, Label1->y());
+    Label2->move(Label2->x(), Chart2->height() / 2 - 30);
+}
+
+void PhasePage::stopTimers() { Timer2->stop(); }
+
+// ------------------------------------------------------------------ control handlers
+
+void PhasePage::CheckBox2Click() { GroupBox1->resize(GroupBox1->width(), CheckBox2->isChecked() ? 142 : 94); }
+
+void PhasePage::RadioButton4Click()
+{
+    showActive(Label13, true);
+    showActive(Label3, true);
+    UpDown3->setEnabled(true);
+}
+
+void PhasePage::RadioButton5Click()
+{
+    showActive(Label13, false);
+    showActive(Label3, false);
+    UpDown3->setEnabled(false);
+}
+
+void PhasePage::UpDown3MouseDown() { Label13->setText(QString::number(UpDown3->position())); }
+
+void PhasePage::TrackBar2Change()
+{
+    Timer2->setInterval(TrackBar2->value());
+    m_run->showSpeed();
+}
+
+// "Fat portait" chooses Fat or Thin in the options; a choice already made is
+// not made again, so box and choice never chase each other.
+void PhasePage::CheckBox4Click()
+{
+    OptionsDialog* options = m_main.Form4;
+    if (!options) return;
+    QRadioButton* wanted = CheckBox4->isChecked() ? options->RadioButton6 : options->RadioButton5;
+    if (!wanted->isChecked()) wanted->setChecked(true);
+}
+
+void PhasePage::CheckBox6Click() { Chart9->series(0)->setPenWidth(CheckBox6->isChecked() ? 2 : 1); }
+
+void PhasePage::CheckBox7Click() { Chart9->series(1)->setPenWidth(CheckBox7->isChecked() ? 2 : 1); }
+
+void PhasePage::Chart2Zoom()
+{
+    Chart2->setLeftAxisVisible(false);
+    Chart2->setBottomAxisVisible(false);
+    Label1->hide();
+    Label2->hide();
+}
+
+void PhasePage::Chart2UndoZoom()
+{
+    Chart2->setLeftAxisVisible(true);
+    Chart2->setBottomAxisVisible(true);
+    Label1->show();
+    Label2->show();
+}
+
+// ------------------------------------------------------------------ project
+
+QString PhasePage::showRecord(const kor::PhaseRecord& r)
+{
+    QString bad = columnRefusal(ComboBox2, r.column, kor::kProjectPhaseColumnLine);
+    if (!bad.isEmpty()) return bad;
+    bad = setDegree(UpDown3, Label13, r.degree, kor::kProjectPhaseDegreeLine, r.smoothing == kor::kSmoothLsm);
+    if (!bad.isEmpty()) return bad;
+    if (r.smoothing == kor::kSmoothLsm) RadioButton4->setChecked(true);
+    else if (r.smoothing == kor::kSmoothSpline) RadioButton5->setChecked(true);
+    ComboBox2->setCurrentIndex(r.column);
+    return QString();
+}
+
+void PhasePage::offerSecondColumn()
+{
+    if (ComboBox2->count() > 1) ComboBox2->setCurrentIndex(1);
+}
+
+void PhasePage::clearPortrait()
+{
+    kor::ChartSeries* s = Chart2->series(0);
+    s->clear();
+    s->setTitle(QStringLiteral(" "));
+    Label1->clear();
+    Label2->clear();
+}
+
+// ------------------------------------------------------------------ run
+
+void PhasePage::drawPoint(int i)
+{
+    const kor::AnalysisState& s = m_main.st;
+    const bool spline = m_spline;
+    const TArray& sig = spline ? s.splineValues : s.lsmValues;
+    const TArray& der = spline ? s.splineDerivative : s.lsmDerivative;
+    if (i < 0 || size_t(i) >= sig.size() || size_t(i) >= der.size()) return;
+    const double sigNorm = spline ? s.splineNorm : s.lsmNorm;
+    const double derNorm = spline ? s.splineDerivativeNorm : s.lsmDerivativeNorm;
+    const size_t k = size_t(i);
+    Chart2->series(0)->addXY(kvn::Normir(sig.data(), k, sigNorm), kvn::Normir(der.data(), k, derNorm));
+    if (!Chart9->isHidden()) {
+        Chart9->series(0)->addXY(i, kvn::NormirMM(sig.data(), k, s.curveMax[0], s.curveMin[0]));
+        Chart9->series(1)->addXY(i, kvn::NormirMM(der.data(), k, s.curveMax[1], s.curveMin[1]));
+    }
+}
+
+void PhasePage::endRun()
+{
+    m_run->finish();
+    m_main.offerConstructs();
+    if (RadioButton4->isChecked()) UpDown3->setEnabled(true);
+    RadioButton4->setEnabled(true);
+    RadioButton5->setEnabled(true);
+}
+
+void PhasePage::Button5Click()
+{
+    if (m_main.runs().active()) return;
+    const int column = ComboBox2->currentIndex();
+    if (column < 0) return;
+    kor::AnalysisState& st = m_main.st;
+
+    Chart2->undoZoom();
+    Timer2->setInterval(TrackBar2->value());
+    const bool spline = RadioButton5->isChecked();
+    st.noNumber = false;
+    try {
+        m_main.CM(column);
+        st.requireCurve();
+        RadioButton4->setEnabled(false);
+        RadioButton5->setEnabled(false);
+        if (spline)
+            st.smoothSpline();
+        else
+            st.smoothLeastSquares(UpDown3->position());
+    } catch (...) {
+        // Nothing is drawn: the tab keeps what it showed.
+        RadioButton4->setEnabled(true);
+        RadioButton5->setEnabled(true);
+        m_main.setLanguageGroupEnabled(true);
+        throw;
+    }
+
+    const TArray& sig = spline ? st.splineValues : st.lsmValues;
+    const TArray& der = spline ? st.splineDerivative : st.lsmDerivative;
+    const int points = spline ? st.splinePointCount : st.sampleCount;
+    ProgressBar2->setMaximum(points);
+
+    const QString name = ComboBox2->currentText();
+    kor::ChartSeries* portrait = Chart2->series(0);
+    portrait->clear();
+    Label32->setText(withMaximum(name, st.samples));
+    Label33->setText(QStringLiteral("d(") + name + QStringLiteral(")"));
+    const QString title = name + (spline ? QStringLiteral("-Spline") : QStringLiteral("-LSM"));
+    portrait->setTitle(title);
+    Chart9->setBottomAxisRange(0, points);
+    st.curveMax[0] = maxm(sig);
+    st.curveMax[1] = maxm(der);
+    st.curveMin[0] = mina(sig);
+    st.curveMin[1] = mina(der);
+    Label1->setText(QStringLiteral("d(") + title + QStringLiteral(")"));
+    Label2->setText(title);
+    Chart9->series(0)->clear();
+    Chart9->series(1)->clear();
+
+    m_spline = spline;
+    m_length = std::min({points, int(sig.size()), int(der.size())});
+    st.pointCursor = 0;
+    reservePoints({portrait, Chart9->series(0), Chart9->series(1)}, !Chart9->isHidden(), m_length);
+    if (CheckBox2->isChecked()) {
+        m_main.runs().start();
+        m_main.setLanguageGroupEnabled(false);
+        UpDown3->setEnabled(false);
+        CheckBox2->setEnabled(false);
+        Button3->setEnabled(true);
+        Button4->setEnabled(true);
+        if (spline) st.sampleCount = st.splinePointCount;
+        m_run->start();
+    } else {
+        for (int i = 0; i < m_length; ++i) drawPoint(i);
+        st.pointCursor = m_length;
+        m_main.setLanguageGroupEnabled(true);
+        RadioButton4->setEnabled(true);
+        RadioButton5->setEnabled(true);
+    }
+
+    kor::PhaseRecord& record = m_main.records.phase;
+    record.present = true;
+    record.column = column;
+    record.smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
+    record.degree = Label13->text().toInt();
+    m_main.SaveProjectAction->setEnabled(true);
+}
+
+void PhasePage::Timer2Timer()
+{
+    if (!m_run->running()) {
+        Timer2->stop();
+        return;
+    }
+    m_run->takeInterval(Timer2);
+    kor::AnalysisState& st = m_main.st;
+    const int p = st.pointCursor;
+    const int last = lastPointOfTick(p, m_spline, m_length);
+    for (int i = p; i <= last; ++i) drawPoint(i);
+    ProgressBar2->setValue(last);
+    if (last >= m_length - 1) endRun();
+    st.pointCursor = last + 1;
+}
+
+void PhasePage::Button3Click()
+{
+    if (m_run->running()) m_run->pauseOrResume();
+}
+
+void PhasePage::Button4Click()
+{
+    if (!m_run->running()) return;
+    Timer2->stop();
+    Chart9->series(0)->clear();
+    Chart9->series(1)->clear();
+    clearPortrait();
+    Label32->clear();
+    Label33->clear();
+    m_run->resetStop();
+    endRun();
+}
+
+}  // namespace wb

@@ -1,0 +1,105 @@
+#pragma once
+// The "Phase portrait" tab (TabSheet3): Construct (drawn at once or as a
+// run), its tick (Timer2Timer), Stop, Abort and the end of a run; the
+// "Properties" group of the second chart (Chart9).
+//
+// A run takes the Construct buttons of every tab, Undo, Redo and the two Open
+// commands away for as long as it goes, so nothing recomputes the shared
+// curves or moves the point cursor under it; its ticks draw st's
+// least-squares or spline curves into this tab's series only.
+#include "RunControls.h"
+#include "Widgets.h"
+#include "chart.h"
+#include "project.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <memory>
+
+class QProgressBar;
+class QSlider;
+class QTimer;
+
+namespace wb {
+
+class MainWindow;
+
+class PhasePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PhasePage(MainWindow& main);
+
+    QComboBox* ComboBox2 = nullptr;
+    QGroupBox* GroupBox6 = nullptr;        // "Smoothing"
+    QRadioButton* RadioButton4 = nullptr;  // "LSM"
+    QRadioButton* RadioButton5 = nullptr;  // "Spline"
+    QGroupBox* GroupBox1 = nullptr;        // the Construct group, 94 / 142 high
+    QPushButton* Button5 = nullptr;        // Construct
+    QPushButton* Button3 = nullptr;        // Stop
+    QPushButton* Button4 = nullptr;        // Abort
+    QLabel* Label3 = nullptr;              // "LSM degree"
+    QLabel* Label13 = nullptr;
+    TUpDown* UpDown3 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;  // "Animate:"
+    QSlider* TrackBar2 = nullptr;
+    QLabel* Label14 = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;
+    QGroupBox* GroupBox10 = nullptr;  // "Properties"
+    QCheckBox* CheckBox4 = nullptr;   // "Fat portait"
+    QCheckBox* CheckBox6 = nullptr;   // "Fat red schedule"
+    QCheckBox* CheckBox7 = nullptr;   // "Fat blue schedule"
+    kor::Chart* Chart2 = nullptr;
+    kor::Chart* Chart9 = nullptr;
+    QLabel* Label1 = nullptr;  // on Chart2, names the vertical axis
+    QLabel* Label2 = nullptr;  // on Chart2, names the horizontal axis
+    QLabel* Label32 = nullptr;
+    QLabel* Label33 = nullptr;
+    QTimer* Timer2 = nullptr;
+
+    void Button5Click();
+    void Button3Click();
+    void Button4Click();
+    void Timer2Timer();
+    bool running() const { return m_run->running(); }
+
+    // The project's phase record put onto the controls; the reason when it cannot be.
+    QString showRecord(const kor::PhaseRecord& r);
+    // Without a phase record, the second column is offered.
+    void offerSecondColumn();
+    // The portrait emptied (another table was opened).
+    void clearPortrait();
+    void layoutFor(int pageWidth, int pageHeight);
+    void stopTimers();
+
+private:
+    void build();
+    void wire();
+    void CheckBox2Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void UpDown3MouseDown();
+    void TrackBar2Change();
+    void CheckBox4Click();
+    void CheckBox6Click();
+    void CheckBox7Click();
+    void Chart2Zoom();
+    void Chart2UndoZoom();
+    // Point i: (signal, derivative) into Series6 and, while Chart9 is shown,
+    // both curves scaled between their bounds into its two schedules.
+    void drawPoint(int i);
+    // The end of a run (last tick or Abort): the controls back.
+    void endRun();
+
+    MainWindow& m_main;
+    std::unique_ptr<RunControls> m_run;
+    bool m_spline = false;  // the run draws the spline curves
+    int m_length = 0;       // points of the run
+};
+
+}  // namespace wb

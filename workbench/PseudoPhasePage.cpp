@@ -1,0 +1,335 @@
+#include "PseudoPhasePage.h"
+
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "PageParts.h"
+#include "PhasePage.h"
+#include "PortraitParts.h"
+#include "SchedulePage.h"
+
+#include <kvn.h>
+
+#include <QAction>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace wb {
+
+using kor::TArray;
+
+PseudoPhasePage::PseudoPhasePage(MainWindow& main) : m_main(main)
+{
+    setObjectName(QStringLiteral("TabSheet4"));
+    build();
+    wire();
+}
+
+// As the phase portrait, with two column lists.
+void PseudoPhasePage::build()
+{
+    QWidget* p = this;
+    Label34 = label(p, "Label34", QString(), 620, 8, 300, 26);
+    Label35 = label(p, "Label35", QString(), 620, 36, 300, 26);
+    Label34->setFont(pixelFont(19));
+    Label35->setFont(pixelFont(19));
+    setFontColor(Label34, Qt::red);
+    setFontColor(Label35, Qt::blue);
+    GroupBox11 = place<QGroupBox>(p, "GroupBox11", 610, 72, 188, 90, QStringLiteral("Properties"));
+    CheckBox8 = place<QCheckBox>(GroupBox11, "CheckBox8", 8, 18, 176, 20, QStringLiteral("Fat portait"));
+    CheckBox9 = place<QCheckBox>(GroupBox11, "CheckBox9", 8, 41, 176, 20, QStringLiteral("Fat red schedule"));
+    CheckBox10 = place<QCheckBox>(GroupBox11, "CheckBox10", 8, 64, 176, 20, QStringLiteral("Fat blue schedule"));
+    GroupBox11->hide();
+
+    Label9 = label(p, "Label9", QStringLiteral("X - "), 4, 6, 24, 22);
+    ComboBox3 = place<QComboBox>(p, "ComboBox3", 28, 6, 107, 22);
+    Label10 = label(p, "Label10", QStringLiteral("Y - "), 4, 32, 24, 22);
+    ComboBox4 = place<QComboBox>(p, "ComboBox4", 28, 32, 107, 22);
+    GroupBox7 = place<QGroupBox>(p, "GroupBox7", 4, 58, 131, 62, QStringLiteral("Smoothing"));
+    RadioButton6 = place<QRadioButton>(GroupBox7, "RadioButton6", 8, 17, 110, 20, QStringLiteral("LSM"));
+    RadioButton7 = place<QRadioButton>(GroupBox7, "RadioButton7", 8, 38, 110, 20, QStringLiteral("Spline"));
+    RadioButton6->setChecked(true);
+
+    GroupBox4 = place<QGroupBox>(p, "GroupBox4", 4, 124, 131, 93);
+    Button6 = button(GroupBox4, "Button6", QStringLiteral("Construct"), 5, 12, 70, 25, false);
+    Button8 = button(GroupBox4, "Button8", QStringLiteral("Stop"), 78, 12, 48, 25, false);
+    CheckBox3 = place<QCheckBox>(GroupBox4, "CheckBox3", 6, 41, 71, 22, QStringLiteral("Animate"));
+    Button7 = button(GroupBox4, "Button7", QStringLiteral("Abort"), 78, 40, 48, 25, false);
+    Label8 = label(GroupBox4, "Label8", QStringLiteral("LSM degree"), 7, 68, 72, 20);
+    Label15 = label(GroupBox4, "Label15", QStringLiteral("7"), 82, 68, 18, 20);
+    Label15->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    UpDown1 = upDown(GroupBox4, "UpDown1", 104, 67);
+    TrackBar3 = trackBar(GroupBox4, "TrackBar3", 2, 93, 78, 24);
+    Label16 = label(GroupBox4, "Label16", QStringLiteral("50 ms/p"), 80, 93, 48, 20);
+    ProgressBar3 = progressBar(GroupBox4, "ProgressBar3", 6, 119, 119, 13);
+
+    Chart3 = chart(p, "Chart3", 139, 0, 787, 591);
+    Chart3->addSeries(QStringLiteral("LineSeries1"), QColor(64, 0, 0));  // dark red, colour value 64
+    setUpPortrait(Chart3);
+    Label22 = chartLabel(Chart3, "Label22", 413, 2);
+    Label23 = chartLabel(Chart3, "Label23", 6, 265);
+
+    Chart10 = chart(p, "Chart10", 0, 394, 926, 197);
+    Chart10->addSeries(QStringLiteral("LineSeries33"), Qt::red);
+    Chart10->addSeries(QStringLiteral("LineSeries34"), Qt::blue);
+    setUpTwoSchedules(Chart10);
+    Chart10->hide();
+
+    Timer3 = timer(this, "Timer3");
+    m_run = std::make_unique<RunControls>(
+        m_main, RunControlSet{Button6, Button8, Button7, CheckBox3, TrackBar3, Label16, ProgressBar3, Timer3});
+}
+
+void PseudoPhasePage::wire()
+{
+    onClick(Button6, this, &PseudoPhasePage::Button6Click);
+    onClick(Button7, this, &PseudoPhasePage::Button7Click);
+    onClick(Button8, this, &PseudoPhasePage::Button8Click);
+    onToggle(CheckBox3, this, &PseudoPhasePage::CheckBox3Click);
+    onSelect(RadioButton6, this, &PseudoPhasePage::RadioButton6Click);
+    onSelect(RadioButton7, this, &PseudoPhasePage::RadioButton7Click);
+    onUpDown(UpDown1, this, &PseudoPhasePage::UpDown1MouseDown);
+    onTrack(TrackBar3, this, &PseudoPhasePage::TrackBar3Change);
+    onToggle(CheckBox8, this, &PseudoPhasePage::CheckBox8Click);
+    onToggle(CheckBox9, this, &PseudoPhasePage::CheckBox9Click);
+    onToggle(CheckBox10, this, &PseudoPhasePage::CheckBox10Click);
+    onZoom(Chart3, this, &PseudoPhasePage::Chart3Zoom, &PseudoPhasePage::Chart3UndoZoom);
+    onTimer(Timer3, this, &PseudoPhasePage::Timer3Timer);
+}
+
+void PseudoPhasePage::layoutFor(int pw, int ph)
+{
+    layoutPortrait(Chart3, Chart10, Label34, Label35, GroupBox11, pw, ph);
+    Label22->move(Chart3->width() / 2 + 20, Label22->y());
+    Label23->move(Label23->x(), Chart3->height() / 2 - 30);
+}
+
+void PseudoPhasePage::stopTimers() { Timer3->stop(); }
+
+// ------------------------------------------------------------------ control handlers
+
+void PseudoPhasePage::CheckBox3Click() { GroupBox4->resize(GroupBox4->width(), CheckBox3->isChecked() ? 138 : 93); }
+
+void PseudoPhasePage::RadioButton6Click()
+{
+    showActive(Label15, true);
+    showActive(Label8, true);
+    UpDown1->setEnabled(true);
+}
+
+void PseudoPhasePage::RadioButton7Click()
+{
+    showActive(Label15, false);
+    showActive(Label8, false);
+    UpDown1->setEnabled(false);
+}
+
+void PseudoPhasePage::UpDown1MouseDown() { Label15->setText(QString::number(UpDown1->position())); }
+
+// The timer takes the new speed at its next tick.
+void PseudoPhasePage::TrackBar3Change() { m_run->showSpeed(); }
+
+// "Fat portait" chooses Fat or Thin in the options; a choice already made is
+// not made again, so box and choice never chase each other.
+void PseudoPhasePage::CheckBox8Click()
+{
+    OptionsDialog* options = m_main.Form4;
+    if (!options) return;
+    QRadioButton* wanted = CheckBox8->isChecked() ? options->RadioButton8 : options->RadioButton7;
+    if (!wanted->isChecked()) wanted->setChecked(true);
+}
+
+void PseudoPhasePage::CheckBox9Click() { Chart10->series(0)->setPenWidth(CheckBox9->isChecked() ? 2 : 1); }
+
+void PseudoPhasePage::CheckBox10Click() { Chart10->series(1)->setPenWidth(CheckBox10->isChecked() ? 2 : 1); }
+
+void PseudoPhasePage::Chart3Zoom()
+{
+    Chart3->setLeftAxisVisible(false);
+    Chart3->setBottomAxisVisible(false);
+    Label22->hide();
+    Label23->hide();
+}
+
+void PseudoPhasePage::Chart3UndoZoom()
+{
+    Chart3->setLeftAxisVisible(true);
+    Chart3->setBottomAxisVisible(true);
+    Label22->show();
+    Label23->show();
+}
+
+// ------------------------------------------------------------------ project
+
+QString PseudoPhasePage::showRecord(const kor::PseudoPhaseRecord& r)
+{
+    QString bad = columnRefusal(ComboBox3, r.xColumn, kor::kProjectPseudoXLine);
+    if (bad.isEmpty()) bad = columnRefusal(ComboBox4, r.yColumn, kor::kProjectPseudoYLine);
+    if (!bad.isEmpty()) return bad;
+    bad = setDegree(UpDown1, Label15, r.degree, kor::kProjectPseudoDegreeLine, r.smoothing == kor::kSmoothLsm);
+    if (!bad.isEmpty()) return bad;
+    if (r.smoothing == kor::kSmoothLsm) RadioButton6->setChecked(true);
+    else if (r.smoothing == kor::kSmoothSpline) RadioButton7->setChecked(true);
+    ComboBox3->setCurrentIndex(r.xColumn);
+    ComboBox4->setCurrentIndex(r.yColumn);
+    return QString();
+}
+
+void PseudoPhasePage::offerSecondColumn()
+{
+    for (QComboBox* c : {ComboBox3, ComboBox4})
+        if (c->count() > 1) c->setCurrentIndex(1);
+}
+
+void PseudoPhasePage::clearPortrait()
+{
+    kor::ChartSeries* s = Chart3->series(0);
+    s->clear();
+    s->setTitle(QStringLiteral(" "));
+}
+
+// ------------------------------------------------------------------ run
+
+void PseudoPhasePage::drawPoint(int i)
+{
+    const Curves& r = m_curves;
+    if (i < 0 || size_t(i) >= r.x.size() || size_t(i) >= r.y.size()) return;
+    const size_t k = size_t(i);
+    const kor::AnalysisState& st = m_main.st;
+    Chart3->series(0)->addXY(kvn::Normir(r.x.data(), k, r.xNorm), kvn::Normir(r.y.data(), k, r.yNorm));
+    if (!Chart10->isHidden()) {
+        Chart10->series(0)->addXY(i, kvn::NormirMM(r.x.data(), k, st.curveMax[0], st.curveMin[0]));
+        Chart10->series(1)->addXY(i, kvn::NormirMM(r.y.data(), k, st.curveMax[1], st.curveMin[1]));
+    }
+}
+
+void PseudoPhasePage::takeColumn(int column, const QString& name, QLabel* legend, TArray& curve, double& norm,
+                                 int slot, bool spline)
+{
+    kor::AnalysisState& st = m_main.st;
+    st.noNumber = false;
+    m_main.CM(column);
+    st.requireCurve();
+    legend->setText(withMaximum(name, st.samples));
+    if (spline) {
+        st.smoothSpline();
+        copyCurve(curve, st.splineValues, st.splinePointCount);
+    } else {
+        st.smoothLeastSquares(UpDown1->position());
+        copyCurve(curve, st.lsmValues, st.sampleCount);
+    }
+    norm = maxa(curve);
+    st.curveMax[size_t(slot)] = maxm(curve);
+    st.curveMin[size_t(slot)] = mina(curve);
+}
+
+void PseudoPhasePage::Button6Click()
+{
+    if (m_main.runs().active()) return;
+    const int xColumn = ComboBox3->currentIndex();
+    const int yColumn = ComboBox4->currentIndex();
+    if (xColumn < 0 || yColumn < 0) return;
+    const QString xName = ComboBox3->currentText();
+    const QString yName = ComboBox4->currentText();
+    const bool spline = RadioButton7->isChecked();
+    kor::AnalysisState& st = m_main.st;
+
+    kor::ChartSeries* portrait = Chart3->series(0);
+    portrait->setTitle(yName + QStringLiteral(" (") + xName + QStringLiteral(")"));
+    for (QWidget* c : std::initializer_list<QWidget*>{RadioButton6, RadioButton7, UpDown1, m_main.phasePage()->Button5,
+                                                       Button6, m_main.schedulePage()->consGraph, CheckBox3})
+        c->setEnabled(false);
+    Chart10->series(0)->clear();
+    Chart10->series(1)->clear();
+    portrait->clear();
+    Chart3->undoZoom();
+
+    try {
+        takeColumn(xColumn, xName, Label34, m_curves.x, m_curves.xNorm, 0, spline);
+        takeColumn(yColumn, yName, Label35, m_curves.y, m_curves.yNorm, 1, spline);
+    } catch (...) {
+        endRun();
+        throw;
+    }
+
+    const QString suffix = spline ? QStringLiteral("-Spline") : QStringLiteral("-LSM");
+    Label23->setText(xName + suffix);
+    Label22->setText(yName + suffix);
+    Chart10->setBottomAxisRange(0, spline ? st.splinePointCount : st.sampleCount);
+    // Points are paired by index: an X curve shorter than the Y curve ends
+    // the portrait at its last value.
+    m_spline = spline;
+    m_length = int(std::min(m_curves.x.size(), m_curves.y.size()));
+    ProgressBar3->setMaximum(spline ? m_length / kor::kSplineStepsPerInterval + 1 : m_length);
+
+    st.pointCursor = 0;
+    reservePoints({portrait, Chart10->series(0), Chart10->series(1)}, !Chart10->isHidden(), m_length);
+    if (CheckBox3->isChecked()) {
+        if (spline) st.sampleCount = st.splinePointCount;
+        Button7->setEnabled(true);
+        Button8->setEnabled(true);
+        Timer3->setInterval(TrackBar3->value());
+        m_run->start();
+    } else {
+        for (int i = 0; i < m_length; ++i) drawPoint(i);
+        st.pointCursor = m_length;
+        endRun();
+    }
+
+    kor::PseudoPhaseRecord& record = m_main.records.pseudoPhase;
+    record.present = true;
+    record.xColumn = xColumn;
+    record.yColumn = yColumn;
+    record.smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
+    record.degree = Label15->text().toInt();
+    m_main.SaveProjectAction->setEnabled(true);
+}
+
+void PseudoPhasePage::Timer3Timer()
+{
+    if (!m_run->running()) {
+        Timer3->stop();
+        return;
+    }
+    m_run->takeInterval(Timer3);
+    ProgressBar3->setValue(ProgressBar3->value() + 1);
+    kor::AnalysisState& st = m_main.st;
+    const int p = st.pointCursor;
+    const int last = lastPointOfTick(p, m_spline, m_length);
+    for (int i = p; i <= last; ++i) drawPoint(i);
+    if (last >= m_length - 1) endRun();
+    st.pointCursor = last + 1;
+}
+
+void PseudoPhasePage::endRun()
+{
+    m_run->finish();
+    if (RadioButton6->isChecked()) UpDown1->setEnabled(true);
+    m_main.offerConstructs();
+    RadioButton6->setEnabled(true);
+    RadioButton7->setEnabled(true);
+}
+
+void PseudoPhasePage::Button8Click()
+{
+    if (m_run->running()) m_run->pauseOrResume();
+}
+
+void PseudoPhasePage::Button7Click()
+{
+    if (!m_run->running()) return;
+    Timer3->stop();
+    clearPortrait();
+    Label22->clear();
+    Label23->clear();
+    m_run->resetStop();
+    endRun();
+    Chart10->series(0)->clear();
+    Chart10->series(1)->clear();
+    Label34->clear();
+    Label35->clear();
+}
+
+}  // namespace wb

@@ -1,0 +1,535 @@
+#include "SchedulePage.h"
+
+#include "FiveSchedulesPage.h"
+#include "MainWindow.h"
+#include "PageParts.h"
+#include "PhasePage.h"
+#include "error.h"
+#include "numbers.h"
+#include "schedule.h"
+#include "schedule_palette.h"
+
+#include <kvn.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace wb {
+
+namespace {
+
+constexpr int kSlots = kor::kProjectSlots;
+const QString kFreeTitle = QStringLiteral(" ");
+
+}  // namespace
+
+SchedulePage::SchedulePage(MainWindow& main) : m_main(main)
+{
+    setObjectName(QStringLiteral("TabSheet2"));
+    build();
+    wire();
+}
+
+// Controls on the left, Chart1 from x = 138 to the right edge.
+void SchedulePage::build()
+{
+    QWidget* p = this;
+    ComboBox1 = place<QComboBox>(p, "ComboBox1", 4, 6, 130, 22);
+
+    GroupBox5 = place<QGroupBox>(p, "GroupBox5", 4, 32, 130, 106, QStringLiteral("Smoothing"));
+    RadioButton3 = place<QRadioButton>(GroupBox5, "RadioButton3", 8, 18, 60, 20, QStringLiteral("No"));
+    RadioButton1 = place<QRadioButton>(GroupBox5, "RadioButton1", 8, 39, 60, 20, QStringLiteral("LSM"));
+    RadioButton2 = place<QRadioButton>(GroupBox5, "RadioButton2", 8, 60, 70, 20, QStringLiteral("Spline"));
+    RadioButton1->setChecked(true);
+    Label11 = label(GroupBox5, "Label11", QStringLiteral("7"), 72, 39, 20, 20);
+    Label11->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    UpDown2 = upDown(GroupBox5, "UpDown2", 96, 38);
+    CheckBox5 = place<QCheckBox>(GroupBox5, "CheckBox5", 8, 82, 116, 20, QStringLiteral("Derivative"));
+
+    GroupBox2 = place<QGroupBox>(p, "GroupBox2", 4, 142, 130, 102);
+    consGraph = button(GroupBox2, "consGraph", QStringLiteral("Construct"), 5, 14, 68, 25, false);
+    BStartStop = button(GroupBox2, "BStartStop", m_main.SSAction->text(), 76, 14, 49, 25, false);
+    BClear = button(GroupBox2, "BClear", m_main.ClearAction->text(), 5, 43, 68, 25, false);
+    Button1 = button(GroupBox2, "Button1", m_main.AbortAction->text(), 76, 43, 49, 25, false);
+    CheckBox1 = place<QCheckBox>(GroupBox2, "CheckBox1", 7, 74, 116, 20, QStringLiteral("Animate:"));
+    TrackBar1 = trackBar(GroupBox2, "TrackBar1", 2, 103, 78, 24);
+    Label12 = label(GroupBox2, "Label12", QStringLiteral("50 ms/p"), 80, 104, 48, 20);
+    ProgressBar1 = progressBar(GroupBox2, "ProgressBar1", 6, 130, 118, 14);
+
+    GroupBox3 = place<QGroupBox>(p, "GroupBox3", 4, 248, 130, 82, QStringLiteral("Schedule info"));
+    Label4 = label(GroupBox3, "Label4", QString(), 7, 17, 118, 34);
+    Label4->setWordWrap(true);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label5 = label(GroupBox3, "Label5", QString(), 7, 55, 118, 20);
+
+    Chart1 = chart(p, "Chart1", 138, 0, 786, 591);
+    const char* const series[kSlots] = {"Series1", "Series7", "Series2", "Series3", "Series4", "Series5"};
+    for (int s = 0; s < kSlots; ++s) Chart1->addSeries(QLatin1String(series[s]), kor::kSchedulePalette[size_t(s)]);
+    Chart1->setBottomAxisRange(0, 1);
+    Chart1->setLeftAxisRange(-1.01, 1.01);
+    Chart1->setAxisLabelsVisible(true, false);
+    Chart1->setAxesThroughMiddle(true, false);
+    Chart1->setLeftGridDashed(true);
+    Chart1->setLegendPlace(kor::Chart::LegendPlace::Right);
+    Chart1->setLegendVisible(true);
+    Chart1->setView3D(false);
+    Chart1->setZoomEnabled(true, 100);
+    Chart1->setPanEnabled(true);
+    Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Label36 = place<QLabel>(Chart1, "Label36", 686, 275, 24, 24, QStringLiteral("t"));
+    Label36->setFont(pixelFont(17, true));
+    Label36->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Label36->raise();
+
+    Timer1 = timer(this, "Timer1");
+
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    PopupMenu1->addAction(m_main.ClearAction);
+    PopupMenu1->addAction(m_main.AbortAction);
+    PopupMenu1->addAction(m_main.SSAction);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(m_main.UndoAction);
+    PopupMenu1->addAction(m_main.RedoAction);
+
+    RunControlSet run;
+    run.construct = consGraph;
+    run.stop = BStartStop;
+    run.abort = Button1;
+    run.animate = CheckBox1;
+    run.speed = TrackBar1;
+    run.speedLabel = Label12;
+    run.progress = ProgressBar1;
+    run.timer = Timer1;
+    run.stopAction = m_main.SSAction;
+    run.abortAction = m_main.AbortAction;
+    m_run = std::make_unique<RunControls>(m_main, run);
+}
+
+void SchedulePage::wire()
+{
+    const std::pair<QAction*, void (SchedulePage::*)()> actions[] = {
+        {m_main.UndoAction, &SchedulePage::UndoActionExecute},   {m_main.RedoAction, &SchedulePage::RedoActionExecute},
+        {m_main.ClearAction, &SchedulePage::ClearActionExecute}, {m_main.AbortAction, &SchedulePage::AbortActionExecute},
+        {m_main.SSAction, &SchedulePage::SSActionExecute},
+    };
+    for (const auto& [action, handler] : actions) connect(action, &QAction::triggered, this, guardedCall(this, handler));
+    // A button that shows an action: caption and enabled state follow it.
+    auto bind = [this](QPushButton* b, QAction* a) {
+        connect(b, &QPushButton::clicked, a, [a] { a->trigger(); });
+        auto sync = [b, a] {
+            b->setText(a->text());
+            b->setEnabled(a->isEnabled());
+        };
+        connect(a, &QAction::changed, b, sync);
+        sync();
+    };
+    onClick(consGraph, this, &SchedulePage::consGraphClick);
+    bind(BClear, m_main.ClearAction);
+    bind(Button1, m_main.AbortAction);
+    bind(BStartStop, m_main.SSAction);
+    onSelect(RadioButton1, this, &SchedulePage::RadioButton1Click);
+    onSelect(RadioButton2, this, &SchedulePage::RadioButton2Click);
+    onSelect(RadioButton3, this, &SchedulePage::RadioButton3Click);
+    onToggle(CheckBox1, this, &SchedulePage::CheckBox1Click);
+    onUpDown(UpDown2, this, &SchedulePage::UpDown2MouseDown);
+    onTrack(TrackBar1, this, &SchedulePage::TrackBar1Change);
+    onZoom(Chart1, this, &SchedulePage::Chart1Zoom, &SchedulePage::Chart1UndoZoom);
+    // The plot inside the chart keeps its mouse events (and so its context
+    // menu requests) from its parents: the chart and every widget in it ask
+    // for the pop-up menu themselves.
+    QList<QWidget*> chart1Parts = Chart1->findChildren<QWidget*>();
+    chart1Parts.prepend(Chart1);
+    for (QWidget* part : chart1Parts) {
+        part->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(part, &QWidget::customContextMenuRequested, this,
+                [this, part](const QPoint& pos) { PopupMenu1->popup(part->mapToGlobal(pos)); });
+    }
+    onTimer(Timer1, this, &SchedulePage::Timer1Timer);
+}
+
+void SchedulePage::layoutFor(int pw, int ph)
+{
+    Chart1->setGeometry(Chart1->x(), Chart1->y(), std::max(pw - 140, 0), std::max(ph, 0));
+    // The "t" label on Chart1.
+    Label36->move(Chart1->legendVisible() ? Chart1->width() - 100 : Chart1->width() - 40, Chart1->height() / 2 - 20);
+}
+
+void SchedulePage::stopTimers() { Timer1->stop(); }
+
+// ------------------------------------------------------------------ control handlers
+
+void SchedulePage::RadioButton1Click()
+{
+    CheckBox5->setEnabled(true);
+    UpDown2->setEnabled(true);
+    showActive(Label11, true);
+}
+
+void SchedulePage::RadioButton2Click()
+{
+    CheckBox5->setEnabled(true);
+    UpDown2->setEnabled(false);
+    showActive(Label11, false);
+}
+
+void SchedulePage::RadioButton3Click()
+{
+    CheckBox5->setChecked(false);
+    CheckBox5->setEnabled(false);
+    UpDown2->setEnabled(false);
+    showActive(Label11, false);
+}
+
+void SchedulePage::CheckBox1Click()
+{
+    const bool on = CheckBox1->isChecked();
+    GroupBox2->resize(GroupBox2->width(), on ? 149 : 102);
+    // "Schedule info" sits 4 pixels below the group, 48 lower while animated.
+    GroupBox3->move(GroupBox3->x(), GroupBox2->y() + 106 + (on ? 48 : 0));
+}
+
+void SchedulePage::UpDown2MouseDown() { Label11->setText(QString::number(UpDown2->position())); }
+
+void SchedulePage::TrackBar1Change()
+{
+    Timer1->setInterval(TrackBar1->value());
+    m_run->showSpeed();
+}
+
+void SchedulePage::Chart1Zoom() { Chart1->setBottomAxisVisible(false); }
+
+void SchedulePage::Chart1UndoZoom() { Chart1->setBottomAxisVisible(true); }
+
+// ------------------------------------------------------------------ helpers
+
+int SchedulePage::chosenSmoothing() const
+{
+    if (RadioButton1->isChecked()) return kor::kSmoothLsm;
+    if (RadioButton2->isChecked()) return kor::kSmoothSpline;
+    return kor::kSmoothNone;
+}
+
+void SchedulePage::giveBackChoice()
+{
+    m_main.setLanguageGroupEnabled(true);
+    RadioButton3->setEnabled(true);
+    RadioButton1->setEnabled(true);
+    RadioButton2->setEnabled(true);
+    UpDown2->setEnabled(RadioButton1->isChecked());
+    CheckBox5->setEnabled(!RadioButton3->isChecked());
+}
+
+void SchedulePage::freeSlot(int slot)
+{
+    if (slot < 0 || slot >= kSlots) return;
+    kor::ChartSeries* s = Chart1->series(slot);
+    s->clear();
+    s->setTitle(kFreeTitle);
+}
+
+void SchedulePage::keepRecordsOf(int schedules)
+{
+    QList<kor::ScheduleRecord>& r = m_main.records.schedules;
+    const int keep = std::max(schedules, 0);
+    if (r.size() > keep) r.erase(r.begin() + keep, r.end());
+}
+
+QString SchedulePage::showRecord(const kor::ScheduleRecord& r, int slot)
+{
+    QString bad = columnRefusal(ComboBox1, r.column, kor::scheduleColumnLine(slot));
+    if (!bad.isEmpty()) return bad;
+    // The degree is put back for every smoothing, so the slot's record comes
+    // out as it was stored.
+    bad = setDegree(UpDown2, Label11, r.degree, kor::scheduleDegreeLine(slot), r.smoothing == kor::kSmoothLsm);
+    if (!bad.isEmpty()) return bad;
+    switch (r.smoothing) {
+    case kor::kSmoothNone:
+        RadioButton3->setChecked(true);
+        break;
+    case kor::kSmoothLsm:
+        RadioButton1->setChecked(true);
+        if (r.derivative) CheckBox5->setChecked(true);
+        break;
+    case kor::kSmoothSpline:
+        RadioButton2->setChecked(true);
+        if (r.derivative) CheckBox5->setChecked(true);
+        break;
+    default:  // an unknown smoothing leaves the choice
+        break;
+    }
+    ComboBox1->setCurrentIndex(r.column);
+    return QString();
+}
+
+// ------------------------------------------------------------------ Construct
+
+void SchedulePage::consGraphClick()
+{
+    // Construct is refused while any animation runs (it would replace the
+    // state the ticks read) and when all six slots are in use.
+    kor::AnalysisState& st = m_main.st;
+    if (m_main.runs().active() || st.slotCounter >= kSlots) return;
+
+    st.noNumber = false;
+    Chart1->undoZoom();
+    Timer1->setInterval(TrackBar1->value());
+
+    m_main.ClearAction->setEnabled(false);
+    UpDown2->setEnabled(false);
+    RadioButton3->setEnabled(false);
+    RadioButton1->setEnabled(false);
+    RadioButton2->setEnabled(false);
+    CheckBox5->setEnabled(false);
+
+    const int smoothing = chosenSmoothing();
+    const bool derivative = smoothing != kor::kSmoothNone && CheckBox5->isChecked();
+    const int column = ComboBox1->currentIndex();
+    try {
+        m_main.CM(column);
+        // A single number has no interval to draw, and a refused smoothing
+        // draws nothing: both end here like a column without a number.
+        st.requireCurve();
+        if (smoothing == kor::kSmoothLsm) st.smoothLeastSquares(UpDown2->position());
+        else if (smoothing == kor::kSmoothSpline) st.smoothSpline();
+    } catch (...) {
+        m_main.ClearAction->setEnabled(st.slotCounter > 0);
+        giveBackChoice();
+        throw;
+    }
+
+    const int n = st.sampleCount;
+    ProgressBar1->setMaximum(n);
+    Label5->setText(QStringLiteral("T= ") + QString::number((n - 1) / 2) + QStringLiteral(" s."));
+    Label4->setText(ComboBox1->currentText() + QStringLiteral(" max= ") +
+                    kor::formatGeneral(kvn::Maxm(st.samples.data(), st.samples.size())));
+
+    st.last.column = column;
+    st.last.degree = UpDown2->position();
+    st.last.smoothing = smoothing;
+    st.last.derivative = derivative;
+
+    const int slot = st.slotCounter;
+    graph();
+
+    if (m_main.dataBaseLoaded) {
+        keepRecordsOf(slot);
+        m_main.records.schedules.append({column, smoothing, derivative, Label11->text().toInt()});
+    }
+
+    m_main.SaveProjectAction->setEnabled(true);
+    if (!m_run->running()) m_main.UndoAction->setEnabled(true);
+}
+
+void SchedulePage::graph()
+{
+    kor::AnalysisState& st = m_main.st;
+    const int slot = st.slotCounter;
+    if (slot < 0 || slot >= kSlots) return;
+    const int smoothing = chosenSmoothing();
+    const bool derivative = smoothing != kor::kSmoothNone && CheckBox5->isChecked();
+
+    const QString title = kor::scheduleTitle(ComboBox1->currentText(), smoothing, Label11->text(), derivative);
+    kor::ChartSeries* series = Chart1->series(slot);
+    series->setTitle(title);
+
+    const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
+
+    if (CheckBox1->isChecked()) {
+        // The run takes away every action that would disturb the state its
+        // ticks read; what it draws into and from is fixed now.
+        if (smoothing == kor::kSmoothSpline) st.sampleCount = st.splinePointCount;
+        m_scheduleRun.slot = slot;
+        m_scheduleRun.smoothing = smoothing;
+        m_scheduleRun.derivative = derivative;
+        m_scheduleRun.count = std::min(st.sampleCount, int(curve.points->size()));
+        st.pointCursor = 0;
+        series->reserve(m_scheduleRun.count);
+        m_main.runs().start();
+        consGraph->setEnabled(false);
+        m_main.SSAction->setEnabled(true);
+        m_main.AbortAction->setEnabled(true);
+        CheckBox1->setEnabled(false);
+        m_run->start();
+        return;
+    }
+
+    const kor::TArray& points = *curve.points;
+    st.pointCursor = 0;
+    if (smoothing == kor::kSmoothSpline) {
+        const int count = std::min(st.splinePointCount, int(points.size()));
+        series->reserve(count);
+        for (; st.pointCursor < count; ++st.pointCursor)
+            series->addXY(double(st.pointCursor) / count, kvn::Normir(points.data(), size_t(st.pointCursor), curve.norm));
+    } else {
+        const int count = std::min(st.sampleCount, int(points.size()));
+        series->reserve(count);
+        for (; st.pointCursor < count; ++st.pointCursor) postroenie(points, curve.norm, st.pointCursor, count);
+    }
+
+    ++st.slotCounter;
+    if (st.slotCounter > kSlots - 1) consGraph->setEnabled(false);
+    m_main.ClearAction->setEnabled(true);
+    giveBackChoice();
+}
+
+void SchedulePage::postroenie(const kor::TArray& mass, double obmax, int i, int n)
+{
+    const int slot = m_run->running() ? m_scheduleRun.slot : m_main.st.slotCounter;
+    if (slot < 0 || slot >= kSlots || i < 0 || size_t(i) >= mass.size()) return;
+    const double x = n > 1 ? double(i) / (n - 1) : 0.0;
+    Chart1->series(slot)->addXY(x, kvn::Normir(mass.data(), size_t(i), obmax));
+}
+
+// ------------------------------------------------------------------ animation
+
+void SchedulePage::Timer1Timer()
+{
+    if (!m_run->running()) {
+        Timer1->stop();
+        return;
+    }
+    kor::AnalysisState& st = m_main.st;
+    Timer1->setInterval(TrackBar1->value());
+
+    const ScheduleRun& run = m_scheduleRun;
+    const bool spline = run.smoothing == kor::kSmoothSpline;
+    const int cursor = st.pointCursor;
+    Label5->setText(QStringLiteral("T= ") + QString::number(spline ? cursor / 100 : cursor / 2) +
+                    QStringLiteral(" s."));
+
+    const kor::ScheduleCurve curve = kor::scheduleCurve(st, run.smoothing, run.derivative);
+    const kor::TArray& points = *curve.points;
+    // Never past the array, whatever the count said when the run began.
+    const int count = std::min(run.count, int(points.size()));
+    int last = cursor;
+    if (spline) {
+        kor::ChartSeries* series = Chart1->series(run.slot);
+        const int end = std::min(cursor + kor::kSplineStepsPerInterval, count);
+        for (int p = cursor; p < end; ++p) {
+            series->addXY(double(p) / count, kvn::Normir(points.data(), size_t(p), curve.norm));
+            last = p;
+        }
+        st.pointCursor = std::max(end, cursor);
+    } else if (cursor < count) {
+        postroenie(points, curve.norm, cursor, count);
+    }
+
+    ProgressBar1->setValue(std::max(ProgressBar1->value(), 0) + 1);
+
+    if (last >= count - 1) {
+        st.slotCounter = std::min(st.slotCounter + 1, kSlots);
+        endRun();
+        if (st.slotCounter == kSlots) consGraph->setEnabled(false);
+        m_main.UndoAction->setEnabled(true);
+    }
+    if (!spline) st.pointCursor = cursor + 1;
+}
+
+void SchedulePage::endRun()
+{
+    if (!m_run->running()) return;
+    m_run->finish();
+    consGraph->setEnabled(true);
+    m_main.phasePage()->Button5->setEnabled(true);
+    m_main.ClearAction->setEnabled(true);
+    giveBackChoice();
+    m_main.RedoAction->setEnabled(m_main.st.slotCounter != kSlots);
+}
+
+// ------------------------------------------------------------------ run controls
+
+void SchedulePage::SSActionExecute()
+{
+    if (m_run->running()) m_run->pauseOrResume();
+}
+
+void SchedulePage::AbortActionExecute()
+{
+    if (!m_run->running()) return;
+    const int slot = m_scheduleRun.slot;
+    endRun();
+    Label4->clear();
+    Label5->clear();
+    freeSlot(slot);
+    m_run->resetStop();
+    if (m_main.st.slotCounter == 0) {
+        m_main.ClearAction->setEnabled(false);
+        m_main.UndoAction->setEnabled(false);
+    } else {
+        m_main.UndoAction->setEnabled(true);
+    }
+    // The aborted schedule leaves the records with its curve.
+    keepRecordsOf(m_main.st.slotCounter);
+}
+
+void SchedulePage::ClearActionExecute()
+{
+    // Run from code (opening a data base or a project) it does nothing while
+    // the action is disabled, as during a schedule animation.
+    if (!m_main.ClearAction->isEnabled()) return;
+    kor::AnalysisState& st = m_main.st;
+    for (int s = std::min(st.slotCounter, kSlots) - 1; s >= 0; --s) freeSlot(s);
+    st.slotCounter = 0;
+    // While another tab's run is active, these come back when it ends.
+    m_main.runs().setEnabledAfter(consGraph, true);
+    m_main.ClearAction->setEnabled(false);
+    m_main.records.schedules.clear();
+    Label4->clear();
+    Label5->clear();
+    m_main.SaveProjectAction->setEnabled(false);
+    m_main.runs().setEnabledAfter(m_main.UndoAction, false);
+    m_main.runs().setEnabledAfter(m_main.RedoAction, false);
+}
+
+// ------------------------------------------------------------------ undo, redo
+
+void SchedulePage::UndoActionExecute()
+{
+    kor::AnalysisState& st = m_main.st;
+    if (m_main.runs().active() || st.slotCounter <= 0) return;
+    st.slotCounter = std::min(st.slotCounter, kSlots) - 1;
+    freeSlot(st.slotCounter);
+    consGraph->setEnabled(true);
+    if (st.slotCounter == 0) {
+        m_main.UndoAction->setEnabled(false);
+        m_main.ClearAction->setEnabled(false);
+    }
+    m_main.RedoAction->setEnabled(true);
+    keepRecordsOf(st.slotCounter);
+}
+
+void SchedulePage::RedoActionExecute()
+{
+    // Nothing to draw again before the first construction.
+    const kor::AnalysisState& st = m_main.st;
+    if (m_main.runs().active() || st.slotCounter >= kSlots || st.last.smoothing == 0) return;
+    // Drawn at once: clearing "Animate:" runs its handler, the group shrinks.
+    CheckBox1->setChecked(false);
+    switch (st.last.smoothing) {
+    case kor::kSmoothLsm:
+        RadioButton1->setChecked(true);
+        break;
+    case kor::kSmoothSpline:
+        RadioButton2->setChecked(true);
+        break;
+    case kor::kSmoothNone:
+        RadioButton3->setChecked(true);
+        break;
+    default:
+        break;
+    }
+    CheckBox5->setChecked(st.last.derivative);
+    ComboBox1->setCurrentIndex(st.last.column);
+    UpDown2->setPosition(st.last.degree);
+    Label11->setText(QString::number(st.last.degree));
+    // The button itself may be disabled; the press is its handler.
+    consGraphClick();
+    m_main.RedoAction->setEnabled(false);
+}
+
+}  // namespace wb

@@ -1,0 +1,120 @@
+#pragma once
+// The "Schedule" tab (TabSheet2): Construct (consGraphClick, graph,
+// postroenie), the animation of a schedule (Timer1Timer), its run controls
+// Stop, Abort and Clear (the actions SSAction, AbortAction, ClearAction), and
+// Undo and Redo.
+//
+// The chart's six series are filled in slot order; the slot counter is the
+// index of the next free one. The window's schedule records follow the
+// chart: one for every schedule on it (and the one being animated), never
+// more, so never more than six.
+#include "RunControls.h"
+#include "Widgets.h"
+#include "analysis.h"
+#include "chart.h"
+#include "project.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+class QProgressBar;
+class QSlider;
+class QTimer;
+
+namespace wb {
+
+class MainWindow;
+
+class SchedulePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SchedulePage(MainWindow& main);
+
+    QComboBox* ComboBox1 = nullptr;
+    QGroupBox* GroupBox5 = nullptr;        // "Smoothing"
+    QRadioButton* RadioButton3 = nullptr;  // "No"
+    QRadioButton* RadioButton1 = nullptr;  // "LSM"
+    QRadioButton* RadioButton2 = nullptr;  // "Spline"
+    TUpDown* UpDown2 = nullptr;
+    QLabel* Label11 = nullptr;
+    QCheckBox* CheckBox5 = nullptr;  // "Derivative"
+    QGroupBox* GroupBox2 = nullptr;  // the Construct group, 102 / 149 high
+    QPushButton* consGraph = nullptr;
+    QPushButton* BClear = nullptr;
+    QPushButton* Button1 = nullptr;     // Abort
+    QPushButton* BStartStop = nullptr;  // Stop
+    QCheckBox* CheckBox1 = nullptr;     // "Animate:"
+    QSlider* TrackBar1 = nullptr;
+    QLabel* Label12 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;  // "Schedule info"
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    kor::Chart* Chart1 = nullptr;
+    QLabel* Label36 = nullptr;  // "t", on Chart1
+    QTimer* Timer1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;  // pop-up menu of Chart1
+
+    void consGraphClick();
+    // Draws the construction Construct has prepared into the current slot, or
+    // starts its animation.
+    void graph();
+    // Adds point i of mass to the series of the current slot (of the running
+    // animation while one runs) at X = i / (n - 1), Y = Normir(mass, i, obmax).
+    void postroenie(const kor::TArray& mass, double obmax, int i, int n);
+    void Timer1Timer();
+    // Ends a schedule animation and gives the controls back. (timerend)
+    void endRun();
+    void UndoActionExecute();
+    void RedoActionExecute();
+    void ClearActionExecute();
+    void RadioButton3Click();
+    void UpDown2MouseDown();
+
+    // A project's schedule record in slot `slot` put onto the controls;
+    // the reason when it cannot be.
+    QString showRecord(const kor::ScheduleRecord& r, int slot);
+    void layoutFor(int pageWidth, int pageHeight);
+    void stopTimers();
+
+private:
+    void build();
+    void wire();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void CheckBox1Click();
+    void TrackBar1Change();
+    void Chart1Zoom();
+    void Chart1UndoZoom();
+    void SSActionExecute();
+    void AbortActionExecute();
+    int chosenSmoothing() const;
+    // Gives back the smoothing choice, the degree, "Derivative" and the
+    // Language group, as they stand after a construction or a failed one.
+    void giveBackChoice();
+    void freeSlot(int slot);
+    // The records keep the first `schedules` schedules only.
+    void keepRecordsOf(int schedules);
+
+    MainWindow& m_main;
+    std::unique_ptr<RunControls> m_run;
+    // The schedule animation under way, fixed when it starts: the slot it
+    // draws into, its smoothing and derivative choice, its point count.
+    struct ScheduleRun {
+        int slot = 0;
+        int smoothing = 0;
+        bool derivative = false;
+        int count = 0;
+    };
+    ScheduleRun m_scheduleRun;
+};
+
+}  // namespace wb
