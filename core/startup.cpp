@@ -8,6 +8,7 @@ namespace kor {
 void startProcess()
 {
     std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_MESSAGES, "C");
     std::signal(SIGXFSZ, SIG_IGN);
 }
 

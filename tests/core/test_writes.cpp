@@ -344,10 +344,11 @@ TEST(Writes, SpreadsheetCellWithABreakBecomesOneEntry)
 // locale the environment names.
 TEST(Writes, StartLeavesTheCNumericLocaleC)
 {
-    std::setlocale(LC_NUMERIC, "");
     const bool comma = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
+    std::setlocale(LC_MESSAGES, "ru_RU.UTF-8");
     kor::startProcess();
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_STREQ(std::setlocale(LC_MESSAGES, nullptr), "C");
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", 1.5);
     EXPECT_STREQ(buf, "1.5");
