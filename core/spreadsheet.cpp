@@ -138,9 +138,19 @@ private:
 class CNumbers {
 public:
     CNumbers()
-        : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr)))
     {
-        if (m_c) m_old = uselocale(m_c);
+        // Nothing to do in the programs, whose start made it "C".
+        const char* now = std::setlocale(LC_NUMERIC, nullptr);
+        if (now && std::strcmp(now, "C") == 0) return;
+        // The process's locale with the numbers of "C"; the other categories stay.
+        const locale_t copy = duplocale(LC_GLOBAL_LOCALE);
+        if (!copy) return;
+        m_c = newlocale(LC_NUMERIC_MASK, "C", copy);
+        if (!m_c) {
+            freelocale(copy);
+            return;
+        }
+        m_old = uselocale(m_c);
     }
     ~CNumbers()
     {
@@ -152,7 +162,7 @@ public:
     CNumbers& operator=(const CNumbers&) = delete;
 
 private:
-    locale_t m_c;
+    locale_t m_c = locale_t(nullptr);
     locale_t m_old = locale_t(nullptr);
 };
 
