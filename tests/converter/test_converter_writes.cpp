@@ -10,31 +10,6 @@
 #include <QAction>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
-namespace {
-
-// Files of this process may not grow beyond `bytes` while it lives (the
-// programs ignore SIGXFSZ, so a write beyond it fails with EFBIG).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-};
-
-}  // namespace
-
 TEST(ConverterWrites, ConvertBeyondTheFileSizeLimitKeepsTheOldFileAndSaysWhy)
 {
     kor::FakeDialogs dlg;
@@ -62,7 +37,7 @@ TEST(ConverterWrites, ConvertBeyondTheFileSizeLimitKeepsTheOldFileAndSaysWhy)
         dlg.errors.clear();
         dlg.messages.clear();
         {
-            const FileSizeLimit limit(512);
+            const kor::test::FileSizeLimit limit(512);
             w.ConvertAction->trigger();
         }
         ASSERT_EQ(dlg.errors.size(), 1);
