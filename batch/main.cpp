@@ -2,6 +2,7 @@
 // QApplication on the offscreen platform for render, which draws the
 // workbench's charts without showing them.
 #include "Batch.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    kor::startProcess();
     QCoreApplication::setApplicationName(QStringLiteral("korvane_batch"));
     return kb::run(QCoreApplication::arguments().mid(1));
 }

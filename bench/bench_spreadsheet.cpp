@@ -92,4 +92,19 @@ void BM_ExportXlsx65535x10(benchmark::State& state)
 }
 BENCHMARK(BM_ExportXlsx65535x10)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// A table that declares the largest sheet (16384 x 1048576) and holds two
+// cells, as a 25-byte data base does: the export costs its two cells.
+void BM_ExportDeclaredLargestSheet(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    kor::DataTable t;
+    t.setColCount(16384);
+    t.setRowCount(1048576);
+    t.setCell(0, 0, QStringLiteral("A"));
+    t.setCell(0, 1, QStringLiteral("1"));
+    for (auto _ : state) kor::exportSpreadsheet(t, t.colCount(), t.rowCount(), path);
+}
+BENCHMARK(BM_ExportDeclaredLargestSheet)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace

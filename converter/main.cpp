@@ -2,11 +2,14 @@
 #include "ConverterWindow.h"
 #include "splash.h"
 
+#include "startup.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    kor::startProcess();
     QApplication::setApplicationName(QStringLiteral("KORVANE converter"));
     auto* splash = new kor::TForm2(QStringLiteral("splash_converter.svg"), QSize(837, 269), true);
     splash->showAndPaint();

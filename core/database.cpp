@@ -112,7 +112,7 @@ QStringList dataBaseLines(const DataTable& table, int cols, int rows)
         for (int r = 0; r < stored; ++r) {
             const QString& text = table.cell(c, r);
             if (text.isEmpty()) continue;
-            out.append(kvn::TchkVZpt(kvn::ProbelDel(text)));
+            out.append(kvn::TchkVZpt(kvn::ProbelDel(singleLine(text))));
         }
     }
     return out;

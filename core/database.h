@@ -51,7 +51,8 @@ void loadTextFile(DataTable& table, const QString& path);
 void loadTextFile(DataTable& table, LineReader& lines);
 
 // The lines of a data base file for cells (0..cols-1, 0..rows-1): the counts,
-// then every non-empty cell column by column with ProbelDel and TchkVZpt applied.
+// then every non-empty cell column by column, a line break in it turned into a
+// blank, then ProbelDel and TchkVZpt applied.
 // A cell of blanks only is written as an empty line.
 QStringList dataBaseLines(const DataTable& table, int cols, int rows);
 

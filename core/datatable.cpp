@@ -117,6 +117,19 @@ int DataTable::storedRows(int col) const
     return c.name.size ? 1 : 0;
 }
 
+int DataTable::nextCell(int col, int row) const
+{
+    if (col < 0 || size_t(col) >= m_data.size()) return -1;
+    const Column& c = m_data[size_t(col)];
+    if (row <= 0) {
+        if (c.name.size) return 0;
+        row = 1;
+    }
+    for (size_t i = size_t(row) - 1; i < c.rest.size(); ++i)
+        if (c.rest[i].size) return int(i + 1);
+    return -1;
+}
+
 void DataTable::clearCells()
 {
     m_data.clear();

@@ -35,6 +35,10 @@ public:
 
     // Number of stored rows in a column: the row below its last stored cell.
     int storedRows(int col) const;
+    // The first row at or below `row` whose cell in the column holds text; -1
+    // when there is none. Visiting a column's cells this way costs what the
+    // column stores, whatever size the table declares.
+    int nextCell(int col, int row) const;
     // Number of columns that have storage (some may be empty).
     int storedCols() const { return int(m_data.size()); }
 

@@ -17,8 +17,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <queue>
+#include <utility>
+#include <vector>
+
+#include <locale.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace kor {
 
@@ -79,41 +89,89 @@ SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
 
 namespace {
 
-// The temporary file beside the target; removed unless it became the target.
-class TempBeside {
+// Where the writer puts the workbook: a file in memory (its name under
+// /proc/self/fd), so nothing of an export lies in the target's folder until
+// the finished workbook is saved the safe way; a killed export leaves
+// nothing. Without /proc, a temporary file in the temporary folder.
+class WorkbookBuffer {
 public:
-    explicit TempBeside(const QString& target)
+    WorkbookBuffer()
     {
-        const QFileInfo fi(target);
-        QTemporaryFile t(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
-        t.setAutoRemove(false);
-        if (!t.open())
-            throw Error(QStringLiteral("no file can be made in the folder %1 (%2)")
-                            .arg(QDir::toNativeSeparators(fi.absolutePath()), t.errorString()));
-        m_name = t.fileName();
-        t.close();
+        m_fd = memfd_create("korvane-workbook", MFD_CLOEXEC);
+        if (m_fd >= 0) {
+            m_name = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+            if (QFileInfo::exists(m_name)) return;
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        m_file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/korvane-workbook-XXXXXX"));
+        if (!m_file->open())
+            throw Error(QStringLiteral("no temporary file can be made (%1)").arg(m_file->errorString()));
+        m_name = m_file->fileName();
+        m_file->close();
     }
-    ~TempBeside()
+    ~WorkbookBuffer()
     {
-        if (!m_name.isEmpty()) QFile::remove(m_name);
+        if (m_fd >= 0) ::close(m_fd);
     }
-    const QString& name() const { return m_name; }
+    WorkbookBuffer(const WorkbookBuffer&) = delete;
+    WorkbookBuffer& operator=(const WorkbookBuffer&) = delete;
 
-    void replace(const QString& target)
+    const QString& name() const { return m_name; }
+    QByteArray bytes() const
     {
-        // Readable as a file saved in the ordinary way; an existing file keeps its permissions.
-        QFile::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                               QFileDevice::ReadOther;
-        if (QFileInfo::exists(target)) p = QFile::permissions(target);
-        QFile::setPermissions(m_name, p);
-        if (std::rename(QFile::encodeName(m_name).constData(), QFile::encodeName(target).constData()) != 0)
-            throw Error(QStringLiteral("the file cannot be replaced (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
-        m_name.clear();
+        QFile f(m_name);
+        if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("the workbook cannot be read back (%1)").arg(f.errorString()));
+        QByteArray b = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw Error(QStringLiteral("the workbook cannot be read back (%1)").arg(f.errorString()));
+        return b;
     }
 
 private:
+    int m_fd = -1;
     QString m_name;
+    std::unique_ptr<QTemporaryFile> m_file;
 };
+
+// The C library's numeric locale "C" on this thread while the writer prints
+// numbers (a decimal point whatever the process's locale is).
+class CNumbers {
+public:
+    CNumbers()
+    {
+        // Nothing to do in the programs, whose start made it "C".
+        const char* now = std::setlocale(LC_NUMERIC, nullptr);
+        if (now && std::strcmp(now, "C") == 0) return;
+        // The process's locale with the numbers of "C"; the other categories stay.
+        const locale_t copy = duplocale(LC_GLOBAL_LOCALE);
+        if (!copy) return;
+        m_c = newlocale(LC_NUMERIC_MASK, "C", copy);
+        if (!m_c) {
+            freelocale(copy);
+            return;
+        }
+        m_old = uselocale(m_c);
+    }
+    ~CNumbers()
+    {
+        if (!m_c) return;
+        uselocale(m_old);
+        freelocale(m_c);
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    locale_t m_c = locale_t(nullptr);
+    locale_t m_old = locale_t(nullptr);
+};
+
+// The system's words for the last failure, or `otherwise` when it left none.
+QString systemReason(const QString& otherwise)
+{
+    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : otherwise;
+}
 
 QString writerText(lxw_error e)
 {
@@ -121,7 +179,16 @@ QString writerText(lxw_error e)
     case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("there is not enough memory");
     case LXW_ERROR_CREATING_XLSX_FILE: return QStringLiteral("the file cannot be created");
     case LXW_ERROR_CREATING_TMPFILE:
-    case LXW_ERROR_READING_TMPFILE: return QStringLiteral("a temporary file cannot be written (is the disk full?)");
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("a temporary file cannot be written (%1)").arg(systemReason(QStringLiteral("is the disk full?")));
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("the workbook cannot be put together (%1)")
+            .arg(systemReason(QStringLiteral("out of memory, or no room for temporary files")));
     default: return QString::fromUtf8(lxw_strerror(e));
     }
 }
@@ -130,11 +197,15 @@ QString writerText(lxw_error e)
 // temporary sheet data or the archive short and the close still succeeds.
 // So the file is read back before it replaces anything: it must be a whole
 // archive whose sheet ends at the last cell written.
-void checkWrittenWhole(const QString& name, int lastRow, int lastCol)
+void checkWrittenWhole(const QByteArray& bytes, int lastRow, int lastCol)
 {
-    const Error cut(QStringLiteral("the file was not written whole (is the disk full?)"));
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(name).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    const Error cut(QStringLiteral("the workbook was not written whole (no room for temporary files?)"));
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &ze);
+    zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze) : nullptr;
+    if (!z && src) zip_source_free(src);
+    zip_error_fini(&ze);
     if (!z) throw cut;
     zip_discard(z);
     SheetContent back;
@@ -142,11 +213,37 @@ void checkWrittenWhole(const QString& name, int lastRow, int lastCol)
         // Our own file, as large as the table: not held to the caps of files from elsewhere.
         xlsx::Limits own;
         own.maxPartBytes = own.maxTotalBytes = qint64(1) << 40;
-        back = xlsx::readWorkbook(name, std::max(kSheetMaxRows, kSheetMaxCols), own);
+        back = xlsx::readWorkbookBytes(bytes, std::max(kSheetMaxRows, kSheetMaxCols), own);
     } catch (const Error&) {
         throw cut;
     }
     if (lastRow >= 0 && (back.size.rows != lastRow + 1 || back.size.cols != lastCol + 1)) throw cut;
+}
+
+}  // namespace
+
+namespace {
+
+// The cells of columns 0..cols-1, rows 0..rows-1 that hold text, row after
+// row (each row left to right), as a writer of constant memory needs them:
+// only the stored cells are visited, whatever size the table declares.
+template <typename F>
+void forEachCellByRows(const DataTable& table, int cols, int rows, F&& f)
+{
+    using Next = std::pair<int, int>;  // (row, column)
+    std::priority_queue<Next, std::vector<Next>, std::greater<Next>> next;
+    const int stored = std::min(cols, table.storedCols());
+    for (int c = 0; c < stored; ++c) {
+        const int r = table.nextCell(c, 0);
+        if (r >= 0 && r < rows) next.emplace(r, c);
+    }
+    while (!next.empty()) {
+        const auto [r, c] = next.top();
+        next.pop();
+        if (!f(c, r)) return;
+        const int n = r + 1 < rows ? table.nextCell(c, r + 1) : -1;
+        if (n >= 0 && n < rows) next.emplace(n, c);
+    }
 }
 
 }  // namespace
@@ -156,47 +253,48 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
     try {
         if (rows > kSheetMaxRows || cols > kSheetMaxCols)
             throw Error(QStringLiteral("a sheet holds at most %1 rows and %2 columns").arg(kSheetMaxRows).arg(kSheetMaxCols));
-        TempBeside temp(path);
+        const CNumbers cNumbers;
+        WorkbookBuffer buffer;
         // Constant memory: rows go out one after another, as written below.
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        lxw_workbook* wb = workbook_new_opt(QFile::encodeName(temp.name()).constData(), &options);
+        lxw_workbook* wb = workbook_new_opt(QFile::encodeName(buffer.name()).constData(), &options);
         if (!wb) throw Error(writerText(LXW_ERROR_MEMORY_MALLOC_FAILED));
         lxw_worksheet* ws = workbook_add_worksheet(wb, "Код 503");
         QString failure;
         if (!ws) failure = QStringLiteral("the sheet cannot be made (out of memory, or no room for temporary files)");
         const QChar sep = decimalSeparator();
         int lastRow = -1, lastCol = -1;  // of the cells written
-        for (int r = 0; r < rows && failure.isEmpty(); ++r) {
-            for (int c = 0; c < cols; ++c) {
-                const QString& text = table.cell(c, r);
-                if (text.isEmpty()) continue;
-                double v = 0;
-                lxw_error e;
-                if (parseNumber(text, sep, &v)) {  // the number test, and a value in the double range
-                    e = worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v, nullptr);
-                } else {
-                    e = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
-                }
-                if (e == LXW_NO_ERROR) {
-                    lastRow = r;
-                    lastCol = std::max(lastCol, c);
-                }
-                if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-                    failure = QStringLiteral("cell %1 holds more than 32767 characters, more than a sheet cell can")
-                                  .arg(cellName(c, r));
-                } else if (e != LXW_NO_ERROR) {
-                    failure = QStringLiteral("cell %1 cannot be written (%2)").arg(cellName(c, r), writerText(e));
-                }
-                if (!failure.isEmpty()) break;
+        if (ws) forEachCellByRows(table, cols, rows, [&](int c, int r) {
+            const QStringView text = table.cellView(c, r);
+            double v = 0;
+            lxw_error e;
+            if (parseNumber(text, sep, &v)) {  // the number test, and a value in the double range
+                e = worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v, nullptr);
+            } else {
+                e = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
             }
-        }
-        // Closing writes the file and frees the workbook, also after a failure.
+            if (e == LXW_NO_ERROR) {
+                lastRow = r;
+                lastCol = std::max(lastCol, c);
+            }
+            if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+                failure = QStringLiteral("cell %1 holds more than 32767 characters, more than a sheet cell can")
+                              .arg(cellName(c, r));
+            } else if (e != LXW_NO_ERROR) {
+                failure = QStringLiteral("cell %1 cannot be written (%2)").arg(cellName(c, r), writerText(e));
+            }
+            return failure.isEmpty();
+        });
+        // Closing writes the workbook and frees it, also after a failure.
+        errno = 0;
         const lxw_error closed = workbook_close(wb);
         if (!failure.isEmpty()) throw Error(failure);
         if (closed != LXW_NO_ERROR) throw Error(writerText(closed));
-        checkWrittenWhole(temp.name(), lastRow, lastCol);
-        temp.replace(path);
+        const QByteArray bytes = buffer.bytes();
+        checkWrittenWhole(bytes, lastRow, lastCol);
+        const QString reason = saveFileSafely(path, bytes);
+        if (!reason.isEmpty()) throw Error(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);
     } catch (const Error& e) {
         throw Error(QStringLiteral("Cannot write spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), e.message()));
     }

@@ -37,9 +37,12 @@ SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount 
 
 // Writes cells (0..cols-1, 0..rows-1) as one worksheet named "Код 503": cell
 // (c, r) at sheet row r + 1, column c + 1. A cell that passes the number test
-// is written as a number, any other as text; empty cells stay empty. Written
-// to a temporary file beside `path` and renamed, so a failed export leaves an
-// existing file whole. Throws kor::Error on failure.
+// is written as a number, any other as text; empty cells stay empty. Only the
+// stored cells are visited, whatever size the table declares. The workbook is
+// made in memory, read back whole, then saved as writeFileSafely() does: a
+// failed or killed export leaves an existing file whole and no temporary
+// file behind. Numbers are printed with a decimal point whatever the C
+// library's locale. Throws kor::Error on failure.
 void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString& path);
 
 }  // namespace kor

@@ -4,13 +4,19 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kor {
 
@@ -92,6 +98,28 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
+QString singleLine(const QString& text)
+{
+    const QChar* d = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && d[i] != u'\r' && d[i] != u'\n') ++i;
+    if (i == n) return text;
+    QString out;
+    out.reserve(n);
+    out.append(d, i);
+    for (; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c == u'\r' || c == u'\n') {
+            out.append(QLatin1Char(' '));
+            if (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n') ++i;
+        } else {
+            out.append(d[i]);
+        }
+    }
+    return out;
+}
+
 QByteArray encodeLines(const QStringList& lines)
 {
     QByteArray out;
@@ -99,7 +127,7 @@ QByteArray encodeLines(const QStringList& lines)
     for (const QString& l : lines) total += l.size() + 2;
     out.reserve(total);
     for (const QString& l : lines) {
-        out.append(l.toUtf8());
+        out.append(singleLine(l).toUtf8());
         out.append("\r\n", 2);
     }
     return out;
@@ -273,16 +301,154 @@ QStringList readTextLines(const QString& path)
     return lines;
 }
 
+namespace {
+
+// The temporary file of a save: ".NAME.korvane-save.HOST.PID.XXXXXX" beside
+// the target. The host and the process id tell a save still running from
+// one whose process is gone.
+const char kSaveTag[] = ".korvane-save.";
+
+QByteArray hostName()
+{
+    char h[256] = {};
+    if (gethostname(h, sizeof h - 1) != 0 || !h[0]) return QByteArrayLiteral("host");
+    QByteArray out(h);
+    out.replace('.', '_');
+    out.replace('/', '_');
+    return out;
+}
+
+QString reasonOf(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// The permissions a new file gets: 0666 less the process's umask, read
+// without changing it.
+mode_t newFileMode()
+{
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:")) continue;
+            bool ok = false;
+            const uint m = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok) mask = mode_t(m & 0777);
+        }
+    }
+    return mode_t(0666 & ~mask);
+}
+
+// Temporary files of saves whose process is gone (killed, or the machine
+// stopped) are removed: only files of this exact name pattern, regular,
+// owned by this user, made on this host by a process that no longer runs.
+void clearStaleTemporaries(const QString& folder)
+{
+    const QByteArray host = hostName();
+    const QByteArray dirName = QFile::encodeName(folder);
+    DIR* dir = opendir(dirName.constData());
+    if (!dir) return;
+    const QByteArray mine = QByteArray(kSaveTag) + host + '.';
+    while (const dirent* e = readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (!name.startsWith('.')) continue;
+        const qsizetype at = name.lastIndexOf(mine);
+        if (at <= 0) continue;
+        // PID.XXXXXX after the tag.
+        const QByteArray rest = name.mid(at + mine.size());
+        const qsizetype dot = rest.indexOf('.');
+        if (dot <= 0 || rest.size() - dot - 1 != 6) continue;
+        bool ok = false;
+        const long pid = rest.left(dot).toLong(&ok);
+        if (!ok || pid <= 0 || pid == long(getpid())) continue;
+        if (kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+        unlinkat(dirfd(dir), e->d_name, 0);
+    }
+    closedir(dir);
+}
+
+// The file a save replaces: a symbolic link is followed, so the link stays.
+QString saveTarget(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.isSymLink()) {
+        const QString target = fi.symLinkTarget();
+        if (!target.isEmpty()) return target;
+    }
+    return fi.absoluteFilePath();
+}
+
+// Writes all bytes or returns the errno of the write that failed (a full
+// disk, a file size limit, an input/output error).
+int writeAll(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (w == 0) return ENOSPC;
+        p += w;
+        n -= size_t(w);
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString saveFileSafely(const QString& path, const QByteArray& bytes)
+{
+    const QString target = saveTarget(path);
+    const QFileInfo fi(target);
+    if (fi.isDir()) return QStringLiteral("It is a folder.");
+    const QString folder = fi.absolutePath();
+    clearStaleTemporaries(folder);
+
+    // The target's name, cut so that a long one still leaves room for the tag.
+    QByteArray temp = QFile::encodeName(folder) + "/." + QFile::encodeName(fi.fileName()).left(100) + kSaveTag +
+                      hostName() + '.' + QByteArray::number(qint64(getpid())) + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return reasonOf(errno);
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return reasonOf(err);
+    };
+    // An existing file keeps its permissions; a new one gets those of an
+    // ordinary new file.
+    struct stat old {};
+    const QByteArray targetName = QFile::encodeName(target);
+    const mode_t mode = ::stat(targetName.constData(), &old) == 0 ? mode_t(old.st_mode & 07777) : newFileMode();
+    if (fchmod(fd, mode) != 0) return fail(errno);
+    if (const int err = writeAll(fd, bytes.constData(), size_t(bytes.size()))) return fail(err);
+    // On the disk before it replaces anything: a full disk or a failing
+    // device shows here at the latest.
+    if (fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return reasonOf(err);
+    }
+    if (std::rename(temp.constData(), targetName.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return reasonOf(err);
+    }
+    // The new name on the disk too (best effort: not every file system can).
+    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        ::close(dfd);
+    }
+    return QString();
+}
+
 void writeFileSafely(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) throw Error(cannotCreateMessage(path, f.errorString()));
-    if (f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        throw Error(cannotCreateMessage(path, why));
-    }
-    if (!f.commit()) throw Error(cannotCreateMessage(path, f.errorString()));
+    const QString reason = saveFileSafely(path, bytes);
+    if (!reason.isEmpty()) throw Error(cannotCreateMessage(path, reason));
 }
 
 void writeTextLines(const QString& path, const QStringList& lines)

@@ -220,7 +220,15 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribu
         ::dup2(devNull, STDOUT_FILENO);
         ::close(devNull);
     }
-#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of address space at start: no limit
+    // on it then (GCC says so with __SANITIZE_ADDRESS__, clang with
+    // __has_feature).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOR_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(KOR_ADDRESS_SANITIZER)
     rlimit mem{kChildMemory, kChildMemory};
     setrlimit(RLIMIT_AS, &mem);
 #endif

@@ -2,11 +2,14 @@
 #include "CurveStudioWindow.h"
 #include "splash.h"
 
+#include "startup.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    kor::startProcess();
     QApplication::setApplicationName(QStringLiteral("Curve studio"));
     auto* splash = new kor::TForm2(QStringLiteral("splash_studio.svg"), QSize(840, 270));
     splash->showAndPaint();

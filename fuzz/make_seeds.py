@@ -166,6 +166,9 @@ SST = {
     "huge-count": '<sst %s count="2147483647" uniqueCount="2147483647"><si><t>a</t></si></sst>' % NS,
     "doctype": '<?xml version="1.0"?><!DOCTYPE sst [<!ENTITY e "x">]><sst %s><si><t>&e;</t></si></sst>' % NS,
     "broken": '<sst %s><si><t>a</si>' % NS,
+    # Breaks inside cells (Alt+Enter): written as a blank, never as a line.
+    "line-breaks": ('<sst %s><si><t>Name&#10;two</t></si><si><t>Время_x000D__x000A_, с</t></si>'
+                    '<si><t xml:space="preserve">\r\nend\r</t></si></sst>' % NS),
 }
 
 
@@ -195,6 +198,7 @@ def write_spreadsheet_targets():
     put(t, "far-cell.xlsx", xlsx(SHEETS["far-cell"]))
     put(t, "doctype.xlsx", xlsx(SHEETS["doctype"]))
     put(t, "rich-sst.xlsx", xlsx(SHEETS["names-and-numbers"], sst=SST["rich"]))
+    put(t, "line-breaks.xlsx", xlsx(SHEETS["names-and-numbers"], sst=SST["line-breaks"]))
     put(t, "truncated.xlsx", xlsx(SHEETS["names-and-numbers"])[:300])
     put(t, "not-a-zip", b"PK\x03\x04" + b"\x00" * 60)
     put(t, "xls-signature", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\x00" * 504)

@@ -2,6 +2,8 @@
 #include "MainWindow.h"
 #include "splash.h"
 
+#include "startup.h"
+
 #include <QApplication>
 #include <QIcon>
 
@@ -9,6 +11,7 @@ int main(int argc, char** argv)
 {
     // 1. The splash window, shown and painted at once.
     QApplication app(argc, argv);
+    kor::startProcess();
     auto* splash = new kor::TForm2(QStringLiteral("splash_system.svg"), QSize(831, 263));
     splash->showAndPaint();
     // 2. The application.

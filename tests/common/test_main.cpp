@@ -1,6 +1,8 @@
 // Test entry: a QApplication on the offscreen platform, the decimal-comma
 // locale as default, and a temporary home with its own settings store, so no
 // test ever touches the user's files or settings.
+#include <startup.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,6 +31,7 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path() + QStringLiteral("/config"));
 
     QApplication app(argc, argv);
+    kor::startProcess();  // as every program does
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

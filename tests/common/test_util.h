@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 namespace kor::test {
 
 inline QString writeTemp(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
@@ -31,6 +33,26 @@ public:
 
 private:
     QLocale m_old;
+};
+
+// Files of this process may not grow beyond `bytes` while the object lives,
+// as on a full disk (the programs ignore SIGXFSZ, so such a write fails with
+// "File too large").
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lim = m_old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
 };
 
 inline QLocale commaLocale() { return QLocale(QLocale::Russian, QLocale::Russia); }

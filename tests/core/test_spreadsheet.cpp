@@ -535,7 +535,7 @@ TEST_F(Spreadsheet, FailedExportLeavesTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
 
     EXPECT_TRUE(errorOf([&] { exportSpreadsheet(t, 1, 1, dir.filePath(QStringLiteral("no/such/folder/x.xlsx"))); })
-                    .contains(QStringLiteral("no file can be made")));
+                    .contains(QStringLiteral("No such file or directory")));
     EXPECT_TRUE(errorOf([&] { exportSpreadsheet(t, 16385, 1, dir.filePath(QStringLiteral("wide.xlsx"))); })
                     .contains(QStringLiteral("at most")));
 
