@@ -14,27 +14,16 @@ int clampCount(long long n)
     if (n > INT_MAX) return INT_MAX;
     return int(n);
 }
+
+// A dense column may grow to twice its non-empty rows (and a little): past
+// that a far cell makes it sparse, so one cell at row R never costs 8 R bytes.
+constexpr size_t kDenseSlack = 16;
+bool denseFits(size_t rows, size_t held) { return rows <= 2 * held + kDenseSlack; }
 }  // namespace
 
-void DataTable::setColCount(long long n) { m_cols = clampCount(n); }
-void DataTable::setRowCount(long long n) { m_rows = clampCount(n); }
+// ------------------------------------------------------------ TextStore ----
 
-QStringView DataTable::cellView(int col, int row) const
-{
-    if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
-    const Column& c = m_data[size_t(col)];
-    const Column::Span* found = c.find(size_t(row));
-    if (!found || found->size == 0) return {};
-    const Column::Span s = *found;
-    return QStringView(chars(s.start), qsizetype(s.size));
-}
-
-char16_t* DataTable::chars(std::uint32_t start) const
-{
-    return m_blocks[start / kBlock].get() + start % kBlock;
-}
-
-std::uint32_t DataTable::store(qsizetype size)
+std::uint32_t TextStore::store(qsizetype size)
 {
     const std::uint64_t n = std::uint64_t(size);
     std::uint64_t at = m_used;
@@ -57,22 +46,112 @@ std::uint32_t DataTable::store(qsizetype size)
     return std::uint32_t(at);
 }
 
+std::uint32_t TextStore::add(QStringView text)
+{
+    if (text.isEmpty()) return 0;
+    const std::uint32_t at = store(text.size());
+    std::memcpy(chars(at), text.data(), size_t(text.size()) * sizeof(char16_t));
+    return at;
+}
+
+void TextStore::clear()
+{
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_used = 0;
+}
+
+// --------------------------------------------------------------- Column ----
+
+const DataTable::Span* DataTable::Column::find(size_t row) const
+{
+    if (row == 0) return &name;
+    if (row - 1 < dense.size()) return &dense[row - 1];
+    if (!sparse) return nullptr;
+    const auto it = std::lower_bound(sparse->begin(), sparse->end(), row,
+                                     [](const Entry& e, size_t r) { return e.row < r; });
+    return it != sparse->end() && it->row == row ? &it->span : nullptr;
+}
+
+void DataTable::Column::toSparse()
+{
+    auto list = std::make_unique<std::vector<Entry>>();
+    list->reserve(held + 1);
+    for (size_t i = 0; i < dense.size(); ++i)
+        if (dense[i].size) list->push_back({std::uint32_t(i + 1), dense[i]});
+    dense.clear();
+    dense.shrink_to_fit();
+    held = 0;
+    sparse = std::move(list);
+}
+
+void DataTable::Column::toDense()
+{
+    std::vector<Span> rows(sparse->back().row);
+    std::uint32_t n = 0;
+    for (const Entry& e : *sparse) {
+        rows[e.row - 1] = e.span;
+        if (e.span.size) ++n;
+    }
+    sparse.reset();
+    dense = std::move(rows);
+    held = n;
+}
+
+DataTable::Span& DataTable::Column::at(size_t row)
+{
+    if (row == 0) return name;
+    if (!sparse) {
+        if (row - 1 < dense.size()) return dense[row - 1];
+        if (denseFits(row, size_t(held) + 1)) {
+            dense.resize(row);
+            return dense[row - 1];
+        }
+        toSparse();
+    }
+    std::vector<Entry>& list = *sparse;
+    auto it = list.end();
+    if (!list.empty() && list.back().row >= row) {
+        it = std::lower_bound(list.begin(), list.end(), row, [](const Entry& e, size_t r) { return e.row < r; });
+        if (it->row == row) return it->span;
+    }
+    it = list.insert(it, Entry{std::uint32_t(row), Span{}});
+    if (denseFits(list.back().row, list.size())) {
+        toDense();
+        return dense[row - 1];
+    }
+    return it->span;
+}
+
+// ------------------------------------------------------------ DataTable ----
+
+void DataTable::setColCount(long long n) { m_cols = clampCount(n); }
+void DataTable::setRowCount(long long n) { m_rows = clampCount(n); }
+
+QStringView DataTable::cellView(int col, int row) const
+{
+    if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
+    const Span* found = m_data[size_t(col)].find(size_t(row));
+    return found ? view(*found) : QStringView();
+}
+
 DataTable::Column& DataTable::column(int col)
 {
     if (size_t(col) >= m_data.size()) m_data.resize(size_t(col) + 1);
     return m_data[size_t(col)];
 }
 
-DataTable::Column::Span& DataTable::slot(int col, int row, qsizetype size)
+DataTable::Span& DataTable::slot(int col, int row, qsizetype size)
 {
     Column& c = column(col);
-    Column::Span& s = c.at(size_t(row));
+    Span& s = c.at(size_t(row));
+    if (s.size == 0 && row > 0 && !c.sparse) ++c.held;
     if (size_t(s.size) >= size_t(size) && s.size != 0) {
         // A text no longer than the old one reuses its place.
         s.size = std::uint32_t(size);
         return s;
     }
-    s.start = store(size);
+    s.start = m_text.store(size);
     s.size = std::uint32_t(size);
     return s;
 }
@@ -84,15 +163,19 @@ void DataTable::setCell(int col, int row, QStringView text)
         // Emptying never allocates.
         if (size_t(col) < m_data.size()) {
             Column& c = m_data[size_t(col)];
-            if (c.find(size_t(row))) c.at(size_t(row)).size = 0;
+            auto* s = const_cast<Span*>(c.find(size_t(row)));
+            if (s && s->size) {
+                if (row > 0 && !c.sparse) --c.held;
+                s->size = 0;
+            }
         }
         return;
     }
     // The store never moves, so the text may even be a cell of this table
     // (memmove: a shorter text reuses its own cell's place).
     const char16_t* src = reinterpret_cast<const char16_t*>(text.data());
-    Column::Span& s = slot(col, row, text.size());
-    std::memmove(chars(s.start), src, size_t(text.size()) * sizeof(char16_t));
+    Span& s = slot(col, row, text.size());
+    std::memmove(m_text.chars(s.start), src, size_t(text.size()) * sizeof(char16_t));
 }
 
 void DataTable::setCellLatin1(int col, int row, const char* text, qsizetype size)
@@ -102,8 +185,8 @@ void DataTable::setCellLatin1(int col, int row, const char* text, qsizetype size
         setCell(col, row, QStringView());
         return;
     }
-    Column::Span& s = slot(col, row, size);
-    char16_t* d = chars(s.start);
+    Span& s = slot(col, row, size);
+    char16_t* d = m_text.chars(s.start);
     for (qsizetype i = 0; i < size; ++i) d[i] = char16_t(static_cast<unsigned char>(text[i]));
 }
 
@@ -111,8 +194,11 @@ int DataTable::storedRows(int col) const
 {
     if (col < 0 || size_t(col) >= m_data.size()) return 0;
     const Column& c = m_data[size_t(col)];
-    size_t n = c.rest.size();
-    while (n > 0 && c.rest[n - 1].size == 0) --n;
+    if (c.sparse)
+        for (auto it = c.sparse->rbegin(); it != c.sparse->rend(); ++it)
+            if (it->span.size) return int(it->row + 1);
+    size_t n = c.dense.size();
+    while (n > 0 && c.dense[n - 1].size == 0) --n;
     if (n > 0) return int(n + 1);
     return c.name.size ? 1 : 0;
 }
@@ -121,9 +207,7 @@ void DataTable::clearCells()
 {
     m_data.clear();
     m_data.shrink_to_fit();
-    m_blocks.clear();
-    m_blocks.shrink_to_fit();
-    m_used = 0;
+    m_text.clear();
 }
 
 void DataTable::reset()

@@ -2,10 +2,12 @@
 // The data table: a sparse grid of text cells addressed (column, row) from 0.
 // The shown size is at least 1 x 1; cells outside it are kept and readable,
 // shrinking never empties a cell. There is no object per cell: the texts of
-// all cells lie in the table's character store (blocks that never move), each
-// column keeps an offset and length per row, so a long table or a wide sheet
-// costs what it holds and loads without an allocation per cell, and a file of
-// millions of one-line columns costs a span list per column only.
+// all cells lie in the table's character store (blocks that never move), and
+// each column keeps a place (offset and length) per cell. A column whose
+// cells lie close together keeps one place per row (the fast, usual case); a
+// column with few cells far apart keeps a list of (row, place) in row order,
+// so a column costs what it holds, wherever its cells are, and a file of
+// millions of one-line columns costs a few bytes per column only.
 #include <QString>
 #include <QStringView>
 
@@ -15,6 +17,28 @@
 #include <vector>
 
 namespace kor {
+
+// Text in blocks of characters that never move: a place once given stays
+// valid until clear(). Texts longer than a block get a block of their own.
+class TextStore {
+public:
+    // A place for size characters (size > 0); throws std::bad_alloc past 4 G characters.
+    std::uint32_t store(qsizetype size);
+    char16_t* chars(std::uint32_t start) const { return m_blocks[start / kBlock].get() + start % kBlock; }
+    QStringView view(std::uint32_t start, std::uint32_t size) const
+    {
+        return size ? QStringView(chars(start), qsizetype(size)) : QStringView();
+    }
+    // Copies text in and gives its place.
+    std::uint32_t add(QStringView text);
+    void clear();
+
+private:
+    // A long text takes the places of as many blocks as it covers.
+    static constexpr std::uint32_t kBlock = 1u << 16;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    std::uint64_t m_used = 0;
+};
 
 class DataTable {
 public:
@@ -38,42 +62,56 @@ public:
     // Number of columns that have storage (some may be empty).
     int storedCols() const { return int(m_data.size()); }
 
+    // Calls f(row, text) for every non-empty cell of the column, in row
+    // order; it costs the cells the column holds, not its height. The table
+    // must not change during the walk.
+    template <typename F>
+    void forEachCell(int col, F&& f) const
+    {
+        if (col < 0 || size_t(col) >= m_data.size()) return;
+        const Column& c = m_data[size_t(col)];
+        if (c.name.size) f(0, view(c.name));
+        for (size_t i = 0; i < c.dense.size(); ++i)
+            if (c.dense[i].size) f(int(i + 1), view(c.dense[i]));
+        if (c.sparse)
+            for (const Entry& e : *c.sparse)
+                if (e.span.size) f(int(e.row), view(e.span));
+    }
+
     // Empties every stored cell, also those outside the shown size.
     void clearCells();
     // clearCells() and a shown size of 1 x 1.
     void reset();
 
 private:
-    struct Column {
-        struct Span {
-            std::uint32_t start = 0, size = 0;  // place in the character store
-        };
-        Span name;               // row 0, kept inline: a column of a name only allocates nothing
-        std::vector<Span> rest;  // rows 1, 2, ...
-        const Span* find(size_t row) const
-        {
-            if (row == 0) return &name;
-            return row - 1 < rest.size() ? &rest[row - 1] : nullptr;
-        }
-        Span& at(size_t row)
-        {
-            if (row == 0) return name;
-            if (row - 1 >= rest.size()) rest.resize(row);
-            return rest[row - 1];
-        }
+    struct Span {
+        std::uint32_t start = 0, size = 0;  // place in the character store
     };
+    struct Entry {
+        std::uint32_t row = 0;
+        Span span;
+    };
+    struct Column {
+        Span name;                // row 0, kept inline: a column of a name only allocates nothing
+        std::uint32_t held = 0;   // non-empty cells among the dense rows
+        std::vector<Span> dense;  // rows 1, 2, ... while the column is dense
+        // Otherwise (dense is then empty): its cells in row order.
+        std::unique_ptr<std::vector<Entry>> sparse;
+
+        const Span* find(size_t row) const;
+        // The place of a row, made when missing; a dense column that would
+        // be mostly empty turns sparse, a sparse one mostly full dense.
+        Span& at(size_t row);
+        void toSparse();
+        void toDense();
+    };
+    QStringView view(Span s) const { return m_text.view(s.start, s.size); }
     Column& column(int col);
-    Column::Span& slot(int col, int row, qsizetype size);
-    char16_t* chars(std::uint32_t start) const;
-    std::uint32_t store(qsizetype size);
+    Span& slot(int col, int row, qsizetype size);
 
     // A deque: adding a column never moves (or doubles) the others.
     std::deque<Column> m_data;
-    // The character store: blocks of kBlock characters, a longer text in a
-    // block of its own that takes the places of as many blocks as it covers.
-    static constexpr std::uint32_t kBlock = 1u << 16;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
-    std::uint64_t m_used = 0;
+    TextStore m_text;
     int m_cols = 1;
     int m_rows = 1;
 };
