@@ -146,7 +146,7 @@ DataTable::Span& DataTable::slot(int col, int row, qsizetype size)
     Column& c = column(col);
     Span& s = c.at(size_t(row));
     if (s.size == 0 && row > 0 && !c.sparse) ++c.held;
-    if (size_t(s.size) >= size_t(size) && s.size != 0) {
+    if (size_t(s.size) >= size_t(size) && s.size != 0 && !m_sharedPlaces) {
         // A text no longer than the old one reuses its place.
         s.size = std::uint32_t(size);
         return s;
@@ -203,11 +203,28 @@ int DataTable::storedRows(int col) const
     return c.name.size ? 1 : 0;
 }
 
+void DataTable::takeStore(TextStore&& store)
+{
+    clearCells();
+    m_text = std::move(store);
+    m_sharedPlaces = true;
+}
+
+void DataTable::placeText(int col, int row, std::uint32_t start, std::uint32_t size)
+{
+    if (col < 0 || row < 0 || size == 0) return;
+    Column& c = column(col);
+    Span& s = c.at(size_t(row));
+    if (s.size == 0 && row > 0 && !c.sparse) ++c.held;
+    s = Span{start, size};
+}
+
 void DataTable::clearCells()
 {
     m_data.clear();
     m_data.shrink_to_fit();
     m_text.clear();
+    m_sharedPlaces = false;
 }
 
 void DataTable::reset()

@@ -78,6 +78,12 @@ public:
                 if (e.span.size) f(int(e.row), view(e.span));
     }
 
+    // For a reader that gathered its texts first: an empty table takes the
+    // store whole, then placeText() shows a text of it in a cell (one text
+    // may show in many cells; no place is then ever reused in place).
+    void takeStore(TextStore&& store);
+    void placeText(int col, int row, std::uint32_t start, std::uint32_t size);
+
     // Empties every stored cell, also those outside the shown size.
     void clearCells();
     // clearCells() and a shown size of 1 x 1.
@@ -112,6 +118,7 @@ private:
     // A deque: adding a column never moves (or doubles) the others.
     std::deque<Column> m_data;
     TextStore m_text;
+    bool m_sharedPlaces = false;  // some places show in more than one cell
     int m_cols = 1;
     int m_rows = 1;
 };

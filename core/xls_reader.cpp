@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <cstring>
@@ -118,12 +119,15 @@ void readWithFreexl(const QByteArray& encodedPath, Add&& add)
     Handle h;
     const int rc = freexl_open(encodedPath.constData(), &h.h);
     if (rc != FREEXL_OK) throw Error(freexlText(rc));
+    // freexl may give up on a workbook stream without a code.
+    if (!h.h) throw Error(QStringLiteral("its workbook stream holds records that cannot be read (damaged, or beyond what the .xls reader takes)"));
 
     unsigned int info = 0;
     if (freexl_get_info(h.h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
         throw Error(QStringLiteral("the workbook is protected by a password"));
-    if (freexl_get_info(h.h, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
-        throw Error(QStringLiteral("the workbook holds no worksheet"));
+    const int counted = freexl_get_info(h.h, FREEXL_BIFF_SHEET_COUNT, &info);
+    if (counted != FREEXL_OK) throw Error(freexlText(counted));
+    if (info == 0) throw Error(QStringLiteral("the workbook holds no worksheet (its workbook stream lists no sheet)"));
     int e = freexl_select_active_worksheet(h.h, 0);
     if (e != FREEXL_OK) throw Error(freexlText(e));
     unsigned int rows = 0;
@@ -139,7 +143,13 @@ void readWithFreexl(const QByteArray& encodedPath, Add&& add)
             if (e != FREEXL_OK) throw Error(freexlText(e));
             switch (v.type) {
             case FREEXL_CELL_INT: add(int(c), int(r), formatGeneral(double(v.value.int_value), sep)); break;
-            case FREEXL_CELL_DOUBLE: add(int(c), int(r), formatGeneral(v.value.double_value, sep)); break;
+            case FREEXL_CELL_DOUBLE:
+                // A number record may hold the bits of NaN or an infinity: no number.
+                if (!std::isfinite(v.value.double_value))
+                    throw Error(QStringLiteral("cell %1 holds a value that is not a number (%2)")
+                                    .arg(cellName(int(c), int(r)), formatGeneral(v.value.double_value, sep)));
+                add(int(c), int(r), formatGeneral(v.value.double_value, sep));
+                break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:

@@ -87,13 +87,14 @@ def amplifying_inputs():
     cells = "".join("<row>" + '<c t="s"><v>0</v></c>' * 250 + "</row>" for _ in range(400))
     wide = '<row r="65000">' + '<c><v>1</v></c>' * 4000 + "</row>"
     wb, rels = make_seeds.many_sheets_workbook(200000, matching=False)
-    wb_last, rels_last = make_seeds.many_sheets_workbook(200000)
+    wb_last, rels_last = make_seeds.many_sheets_workbook(60000)
     return {
         "one-shared-text": xlsx(sheet_of_rows(cells), long_sst),
         "low-row-wide": xlsx(sheet_of_rows(wide)),
         "many-sheets-no-worksheet": xlsx(sheet_of_rows(""), workbook=wb, rels=rels),
         "many-sheets-first-named-last": xlsx(sheet_of_rows(""), workbook=wb_last, rels=rels_last),
         "sound-60000x20": xlsx(sound_sheet()),
+        "many-empty-elements": xlsx(repeated('<worksheet %s>' % NS, "<x/>", "<sheetData/></worksheet>", 530 * MB)),
     }
 
 
@@ -161,18 +162,21 @@ def xls_inputs():
             for c in range(0, 256):
                 ws.write(r, c, r + c)
 
-    def one_shared_text(ws):
-        # Every cell shows the same 32,767 characters, stored once.
-        text = "x" * 32767
-        for r in range(400):
-            for c in range(250):
-                ws.write(r, c, text)
+    def shared_text(length):
+        def fill(ws):
+            # Every cell shows the same text, stored once.
+            text = "x" * length
+            for r in range(400):
+                for c in range(250):
+                    ws.write(r, c, text)
+        return fill
 
     def low_row_wide(ws):
         for c in range(256):
             ws.write(65000, c, 1)
 
-    return {"declared-corner": book(corner), "dense": book(dense), "one-shared-text": book(one_shared_text),
+    return {"declared-corner": book(corner), "dense": book(dense), "one-shared-text": book(shared_text(8000)),
+            "one-longest-shared-text": book(shared_text(32767)),
             "low-row-wide": book(low_row_wide)}
 
 

@@ -667,33 +667,41 @@ TEST_F(Spreadsheet, HostileArchivesGetTheirError)
 }
 
 // The bytes really inflated are counted: a part or a workbook that unpacks
-// beyond its cap is refused, whatever sizes the archive declares.
+// beyond its cap is refused, whatever sizes the archive declares. The bulk
+// parts (sheet, shared strings) are streamed under a cap of their own.
 TEST_F(Spreadsheet, ZipBombsAreRefused)
 {
     const QByteArray padding(3 << 20, ' ');
     const QByteArray bomb = workbook(sheetXml(padding + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
     ASSERT_LT(bomb.size(), 64 << 10);
     xlsx::Limits small;
-    small.maxPartBytes = 1 << 20;
-    small.maxTotalBytes = 8 << 20;
+    small.maxStreamBytes = 1 << 20;
     EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(bomb, 65535, small); })
                     .contains(QStringLiteral("the part xl/worksheets/sheet1.xml unpacks to more than 1 MB")));
 
-    // Many parts under the part cap, over the workbook's.
+    // Two streamed parts under the cap each, over it together.
     std::vector<Part> parts = workbookParts(sheetXml(padding + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"),
                                             sstXml(padding + "<si><t>a</t></si>"));
-    small.maxPartBytes = 4 << 20;
-    small.maxTotalBytes = 5 << 20;
+    small.maxStreamBytes = 5 << 20;
     EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(makeZip(parts), 65535, small); })
                     .contains(QStringLiteral("the workbook unpacks to more than 5 MB")));
-    small.maxTotalBytes = 8 << 20;
+    small.maxStreamBytes = 8 << 20;
     EXPECT_EQ(xlsx::readWorkbookBytes(makeZip(parts), 65535, small).cells.size(), 1u);
 
-    // The real cap: a 300 MB part of blanks packs into about 300 KB.
+    // A part read whole (the workbook part) is held to the part cap.
+    parts = workbookParts(sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+    for (Part& p : parts)
+        if (p.name == "xl/workbook.xml") p.data.insert(p.data.size() - 11, QByteArray(2 << 20, ' '));
+    small.maxPartBytes = 1 << 20;
+    EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(makeZip(parts), 65535, small); })
+                    .contains(QStringLiteral("the part xl/workbook.xml unpacks to more than 1 MB")));
+
+    // The real cap: a 300 MB part of blanks packs into about 300 KB; its one
+    // endless text is refused long before the end.
     const QByteArray big = blankBomb(300);
     ASSERT_LT(big.size(), 1 << 20);
     DataTable t;
-    EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("unpacks to more than 32 MB")));
+    EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("runs on for more than 16 MB")));
 }
 
 // A part whose declared size lies: libzip checks the bytes against the
