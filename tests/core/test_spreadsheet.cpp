@@ -8,6 +8,7 @@
 #include "numbers.h"
 #include "xlsx_reader.h"
 #include "xlsx_scan.h"
+#include "sheet_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -27,103 +28,11 @@
 #include <vector>
 
 using namespace kor;
+using namespace sheetfix;
 
 namespace {
 
 const QString kData = QStringLiteral(KORVANE_SOURCE_DIR "/tests/data/spreadsheet/");
-
-struct Part {
-    std::string name;
-    QByteArray data;
-    bool store = false;
-    bool encrypt = false;
-};
-
-// A ZIP archive of the parts, made with libzip in memory.
-QByteArray makeZip(const std::vector<Part>& parts)
-{
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
-    zip_source_keep(src);
-    zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
-    for (const Part& p : parts) {
-        zip_source_t* s = zip_source_buffer(z, p.data.constData(), zip_uint64_t(p.data.size()), 0);
-        const zip_int64_t i = zip_file_add(z, p.name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (p.store) zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
-        if (p.encrypt) zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_AES_128, "secret");
-    }
-    zip_close(z);
-    QByteArray out;
-    zip_source_open(src);
-    zip_source_seek(src, 0, SEEK_END);
-    out.resize(qsizetype(zip_source_tell(src)));
-    zip_source_seek(src, 0, SEEK_SET);
-    zip_source_read(src, out.data(), zip_uint64_t(out.size()));
-    zip_source_close(src);
-    zip_source_free(src);
-    zip_error_fini(&err);
-    return out;
-}
-
-const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-QByteArray sheetXml(const QByteArray& rows, const QByteArray& before = {})
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"") + kMain +
-           "\">" + before + "<sheetData>" + rows + "</sheetData></worksheet>";
-}
-
-QByteArray sstXml(const QByteArray& items)
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"") + kMain + "\">" + items + "</sst>";
-}
-
-QByteArray rootRels(const QByteArray& target = "xl/workbook.xml")
-{
-    return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-           "officeDocument\" Target=\"" +
-           target + "\"/></Relationships>";
-}
-
-QByteArray workbookXml(const QByteArray& sheets = "<sheet name=\"Лист1\" sheetId=\"1\" r:id=\"rId1\"/>")
-{
-    return QByteArray("<?xml version=\"1.0\"?><workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelNs + "\"><sheets>" +
-           sheets + "</sheets></workbook>";
-}
-
-QByteArray rel(const char* id, const char* type, const QByteArray& target, bool external = false)
-{
-    return QByteArray("<Relationship Id=\"") + id + "\" Type=\"" + kRelNs + "/" + type + "\" Target=\"" + target +
-           "\"" + (external ? " TargetMode=\"External\"" : "") + "/>";
-}
-
-QByteArray workbookRels(const QByteArray& rels)
-{
-    return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
-           rels + "</Relationships>";
-}
-
-// A workbook of one worksheet (xl/worksheets/sheet1.xml) and shared strings.
-std::vector<Part> workbookParts(const QByteArray& sheet, const QByteArray& sst = sstXml(""))
-{
-    return {
-        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels", rootRels()},
-        {"xl/workbook.xml", workbookXml()},
-        {"xl/_rels/workbook.xml.rels",
-         workbookRels(rel("rId1", "worksheet", "worksheets/sheet1.xml") + rel("rId2", "sharedStrings", "sharedStrings.xml"))},
-        {"xl/worksheets/sheet1.xml", sheet},
-        {"xl/sharedStrings.xml", sst},
-    };
-}
-
-QByteArray workbook(const QByteArray& sheet, const QByteArray& sst = sstXml(""))
-{
-    return makeZip(workbookParts(sheet, sst));
-}
 
 void replacePart(std::vector<Part>& parts, const std::string& name, const QByteArray& data)
 {
