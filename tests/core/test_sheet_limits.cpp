@@ -9,6 +9,7 @@
 #include "spreadsheet.h"
 #include "test_util.h"
 #include "xlsx_reader.h"
+#include "xlsx_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -401,4 +404,79 @@ TEST(DataTableColumns, ALowCellCostsWhatItHolds)
     });
     EXPECT_TRUE(o.message.isEmpty()) << o.message.toStdString();
     if (!kSanitized) EXPECT_LT(o.grownMb, 32);
+}
+
+namespace {
+
+// Gives a part a few bytes at a time, so tokens are cut at every place.
+class Trickle : public xlsx::ByteSource {
+public:
+    Trickle(const QByteArray& data, int piece) : m_data(data), m_piece(piece) {}
+    qint64 read(char* p, qint64 n) override
+    {
+        const qint64 k = std::min<qint64>({n, m_piece, m_data.size() - m_at});
+        std::memcpy(p, m_data.constData() + m_at, size_t(k));
+        m_at += k;
+        return k;
+    }
+
+private:
+    QByteArray m_data;
+    qint64 m_piece;
+    qint64 m_at = 0;
+};
+
+QStringList tokensOf(xlsx::XmlScanner& s)
+{
+    QStringList out;
+    try {
+        for (auto t = s.next(); t != xlsx::XmlScanner::Eof; t = s.next()) {
+            const QString name = QString::fromUtf8(s.name().data(), qsizetype(s.name().size()));
+            if (t == xlsx::XmlScanner::Start) {
+                QString item = QStringLiteral("<") + name;
+                for (const char* a : {"r", "t", "a"}) {
+                    bool found = false;
+                    const std::string_view v = s.attr(a, &found);
+                    if (found) item += QStringLiteral(" %1=%2").arg(QLatin1String(a), QString::fromUtf8(v.data(), qsizetype(v.size())));
+                }
+                out << item;
+            } else if (t == xlsx::XmlScanner::End) {
+                out << QStringLiteral("</") + name;
+            } else {
+                std::string text;
+                s.decodeInto(s.text(), s.needsDecoding(), text);
+                out << QStringLiteral("'") + QString::fromStdString(text);
+            }
+        }
+    } catch (const Error& e) {
+        out << QStringLiteral("fault: ") + e.message();
+    }
+    return out;
+}
+
+}  // namespace
+
+// A streamed part gives the same tokens, faults and line numbers as the part
+// read whole, wherever the chunks end.
+TEST(SheetLimitsScanner, StreamedTokensMatchTheWholePart)
+{
+    const QByteArray parts[] = {
+        "<?xml version=\"1.0\"?>\n<w a=\"1>2\" r='x'><!-- a > comment --><c r=\"A1\" t=\"s\"><v>0</v></c>\n"
+        "<c/><x:is xmlns:x=\"u\"><x:t>a &amp; b &#1046;&#x416;</x:t></x:is><![CDATA[<raw> & ]]>\r\ntail</w>",
+        "<w>" + QByteArray("<row r=\"7\"><c><v>1.5</v></c></row>\n").repeated(40) + "</w>",
+        "<w><a></b></w>",
+        "<w>\n\n<c r=\"A1\"><v>&bogus;</v></c></w>",
+        "<w><c r=\"A1\"",
+        "<w><!DOCTYPE x></w>",
+        "<w>" + QByteArray(3000, 'z') + "</w>",
+    };
+    for (const QByteArray& xml : parts) {
+        xlsx::XmlScanner whole(xml, QStringLiteral("p.xml"));
+        const QStringList expected = tokensOf(whole);
+        for (int piece : {1, 2, 3, 7, 64, 1 << 20}) {
+            Trickle source(xml, piece);
+            xlsx::XmlScanner streamed(QByteArray(), source, QStringLiteral("p.xml"));
+            EXPECT_EQ(tokensOf(streamed), expected) << xml.left(60).toStdString() << " in pieces of " << piece;
+        }
+    }
 }
