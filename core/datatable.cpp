@@ -63,62 +63,62 @@ void TextStore::clear()
 
 // --------------------------------------------------------------- Column ----
 
-const DataTable::Span* DataTable::Column::find(size_t row) const
+const DataTable::Span* DataTable::Column::findSparse(size_t row) const
 {
-    if (row == 0) return &name;
-    if (row - 1 < dense.size()) return &dense[row - 1];
-    if (!sparse) return nullptr;
-    const auto it = std::lower_bound(sparse->begin(), sparse->end(), row,
-                                     [](const Entry& e, size_t r) { return e.row < r; });
-    return it != sparse->end() && it->row == row ? &it->span : nullptr;
+    const std::vector<Entry>& list = rows->sparse;
+    const auto it = std::lower_bound(list.begin(), list.end(), row, [](const Entry& e, size_t r) { return e.row < r; });
+    return it != list.end() && it->row == row ? &it->span : nullptr;
 }
 
 void DataTable::Column::toSparse()
 {
-    auto list = std::make_unique<std::vector<Entry>>();
-    list->reserve(held + 1);
-    for (size_t i = 0; i < dense.size(); ++i)
-        if (dense[i].size) list->push_back({std::uint32_t(i + 1), dense[i]});
-    dense.clear();
-    dense.shrink_to_fit();
-    held = 0;
-    sparse = std::move(list);
+    Rows& r = *rows;
+    std::vector<Entry> list;
+    list.reserve(r.held + 1);
+    for (size_t i = 0; i < r.dense.size(); ++i)
+        if (r.dense[i].size) list.push_back({std::uint32_t(i + 1), r.dense[i]});
+    r.dense = {};
+    r.held = 0;
+    r.sparse = std::move(list);
 }
 
 void DataTable::Column::toDense()
 {
-    std::vector<Span> rows(sparse->back().row);
+    Rows& r = *rows;
+    std::vector<Span> dense(r.sparse.back().row);
     std::uint32_t n = 0;
-    for (const Entry& e : *sparse) {
-        rows[e.row - 1] = e.span;
+    for (const Entry& e : r.sparse) {
+        dense[e.row - 1] = e.span;
         if (e.span.size) ++n;
     }
-    sparse.reset();
-    dense = std::move(rows);
-    held = n;
+    r.sparse = {};
+    r.dense = std::move(dense);
+    r.held = n;
 }
 
 DataTable::Span& DataTable::Column::at(size_t row)
 {
     if (row == 0) return name;
-    if (!sparse) {
-        if (row - 1 < dense.size()) return dense[row - 1];
-        if (denseFits(row, size_t(held) + 1)) {
-            dense.resize(row);
-            return dense[row - 1];
+    if (!rows) rows = std::make_unique<Rows>();
+    Rows& r = *rows;
+    if (r.sparse.empty()) {
+        if (row - 1 < r.dense.size()) return r.dense[row - 1];
+        if (denseFits(row, size_t(r.held) + 1)) {
+            r.dense.resize(row);
+            return r.dense[row - 1];
         }
         toSparse();
     }
-    std::vector<Entry>& list = *sparse;
+    std::vector<Entry>& list = r.sparse;
     auto it = list.end();
     if (!list.empty() && list.back().row >= row) {
-        it = std::lower_bound(list.begin(), list.end(), row, [](const Entry& e, size_t r) { return e.row < r; });
+        it = std::lower_bound(list.begin(), list.end(), row, [](const Entry& e, size_t k) { return e.row < k; });
         if (it->row == row) return it->span;
     }
     it = list.insert(it, Entry{std::uint32_t(row), Span{}});
     if (denseFits(list.back().row, list.size())) {
         toDense();
-        return dense[row - 1];
+        return r.dense[row - 1];
     }
     return it->span;
 }
@@ -127,13 +127,6 @@ DataTable::Span& DataTable::Column::at(size_t row)
 
 void DataTable::setColCount(long long n) { m_cols = clampCount(n); }
 void DataTable::setRowCount(long long n) { m_rows = clampCount(n); }
-
-QStringView DataTable::cellView(int col, int row) const
-{
-    if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
-    const Span* found = m_data[size_t(col)].find(size_t(row));
-    return found ? view(*found) : QStringView();
-}
 
 DataTable::Column& DataTable::column(int col)
 {
@@ -145,7 +138,7 @@ DataTable::Span& DataTable::slot(int col, int row, qsizetype size)
 {
     Column& c = column(col);
     Span& s = c.at(size_t(row));
-    if (s.size == 0 && row > 0 && !c.sparse) ++c.held;
+    if (s.size == 0 && c.isDenseRow(size_t(row))) ++c.rows->held;
     if (size_t(s.size) >= size_t(size) && s.size != 0 && !m_sharedPlaces) {
         // A text no longer than the old one reuses its place.
         s.size = std::uint32_t(size);
@@ -165,7 +158,7 @@ void DataTable::setCell(int col, int row, QStringView text)
             Column& c = m_data[size_t(col)];
             auto* s = const_cast<Span*>(c.find(size_t(row)));
             if (s && s->size) {
-                if (row > 0 && !c.sparse) --c.held;
+                if (c.isDenseRow(size_t(row))) --c.rows->held;
                 s->size = 0;
             }
         }
@@ -194,12 +187,14 @@ int DataTable::storedRows(int col) const
 {
     if (col < 0 || size_t(col) >= m_data.size()) return 0;
     const Column& c = m_data[size_t(col)];
-    if (c.sparse)
-        for (auto it = c.sparse->rbegin(); it != c.sparse->rend(); ++it)
+    if (c.rows) {
+        const Rows& r = *c.rows;
+        for (auto it = r.sparse.rbegin(); it != r.sparse.rend(); ++it)
             if (it->span.size) return int(it->row + 1);
-    size_t n = c.dense.size();
-    while (n > 0 && c.dense[n - 1].size == 0) --n;
-    if (n > 0) return int(n + 1);
+        size_t n = r.dense.size();
+        while (n > 0 && r.dense[n - 1].size == 0) --n;
+        if (n > 0) return int(n + 1);
+    }
     return c.name.size ? 1 : 0;
 }
 
@@ -215,7 +210,7 @@ void DataTable::placeText(int col, int row, std::uint32_t start, std::uint32_t s
     if (col < 0 || row < 0 || size == 0) return;
     Column& c = column(col);
     Span& s = c.at(size_t(row));
-    if (s.size == 0 && row > 0 && !c.sparse) ++c.held;
+    if (s.size == 0 && c.isDenseRow(size_t(row))) ++c.rows->held;
     s = Span{start, size};
 }
 

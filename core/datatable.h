@@ -50,7 +50,12 @@ public:
     // The cell's text; empty for a cell never set.
     QString cell(int col, int row) const { return cellView(col, row).toString(); }
     // The cell's text without a copy; valid until the table is next changed.
-    QStringView cellView(int col, int row) const;
+    QStringView cellView(int col, int row) const
+    {
+        if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
+        const Span* found = m_data[size_t(col)].find(size_t(row));
+        return found ? view(*found) : QStringView();
+    }
     bool isEmpty(int col, int row) const { return cellView(col, row).isEmpty(); }
     void setCell(int col, int row, QStringView text);
     void setCell(int col, int row, const QString& text) { setCell(col, row, QStringView(text)); }
@@ -71,11 +76,11 @@ public:
         if (col < 0 || size_t(col) >= m_data.size()) return;
         const Column& c = m_data[size_t(col)];
         if (c.name.size) f(0, view(c.name));
-        for (size_t i = 0; i < c.dense.size(); ++i)
-            if (c.dense[i].size) f(int(i + 1), view(c.dense[i]));
-        if (c.sparse)
-            for (const Entry& e : *c.sparse)
-                if (e.span.size) f(int(e.row), view(e.span));
+        if (!c.rows) return;
+        for (size_t i = 0; i < c.rows->dense.size(); ++i)
+            if (c.rows->dense[i].size) f(int(i + 1), view(c.rows->dense[i]));
+        for (const Entry& e : c.rows->sparse)
+            if (e.span.size) f(int(e.row), view(e.span));
     }
 
     // For a reader that gathered its texts first: an empty table takes the
@@ -97,17 +102,29 @@ private:
         std::uint32_t row = 0;
         Span span;
     };
+    // The rows below the name: one place per row while they lie close
+    // together (dense), else a list of (row, place) in row order (sparse).
+    struct Rows {
+        std::uint32_t held = 0;    // non-empty cells among the dense rows
+        std::vector<Span> dense;   // rows 1, 2, ... while dense
+        std::vector<Entry> sparse; // never empty while sparse, then dense is empty
+    };
     struct Column {
-        Span name;                // row 0, kept inline: a column of a name only allocates nothing
-        std::uint32_t held = 0;   // non-empty cells among the dense rows
-        std::vector<Span> dense;  // rows 1, 2, ... while the column is dense
-        // Otherwise (dense is then empty): its cells in row order.
-        std::unique_ptr<std::vector<Entry>> sparse;
+        Span name;                   // row 0, kept inline: a column of a name only allocates nothing
+        std::unique_ptr<Rows> rows;  // made by the first cell below the name
 
-        const Span* find(size_t row) const;
+        const Span* find(size_t row) const
+        {
+            if (row == 0) return &name;
+            if (!rows) return nullptr;
+            if (row - 1 < rows->dense.size()) return &rows->dense[row - 1];
+            return rows->sparse.empty() ? nullptr : findSparse(row);
+        }
+        const Span* findSparse(size_t row) const;
         // The place of a row, made when missing; a dense column that would
         // be mostly empty turns sparse, a sparse one mostly full dense.
         Span& at(size_t row);
+        bool isDenseRow(size_t row) const { return row > 0 && rows && rows->sparse.empty(); }
         void toSparse();
         void toDense();
     };
