@@ -63,62 +63,59 @@ void TextStore::clear()
 
 // --------------------------------------------------------------- Column ----
 
-const DataTable::Span* DataTable::Column::findSparse(size_t row) const
+const DataTable::Span* DataTable::findSparse(const Column& c, size_t row) const
 {
-    const std::vector<Entry>& list = rows->sparse;
+    const std::vector<Entry>& list = m_sparse[c.rows[0].start];
     const auto it = std::lower_bound(list.begin(), list.end(), row, [](const Entry& e, size_t r) { return e.row < r; });
     return it != list.end() && it->row == row ? &it->span : nullptr;
 }
 
-void DataTable::Column::toSparse()
+void DataTable::toSparse(Column& c)
 {
-    Rows& r = *rows;
     std::vector<Entry> list;
-    list.reserve(r.held + 1);
-    for (size_t i = 0; i < r.dense.size(); ++i)
-        if (r.dense[i].size) list.push_back({std::uint32_t(i + 1), r.dense[i]});
-    r.dense = {};
-    r.held = 0;
-    r.sparse = std::move(list);
+    list.reserve(c.rows[0].start + 1);
+    for (size_t i = 1; i < c.rows.size(); ++i)
+        if (c.rows[i].size) list.push_back({std::uint32_t(i), c.rows[i]});
+    m_sparse.push_back(std::move(list));
+    c.rows = std::vector<Span>{Span{std::uint32_t(m_sparse.size() - 1), kSparseMark}};
 }
 
-void DataTable::Column::toDense()
+void DataTable::toDense(Column& c)
 {
-    Rows& r = *rows;
-    std::vector<Span> dense(r.sparse.back().row);
-    std::uint32_t n = 0;
-    for (const Entry& e : r.sparse) {
-        dense[e.row - 1] = e.span;
-        if (e.span.size) ++n;
+    std::vector<Entry>& list = m_sparse[c.rows[0].start];
+    std::vector<Span> dense(size_t(list.back().row) + 1);
+    std::uint32_t held = 0;
+    for (const Entry& e : list) {
+        dense[e.row] = e.span;
+        if (e.span.size) ++held;
     }
-    r.sparse = {};
-    r.dense = std::move(dense);
-    r.held = n;
+    dense[0] = Span{held, 0};
+    list = {};
+    c.rows = std::move(dense);
 }
 
-DataTable::Span& DataTable::Column::at(size_t row)
+DataTable::Span& DataTable::at(Column& c, size_t row)
 {
-    if (row == 0) return name;
-    if (!rows) rows = std::make_unique<Rows>();
-    Rows& r = *rows;
-    if (r.sparse.empty()) {
-        if (row - 1 < r.dense.size()) return r.dense[row - 1];
-        if (denseFits(row, size_t(r.held) + 1)) {
-            r.dense.resize(row);
-            return r.dense[row - 1];
+    if (row == 0) return c.name;
+    if (c.rows.empty()) c.rows.push_back(Span{0, 0});
+    if (!c.isSparse()) {
+        if (row < c.rows.size()) return c.rows[row];
+        if (denseFits(row, size_t(c.rows[0].start) + 1)) {
+            c.rows.resize(row + 1);
+            return c.rows[row];
         }
-        toSparse();
+        toSparse(c);
     }
-    std::vector<Entry>& list = r.sparse;
+    std::vector<Entry>& list = m_sparse[c.rows[0].start];
     auto it = list.end();
     if (!list.empty() && list.back().row >= row) {
-        it = std::lower_bound(list.begin(), list.end(), row, [](const Entry& e, size_t k) { return e.row < k; });
+        it = std::lower_bound(list.begin(), list.end(), row, [](const Entry& e, size_t r) { return e.row < r; });
         if (it->row == row) return it->span;
     }
     it = list.insert(it, Entry{std::uint32_t(row), Span{}});
     if (denseFits(list.back().row, list.size())) {
-        toDense();
-        return r.dense[row - 1];
+        toDense(c);
+        return c.rows[row];
     }
     return it->span;
 }
@@ -137,8 +134,8 @@ DataTable::Column& DataTable::column(int col)
 DataTable::Span& DataTable::slot(int col, int row, qsizetype size)
 {
     Column& c = column(col);
-    Span& s = c.at(size_t(row));
-    if (s.size == 0 && c.isDenseRow(size_t(row))) ++c.rows->held;
+    Span& s = at(c, size_t(row));
+    if (s.size == 0 && row > 0 && !c.isSparse()) ++c.rows[0].start;
     if (size_t(s.size) >= size_t(size) && s.size != 0 && !m_sharedPlaces) {
         // A text no longer than the old one reuses its place.
         s.size = std::uint32_t(size);
@@ -156,9 +153,9 @@ void DataTable::setCell(int col, int row, QStringView text)
         // Emptying never allocates.
         if (size_t(col) < m_data.size()) {
             Column& c = m_data[size_t(col)];
-            auto* s = const_cast<Span*>(c.find(size_t(row)));
+            auto* s = const_cast<Span*>(find(c, size_t(row)));
             if (s && s->size) {
-                if (c.isDenseRow(size_t(row))) --c.rows->held;
+                if (row > 0 && !c.isSparse()) --c.rows[0].start;
                 s->size = 0;
             }
         }
@@ -187,13 +184,14 @@ int DataTable::storedRows(int col) const
 {
     if (col < 0 || size_t(col) >= m_data.size()) return 0;
     const Column& c = m_data[size_t(col)];
-    if (c.rows) {
-        const Rows& r = *c.rows;
-        for (auto it = r.sparse.rbegin(); it != r.sparse.rend(); ++it)
+    if (c.isSparse()) {
+        const std::vector<Entry>& list = m_sparse[c.rows[0].start];
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
             if (it->span.size) return int(it->row + 1);
-        size_t n = r.dense.size();
-        while (n > 0 && r.dense[n - 1].size == 0) --n;
-        if (n > 0) return int(n + 1);
+    } else {
+        size_t n = c.rows.size();
+        while (n > 1 && c.rows[n - 1].size == 0) --n;
+        if (n > 1) return int(n);
     }
     return c.name.size ? 1 : 0;
 }
@@ -209,8 +207,8 @@ void DataTable::placeText(int col, int row, std::uint32_t start, std::uint32_t s
 {
     if (col < 0 || row < 0 || size == 0) return;
     Column& c = column(col);
-    Span& s = c.at(size_t(row));
-    if (s.size == 0 && c.isDenseRow(size_t(row))) ++c.rows->held;
+    Span& s = at(c, size_t(row));
+    if (s.size == 0 && row > 0 && !c.isSparse()) ++c.rows[0].start;
     s = Span{start, size};
 }
 
@@ -218,6 +216,8 @@ void DataTable::clearCells()
 {
     m_data.clear();
     m_data.shrink_to_fit();
+    m_sparse.clear();
+    m_sparse.shrink_to_fit();
     m_text.clear();
     m_sharedPlaces = false;
 }

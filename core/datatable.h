@@ -53,7 +53,7 @@ public:
     QStringView cellView(int col, int row) const
     {
         if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
-        const Span* found = m_data[size_t(col)].find(size_t(row));
+        const Span* found = find(m_data[size_t(col)], size_t(row));
         return found ? view(*found) : QStringView();
     }
     bool isEmpty(int col, int row) const { return cellView(col, row).isEmpty(); }
@@ -76,11 +76,13 @@ public:
         if (col < 0 || size_t(col) >= m_data.size()) return;
         const Column& c = m_data[size_t(col)];
         if (c.name.size) f(0, view(c.name));
-        if (!c.rows) return;
-        for (size_t i = 0; i < c.rows->dense.size(); ++i)
-            if (c.rows->dense[i].size) f(int(i + 1), view(c.rows->dense[i]));
-        for (const Entry& e : c.rows->sparse)
-            if (e.span.size) f(int(e.row), view(e.span));
+        if (c.isSparse()) {
+            for (const Entry& e : m_sparse[c.rows[0].start])
+                if (e.span.size) f(int(e.row), view(e.span));
+            return;
+        }
+        for (size_t i = 1; i < c.rows.size(); ++i)
+            if (c.rows[i].size) f(int(i), view(c.rows[i]));
     }
 
     // For a reader that gathered its texts first: an empty table takes the
@@ -102,38 +104,36 @@ private:
         std::uint32_t row = 0;
         Span span;
     };
-    // The rows below the name: one place per row while they lie close
-    // together (dense), else a list of (row, place) in row order (sparse).
-    struct Rows {
-        std::uint32_t held = 0;    // non-empty cells among the dense rows
-        std::vector<Span> dense;   // rows 1, 2, ... while dense
-        std::vector<Entry> sparse; // never empty while sparse, then dense is empty
-    };
+    // A column's rows below its name. While they lie close together (dense),
+    // rows[r] is the place of row r, and rows[0], whose row is the name's,
+    // counts the non-empty rows in its start. Else (sparse) rows is a single
+    // mark that names the column's list of (row, place), in row order, among
+    // the table's sparse lists.
+    static constexpr std::uint32_t kSparseMark = 0xFFFFFFFFu;
     struct Column {
-        Span name;                   // row 0, kept inline: a column of a name only allocates nothing
-        std::unique_ptr<Rows> rows;  // made by the first cell below the name
-
-        const Span* find(size_t row) const
-        {
-            if (row == 0) return &name;
-            if (!rows) return nullptr;
-            if (row - 1 < rows->dense.size()) return &rows->dense[row - 1];
-            return rows->sparse.empty() ? nullptr : findSparse(row);
-        }
-        const Span* findSparse(size_t row) const;
-        // The place of a row, made when missing; a dense column that would
-        // be mostly empty turns sparse, a sparse one mostly full dense.
-        Span& at(size_t row);
-        bool isDenseRow(size_t row) const { return row > 0 && rows && rows->sparse.empty(); }
-        void toSparse();
-        void toDense();
+        Span name;               // row 0, kept inline: a column of a name only allocates nothing
+        std::vector<Span> rows;  // as above; empty until a cell below the name
+        bool isSparse() const { return !rows.empty() && rows[0].size == kSparseMark; }
     };
+    const Span* find(const Column& c, size_t row) const
+    {
+        if (row == 0) return &c.name;
+        if (row < c.rows.size()) return &c.rows[row];
+        return c.isSparse() ? findSparse(c, row) : nullptr;
+    }
+    const Span* findSparse(const Column& c, size_t row) const;
+    // The place of a row, made when missing; a dense column that would be
+    // mostly empty turns sparse, a sparse one mostly full dense.
+    Span& at(Column& c, size_t row);
+    void toSparse(Column& c);
+    void toDense(Column& c);
     QStringView view(Span s) const { return m_text.view(s.start, s.size); }
     Column& column(int col);
     Span& slot(int col, int row, qsizetype size);
 
     // A deque: adding a column never moves (or doubles) the others.
     std::deque<Column> m_data;
+    std::deque<std::vector<Entry>> m_sparse;  // the lists of the sparse columns
     TextStore m_text;
     bool m_sharedPlaces = false;  // some places show in more than one cell
     int m_cols = 1;

@@ -28,8 +28,9 @@
 namespace kor::xlsx {
 
 // The caps keep any file within 512 MB and 10 s: a part read whole costs up
-// to about eight times its inflated bytes while parsed; a streamed part one
-// chunk, and scanning it about 2 s per GB.
+// to about eight times its inflated bytes while parsed; a streamed part costs
+// one chunk of memory, and time: up to about 8 s per GB of the smallest
+// tokens (hence its cap), a sound sheet far less.
 struct Limits {
     qint64 maxPartBytes = qint64(32) << 20;     // one part read whole, inflated
     qint64 maxTotalBytes = qint64(64) << 20;    // all parts read whole, inflated

@@ -192,6 +192,8 @@ TEST_F(SheetLimits, AmplifyingWorkbooksAreRefusedQuickly)
          "the part xl/workbook.xml lists more than 65536 sheets"},
         {"NaN in a number record of an .xls", kData + QStringLiteral("not-numbers.xls"),
          "cell A2 holds a value that is not a number"},
+        {"an .xls whose stream the library gives up on", kData + QStringLiteral("long-text.xls"),
+         "its workbook stream holds records that cannot be read"},
     };
     for (const auto& c : cases) {
         DataTable t;
