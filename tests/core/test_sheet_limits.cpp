@@ -132,7 +132,9 @@ Outcome inChild(const std::function<void()>& work)
 void expectWithinLimits(const Outcome& o, long mb, const char* what)
 {
     EXPECT_LT(o.seconds, 10.0) << what;
-    if (!kSanitized) EXPECT_LT(o.grownMb, mb) << what;
+    if (!kSanitized) {
+        EXPECT_LT(o.grownMb, mb) << what;
+    }
 }
 
 QByteArray sheetOfRows(int rows, const QByteArray& row)
@@ -241,8 +243,11 @@ TEST_F(SheetLimits, BudgetCountsCellsAndTheTextsTheyShow)
         } catch (const Error& e) {
             message = e.message();
         }
-        if (*c.message == 0) EXPECT_TRUE(message.isEmpty()) << c.what << ": " << message.toStdString();
-        else EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << c.what << ": " << message.toStdString();
+        if (*c.message == 0) {
+            EXPECT_TRUE(message.isEmpty()) << c.what << ": " << message.toStdString();
+        } else {
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << c.what << ": " << message.toStdString();
+        }
     }
 }
 
@@ -387,7 +392,9 @@ TEST(DataTableColumns, DenseAndSparseColumnsAgreeWithAMap)
         EXPECT_EQ(walked, model) << c.what;
         for (const auto& [r, text] : model) EXPECT_EQ(t.cell(1, r), text) << c.what << " row " << r;
         for (int probe : {0, 1, 2, 4999, 99999, 900001})
-            if (!model.count(probe)) EXPECT_TRUE(t.isEmpty(1, probe)) << c.what << " row " << probe;
+            if (!model.count(probe)) {
+                EXPECT_TRUE(t.isEmpty(1, probe)) << c.what << " row " << probe;
+            }
         EXPECT_EQ(t.storedRows(1), model.empty() ? 0 : model.rbegin()->first + 1) << c.what;
         t.forEachCell(0, [&](int, QStringView) { ADD_FAILURE() << "column 0 holds nothing"; });
     }
@@ -405,7 +412,9 @@ TEST(DataTableColumns, ALowCellCostsWhatItHolds)
             throw Error(QStringLiteral("wrong table"));
     });
     EXPECT_TRUE(o.message.isEmpty()) << o.message.toStdString();
-    if (!kSanitized) EXPECT_LT(o.grownMb, 32);
+    if (!kSanitized) {
+        EXPECT_LT(o.grownMb, 32);
+    }
 }
 
 namespace {
