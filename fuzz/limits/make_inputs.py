@@ -88,7 +88,9 @@ def amplifying_inputs():
     wide = '<row r="65000">' + '<c><v>1</v></c>' * 4000 + "</row>"
     wb, rels = make_seeds.many_sheets_workbook(200000, matching=False)
     wb_last, rels_last = make_seeds.many_sheets_workbook(60000)
+    backwards = "".join('<row r="%d">' % r + "<c><v>1</v></c>" * 120 + "</row>" for r in range(65535, 0, -1))
     return {
+        "rows-backwards-8-million-cells": xlsx(sheet_of_rows(backwards)),
         "one-shared-text": xlsx(sheet_of_rows(cells), long_sst),
         "low-row-wide": xlsx(sheet_of_rows(wide)),
         "many-sheets-no-worksheet": xlsx(sheet_of_rows(""), workbook=wb, rels=rels),
