@@ -276,6 +276,24 @@ TEST_F(SheetLimits, StoredValuesThatAreNoNumbersAreRefused)
     EXPECT_FALSE(isNumber(u"INF", QLatin1Char(',')));
 }
 
+// Cells that show one shared string share its one copy; changing one of
+// them afterwards (a shorter text, an empty one) leaves the others alone.
+TEST_F(SheetLimits, CellsSharingATextAreChangedOneByOne)
+{
+    const QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+                            "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c></row>";
+    DataTable t;
+    importSpreadsheet(t, write(QStringLiteral("s.xlsx"), workbook(sheetXml(rows), sstXml("<si><t>Время, с</t></si>"))));
+    t.setCell(0, 0, QStringLiteral("Temp"));
+    t.setCell(1, 0, QString());
+    EXPECT_EQ(t.cell(0, 0), QStringLiteral("Temp"));
+    EXPECT_TRUE(t.isEmpty(1, 0));
+    EXPECT_EQ(t.cell(0, 1), QStringLiteral("Время, с"));
+    t.setCell(0, 1, t.cellView(0, 1).mid(7));
+    EXPECT_EQ(t.cell(0, 1), QStringLiteral("с"));
+    EXPECT_EQ(t.cell(0, 0), QStringLiteral("Temp"));
+}
+
 // Sound workbooks that used to cost gigabytes or minutes: one low row
 // across 4,000 columns, 60,000 sheets matched to their relationships, rows
 // given bottom up.
