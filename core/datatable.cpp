@@ -14,27 +14,16 @@ int clampCount(long long n)
     if (n > INT_MAX) return INT_MAX;
     return int(n);
 }
+
+// A dense column may grow to twice its non-empty rows (and a little): past
+// that a far cell makes it sparse, so one cell at row R never costs 8 R bytes.
+constexpr size_t kDenseSlack = 16;
+bool denseFits(size_t rows, size_t held) { return rows <= 2 * held + kDenseSlack; }
 }  // namespace
 
-void DataTable::setColCount(long long n) { m_cols = clampCount(n); }
-void DataTable::setRowCount(long long n) { m_rows = clampCount(n); }
+// ------------------------------------------------------------ TextStore ----
 
-QStringView DataTable::cellView(int col, int row) const
-{
-    if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
-    const Column& c = m_data[size_t(col)];
-    const Column::Span* found = c.find(size_t(row));
-    if (!found || found->size == 0) return {};
-    const Column::Span s = *found;
-    return QStringView(chars(s.start), qsizetype(s.size));
-}
-
-char16_t* DataTable::chars(std::uint32_t start) const
-{
-    return m_blocks[start / kBlock].get() + start % kBlock;
-}
-
-std::uint32_t DataTable::store(qsizetype size)
+std::uint32_t TextStore::store(qsizetype size)
 {
     const std::uint64_t n = std::uint64_t(size);
     std::uint64_t at = m_used;
@@ -57,22 +46,102 @@ std::uint32_t DataTable::store(qsizetype size)
     return std::uint32_t(at);
 }
 
+std::uint32_t TextStore::add(QStringView text)
+{
+    if (text.isEmpty()) return 0;
+    const std::uint32_t at = store(text.size());
+    std::memcpy(chars(at), text.data(), size_t(text.size()) * sizeof(char16_t));
+    return at;
+}
+
+void TextStore::clear()
+{
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_used = 0;
+}
+
+// --------------------------------------------------------------- Column ----
+
+const DataTable::Span* DataTable::findSparse(const Column& c, size_t row) const
+{
+    const std::vector<Entry>& list = m_sparse[c.rows[0].start];
+    const auto it = std::lower_bound(list.begin(), list.end(), row, [](const Entry& e, size_t r) { return e.row < r; });
+    return it != list.end() && it->row == row ? &it->span : nullptr;
+}
+
+void DataTable::toSparse(Column& c)
+{
+    std::vector<Entry> list;
+    list.reserve(c.rows[0].start + 1);
+    for (size_t i = 1; i < c.rows.size(); ++i)
+        if (c.rows[i].size) list.push_back({std::uint32_t(i), c.rows[i]});
+    m_sparse.push_back(std::move(list));
+    c.rows = std::vector<Span>{Span{std::uint32_t(m_sparse.size() - 1), kSparseMark}};
+}
+
+void DataTable::toDense(Column& c)
+{
+    std::vector<Entry>& list = m_sparse[c.rows[0].start];
+    std::vector<Span> dense(size_t(list.back().row) + 1);
+    std::uint32_t held = 0;
+    for (const Entry& e : list) {
+        dense[e.row] = e.span;
+        if (e.span.size) ++held;
+    }
+    dense[0] = Span{held, 0};
+    list = {};
+    c.rows = std::move(dense);
+}
+
+DataTable::Span& DataTable::at(Column& c, size_t row)
+{
+    if (row == 0) return c.name;
+    if (c.rows.empty()) c.rows.push_back(Span{0, 0});
+    if (!c.isSparse()) {
+        if (row < c.rows.size()) return c.rows[row];
+        if (denseFits(row, size_t(c.rows[0].start) + 1)) {
+            c.rows.resize(row + 1);
+            return c.rows[row];
+        }
+        toSparse(c);
+    }
+    std::vector<Entry>& list = m_sparse[c.rows[0].start];
+    auto it = list.end();
+    if (!list.empty() && list.back().row >= row) {
+        it = std::lower_bound(list.begin(), list.end(), row, [](const Entry& e, size_t r) { return e.row < r; });
+        if (it->row == row) return it->span;
+    }
+    it = list.insert(it, Entry{std::uint32_t(row), Span{}});
+    if (denseFits(list.back().row, list.size())) {
+        toDense(c);
+        return c.rows[row];
+    }
+    return it->span;
+}
+
+// ------------------------------------------------------------ DataTable ----
+
+void DataTable::setColCount(long long n) { m_cols = clampCount(n); }
+void DataTable::setRowCount(long long n) { m_rows = clampCount(n); }
+
 DataTable::Column& DataTable::column(int col)
 {
     if (size_t(col) >= m_data.size()) m_data.resize(size_t(col) + 1);
     return m_data[size_t(col)];
 }
 
-DataTable::Column::Span& DataTable::slot(int col, int row, qsizetype size)
+DataTable::Span& DataTable::slot(int col, int row, qsizetype size)
 {
     Column& c = column(col);
-    Column::Span& s = c.at(size_t(row));
-    if (size_t(s.size) >= size_t(size) && s.size != 0) {
+    Span& s = at(c, size_t(row));
+    if (s.size == 0 && row > 0 && !c.isSparse()) ++c.rows[0].start;
+    if (size_t(s.size) >= size_t(size) && s.size != 0 && !m_sharedPlaces) {
         // A text no longer than the old one reuses its place.
         s.size = std::uint32_t(size);
         return s;
     }
-    s.start = store(size);
+    s.start = m_text.store(size);
     s.size = std::uint32_t(size);
     return s;
 }
@@ -84,15 +153,19 @@ void DataTable::setCell(int col, int row, QStringView text)
         // Emptying never allocates.
         if (size_t(col) < m_data.size()) {
             Column& c = m_data[size_t(col)];
-            if (c.find(size_t(row))) c.at(size_t(row)).size = 0;
+            auto* s = const_cast<Span*>(find(c, size_t(row)));
+            if (s && s->size) {
+                if (row > 0 && !c.isSparse()) --c.rows[0].start;
+                s->size = 0;
+            }
         }
         return;
     }
     // The store never moves, so the text may even be a cell of this table
     // (memmove: a shorter text reuses its own cell's place).
     const char16_t* src = reinterpret_cast<const char16_t*>(text.data());
-    Column::Span& s = slot(col, row, text.size());
-    std::memmove(chars(s.start), src, size_t(text.size()) * sizeof(char16_t));
+    Span& s = slot(col, row, text.size());
+    std::memmove(m_text.chars(s.start), src, size_t(text.size()) * sizeof(char16_t));
 }
 
 void DataTable::setCellLatin1(int col, int row, const char* text, qsizetype size)
@@ -102,8 +175,8 @@ void DataTable::setCellLatin1(int col, int row, const char* text, qsizetype size
         setCell(col, row, QStringView());
         return;
     }
-    Column::Span& s = slot(col, row, size);
-    char16_t* d = chars(s.start);
+    Span& s = slot(col, row, size);
+    char16_t* d = m_text.chars(s.start);
     for (qsizetype i = 0; i < size; ++i) d[i] = char16_t(static_cast<unsigned char>(text[i]));
 }
 
@@ -111,9 +184,15 @@ int DataTable::storedRows(int col) const
 {
     if (col < 0 || size_t(col) >= m_data.size()) return 0;
     const Column& c = m_data[size_t(col)];
-    size_t n = c.rest.size();
-    while (n > 0 && c.rest[n - 1].size == 0) --n;
-    if (n > 0) return int(n + 1);
+    if (c.isSparse()) {
+        const std::vector<Entry>& list = m_sparse[c.rows[0].start];
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (it->span.size) return int(it->row + 1);
+    } else {
+        size_t n = c.rows.size();
+        while (n > 1 && c.rows[n - 1].size == 0) --n;
+        if (n > 1) return int(n);
+    }
     return c.name.size ? 1 : 0;
 }
 
@@ -125,18 +204,43 @@ int DataTable::nextCell(int col, int row) const
         if (c.name.size) return 0;
         row = 1;
     }
-    for (size_t i = size_t(row) - 1; i < c.rest.size(); ++i)
-        if (c.rest[i].size) return int(i + 1);
+    if (c.isSparse()) {
+        const std::vector<Entry>& list = m_sparse[c.rows[0].start];
+        auto it = std::lower_bound(list.begin(), list.end(), size_t(row),
+                                   [](const Entry& e, size_t r) { return e.row < r; });
+        for (; it != list.end(); ++it)
+            if (it->span.size) return int(it->row);
+        return -1;
+    }
+    for (size_t i = size_t(row); i < c.rows.size(); ++i)
+        if (c.rows[i].size) return int(i);
     return -1;
+}
+
+void DataTable::takeStore(TextStore&& store)
+{
+    clearCells();
+    m_text = std::move(store);
+    m_sharedPlaces = true;
+}
+
+void DataTable::placeText(int col, int row, std::uint32_t start, std::uint32_t size)
+{
+    if (col < 0 || row < 0 || size == 0) return;
+    Column& c = column(col);
+    Span& s = at(c, size_t(row));
+    if (s.size == 0 && row > 0 && !c.isSparse()) ++c.rows[0].start;
+    s = Span{start, size};
 }
 
 void DataTable::clearCells()
 {
     m_data.clear();
     m_data.shrink_to_fit();
-    m_blocks.clear();
-    m_blocks.shrink_to_fit();
-    m_used = 0;
+    m_sparse.clear();
+    m_sparse.shrink_to_fit();
+    m_text.clear();
+    m_sharedPlaces = false;
 }
 
 void DataTable::reset()

@@ -2,10 +2,12 @@
 // The data table: a sparse grid of text cells addressed (column, row) from 0.
 // The shown size is at least 1 x 1; cells outside it are kept and readable,
 // shrinking never empties a cell. There is no object per cell: the texts of
-// all cells lie in the table's character store (blocks that never move), each
-// column keeps an offset and length per row, so a long table or a wide sheet
-// costs what it holds and loads without an allocation per cell, and a file of
-// millions of one-line columns costs a span list per column only.
+// all cells lie in the table's character store (blocks that never move), and
+// each column keeps a place (offset and length) per cell. A column whose
+// cells lie close together keeps one place per row (the fast, usual case); a
+// column with few cells far apart keeps a list of (row, place) in row order,
+// so a column costs what it holds, wherever its cells are, and a file of
+// millions of one-line columns costs a few bytes per column only.
 #include <QString>
 #include <QStringView>
 
@@ -15,6 +17,28 @@
 #include <vector>
 
 namespace kor {
+
+// Text in blocks of characters that never move: a place once given stays
+// valid until clear(). Texts longer than a block get a block of their own.
+class TextStore {
+public:
+    // A place for size characters (size > 0); throws std::bad_alloc past 4 G characters.
+    std::uint32_t store(qsizetype size);
+    char16_t* chars(std::uint32_t start) const { return m_blocks[start / kBlock].get() + start % kBlock; }
+    QStringView view(std::uint32_t start, std::uint32_t size) const
+    {
+        return size ? QStringView(chars(start), qsizetype(size)) : QStringView();
+    }
+    // Copies text in and gives its place.
+    std::uint32_t add(QStringView text);
+    void clear();
+
+private:
+    // A long text takes the places of as many blocks as it covers.
+    static constexpr std::uint32_t kBlock = 1u << 16;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    std::uint64_t m_used = 0;
+};
 
 class DataTable {
 public:
@@ -26,7 +50,12 @@ public:
     // The cell's text; empty for a cell never set.
     QString cell(int col, int row) const { return cellView(col, row).toString(); }
     // The cell's text without a copy; valid until the table is next changed.
-    QStringView cellView(int col, int row) const;
+    QStringView cellView(int col, int row) const
+    {
+        if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
+        const Span* found = find(m_data[size_t(col)], size_t(row));
+        return found ? view(*found) : QStringView();
+    }
     bool isEmpty(int col, int row) const { return cellView(col, row).isEmpty(); }
     void setCell(int col, int row, QStringView text);
     void setCell(int col, int row, const QString& text) { setCell(col, row, QStringView(text)); }
@@ -42,42 +71,75 @@ public:
     // Number of columns that have storage (some may be empty).
     int storedCols() const { return int(m_data.size()); }
 
+    // Calls f(row, text) for every non-empty cell of the column, in row
+    // order; it costs the cells the column holds, not its height. The table
+    // must not change during the walk.
+    template <typename F>
+    void forEachCell(int col, F&& f) const
+    {
+        if (col < 0 || size_t(col) >= m_data.size()) return;
+        const Column& c = m_data[size_t(col)];
+        if (c.name.size) f(0, view(c.name));
+        if (c.isSparse()) {
+            for (const Entry& e : m_sparse[c.rows[0].start])
+                if (e.span.size) f(int(e.row), view(e.span));
+            return;
+        }
+        for (size_t i = 1; i < c.rows.size(); ++i)
+            if (c.rows[i].size) f(int(i), view(c.rows[i]));
+    }
+
+    // For a reader that gathered its texts first: an empty table takes the
+    // store whole, then placeText() shows a text of it in a cell (one text
+    // may show in many cells; no place is then ever reused in place).
+    void takeStore(TextStore&& store);
+    void placeText(int col, int row, std::uint32_t start, std::uint32_t size);
+
     // Empties every stored cell, also those outside the shown size.
     void clearCells();
     // clearCells() and a shown size of 1 x 1.
     void reset();
 
 private:
-    struct Column {
-        struct Span {
-            std::uint32_t start = 0, size = 0;  // place in the character store
-        };
-        Span name;               // row 0, kept inline: a column of a name only allocates nothing
-        std::vector<Span> rest;  // rows 1, 2, ...
-        const Span* find(size_t row) const
-        {
-            if (row == 0) return &name;
-            return row - 1 < rest.size() ? &rest[row - 1] : nullptr;
-        }
-        Span& at(size_t row)
-        {
-            if (row == 0) return name;
-            if (row - 1 >= rest.size()) rest.resize(row);
-            return rest[row - 1];
-        }
+    struct Span {
+        std::uint32_t start = 0, size = 0;  // place in the character store
     };
+    struct Entry {
+        std::uint32_t row = 0;
+        Span span;
+    };
+    // A column's rows below its name. While they lie close together (dense),
+    // rows[r] is the place of row r, and rows[0], whose row is the name's,
+    // counts the non-empty rows in its start. Else (sparse) rows is a single
+    // mark that names the column's list of (row, place), in row order, among
+    // the table's sparse lists.
+    static constexpr std::uint32_t kSparseMark = 0xFFFFFFFFu;
+    struct Column {
+        Span name;               // row 0, kept inline: a column of a name only allocates nothing
+        std::vector<Span> rows;  // as above; empty until a cell below the name
+        bool isSparse() const { return !rows.empty() && rows[0].size == kSparseMark; }
+    };
+    const Span* find(const Column& c, size_t row) const
+    {
+        if (row == 0) return &c.name;
+        if (row < c.rows.size()) return &c.rows[row];
+        return c.isSparse() ? findSparse(c, row) : nullptr;
+    }
+    const Span* findSparse(const Column& c, size_t row) const;
+    // The place of a row, made when missing; a dense column that would be
+    // mostly empty turns sparse, a sparse one mostly full dense.
+    Span& at(Column& c, size_t row);
+    void toSparse(Column& c);
+    void toDense(Column& c);
+    QStringView view(Span s) const { return m_text.view(s.start, s.size); }
     Column& column(int col);
-    Column::Span& slot(int col, int row, qsizetype size);
-    char16_t* chars(std::uint32_t start) const;
-    std::uint32_t store(qsizetype size);
+    Span& slot(int col, int row, qsizetype size);
 
     // A deque: adding a column never moves (or doubles) the others.
     std::deque<Column> m_data;
-    // The character store: blocks of kBlock characters, a longer text in a
-    // block of its own that takes the places of as many blocks as it covers.
-    static constexpr std::uint32_t kBlock = 1u << 16;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
-    std::uint64_t m_used = 0;
+    std::deque<std::vector<Entry>> m_sparse;  // the lists of the sparse columns
+    TextStore m_text;
+    bool m_sharedPlaces = false;  // some places show in more than one cell
     int m_cols = 1;
     int m_rows = 1;
 };

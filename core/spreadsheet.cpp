@@ -46,6 +46,34 @@ Error SheetCollector::tooMany(bool rows) const
 }
 
 namespace {
+// "8 million" for 8000000, the figure itself otherwise.
+QString millions(qint64 n)
+{
+    return n >= 1000000 && n % 1000000 == 0 ? QStringLiteral("%1 million").arg(n / 1000000) : QString::number(n);
+}
+}  // namespace
+
+Error SheetCollector::overBudget() const
+{
+    if (qint64(m_content.cells.size()) >= m_budget.maxCells)
+        return Error(QStringLiteral("the sheet has more than %1 cells holding a value, more than can be read here")
+                         .arg(millions(m_budget.maxCells)));
+    return Error(QStringLiteral("the sheet's cells show more than %1 characters in all (a shared text counts in "
+                                "every cell that shows it), more than can be read here")
+                     .arg(millions(m_budget.maxChars)));
+}
+
+SheetText SheetCollector::keep(QStringView text)
+{
+    m_sharedChars += text.size();
+    if (++m_sharedCount > m_budget.maxCells || m_sharedChars > m_budget.maxSharedChars)
+        throw Error(QStringLiteral("the workbook's shared strings hold more than %1 texts or %2 characters, "
+                                   "more than can be read here")
+                        .arg(millions(m_budget.maxCells), millions(m_budget.maxSharedChars)));
+    return SheetText{m_content.store.add(text), std::uint32_t(text.size())};
+}
+
+namespace {
 
 enum class Kind { Xlsx, Xls };
 
@@ -63,28 +91,51 @@ Kind sniff(const QString& path)
 
 }  // namespace
 
+namespace {
+
+// Row by row, each row's cells by column: so every column gets its rows in
+// order. A workbook gives them so; any other order is sorted (stably, so a
+// later cell at one place still wins).
+void putInOrder(std::deque<SheetCell>& cells)
+{
+    auto before = [](const SheetCell& a, const SheetCell& b) { return a.row < b.row || (a.row == b.row && a.col < b.col); };
+    if (std::is_sorted(cells.begin(), cells.end(), before)) return;
+    std::stable_sort(cells.begin(), cells.end(), before);
+}
+
+}  // namespace
+
 SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
 {
-    SheetContent sheet;
+    const auto failure = [&](const QString& why) {
+        return Error(QStringLiteral("Cannot read spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), why));
+    };
     try {
-        sheet = sniff(path) == Kind::Xlsx ? xlsx::readWorkbook(path, maxCount) : xls::readWorkbook(path, maxCount);
+        SheetContent sheet =
+            sniff(path) == Kind::Xlsx ? xlsx::readWorkbook(path, maxCount) : xls::readWorkbook(path, maxCount);
+        const SheetSize size = sheet.size;
+        // Read into a table of its own, which replaces the given one only
+        // when whole: a failure leaves the table as it was.
+        putInOrder(sheet.cells);
+        DataTable fresh;
+        fresh.takeStore(std::move(sheet.store));
+        for (const SheetCell& c : sheet.cells) fresh.placeText(c.col, c.row, c.text.start, c.text.size);
+        sheet.cells = {};
+        // Inside the rectangle every cell is the sheet's (an empty one empty
+        // text); the table's cells outside it stay.
+        for (int c = 0; c < table.storedCols(); ++c)
+            table.forEachCell(c, [&](int r, QStringView text) {
+                if (c >= size.cols || r >= size.rows) fresh.setCell(c, r, text);
+            });
+        fresh.setColCount(size.cols);
+        fresh.setRowCount(qint64(size.rows) + 2);
+        table = std::move(fresh);
+        return size;
     } catch (const Error& e) {
-        throw Error(QStringLiteral("Cannot read spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), e.message()));
+        throw failure(e.message());
+    } catch (const std::bad_alloc&) {
+        throw failure(QStringLiteral("there is not enough memory to read it"));
     }
-    const SheetSize size = sheet.size;
-    // Every cell of the rectangle gets the sheet's value, an empty one empty
-    // text; cells outside it are left as they are.
-    for (int c = 0; c < size.cols; ++c) {
-        const int stored = std::min(size.rows, table.storedRows(c));
-        for (int r = 0; r < stored; ++r) table.setCell(c, r, QString());
-    }
-    // Backwards, so each column's storage is sized once, by its last cell; a
-    // cell given twice keeps its later value.
-    for (auto it = sheet.cells.rbegin(); it != sheet.cells.rend(); ++it)
-        if (table.isEmpty(it->col, it->row)) table.setCell(it->col, it->row, it->text);
-    table.setColCount(size.cols);
-    table.setRowCount(qint64(size.rows) + 2);
-    return size;
 }
 
 namespace {
@@ -212,8 +263,10 @@ void checkWrittenWhole(const QByteArray& bytes, int lastRow, int lastCol)
     try {
         // Our own file, as large as the table: not held to the caps of files from elsewhere.
         xlsx::Limits own;
-        own.maxPartBytes = own.maxTotalBytes = qint64(1) << 40;
-        back = xlsx::readWorkbookBytes(bytes, std::max(kSheetMaxRows, kSheetMaxCols), own);
+        own.maxPartBytes = own.maxTotalBytes = own.maxStreamBytes = qint64(1) << 40;
+        SheetBudget all;
+        all.maxCells = all.maxChars = all.maxSharedChars = qint64(1) << 40;
+        back = xlsx::readWorkbookBytes(bytes, std::max(kSheetMaxRows, kSheetMaxCols), own, all);
     } catch (const Error&) {
         throw cut;
     }

@@ -21,14 +21,18 @@ struct SheetSize {
 // rows + 2 rows. Numbers become their text in the general number format with
 // the locale's separator, text is copied, empty cells give empty text.
 // maxCount: the largest used row or column count accepted (65535 in the
-// workbench, larger in the converter); a larger sheet is refused.
+// workbench, larger in the converter); a larger sheet is refused, as is one
+// past the read's budget (SheetBudget in xlsx_sheet.h: 8 million cells
+// holding a value, 32 million characters shown in all, a shared text counted
+// in every cell that shows it).
 // Throws kor::Error with a clear message for anything unreadable or hostile.
 //
 // The used size runs from A1 to the last row and the last column holding a
 // value (cells that only carry formatting do not count; an empty sheet is
 // 1 x 1). Inside that rectangle every cell gets the sheet's text, an empty
 // one empty text; cells of the table outside it are left as they were (the
-// caller empties the table first). On an error the table is not touched.
+// caller empties the table first). The sheet is read into a table of its own
+// that replaces `table` only when whole: on any error the table is not touched.
 // .xlsx: booleans read TRUE and FALSE, formulas give their stored result,
 // error values their text (#N/A), dates their serial number. .xls (freexl):
 // booleans read 1 and 0, formulas come in empty (freexl reads no results),

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <sys/resource.h>
@@ -118,12 +120,15 @@ void readWithFreexl(const QByteArray& encodedPath, Add&& add)
     Handle h;
     const int rc = freexl_open(encodedPath.constData(), &h.h);
     if (rc != FREEXL_OK) throw Error(freexlText(rc));
+    // freexl may give up on a workbook stream without a code.
+    if (!h.h) throw Error(QStringLiteral("its workbook stream holds records that cannot be read (damaged, or beyond what the .xls reader takes)"));
 
     unsigned int info = 0;
     if (freexl_get_info(h.h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
         throw Error(QStringLiteral("the workbook is protected by a password"));
-    if (freexl_get_info(h.h, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
-        throw Error(QStringLiteral("the workbook holds no worksheet"));
+    const int counted = freexl_get_info(h.h, FREEXL_BIFF_SHEET_COUNT, &info);
+    if (counted != FREEXL_OK) throw Error(freexlText(counted));
+    if (info == 0) throw Error(QStringLiteral("the workbook holds no worksheet (its workbook stream lists no sheet)"));
     int e = freexl_select_active_worksheet(h.h, 0);
     if (e != FREEXL_OK) throw Error(freexlText(e));
     unsigned int rows = 0;
@@ -139,7 +144,13 @@ void readWithFreexl(const QByteArray& encodedPath, Add&& add)
             if (e != FREEXL_OK) throw Error(freexlText(e));
             switch (v.type) {
             case FREEXL_CELL_INT: add(int(c), int(r), formatGeneral(double(v.value.int_value), sep)); break;
-            case FREEXL_CELL_DOUBLE: add(int(c), int(r), formatGeneral(v.value.double_value, sep)); break;
+            case FREEXL_CELL_DOUBLE:
+                // A number record may hold the bits of NaN or an infinity: no number.
+                if (!std::isfinite(v.value.double_value))
+                    throw Error(QStringLiteral("cell %1 holds a value that is not a number (%2)")
+                                    .arg(cellName(int(c), int(r)), formatGeneral(v.value.double_value, sep)));
+                add(int(c), int(r), formatGeneral(v.value.double_value, sep));
+                break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
@@ -205,6 +216,19 @@ private:
 // that must not run in this child); absent in ordinary builds.
 extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
+// The address space the process maps now (0 when it cannot be told).
+rlim_t mappedBytes()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buf[128] = {};
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    const unsigned long long pages = std::strtoull(buf, nullptr, 10);
+    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
 [[noreturn]] void childMain(int fd, const QByteArray& encodedPath)
 {
     // A fault or the alarm ends this process plainly, whatever handlers the
@@ -229,7 +253,11 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribu
 #endif
 #endif
 #if !defined(__SANITIZE_ADDRESS__) && !defined(KOR_ADDRESS_SANITIZER)
-    rlimit mem{kChildMemory, kChildMemory};
+    // The limit counts from what the process already maps (a parent with a
+    // large table, or many threads, maps much more than a fresh program):
+    // an absolute one could leave the library no room to start at all.
+    const rlim_t limit = mappedBytes() + kChildMemory;
+    rlimit mem{limit, limit};
     setrlimit(RLIMIT_AS, &mem);
 #endif
     alarm(kChildSeconds);

@@ -4,11 +4,11 @@
 #include "xlsx_scan.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringList>
 #include <QUrl>
 #include <QXmlStreamReader>
 
-#include <fast_float/fast_float.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -127,33 +127,21 @@ QString readStringItem(XmlScanner& s)
     return q;
 }
 
-// The text of a <v> whose start was just read; a view into the part when it
-// is one run of characters without references (the usual case), else
-// decoded into buf.
+// The text of a <v> whose start was just read, decoded into buf (the
+// scanner's own views end with the next token).
 std::string_view readValue(XmlScanner& s, std::string& buf)
 {
-    auto tok = s.next();
-    if (tok == XmlScanner::End) return {};
-    if (tok == XmlScanner::Text) {
-        const std::string_view t = s.text();
-        const bool plain = !s.needsDecoding() || findSpecial(t) == std::string_view::npos;
-        tok = s.next();
-        if (tok == XmlScanner::End && plain) return t;
-        buf.clear();
-        s.decodeInto(t, s.needsDecoding(), buf);
-    } else {
-        buf.clear();
-    }
-    // The rare rest: more runs, comments or stray child elements.
+    buf.clear();
     int depth = 1;
-    if (tok == XmlScanner::Start) ++depth;
-    if (tok == XmlScanner::End) --depth;
     while (depth > 0) {
-        tok = s.next();
+        const auto tok = s.next();
         if (tok == XmlScanner::Start) ++depth;
         else if (tok == XmlScanner::End) --depth;
-        else if (tok == XmlScanner::Text && depth == 1) s.decodeInto(s.text(), s.needsDecoding(), buf);
-        else if (tok == XmlScanner::Eof) break;
+        else if (tok == XmlScanner::Text && depth == 1) {
+            const std::string_view t = s.text();
+            if (!s.needsDecoding() || findSpecial(t) == std::string_view::npos) buf += t;
+            else s.decodeInto(t, true, buf);
+        } else if (tok == XmlScanner::Eof) break;
     }
     return buf;
 }
@@ -177,15 +165,13 @@ std::string_view trimmed(std::string_view v)
 
 // ------------------------------------------------------------ numbers ----
 
+// A stored number through the suite's number test (with the point), so
+// NaN, INF and values beyond the double range are no numbers.
 bool toDouble(std::string_view v, double* out)
 {
     v = trimmed(v);
-    if (v.empty()) return false;
-    const char* first = v.data();
-    const char* last = v.data() + v.size();
-    if (*first == '+') ++first;
-    auto r = fast_float::from_chars(first, last, *out);
-    return r.ptr == last && (r.ec == std::errc() || r.ec == std::errc::result_out_of_range);
+    if (v.empty() || v.size() > 4096) return false;
+    return parseNumber(QString::fromLatin1(v.data(), qsizetype(v.size())), QLatin1Char('.'), out);
 }
 
 bool parseIndex(std::string_view v, qint64* out)
@@ -228,76 +214,147 @@ QString zipErrorText(int code)
     }
 }
 
+// One entry as it is inflated: the bytes really inflated count against the
+// cap, whatever the archive declares, and a part that ends at another size
+// than the archive records is damaged.
+class PartStream : public ByteSource {
+public:
+    PartStream(zip_t* zip, zip_int64_t index, const QString& name, qint64 cap, qint64* total, qint64 totalCap)
+        : m_name(name), m_cap(cap), m_total(total), m_totalCap(totalCap)
+    {
+        m_file.reset(zip_fopen_index(zip, zip_uint64_t(index), 0));
+        if (!m_file) {
+            const int code = zip_error_code_zip(zip_get_error(zip));
+            if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP)
+                throw Error(QStringLiteral("the part %1 is encrypted").arg(name));
+            if (code == ZIP_ER_COMPNOTSUPP)
+                throw Error(QStringLiteral("the part %1 is packed by a method that cannot be read").arg(name));
+            throw Error(QStringLiteral("the part %1 cannot be opened (%2)").arg(name, QString::fromUtf8(zip_strerror(zip))));
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            m_recorded = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 62));
+    }
+
+    qint64 read(char* p, qint64 n) override
+    {
+        const zip_int64_t got = zip_fread(m_file.get(), p, zip_uint64_t(n));
+        if (got < 0) {
+            const int code = zip_error_code_zip(zip_file_get_error(m_file.get()));
+            if (code == ZIP_ER_CRC || code == ZIP_ER_INCONS)
+                throw Error(QStringLiteral("the part %1 is damaged (its contents do not match the archive's record)")
+                                .arg(m_name));
+            throw Error(QStringLiteral("the part %1 cannot be unpacked (%2)")
+                            .arg(m_name, QString::fromUtf8(zip_file_strerror(m_file.get()))));
+        }
+        if (got == 0) {
+            if (m_recorded >= 0 && m_recorded != m_size)
+                throw Error(QStringLiteral("the part %1 is damaged (it unpacks to %2 bytes, the archive records %3)")
+                                .arg(m_name)
+                                .arg(m_size)
+                                .arg(m_recorded));
+            return 0;
+        }
+        m_size += got;
+        *m_total += got;
+        if (m_size > m_cap)
+            throw Error(QStringLiteral("the part %1 unpacks to more than %2; it is refused").arg(m_name, kb(m_cap)));
+        if (*m_total > m_totalCap)
+            throw Error(QStringLiteral("the workbook unpacks to more than %1; it is refused").arg(kb(m_totalCap)));
+        return qint64(got);
+    }
+
+    // The recorded size, a hint only (-1 when unknown).
+    qint64 recorded() const { return m_recorded; }
+
+private:
+    std::unique_ptr<zip_file_t, ZipFileCloser> m_file;
+    QString m_name;
+    qint64 m_cap;
+    qint64* m_total;
+    qint64 m_totalCap;
+    qint64 m_recorded = -1;
+    qint64 m_size = 0;
+};
+
+// The scanner of a bulk part: a UTF-8 part (every workbook writes them so)
+// streamed chunk by chunk, any other read whole under the part cap and
+// converted.
+struct PartScan {
+    std::unique_ptr<PartStream> stream;
+    QByteArray whole;
+    std::unique_ptr<XmlScanner> scanner;
+};
+
 class Archive {
 public:
     Archive(zip_t* z, const Limits& limits) : m_zip(z), m_limits(limits) {}
 
     bool has(const QString& name) const { return locate(name) >= 0; }
 
-    // The inflated bytes of the entry, counted as they come.
+    // The inflated bytes of the entry, under the part cap.
     QByteArray read(const QString& name)
     {
-        const zip_int64_t index = locate(name);
-        if (index < 0) throw Error(QStringLiteral("the part %1 is missing").arg(name));
-        std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(m_zip.get(), zip_uint64_t(index), 0));
-        if (!f) {
-            const int code = zip_error_code_zip(zip_get_error(m_zip.get()));
-            if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP)
-                throw Error(QStringLiteral("the part %1 is encrypted").arg(name));
-            if (code == ZIP_ER_COMPNOTSUPP)
-                throw Error(QStringLiteral("the part %1 is packed by a method that cannot be read").arg(name));
-            throw Error(QStringLiteral("the part %1 cannot be opened (%2)")
-                            .arg(name, QString::fromUtf8(zip_strerror(m_zip.get()))));
-        }
+        PartStream in = open(name, m_limits.maxPartBytes, &m_total, m_limits.maxTotalBytes);
         QByteArray out;
         constexpr qsizetype chunk = 1 << 20;
-        // The recorded size is a hint only, and a bounded one: deflate packs
-        // at most about 1032 to 1, so more than that was never really there.
-        zip_stat_t hint;
-        zip_stat_init(&hint);
-        if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &hint) == 0 && (hint.valid & ZIP_STAT_SIZE) &&
-            (hint.valid & ZIP_STAT_COMP_SIZE))
-            out.reserve(qsizetype(std::min<zip_uint64_t>({hint.size + 1, hint.comp_size * 1032 + chunk,
-                                                           zip_uint64_t(m_limits.maxPartBytes) + 1,
-                                                           zip_uint64_t(64) << 20})));
+        // The recorded size is a hint only, and a bounded one.
+        if (in.recorded() >= 0) out.reserve(qsizetype(std::min<qint64>({in.recorded() + 1, m_limits.maxPartBytes + 1, chunk * 8})));
         for (;;) {
             const qsizetype have = out.size();
             if (out.capacity() < have + chunk) out.reserve(std::max(out.capacity() * 2, have + chunk));
             out.resize(have + chunk);
-            const zip_int64_t n = zip_fread(f.get(), out.data() + have, chunk);
-            if (n < 0) {
-                const int code = zip_error_code_zip(zip_file_get_error(f.get()));
-                if (code == ZIP_ER_CRC || code == ZIP_ER_INCONS)
-                    throw Error(QStringLiteral("the part %1 is damaged (its contents do not match the archive's record)")
-                                    .arg(name));
-                throw Error(QStringLiteral("the part %1 cannot be unpacked (%2)")
-                                .arg(name, QString::fromUtf8(zip_file_strerror(f.get()))));
-            }
+            const qint64 n = in.read(out.data() + have, chunk);
             out.resize(have + qsizetype(n));
             if (n == 0) break;
-            // The bytes really inflated count, whatever the archive declares.
-            m_total += n;
-            if (out.size() > m_limits.maxPartBytes)
-                throw Error(QStringLiteral("the part %1 unpacks to more than %2; it is refused")
-                                .arg(name, kb(m_limits.maxPartBytes)));
-            if (m_total > m_limits.maxTotalBytes)
-                throw Error(QStringLiteral("the workbook unpacks to more than %1; it is refused")
-                                .arg(kb(m_limits.maxTotalBytes)));
         }
-        // A part that unpacks to another size than the archive records is damaged.
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-            st.size != zip_uint64_t(out.size()))
-            throw Error(QStringLiteral("the part %1 is damaged (it unpacks to %2 bytes, the archive records %3)")
-                            .arg(name)
-                            .arg(out.size())
-                            .arg(st.size));
         out.squeeze();
         return out;
     }
 
+    // A bulk part for the scanner, under the stream cap.
+    PartScan scan(const QString& name)
+    {
+        PartScan p;
+        p.stream = std::make_unique<PartStream>(open(name, m_limits.maxStreamBytes, &m_streamed, m_limits.maxStreamBytes));
+        QByteArray head(1 << 16, Qt::Uninitialized);
+        qsizetype have = 0;
+        while (have < head.size()) {
+            const qint64 n = p.stream->read(head.data() + have, head.size() - have);
+            if (n == 0) break;
+            have += qsizetype(n);
+        }
+        head.resize(have);
+        if (isUtf8Part(head)) {
+            if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);
+            p.scanner = std::make_unique<XmlScanner>(std::move(head), *p.stream, name);
+            return p;
+        }
+        // Another encoding: the whole part, converted.
+        QByteArray all = std::move(head);
+        for (;;) {
+            if (all.size() > m_limits.maxPartBytes)
+                throw Error(QStringLiteral("the part %1 unpacks to more than %2; it is refused").arg(name, kb(m_limits.maxPartBytes)));
+            const qsizetype at = all.size();
+            all.resize(at + (1 << 20));
+            const qint64 n = p.stream->read(all.data() + at, 1 << 20);
+            all.resize(at + qsizetype(n));
+            if (n == 0) break;
+        }
+        p.whole = toUtf8Part(all, name);
+        p.scanner = std::make_unique<XmlScanner>(p.whole, name);
+        return p;
+    }
+
 private:
+    PartStream open(const QString& name, qint64 cap, qint64* total, qint64 totalCap)
+    {
+        const zip_int64_t index = locate(name);
+        if (index < 0) throw Error(QStringLiteral("the part %1 is missing").arg(name));
+        return PartStream(m_zip.get(), index, name, cap, total, totalCap);
+    }
+
     zip_int64_t locate(const QString& name) const
     {
         const QByteArray n = name.toUtf8();
@@ -309,6 +366,7 @@ private:
     std::unique_ptr<zip_t, ZipCloser> m_zip;
     Limits m_limits;
     qint64 m_total = 0;
+    qint64 m_streamed = 0;
 };
 
 bool typeIs(const QString& type, QLatin1String last)
@@ -324,7 +382,27 @@ QString relsPartOf(const QString& part)
                      : part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
 }
 
-SheetContent readFromArchive(Archive& ar, int maxCount)
+// The parts a workbook lists are counted: no real workbook comes near.
+constexpr size_t kMaxListed = 65536;
+
+void checkListed(size_t n, const QString& part, const char* what)
+{
+    if (n >= kMaxListed)
+        throw Error(QStringLiteral("the part %1 lists more than %2 %3; it is refused").arg(part).arg(kMaxListed).arg(QLatin1String(what)));
+}
+
+std::vector<SheetText> readSharedStrings(XmlScanner& s, SheetCollector& into)
+{
+    std::vector<SheetText> out;
+    for (auto tok = s.next(); tok != XmlScanner::Eof; tok = s.next())
+        if (tok == XmlScanner::Start && s.nameIs("si")) out.push_back(into.keep(readStringItem(s)));
+    return out;
+}
+
+void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollector& cells, QChar separator,
+               const QString& part);
+
+SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budget)
 {
     // The workbook part, named by the package relationships.
     QString workbook;
@@ -348,30 +426,39 @@ SheetContent readFromArchive(Archive& ar, int maxCount)
     if (ar.has(wbRels)) rels = parseRelationships(ar.read(wbRels), wbRels);
 
     // The first sheet in workbook order that is a worksheet (chart and
-    // dialog sheets are not).
+    // dialog sheets are not); a sheet's relationship is the first with its id.
+    QHash<QString, const Relationship*> byId;
+    byId.reserve(qsizetype(rels.size()));
+    for (const auto& r : rels)
+        if (!byId.contains(r.id)) byId.insert(r.id, &r);
     QString sheetPart;
     for (const auto& s : sheets) {
-        for (const auto& r : rels) {
-            if (r.id != s.relId) continue;
-            if (!r.external && typeIs(r.type, QLatin1String("worksheet"))) {
-                sheetPart = resolveTarget(workbook, r.target);
-                if (sheetPart.isEmpty())
-                    throw Error(QStringLiteral("the worksheet \"%1\" points outside the workbook").arg(s.name));
-            }
-            break;
-        }
-        if (!sheetPart.isEmpty()) break;
+        const Relationship* r = byId.value(s.relId);
+        if (!r || r->external || !typeIs(r->type, QLatin1String("worksheet"))) continue;
+        sheetPart = resolveTarget(workbook, r->target);
+        if (sheetPart.isEmpty())
+            throw Error(QStringLiteral("the worksheet \"%1\" points outside the workbook").arg(s.name.left(40)));
+        break;
     }
-    if (sheetPart.isEmpty()) throw Error(QStringLiteral("the workbook holds no worksheet"));
+    if (sheetPart.isEmpty()) {
+        if (sheets.empty()) throw Error(QStringLiteral("the workbook holds no worksheet (its sheet list is empty)"));
+        throw Error(QStringLiteral("the workbook holds no worksheet (none of its %1 sheets is a worksheet)").arg(sheets.size()));
+    }
 
-    std::vector<QString> shared;
+    SheetCollector cells(maxCount, budget);
+    std::vector<SheetText> shared;
     for (const auto& r : rels) {
         if (r.external || !typeIs(r.type, QLatin1String("sharedStrings"))) continue;
         const QString part = resolveTarget(workbook, r.target);
-        if (!part.isEmpty() && ar.has(part)) shared = parseSharedStrings(ar.read(part), part);
+        if (!part.isEmpty() && ar.has(part)) {
+            PartScan p = ar.scan(part);
+            shared = readSharedStrings(*p.scanner, cells);
+        }
         break;
     }
-    return parseSheet(ar.read(sheetPart), shared, maxCount, decimalSeparator(), sheetPart);
+    PartScan p = ar.scan(sheetPart);
+    readSheet(*p.scanner, shared, cells, decimalSeparator(), sheetPart);
+    return cells.take();
 }
 
 }  // namespace
@@ -443,6 +530,7 @@ std::vector<Relationship> parseRelationships(const QByteArray& xml, const QStrin
         r.type = attr(a, u"Type").toString();
         r.target = attr(a, u"Target").toString();
         r.external = attr(a, u"TargetMode").compare(u"External", Qt::CaseInsensitive) == 0;
+        checkListed(out.size(), part, "relationships");
         out.push_back(std::move(r));
     }
     checkXmlError(x, part);
@@ -469,6 +557,7 @@ std::vector<WorkbookSheet> parseWorkbookSheets(const QByteArray& xml, const QStr
             // The relationship id is the namespaced "id" (r:id); "sheetId" is another attribute.
             for (const auto& at : a)
                 if (at.name() == u"id" && !at.namespaceUri().isEmpty()) s.relId = at.value().toString();
+            checkListed(out.size(), part, "sheets");
             out.push_back(std::move(s));
         }
     }
@@ -481,25 +570,46 @@ std::vector<QString> parseSharedStrings(const QByteArray& xml, const QString& pa
     // The scanner refuses a DTD itself.
     const QByteArray utf8 = toUtf8Part(xml, part);
     XmlScanner s(utf8, part);
+    SheetCollector into(1);
     std::vector<QString> out;
-    for (auto tok = s.next(); tok != XmlScanner::Eof; tok = s.next())
-        if (tok == XmlScanner::Start && s.nameIs("si")) out.push_back(readStringItem(s));
+    for (const SheetText t : readSharedStrings(s, into)) out.push_back(into.kept(t).toString());
     return out;
 }
 
 SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& shared, int maxCount, QChar separator,
-                        const QString& part)
+                        const QString& part, const SheetBudget& budget)
 {
-    // The scanner refuses a DTD itself.
     const QByteArray utf8 = toUtf8Part(xml, part);
     XmlScanner s(utf8, part);
-    SheetCollector cells(maxCount);
-    // A guess from the real bytes (a cell takes 25 bytes of XML or more), never from declared sizes.
-    cells.reserve(size_t(utf8.size() / 24));
+    SheetCollector cells(maxCount, budget);
+    std::vector<SheetText> kept;
+    for (const QString& t : shared) kept.push_back(cells.keep(t));
+    readSheet(s, kept, cells, separator, part);
+    return cells.take();
+}
+
+namespace {
+
+enum class CellType { Number, Shared, Inline, Boolean, Other };
+
+CellType cellType(std::string_view t)
+{
+    if (t.empty() || t == "n") return CellType::Number;
+    if (t == "s") return CellType::Shared;
+    if (t == "inlineStr") return CellType::Inline;
+    if (t == "b") return CellType::Boolean;
+    return CellType::Other;  // "str" (a formula's text), "e" (an error value such as #N/A), "d" (a date as text)
+}
+
+void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollector& cells, QChar separator,
+               const QString& part)
+{
+    // The scanner refuses a DTD itself.
     bool inData = false;
     int row = -1;  // the current row, from 0
     int col = -1;  // the last cell's column in it
     std::string refBuf, typeBuf, valueBuf;
+    QString text;
 
     auto fail = [&](const QString& what) -> Error {
         return Error(QStringLiteral("the part %1 %2 (line %3)").arg(part, what).arg(s.lineNumber()));
@@ -538,7 +648,7 @@ SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& share
         // A cell.
         bool hasRef = false;
         const std::string_view ref = attrValue(s, "r", refBuf, &hasRef);
-        const std::string_view type = attrValue(s, "t", typeBuf);
+        const CellType type = cellType(attrValue(s, "t", typeBuf));
         int c = 0, r = 0;
         if (hasRef && !ref.empty()) {
             if (!parseCellRef(ref, &c, &r))
@@ -575,8 +685,9 @@ SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& share
             }
         }
 
-        QString text;
-        if (type.empty() || type == "n") {
+        text.clear();
+        switch (type) {
+        case CellType::Number:
             if (hasInline) {
                 text = std::move(inlineText);
             } else if (!trimmed(value).empty()) {
@@ -588,18 +699,19 @@ SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& share
                     text = formatGeneral(d, separator);
                 }
             }
-        } else if (type == "s") {
+            break;
+        case CellType::Shared:
             if (!trimmed(value).empty()) {
                 qint64 i = 0;
                 if (!parseIndex(value, &i) || i >= qint64(shared.size()))
                     throw fail(QStringLiteral("refers in cell %1 to shared string %2, but the workbook has %3")
                                    .arg(cellName(c, r), excerptUtf8(trimmed(value)))
                                    .arg(shared.size()));
-                text = shared[size_t(i)];
+                cells.addKept(c, r, shared[size_t(i)]);
             }
-        } else if (type == "inlineStr") {
-            text = hasInline ? std::move(inlineText) : fromUtf8(value);
-        } else if (type == "b") {
+            continue;
+        case CellType::Inline: text = hasInline ? std::move(inlineText) : fromUtf8(value); break;
+        case CellType::Boolean: {
             const std::string_view v = trimmed(value);
             if (v == "1" || v == "true" || v == "TRUE")
                 text = QStringLiteral("TRUE");
@@ -607,26 +719,29 @@ SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& share
                 text = QStringLiteral("FALSE");
             else
                 text = fromUtf8(v);
-        } else {
-            // "str" (a formula's text), "e" (an error value such as #N/A), "d" (a date as text).
+            break;
+        }
+        case CellType::Other:
             text = fromUtf8(value);
             decodeEscapes(text);
+            break;
         }
-        cells.add(c, r, std::move(text));
+        cells.add(c, r, text);
     }
-    return cells.take();
 }
 
-SheetContent readWorkbook(const QString& path, int maxCount, const Limits& limits)
+}  // namespace
+
+SheetContent readWorkbook(const QString& path, int maxCount, const Limits& limits, const SheetBudget& budget)
 {
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!z) throw Error(zipErrorText(code));
     Archive ar(z, limits);
-    return readFromArchive(ar, maxCount);
+    return readFromArchive(ar, maxCount, budget);
 }
 
-SheetContent readWorkbookBytes(const QByteArray& bytes, int maxCount, const Limits& limits)
+SheetContent readWorkbookBytes(const QByteArray& bytes, int maxCount, const Limits& limits, const SheetBudget& budget)
 {
     zip_error_t err;
     zip_error_init(&err);
@@ -644,7 +759,7 @@ SheetContent readWorkbookBytes(const QByteArray& bytes, int maxCount, const Limi
     }
     zip_error_fini(&err);
     Archive ar(z, limits);
-    return readFromArchive(ar, maxCount);
+    return readFromArchive(ar, maxCount, budget);
 }
 
 }  // namespace kor::xlsx

@@ -6,8 +6,12 @@
 // are looked up by entry name only: no entry name or relationship target ever
 // becomes a file system path, external targets are ignored, and a target that
 // climbs above the package root is refused. The bytes really inflated are
-// counted against a cap per part and one for the whole workbook, whatever the
-// archive declares. A part holding a document type declaration is refused
+// counted against caps, whatever the archive declares: the small parts
+// (relationships, the workbook) are read whole under a cap per part and one
+// for all of them; the bulk parts (shared strings, the worksheet) are
+// streamed through the scanner, so their size costs time only, and what they
+// may build is bounded by the SheetBudget of xlsx_sheet.h. The counts of
+// sheets and relationships a part may list are bounded too. A part holding a document type declaration is refused
 // before parsing (the format never needs one, and entity expansion is a known
 // attack on XML readers). Nothing is sized from declared counts or
 // dimensions: the used size comes from the cells themselves.
@@ -23,12 +27,14 @@
 
 namespace kor::xlsx {
 
-// The caps keep any file within 512 MB and 10 s: parsing costs up to about
-// eight times the inflated bytes of a part in memory (shared strings most),
-// and the whole inflated part is held while it is parsed.
+// The caps keep any file within 512 MB and 10 s: a part read whole costs up
+// to about eight times its inflated bytes while parsed; a streamed part costs
+// one chunk of memory, and time: up to about 8 s per GB of the smallest
+// tokens (hence its cap), a sound sheet far less.
 struct Limits {
-    qint64 maxPartBytes = qint64(32) << 20;   // one part, inflated
-    qint64 maxTotalBytes = qint64(64) << 20;  // all parts read, inflated
+    qint64 maxPartBytes = qint64(32) << 20;     // one part read whole, inflated
+    qint64 maxTotalBytes = qint64(64) << 20;    // all parts read whole, inflated
+    qint64 maxStreamBytes = qint64(512) << 20;  // the streamed parts together, inflated
 };
 
 struct Relationship {
@@ -63,11 +69,12 @@ std::vector<QString> parseSharedStrings(const QByteArray& xml, const QString& pa
 // in the general number format with `separator`, booleans as TRUE and FALSE,
 // formulas by their cached value, error values as written (#N/A).
 SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& shared, int maxCount, QChar separator,
-                        const QString& part = QStringLiteral("xl/worksheets/sheet1.xml"));
+                        const QString& part = QStringLiteral("xl/worksheets/sheet1.xml"), const SheetBudget& budget = {});
 
 // The first worksheet (in workbook order) of the workbook at `path` or in
 // `bytes`, with the locale's decimal separator.
-SheetContent readWorkbook(const QString& path, int maxCount, const Limits& limits = {});
-SheetContent readWorkbookBytes(const QByteArray& bytes, int maxCount, const Limits& limits = {});
+SheetContent readWorkbook(const QString& path, int maxCount, const Limits& limits = {}, const SheetBudget& budget = {});
+SheetContent readWorkbookBytes(const QByteArray& bytes, int maxCount, const Limits& limits = {},
+                               const SheetBudget& budget = {});
 
 }  // namespace kor::xlsx

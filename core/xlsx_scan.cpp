@@ -63,26 +63,47 @@ Error dtdRefused(const QString& part)
                                 "the file is refused").arg(part));
 }
 
+namespace {
+
+bool isUtf16(const QByteArray& xml, QStringDecoder::Encoding* which)
+{
+    if (xml.startsWith("\xFF\xFE") || xml.startsWith(QByteArray("<\0", 2))) {
+        *which = QStringDecoder::Utf16LE;
+        return true;
+    }
+    if (xml.startsWith("\xFE\xFF") || xml.startsWith(QByteArray("\0<", 2))) {
+        *which = QStringDecoder::Utf16BE;
+        return true;
+    }
+    return false;
+}
+
+bool namesUtf8(const QByteArray& enc)
+{
+    return enc.isEmpty() || enc.compare("UTF-8", Qt::CaseInsensitive) == 0 || enc.compare("UTF8", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool isUtf8Part(const QByteArray& head)
+{
+    QStringDecoder::Encoding unused;
+    if (head.startsWith("\xEF\xBB\xBF")) return true;
+    return !isUtf16(head, &unused) && namesUtf8(declaredEncoding(head));
+}
+
 QByteArray toUtf8Part(const QByteArray& xml, const QString& part)
 {
     if (xml.startsWith("\xEF\xBB\xBF")) return xml.mid(3);
     QStringDecoder::Encoding utf16;
-    bool isUtf16 = true;
-    if (xml.startsWith("\xFF\xFE") || xml.startsWith(QByteArray("<\0", 2)))
-        utf16 = QStringDecoder::Utf16LE;
-    else if (xml.startsWith("\xFE\xFF") || xml.startsWith(QByteArray("\0<", 2)))
-        utf16 = QStringDecoder::Utf16BE;
-    else
-        isUtf16 = false;
-    if (isUtf16) {
+    if (isUtf16(xml, &utf16)) {
         QStringDecoder d(utf16, QStringDecoder::Flag::Stateless);
         const QString s = d.decode(xml);
         QString text = s.startsWith(QChar(0xFEFF)) ? s.mid(1) : s;
         return text.toUtf8();
     }
     const QByteArray enc = declaredEncoding(xml);
-    if (enc.isEmpty() || enc.compare("UTF-8", Qt::CaseInsensitive) == 0 || enc.compare("UTF8", Qt::CaseInsensitive) == 0)
-        return xml;
+    if (namesUtf8(enc)) return xml;
     QStringDecoder d(enc.constData());
     if (!d.isValid())
         throw Error(QStringLiteral("the part %1 is written in the character set %2, which cannot be read")
@@ -95,14 +116,26 @@ XmlScanner::XmlScanner(const QByteArray& utf8, const QString& part)
 {
 }
 
+XmlScanner::XmlScanner(QByteArray head, ByteSource& more, const QString& part)
+    : m_part(part), m_source(&more), m_buf(std::move(head))
+{
+    m_begin = m_p = m_buf.constData();
+    m_end = m_begin + m_buf.size();
+}
+
 int XmlScanner::lineNumber() const
 {
-    return 1 + int(std::count(m_begin, m_p, '\n'));
+    return m_linesBefore + 1 + int(std::count(m_begin, m_p, '\n'));
 }
 
 void XmlScanner::fail(const QString& what) const
 {
     throw Error(QStringLiteral("the part %1 is not well-formed XML (line %2: %3)").arg(m_part).arg(lineNumber()).arg(what));
+}
+
+void XmlScanner::cutShort(const char* what) const
+{
+    fail(QString::fromLatin1(what));
 }
 
 std::string_view XmlScanner::attr(std::string_view local, bool* found) const
@@ -116,6 +149,29 @@ std::string_view XmlScanner::attr(std::string_view local, bool* found) const
     return {};
 }
 
+bool XmlScanner::refill()
+{
+    if (!m_source) return false;
+    constexpr qsizetype chunk = 1 << 20;
+    const qsizetype keep = qsizetype(m_end - m_p);
+    if (keep > kMaxToken)
+        fail(QStringLiteral("a tag or a text runs on for more than %1 MB").arg(kMaxToken >> 20));
+    m_linesBefore += int(std::count(m_begin, m_p, '\n'));
+    const qsizetype offset = qsizetype(m_p - m_buf.constData());
+    // Only the token in hand is kept; the buffer grows only for a long one.
+    char* d = m_buf.data();
+    std::memmove(d, d + offset, size_t(keep));
+    if (m_buf.size() < keep + chunk) {
+        m_buf.resize(keep + chunk);
+        d = m_buf.data();
+    }
+    const qint64 n = m_source->read(d + keep, chunk);
+    if (n <= 0) m_source = nullptr;
+    m_begin = m_p = d;
+    m_end = d + keep + (n > 0 ? n : 0);
+    return n > 0;
+}
+
 XmlScanner::Token XmlScanner::next()
 {
     if (m_pendingEnd) {
@@ -123,82 +179,113 @@ XmlScanner::Token XmlScanner::next()
         return End;  // m_name still holds the self-closing tag's name
     }
     for (;;) {
+        Token t = Eof;
+        if (scan(&t) == Step::Token) return t;
+        refill();
+    }
+}
+
+XmlScanner::Step XmlScanner::scan(Token* out)
+{
+    // A token cut off by the end of the buffer is read again whole once the
+    // next chunk is in; only the end of the part makes it a fault.
+    const bool more = streaming();
+#define KOR_CUT_SHORT(what)                   \
+    do {                                      \
+        if (more) return Step::More;          \
+        cutShort(what);                       \
+    } while (false)
+    for (;;) {
         if (m_p >= m_end) {
-            if (!m_open.empty()) fail(QStringLiteral("the part ends inside an element"));
-            return Eof;
+            if (more) return Step::More;
+            if (!m_openAt.empty()) fail(QStringLiteral("the part ends inside an element"));
+            *out = Eof;
+            return Step::Token;
         }
         if (*m_p != '<') {
             const char* lt = static_cast<const char*>(std::memchr(m_p, '<', size_t(m_end - m_p)));
-            if (!lt) lt = m_end;
+            if (!lt) {
+                if (more) return Step::More;
+                lt = m_end;
+            }
             m_text = std::string_view(m_p, size_t(lt - m_p));
             m_decode = true;
             m_p = lt;
-            return Text;
+            *out = Text;
+            return Step::Token;
         }
         const std::string_view rest(m_p, size_t(m_end - m_p));
-        if (rest.size() < 2) fail(QStringLiteral("a tag is cut short"));
+        if (rest.size() < 2) KOR_CUT_SHORT("a tag is cut short");
         if (rest[1] == '?') {
             const size_t close = rest.find("?>", 2);
-            if (close == std::string_view::npos) fail(QStringLiteral("a processing instruction is cut short"));
+            if (close == std::string_view::npos) KOR_CUT_SHORT("a processing instruction is cut short");
             m_p += close + 2;
             continue;
         }
         if (rest[1] == '!') {
+            if (rest.size() < 9 && more) return Step::More;
             if (rest.substr(0, 4) == "<!--") {
                 const size_t close = rest.find("-->", 4);
-                if (close == std::string_view::npos) fail(QStringLiteral("a comment is cut short"));
+                if (close == std::string_view::npos) KOR_CUT_SHORT("a comment is cut short");
                 m_p += close + 3;
                 continue;
             }
             if (rest.substr(0, 9) == "<![CDATA[") {
                 const size_t close = rest.find("]]>", 9);
-                if (close == std::string_view::npos) fail(QStringLiteral("a CDATA section is cut short"));
+                if (close == std::string_view::npos) KOR_CUT_SHORT("a CDATA section is cut short");
                 m_text = rest.substr(9, close - 9);
                 m_decode = false;
                 m_p += close + 3;
-                return Text;
+                *out = Text;
+                return Step::Token;
             }
             throw dtdRefused(m_part);
         }
         if (rest[1] == '/') {
             // The usual case first: exactly the name of the open element, then >.
-            if (!m_open.empty()) {
-                const std::string_view top = m_open.back();
+            if (!m_openAt.empty()) {
+                const std::string_view top = std::string_view(m_openNames).substr(m_openAt.back());
                 if (rest.size() > top.size() + 2 && rest[top.size() + 2] == '>' &&
                     std::memcmp(rest.data() + 2, top.data(), top.size()) == 0) {
-                    m_open.pop_back();
-                    m_name = localName(top);
+                    m_name = localName(rest.substr(2, top.size()));
+                    m_openNames.resize(m_openAt.back());
+                    m_openAt.pop_back();
                     m_p += top.size() + 3;
-                    return End;
+                    *out = End;
+                    return Step::Token;
                 }
             }
             size_t i = 2;
             while (i < rest.size() && rest[i] != '>' && !isSpace(rest[i])) ++i;
             const std::string_view q = rest.substr(2, i - 2);
             while (i < rest.size() && isSpace(rest[i])) ++i;
-            if (i >= rest.size() || rest[i] != '>') fail(QStringLiteral("an end tag is cut short"));
-            if (m_open.empty() || m_open.back() != q)
+            if (i >= rest.size() || rest[i] != '>') KOR_CUT_SHORT("an end tag is cut short");
+            if (m_openAt.empty() || std::string_view(m_openNames).substr(m_openAt.back()) != q)
                 fail(QStringLiteral("the end tag </%1> does not match its start tag").arg(excerptUtf8(q)));
-            m_open.pop_back();
+            m_openNames.resize(m_openAt.back());
+            m_openAt.pop_back();
             m_name = localName(q);
             m_p += i + 1;
-            return End;
+            *out = End;
+            return Step::Token;
         }
         // A start tag: the name, then attributes up to > or />.
         size_t i = 1;
         while (i < rest.size() && !isSpace(rest[i]) && rest[i] != '>' && rest[i] != '/') ++i;
+        if (i >= rest.size() && more) return Step::More;
         const std::string_view q = rest.substr(1, i - 1);
         if (q.empty()) fail(QStringLiteral("a tag has no name"));
         m_attrs.clear();
         bool selfClosing = false;
         for (;;) {
             while (i < rest.size() && isSpace(rest[i])) ++i;
-            if (i >= rest.size()) fail(QStringLiteral("a start tag is cut short"));
+            if (i >= rest.size()) KOR_CUT_SHORT("a start tag is cut short");
             if (rest[i] == '>') {
                 ++i;
                 break;
             }
             if (rest[i] == '/') {
+                if (i + 1 >= rest.size() && more) return Step::More;
                 if (i + 1 >= rest.size() || rest[i + 1] != '>') fail(QStringLiteral("a start tag is broken"));
                 selfClosing = true;
                 i += 2;
@@ -208,13 +295,15 @@ XmlScanner::Token XmlScanner::next()
             while (i < rest.size() && rest[i] != '=' && !isSpace(rest[i]) && rest[i] != '>' && rest[i] != '/') ++i;
             const std::string_view an = rest.substr(n0, i - n0);
             while (i < rest.size() && isSpace(rest[i])) ++i;
+            if (i >= rest.size() && more) return Step::More;
             if (an.empty() || i >= rest.size() || rest[i] != '=') fail(QStringLiteral("an attribute has no value"));
             ++i;
             while (i < rest.size() && isSpace(rest[i])) ++i;
+            if (i >= rest.size() && more) return Step::More;
             if (i >= rest.size() || (rest[i] != '"' && rest[i] != '\'')) fail(QStringLiteral("an attribute value is not quoted"));
             const char quote = rest[i++];
             const size_t close = rest.find(quote, i);
-            if (close == std::string_view::npos) fail(QStringLiteral("an attribute value is cut short"));
+            if (close == std::string_view::npos) KOR_CUT_SHORT("an attribute value is cut short");
             const std::string_view value = rest.substr(i, close - i);
             if (value.find('<') != std::string_view::npos) fail(QStringLiteral("an attribute value holds <"));
             m_attrs.push_back({localName(an), value});
@@ -225,11 +314,14 @@ XmlScanner::Token XmlScanner::next()
         if (selfClosing) {
             m_pendingEnd = true;
         } else {
-            if (m_open.size() >= kMaxDepth) fail(QStringLiteral("elements nest too deeply"));
-            m_open.push_back(q);
+            if (m_openAt.size() >= kMaxDepth) fail(QStringLiteral("elements nest too deeply"));
+            m_openAt.push_back(std::uint32_t(m_openNames.size()));
+            m_openNames.append(q);
         }
-        return Start;
+        *out = Start;
+        return Step::Token;
     }
+#undef KOR_CUT_SHORT
 }
 
 void XmlScanner::skipElement()

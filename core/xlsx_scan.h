@@ -2,17 +2,20 @@
 // A small pull scanner for the bulk parts of a workbook (worksheets and shared
 // strings), which QXmlStreamReader reads at a fraction of the speed a sheet of
 // 65,535 rows needs. It reads UTF-8 (other encodings are turned into UTF-8
-// first by toUtf8Part), checks that tags nest, decodes the five predefined
+// first by toUtf8Part), from memory or as a stream of chunks (a part as it
+// is inflated: only the token being read is held), checks that tags nest, decodes the five predefined
 // entities and character references, skips comments and processing
 // instructions, and refuses any other markup declaration, a DTD above all:
 // without one no other entity exists, so nothing ever expands. It never
-// recurses and holds only the open tags, so time and memory follow the size
-// of the part. Every fault throws kor::Error naming the part and the line.
+// recurses and holds only the open tags (and, streaming, one chunk and the
+// token in hand), so time follows the size of the part and memory does not
+// grow with it. Every fault throws kor::Error naming the part and the line.
 #include "error.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,12 +37,31 @@ Error dtdRefused(const QString& part);
 // mark), UTF-16 (with or without a mark) and the encodings Qt knows by the
 // name in the XML declaration converted. Throws for an encoding it cannot read.
 QByteArray toUtf8Part(const QByteArray& xml, const QString& part);
+// Whether a part starting with these bytes is UTF-8 (as toUtf8Part would
+// leave it, but for a byte-order mark).
+bool isUtf8Part(const QByteArray& head);
+
+// The bytes of a part as they come (inflated from the archive).
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to n bytes into p; 0 at the end. Throws kor::Error.
+    virtual qint64 read(char* p, qint64 n) = 0;
+};
 
 class XmlScanner {
 public:
     enum Token { Start, End, Text, Eof };
 
+    // A whole part in memory (kept by the caller while scanning).
     XmlScanner(const QByteArray& utf8, const QString& part);
+    // A UTF-8 part whose first bytes are `head` (without a byte-order mark),
+    // the rest read from `more` as needed. Names, attributes and text of a
+    // token are valid until the next call of next().
+    XmlScanner(QByteArray head, ByteSource& more, const QString& part);
+
+    // The longest token (a tag or a run of text) a streamed part may hold.
+    static constexpr qint64 kMaxToken = qint64(16) << 20;
 
     // The next token. A self-closing tag gives Start, then End.
     Token next();
@@ -78,12 +100,24 @@ private:
     struct Attr {
         std::string_view local, value;
     };
+    // Scans one token; More when the buffer ends inside it and more may come.
+    enum class Step { Token, More };
+    Step scan(Token* out);
+    // Drops the bytes before m_p and appends the next chunk; false at the end.
+    bool refill();
+    bool streaming() const { return m_source != nullptr; }
+    [[noreturn]] void cutShort(const char* what) const;
 
     const char* m_begin;
     const char* m_p;
     const char* m_end;
     QString m_part;
-    std::vector<std::string_view> m_open;  // qualified names of the open elements
+    ByteSource* m_source = nullptr;  // null once the part is all in the buffer
+    QByteArray m_buf;                // the chunk in hand, when streaming
+    int m_linesBefore = 0;           // line ends in the bytes already dropped
+    // The qualified names of the open elements, one after another.
+    std::string m_openNames;
+    std::vector<std::uint32_t> m_openAt;
     std::vector<Attr> m_attrs;
     std::string_view m_name, m_text;
     bool m_decode = false;

@@ -3,12 +3,21 @@
 // the text the table gets, and the used size (A1 to the last used cell).
 // Both readers (.xlsx and .xls) collect into a SheetContent through the same
 // checks, so the limits and messages are the same for both.
+//
+// A read is bounded by what it would build, not by the size of the file: the
+// cells holding a value and the characters they show (a shared string shown
+// in 1,000 cells counts 1,000 times) have a budget each, so a small file can
+// never ask the table for gigabytes. Each text is stored once: the cells of a
+// shared string point to its one copy.
+#include "datatable.h"
 #include "error.h"
 #include "spreadsheet.h"
 
 #include <QString>
+#include <QStringView>
 
-#include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace kor {
@@ -17,45 +26,87 @@ namespace kor {
 constexpr int kSheetMaxRows = 1048576;
 constexpr int kSheetMaxCols = 16384;
 
+// What one read may build. With these the table and the read's own copy stay
+// well within 512 MB: a cell costs 16 bytes while read and 8 in the table,
+// a character 2 bytes (once for its text, shared or not).
+struct SheetBudget {
+    qint64 maxCells = 8000000;         // cells holding a value
+    qint64 maxChars = 32000000;        // characters shown by all cells
+    qint64 maxSharedChars = 32000000;  // characters of all shared strings
+};
+
+// A text in a SheetContent's store.
+struct SheetText {
+    std::uint32_t start = 0, size = 0;
+};
+
 struct SheetCell {
     int col = 0;  // from 0
     int row = 0;  // from 0
-    QString text;
+    SheetText text;
 };
 
 struct SheetContent {
-    std::vector<SheetCell> cells;  // in reading order; a later cell at the same place wins
+    // In reading order; a later cell at the same place wins. A deque: growing
+    // never holds the old and the new copy at once.
+    std::deque<SheetCell> cells;
+    TextStore store;               // the texts, each once
     SheetSize size{1, 1};          // an empty sheet's last cell is A1
+    QStringView textOf(const SheetCell& c) const { return store.view(c.text.start, c.text.size); }
 };
 
 // "B7" for column 1, row 6 (both from 0).
 QString cellName(int col, int row);
 
-// Collects cells, refusing any beyond maxCount used rows or columns as soon
-// as it appears (so a huge sheet is never held whole before the refusal).
+// Collects cells, refusing any beyond maxCount used rows or columns, and any
+// past the budget, as soon as it appears (so a huge sheet is never held whole
+// before the refusal).
 class SheetCollector {
 public:
-    explicit SheetCollector(int maxCount) : m_max(maxCount < 1 ? 1 : maxCount) {}
-
-    // Empty text is no value: it neither is stored nor extends the used size.
-    void add(int col, int row, QString&& text)
+    explicit SheetCollector(int maxCount, const SheetBudget& budget = {})
+        : m_max(maxCount < 1 ? 1 : maxCount), m_budget(budget)
     {
-        if (text.isEmpty()) return;
-        if (row >= m_max) throw tooMany(true);
-        if (col >= m_max) throw tooMany(false);
-        if (row + 1 > m_content.size.rows) m_content.size.rows = row + 1;
-        if (col + 1 > m_content.size.cols) m_content.size.cols = col + 1;
-        m_content.cells.push_back(SheetCell{col, row, std::move(text)});
     }
 
-    void reserve(size_t cells) { m_content.cells.reserve(std::min<size_t>(cells, size_t(1) << 22)); }
+    // Empty text is no value: it neither is stored nor extends the used size.
+    void add(int col, int row, QStringView text)
+    {
+        if (text.isEmpty()) return;
+        count(col, row, text.size());
+        m_content.cells.push_back(SheetCell{col, row, SheetText{m_content.store.add(text), std::uint32_t(text.size())}});
+    }
+    // A text kept for many cells (a shared string); counted once here and
+    // again for every cell that shows it.
+    SheetText keep(QStringView text);
+    void addKept(int col, int row, SheetText text)
+    {
+        if (text.size == 0) return;
+        count(col, row, text.size);
+        m_content.cells.push_back(SheetCell{col, row, text});
+    }
+    QStringView kept(SheetText t) const { return m_content.store.view(t.start, t.size); }
+
     SheetContent take() { return std::move(m_content); }
 
 private:
+    void count(int col, int row, qsizetype chars)
+    {
+        if (row >= m_max) throw tooMany(true);
+        if (col >= m_max) throw tooMany(false);
+        m_chars += chars;
+        if (qint64(m_content.cells.size()) >= m_budget.maxCells || m_chars > m_budget.maxChars) throw overBudget();
+        if (row + 1 > m_content.size.rows) m_content.size.rows = row + 1;
+        if (col + 1 > m_content.size.cols) m_content.size.cols = col + 1;
+    }
     Error tooMany(bool rows) const;
+    Error overBudget() const;
 
     SheetContent m_content;
     int m_max;
+    SheetBudget m_budget;
+    qint64 m_chars = 0;
+    qint64 m_sharedChars = 0;
+    qint64 m_sharedCount = 0;
 };
 
 }  // namespace kor

@@ -157,7 +157,28 @@ SHEETS = {
                           '<c r="B1" t="s"><v>99</v></c><c r="C1" t="s"><v>-1</v></c><c r="D1"><v>abc</v></c></row>'),
     "doctype": '<?xml version="1.0"?><!DOCTYPE x [<!ENTITY a "aaaa">]><worksheet %s><sheetData/></worksheet>' % NS,
     "unclosed": '<worksheet %s><sheetData><row r="1"><c r="A1"><v>1' % NS,
+    "not-numbers": sheet_xml('<row r="1"><c r="A1"><v>NaN</v></c><c r="B1"><v>INF</v></c><c r="C1"><v>-inf</v></c>'
+                             '<c r="D1"><v>nan(1)</v></c><c r="E1"><v>1e999</v></c></row>'),
+    "one-shared-text": sheet_xml('<row r="1">' + '<c t="s"><v>0</v></c>' * 200 + '</row>'),
+    "low-row-wide": sheet_xml('<row r="60000">' + '<c><v>1</v></c>' * 300 + '</row>'),
+    "rows-backwards": sheet_xml("".join('<row r="%d"><c r="A%d"><v>%d</v></c><c r="C%d"><v>x</v></c></row>'
+                                        % (r, r, r, r) for r in range(40, 0, -1))),
 }
+
+
+def many_sheets_workbook(n, matching=True):
+    """A workbook part of n sheets and its relationships part, in reverse order
+    (the last relationship names the first sheet); with matching False none of
+    them names a worksheet."""
+    sheets = "".join('<sheet name="S%d" sheetId="%d" r:id="rId%d"/>' % (i, i + 1, i) for i in range(n))
+    kind = "worksheet" if matching else "chartsheet"
+    rels = "".join('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                   'relationships/%s" Target="worksheets/sheet1.xml"/>' % (i, kind) for i in range(n - 1, -1, -1))
+    wb = ('<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+          'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>%s</sheets></workbook>'
+          % sheets)
+    return wb, ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">%s</Relationships>'
+                % rels)
 
 SST = {
     "plain": '<?xml version="1.0"?><sst %s count="3" uniqueCount="3"><si><t>Name</t></si><si><t>Время, с</t></si><si><t/></si></sst>' % NS,
@@ -172,13 +193,14 @@ SST = {
 }
 
 
-def xlsx(sheet, sst=SST["plain"], target="worksheets/sheet1.xml", name="Лист1", extra=None, method=zipfile.ZIP_DEFLATED):
+def xlsx(sheet, sst=SST["plain"], target="worksheets/sheet1.xml", name="Лист1", extra=None, method=zipfile.ZIP_DEFLATED,
+         workbook=None, rels=None):
     buf = io.BytesIO()
     with zipfile.ZipFile(buf, "w", method) as z:
         z.writestr("[Content_Types].xml", CT)
         z.writestr("_rels/.rels", RELS)
-        z.writestr("xl/workbook.xml", WB.format(name=name))
-        z.writestr("xl/_rels/workbook.xml.rels", WB_RELS.format(target=target))
+        z.writestr("xl/workbook.xml", workbook if workbook is not None else WB.format(name=name))
+        z.writestr("xl/_rels/workbook.xml.rels", rels if rels is not None else WB_RELS.format(target=target))
         z.writestr("xl/" + target.lstrip("/"), sheet)
         if sst is not None:
             z.writestr("xl/sharedStrings.xml", sst)
@@ -202,6 +224,13 @@ def write_spreadsheet_targets():
     put(t, "truncated.xlsx", xlsx(SHEETS["names-and-numbers"])[:300])
     put(t, "not-a-zip", b"PK\x03\x04" + b"\x00" * 60)
     put(t, "xls-signature", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\x00" * 504)
+    put(t, "not-numbers.xlsx", xlsx(SHEETS["not-numbers"]))
+    long_sst = '<sst %s><si><t>%s</t></si></sst>' % (NS, "x" * 5000)
+    put(t, "one-shared-text.xlsx", xlsx(SHEETS["one-shared-text"], sst=long_sst))
+    put(t, "low-row-wide.xlsx", xlsx(SHEETS["low-row-wide"]))
+    put(t, "rows-backwards.xlsx", xlsx(SHEETS["rows-backwards"]))
+    wb, rels = many_sheets_workbook(300)
+    put(t, "many-sheets.xlsx", xlsx(SHEETS["names-and-numbers"], workbook=wb, rels=rels))
 
     t = "fuzz_xlsx_sheet"
     clean(t)
@@ -243,6 +272,16 @@ def write_spreadsheet_targets():
     put(t, "mixed.xls", book(mixed))
     put(t, "far.xls", book(far))
     put(t, "truncated.xls", book(basic)[:1024])
+    def shared(ws):
+        for r in range(20):
+            for c in range(10):
+                ws.write(r, c, "y" * 2000)
+    def not_numbers(ws):
+        ws.write(0, 0, float("nan"))
+        ws.write(0, 1, float("inf"))
+        ws.write(1, 0, 2.5)
+    put(t, "one-shared-text.xls", book(shared))
+    put(t, "not-numbers.xls", book(not_numbers))
     put(t, "header-only", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\x00" * 504)
 
 

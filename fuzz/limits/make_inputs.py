@@ -62,11 +62,46 @@ def project_inputs():
 NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
 
 
-def xlsx(sheet, sst=None):
+def xlsx(sheet, sst=None, **kw):
     """A workbook whose sheet (and shared strings) may inflate far beyond its size."""
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     import make_seeds
-    return make_seeds.xlsx(sheet, sst=sst)
+    return make_seeds.xlsx(sheet, sst=sst, **kw)
+
+
+def sheet_of_rows(rows):
+    return '<worksheet %s><sheetData>%s</sheetData></worksheet>' % (NS, rows)
+
+
+def sound_sheet(rows=60000, cols=20):
+    """Ordinary numbers, a name row first: the largest sheets people really open."""
+    out = ['<row r="1">' + "".join('<c r="%s1" t="inlineStr"><is><t>C%d</t></is></c>' % (chr(65 + c), c)
+                                   for c in range(cols)) + "</row>"]
+    for r in range(2, rows + 1):
+        out.append('<row r="%d">' % r + "".join('<c r="%s%d"><v>%.4f</v></c>' % (chr(65 + c), r, r * 0.001 * (c + 1) - 12.5)
+                                               for c in range(cols)) + "</row>")
+    return sheet_of_rows("".join(out))
+
+
+def amplifying_inputs():
+    """Small workbooks that ask the table for far more than they hold."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    import make_seeds
+    long_sst = '<sst %s><si><t>%s</t></si></sst>' % (NS, "x" * 32767)
+    cells = "".join("<row>" + '<c t="s"><v>0</v></c>' * 250 + "</row>" for _ in range(400))
+    wide = '<row r="65000">' + '<c><v>1</v></c>' * 4000 + "</row>"
+    wb, rels = make_seeds.many_sheets_workbook(200000, matching=False)
+    wb_last, rels_last = make_seeds.many_sheets_workbook(60000)
+    backwards = "".join('<row r="%d">' % r + "<c><v>1</v></c>" * 120 + "</row>" for r in range(65535, 0, -1))
+    return {
+        "rows-backwards-8-million-cells": xlsx(sheet_of_rows(backwards)),
+        "one-shared-text": xlsx(sheet_of_rows(cells), long_sst),
+        "low-row-wide": xlsx(sheet_of_rows(wide)),
+        "many-sheets-no-worksheet": xlsx(sheet_of_rows(""), workbook=wb, rels=rels),
+        "many-sheets-first-named-last": xlsx(sheet_of_rows(""), workbook=wb_last, rels=rels_last),
+        "sound-60000x20": xlsx(sound_sheet()),
+        "many-empty-elements": xlsx(repeated('<worksheet %s>' % NS, "<x/>", "<sheetData/></worksheet>", 530 * MB)),
+    }
 
 
 def repeated(head, unit, tail, inflated):
@@ -92,6 +127,7 @@ def xlsx_inputs():
                                    '</sheetData></worksheet>' % NS),
         "last-cell-65535": xlsx('<worksheet %s><sheetData><row r="65535"><c r="CRA65535"><v>1</v></c></row>'
                                 '</sheetData></worksheet>' % NS),
+        **amplifying_inputs(),
     }
 
 
@@ -132,7 +168,22 @@ def xls_inputs():
             for c in range(0, 256):
                 ws.write(r, c, r + c)
 
-    return {"declared-corner": book(corner), "dense": book(dense)}
+    def shared_text(length):
+        def fill(ws):
+            # Every cell shows the same text, stored once.
+            text = "x" * length
+            for r in range(400):
+                for c in range(250):
+                    ws.write(r, c, text)
+        return fill
+
+    def low_row_wide(ws):
+        for c in range(256):
+            ws.write(65000, c, 1)
+
+    return {"declared-corner": book(corner), "dense": book(dense), "one-shared-text": book(shared_text(8000)),
+            "one-longest-shared-text": book(shared_text(32767)),
+            "low-row-wide": book(low_row_wide)}
 
 
 def mymath_inputs():

@@ -8,6 +8,7 @@
 #include "numbers.h"
 #include "xlsx_reader.h"
 #include "xlsx_scan.h"
+#include "sheet_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -27,103 +28,11 @@
 #include <vector>
 
 using namespace kor;
+using namespace sheetfix;
 
 namespace {
 
 const QString kData = QStringLiteral(KORVANE_SOURCE_DIR "/tests/data/spreadsheet/");
-
-struct Part {
-    std::string name;
-    QByteArray data;
-    bool store = false;
-    bool encrypt = false;
-};
-
-// A ZIP archive of the parts, made with libzip in memory.
-QByteArray makeZip(const std::vector<Part>& parts)
-{
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
-    zip_source_keep(src);
-    zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
-    for (const Part& p : parts) {
-        zip_source_t* s = zip_source_buffer(z, p.data.constData(), zip_uint64_t(p.data.size()), 0);
-        const zip_int64_t i = zip_file_add(z, p.name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (p.store) zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
-        if (p.encrypt) zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_AES_128, "secret");
-    }
-    zip_close(z);
-    QByteArray out;
-    zip_source_open(src);
-    zip_source_seek(src, 0, SEEK_END);
-    out.resize(qsizetype(zip_source_tell(src)));
-    zip_source_seek(src, 0, SEEK_SET);
-    zip_source_read(src, out.data(), zip_uint64_t(out.size()));
-    zip_source_close(src);
-    zip_source_free(src);
-    zip_error_fini(&err);
-    return out;
-}
-
-const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-QByteArray sheetXml(const QByteArray& rows, const QByteArray& before = {})
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"") + kMain +
-           "\">" + before + "<sheetData>" + rows + "</sheetData></worksheet>";
-}
-
-QByteArray sstXml(const QByteArray& items)
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"") + kMain + "\">" + items + "</sst>";
-}
-
-QByteArray rootRels(const QByteArray& target = "xl/workbook.xml")
-{
-    return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-           "officeDocument\" Target=\"" +
-           target + "\"/></Relationships>";
-}
-
-QByteArray workbookXml(const QByteArray& sheets = "<sheet name=\"Лист1\" sheetId=\"1\" r:id=\"rId1\"/>")
-{
-    return QByteArray("<?xml version=\"1.0\"?><workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelNs + "\"><sheets>" +
-           sheets + "</sheets></workbook>";
-}
-
-QByteArray rel(const char* id, const char* type, const QByteArray& target, bool external = false)
-{
-    return QByteArray("<Relationship Id=\"") + id + "\" Type=\"" + kRelNs + "/" + type + "\" Target=\"" + target +
-           "\"" + (external ? " TargetMode=\"External\"" : "") + "/>";
-}
-
-QByteArray workbookRels(const QByteArray& rels)
-{
-    return "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
-           rels + "</Relationships>";
-}
-
-// A workbook of one worksheet (xl/worksheets/sheet1.xml) and shared strings.
-std::vector<Part> workbookParts(const QByteArray& sheet, const QByteArray& sst = sstXml(""))
-{
-    return {
-        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels", rootRels()},
-        {"xl/workbook.xml", workbookXml()},
-        {"xl/_rels/workbook.xml.rels",
-         workbookRels(rel("rId1", "worksheet", "worksheets/sheet1.xml") + rel("rId2", "sharedStrings", "sharedStrings.xml"))},
-        {"xl/worksheets/sheet1.xml", sheet},
-        {"xl/sharedStrings.xml", sst},
-    };
-}
-
-QByteArray workbook(const QByteArray& sheet, const QByteArray& sst = sstXml(""))
-{
-    return makeZip(workbookParts(sheet, sst));
-}
 
 void replacePart(std::vector<Part>& parts, const std::string& name, const QByteArray& data)
 {
@@ -667,33 +576,41 @@ TEST_F(Spreadsheet, HostileArchivesGetTheirError)
 }
 
 // The bytes really inflated are counted: a part or a workbook that unpacks
-// beyond its cap is refused, whatever sizes the archive declares.
+// beyond its cap is refused, whatever sizes the archive declares. The bulk
+// parts (sheet, shared strings) are streamed under a cap of their own.
 TEST_F(Spreadsheet, ZipBombsAreRefused)
 {
     const QByteArray padding(3 << 20, ' ');
     const QByteArray bomb = workbook(sheetXml(padding + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
     ASSERT_LT(bomb.size(), 64 << 10);
     xlsx::Limits small;
-    small.maxPartBytes = 1 << 20;
-    small.maxTotalBytes = 8 << 20;
+    small.maxStreamBytes = 1 << 20;
     EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(bomb, 65535, small); })
                     .contains(QStringLiteral("the part xl/worksheets/sheet1.xml unpacks to more than 1 MB")));
 
-    // Many parts under the part cap, over the workbook's.
+    // Two streamed parts under the cap each, over it together.
     std::vector<Part> parts = workbookParts(sheetXml(padding + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"),
                                             sstXml(padding + "<si><t>a</t></si>"));
-    small.maxPartBytes = 4 << 20;
-    small.maxTotalBytes = 5 << 20;
+    small.maxStreamBytes = 5 << 20;
     EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(makeZip(parts), 65535, small); })
                     .contains(QStringLiteral("the workbook unpacks to more than 5 MB")));
-    small.maxTotalBytes = 8 << 20;
+    small.maxStreamBytes = 8 << 20;
     EXPECT_EQ(xlsx::readWorkbookBytes(makeZip(parts), 65535, small).cells.size(), 1u);
 
-    // The real cap: a 300 MB part of blanks packs into about 300 KB.
+    // A part read whole (the workbook part) is held to the part cap.
+    parts = workbookParts(sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+    for (Part& p : parts)
+        if (p.name == "xl/workbook.xml") p.data.insert(p.data.size() - 11, QByteArray(2 << 20, ' '));
+    small.maxPartBytes = 1 << 20;
+    EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(makeZip(parts), 65535, small); })
+                    .contains(QStringLiteral("the part xl/workbook.xml unpacks to more than 1 MB")));
+
+    // The real cap: a 300 MB part of blanks packs into about 300 KB; its one
+    // endless text is refused long before the end.
     const QByteArray big = blankBomb(300);
     ASSERT_LT(big.size(), 1 << 20);
     DataTable t;
-    EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("unpacks to more than 32 MB")));
+    EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("runs on for more than 16 MB")));
 }
 
 // A part whose declared size lies: libzip checks the bytes against the

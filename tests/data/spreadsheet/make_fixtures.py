@@ -2,7 +2,12 @@
 # Writes the small .xls workbooks the spreadsheet tests read:
 #   sample.xls  - a first sheet of names, decimals, text, a boolean, an empty
 #                 cell and a gap, then a second sheet that must not be read;
-#   wide.xls    - one value in column E of row 2 (for the column limit).
+#   wide.xls    - one value in column E of row 2 (for the column limit);
+#   shared-text.xls - 5,000 cells that all show one text of 8,000 characters,
+#                 stored once (40 million characters for the table);
+#   not-numbers.xls - number records holding NaN and an infinity;
+#   long-text.xls - one cell of 20,000 characters, which freexl gives up on
+#                 (its open succeeds without a workbook).
 # Run from anywhere: ./make_fixtures.py (needs python3-xlwt).
 import os
 import xlwt
@@ -32,3 +37,23 @@ wb = xlwt.Workbook(encoding="utf-8")
 ws = wb.add_sheet("Wide")
 ws.write(1, 4, 7)
 wb.save(os.path.join(here, "wide.xls"))
+
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("Shared")
+text = "x" * 8000
+for r in range(50):
+    for c in range(100):
+        ws.write(r, c, text)
+wb.save(os.path.join(here, "shared-text.xls"))
+
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("Values")
+ws.write(0, 0, 1.5)
+ws.write(1, 0, float("nan"))
+ws.write(2, 0, float("inf"))
+wb.save(os.path.join(here, "not-numbers.xls"))
+
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("Long")
+ws.write(0, 0, "x" * 20000)
+wb.save(os.path.join(here, "long-text.xls"))
