@@ -1,8 +1,8 @@
-#include "Batch.h"
+#include "batch/Batch.h"
 
-#include "curvefile.h"
-#include "error.h"
-#include "textfile.h"
+#include "core/curvefile.h"
+#include "core/error.h"
+#include "core/textfile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,22 +1,22 @@
 // convert, smooth, eval, curve and digitize: each reads its input with the
 // reader the window uses, does the window's work with the window's code and
 // writes what the window writes.
-#include "Batch.h"
+#include "batch/Batch.h"
 
-#include "Convert.h"
-#include "Creation.h"
-#include "MyMath.h"
+#include "converter/Convert.h"
+#include "curve_studio/Creation.h"
+#include "curve_studio/MyMath.h"
 
-#include "analysis.h"
-#include "curvefile.h"
-#include "database.h"
-#include "datatable.h"
-#include "error.h"
-#include "numbers.h"
-#include "project.h"
-#include "schedule.h"
-#include "spreadsheet.h"
-#include "textfile.h"
+#include "core/analysis.h"
+#include "core/curvefile.h"
+#include "core/database.h"
+#include "core/datatable.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "core/project.h"
+#include "core/schedule.h"
+#include "core/spreadsheet.h"
+#include "core/textfile.h"
 
 #include <kvn.h>
 

@@ -1,18 +1,18 @@
 // render: a project replayed by the workbench's own main window, offscreen
 // and never shown, and the chart of one tab written as a picture.
-#include "Batch.h"
+#include "batch/Batch.h"
 
-#include "MainWindow.h"
-#include "OptionsDialog.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
+#include "workbench/MainWindow.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
 
-#include "chart.h"
-#include "desktop.h"
-#include "error.h"
-#include "project.h"
-#include "textfile.h"
+#include "ui/chart.h"
+#include "ui/desktop.h"
+#include "core/error.h"
+#include "core/project.h"
+#include "core/textfile.h"
 
 #include <QBuffer>
 #include <QFileInfo>

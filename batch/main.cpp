@@ -1,8 +1,8 @@
 // korvane_batch: a QCoreApplication for the commands that need no window; a
 // QApplication on the offscreen platform for render, which draws the
 // workbench's charts without showing them.
-#include "Batch.h"
-#include "startup.h"
+#include "batch/Batch.h"
+#include "core/startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // longest column (65,535 numbers) and the spline over the longest column it
 // accepts (1,311 numbers, 65,500 points); and reading a column of 65,535
 // numbers from the data table.
-#include "analysis.h"
-#include "datatable.h"
+#include "core/analysis.h"
+#include "core/datatable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 //   - one animation tick: 50 points appended to a series already holding N
 //     points, five full series beside it, with the repaint it causes; N from
 //     1,000 to 65,450 shows the cost does not grow with the points drawn.
-#include "chart.h"
+#include "ui/chart.h"
 
 #include "tests/ui/chart_setups.h"
 

@@ -3,7 +3,7 @@
 // converter counts in 32 bits, so it takes more than the workbench).
 #include "converter/ConverterWindow.h"
 
-#include "desktop.h"
+#include "ui/desktop.h"
 
 #include <benchmark/benchmark.h>
 

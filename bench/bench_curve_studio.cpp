@@ -1,9 +1,9 @@
 // The curve tool's two heavy steps: sampling a formula (the Creation page's
 // Construct over 100,001 samples, time per sample reported) and digitizing a
 // 4000 x 3000 24-bit bitmap whose curve lies near the bottom (read and scan).
-#include "MyMath.h"
+#include "curve_studio/MyMath.h"
 #include "curve_studio/CurveStudioWindow.h"
-#include "curvefile.h"
+#include "core/curvefile.h"
 
 #include <benchmark/benchmark.h>
 

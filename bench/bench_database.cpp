@@ -1,8 +1,8 @@
 // Reading a data base of 65,536 lines into the data table, against a bare
 // line scan of the same bytes.
-#include "database.h"
-#include "datatable.h"
-#include "textfile.h"
+#include "core/database.h"
+#include "core/datatable.h"
+#include "core/textfile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,14 +11,14 @@
 //   is the tick handler alone (points added, labels, progress bar).
 //   BM_EmptyTimer1ms_EventLoop: the same count of ticks of a precise 1 ms
 //   timer that does nothing, the floor the platform sets for the ratio.
-#include "MainWindow.h"
-#include "DataBasePage.h"
-#include "DataGrid.h"
-#include "FiveSchedulesPage.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "desktop.h"
+#include "workbench/MainWindow.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/DataGrid.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "ui/desktop.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,14 +10,14 @@
 // the run. Target: a median of at most 0.5 ms.
 // A run that falls far behind is cut off after three times its nominal time;
 // the ratio is then that of the ticks done so far.
-#include "MainWindow.h"
-#include "DataBasePage.h"
-#include "DataGrid.h"
-#include "FiveSchedulesPage.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "desktop.h"
+#include "workbench/MainWindow.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/DataGrid.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "ui/desktop.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // gigabytes (refused), and a table whose columns each hold one low cell.
 // Beside the time, "peak_MB" is the process's peak resident size after the
 // run (the lower bound of what the read needed).
-#include "datatable.h"
-#include "error.h"
-#include "spreadsheet.h"
+#include "core/datatable.h"
+#include "core/error.h"
+#include "core/spreadsheet.h"
 
-#include "../tests/core/sheet_fixtures.h"
+#include "tests/core/sheet_fixtures.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Reading a 65,535-row by 10-column .xlsx into the data table, the workbook
 // written by our own export into a temporary folder; beside it the same file
 // read by xlsx2csv (when installed), for comparison. Also the export itself.
-#include "datatable.h"
-#include "spreadsheet.h"
+#include "core/datatable.h"
+#include "core/spreadsheet.h"
 
 #include <benchmark/benchmark.h>
 

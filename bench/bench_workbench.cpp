@@ -1,14 +1,14 @@
 // The workbench window with a data base of 65,536 lines: Open data base from
 // the dialog to filled column lists and grid, and showing the grid's last
 // page (a scroll to the bottom and a paint).
-#include "MainWindow.h"
-#include "DataBasePage.h"
-#include "DataGrid.h"
-#include "FiveSchedulesPage.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "desktop.h"
+#include "workbench/MainWindow.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/DataGrid.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "ui/desktop.h"
 
 #include <benchmark/benchmark.h>
 

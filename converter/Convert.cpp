@@ -1,6 +1,6 @@
-#include "Convert.h"
+#include "converter/Convert.h"
 
-#include "database.h"
+#include "core/database.h"
 
 #include <climits>
 

@@ -2,8 +2,8 @@
 // The converter's work without its window: loading a file into the grid's
 // table with the reader an open-dialog filter entry names, and the two
 // exports. The window and korvane_batch both call these.
-#include "datatable.h"
-#include "spreadsheet.h"
+#include "core/datatable.h"
+#include "core/spreadsheet.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ConverterHelpWindow.h"
+#include "converter/ConverterHelpWindow.h"
 
 namespace cv {
 

@@ -3,7 +3,7 @@
 // A caption "Help" with only a close box over a 250 x 350 picture of the
 // three steps of a conversion. A click on the picture closes it, as does the
 // close box. It is the same picture window as the about box, with a title bar.
-#include "splash.h"
+#include "ui/splash.h"
 
 #include <QRect>
 

@@ -1,13 +1,13 @@
-#include "ConverterWindow.h"
+#include "converter/ConverterWindow.h"
 
-#include "Convert.h"
+#include "converter/Convert.h"
 
-#include "ConverterHelpWindow.h"
+#include "converter/ConverterHelpWindow.h"
 
-#include "desktop.h"
-#include "splash.h"
-#include "table_model.h"
-#include "window_look.h"
+#include "ui/desktop.h"
+#include "ui/splash.h"
+#include "ui/table_model.h"
+#include "ui/window_look.h"
 
 #include <QAction>
 #include <QApplication>

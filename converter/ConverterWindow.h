@@ -2,7 +2,7 @@
 // The converter's main window (TForm1).
 // A grid loaded from a spreadsheet, a data base or a text file, written out
 // again as a data base or a spreadsheet.
-#include "datatable.h"
+#include "core/datatable.h"
 
 #include <QMainWindow>
 #include <QRect>

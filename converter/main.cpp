@@ -1,8 +1,8 @@
 // Start-up of the converter: splash, main window, wait, event loop.
-#include "ConverterWindow.h"
-#include "splash.h"
+#include "converter/ConverterWindow.h"
+#include "ui/splash.h"
 
-#include "startup.h"
+#include "core/startup.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "analysis.h"
+#include "core/analysis.h"
 
-#include "datatable.h"
-#include "numbers.h"
+#include "core/datatable.h"
+#include "core/numbers.h"
 
 #include <kvn.h>
 

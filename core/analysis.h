@@ -25,7 +25,7 @@
 // The free functions are the computations themselves, step by step, for the
 // tests and for any caller that keeps its own arrays: columnSamples (CM),
 // mnk, SetSystem3D, System_3D, F3, F3p and spline.
-#include "error.h"
+#include "core/error.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "curvefile.h"
+#include "core/curvefile.h"
 
-#include "error.h"
-#include "textfile.h"
+#include "core/error.h"
+#include "core/textfile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "database.h"
+#include "core/database.h"
 
-#include "error.h"
-#include "numbers.h"
-#include "textfile.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "core/textfile.h"
 
 #include <kvn.h>
 

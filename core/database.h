@@ -6,8 +6,8 @@
 // that passes the number test goes into (c, r); any other line is a column
 // name that opens the next column (the very first cell line opens column 0
 // whatever it is); r advances after every line.
-#include "datatable.h"
-#include "textfile.h"
+#include "core/datatable.h"
+#include "core/textfile.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "datatable.h"
+#include "core/datatable.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "numbers.h"
+#include "core/numbers.h"
 
-#include "error.h"
+#include "core/error.h"
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
-#include "project.h"
+#include "core/project.h"
 
-#include "database.h"
-#include "error.h"
-#include "numbers.h"
-#include "textfile.h"
+#include "core/database.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "core/textfile.h"
 
 namespace kor {
 

@@ -11,8 +11,8 @@
 //   lines 29..32  pseudo-phase portrait: X column, Y column, smoothing, degree
 //   lines 33..    the cells by the column run rule, unchanged
 // "-1" marks an empty place.
-#include "analysis.h"
-#include "datatable.h"
+#include "core/analysis.h"
+#include "core/datatable.h"
 
 #include <QByteArray>
 #include <QList>

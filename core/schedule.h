@@ -3,7 +3,7 @@
 // title of its series and the curve it draws with the normaliser its points
 // are scaled by (kvn::Normir). The window's graph and korvane_batch both use
 // these, so a curve written from the command line is the one on the chart.
-#include "analysis.h"
+#include "core/analysis.h"
 
 #include <QString>
 

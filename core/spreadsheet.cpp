@@ -1,11 +1,11 @@
-#include "spreadsheet.h"
+#include "core/spreadsheet.h"
 
-#include "error.h"
-#include "numbers.h"
-#include "textfile.h"
-#include "xls_reader.h"
-#include "xlsx_reader.h"
-#include "xlsx_sheet.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "core/textfile.h"
+#include "core/xls_reader.h"
+#include "core/xlsx_reader.h"
+#include "core/xlsx_sheet.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // .xlsx (ZIP + XML) or .xls (compound document) read into the data table, and
 // the grid written as an .xlsx workbook. The file's content decides the
 // reader, never its name.
-#include "datatable.h"
+#include "core/datatable.h"
 
 #include <QString>
 

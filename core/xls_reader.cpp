@@ -1,6 +1,6 @@
-#include "xls_reader.h"
+#include "core/xls_reader.h"
 
-#include "numbers.h"
+#include "core/numbers.h"
 
 #include <QFile>
 

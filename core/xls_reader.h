@@ -8,7 +8,7 @@
 // user chose to open). Formula results are not read by freexl: a formula
 // cell of an .xls comes in empty. Booleans come in as 1 and 0, dates as
 // YYYY-MM-DD text.
-#include "xlsx_sheet.h"
+#include "core/xlsx_sheet.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "xlsx_reader.h"
+#include "core/xlsx_reader.h"
 
-#include "numbers.h"
-#include "xlsx_scan.h"
+#include "core/numbers.h"
+#include "core/xlsx_scan.h"
 
 #include <QFile>
 #include <QHash>

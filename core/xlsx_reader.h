@@ -17,7 +17,7 @@
 // dimensions: the used size comes from the cells themselves.
 //
 // Every function throws kor::Error with the reason in plain words.
-#include "xlsx_sheet.h"
+#include "core/xlsx_sheet.h"
 
 #include <QByteArray>
 #include <QString>

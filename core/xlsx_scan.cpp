@@ -1,4 +1,4 @@
-#include "xlsx_scan.h"
+#include "core/xlsx_scan.h"
 
 #include <QStringDecoder>
 

@@ -10,7 +10,7 @@
 // recurses and holds only the open tags (and, streaming, one chunk and the
 // token in hand), so time follows the size of the part and memory does not
 // grow with it. Every fault throws kor::Error naming the part and the line.
-#include "error.h"
+#include "core/error.h"
 
 #include <QByteArray>
 #include <QString>

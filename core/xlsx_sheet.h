@@ -9,9 +9,9 @@
 // in 1,000 cells counts 1,000 times) have a budget each, so a small file can
 // never ask the table for gigabytes. Each text is stored once: the cells of a
 // shared string point to its one copy.
-#include "datatable.h"
-#include "error.h"
-#include "spreadsheet.h"
+#include "core/datatable.h"
+#include "core/error.h"
+#include "core/spreadsheet.h"
 
 #include <QString>
 #include <QStringView>

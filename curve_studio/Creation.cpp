@@ -1,7 +1,7 @@
-#include "Creation.h"
+#include "curve_studio/Creation.h"
 
-#include "MyMath.h"
-#include "curvefile.h"
+#include "curve_studio/MyMath.h"
+#include "core/curvefile.h"
 
 #include <cmath>
 

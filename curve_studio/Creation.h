@@ -3,7 +3,7 @@
 // read from their field texts, the formula sampled over them, the samples
 // written as a curve text file, and the scan of a picture for one colour.
 // The window and korvane_batch both call these, so they always agree.
-#include "error.h"
+#include "core/error.h"
 
 #include <QImage>
 #include <QString>

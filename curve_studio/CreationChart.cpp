@@ -1,6 +1,6 @@
-#include "CreationChart.h"
+#include "curve_studio/CreationChart.h"
 
-#include "zoom_animation.h"
+#include "ui/zoom_animation.h"
 
 namespace cs {
 

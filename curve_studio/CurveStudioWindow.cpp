@@ -1,12 +1,12 @@
-#include "CurveStudioWindow.h"
+#include "curve_studio/CurveStudioWindow.h"
 
-#include "MyMath.h"
-#include "curvefile.h"
-#include "desktop.h"
-#include "error.h"
-#include "splash.h"
-#include "textfile.h"
-#include "window_look.h"
+#include "curve_studio/MyMath.h"
+#include "core/curvefile.h"
+#include "ui/desktop.h"
+#include "core/error.h"
+#include "ui/splash.h"
+#include "core/textfile.h"
+#include "ui/window_look.h"
 
 #include <QAction>
 #include <QApplication>

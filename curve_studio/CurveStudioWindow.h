@@ -16,10 +16,10 @@
 //   Creation:   GroupBox1 "Graph" with Edit1 (function), Edit2 (from), Edit3 (to),
 //               Edit4 (step), ProgressBar1; Button1 "Construct", Button2 "Clear",
 //               Button3 "Save as..."; Chart1.
-#include "Creation.h"
-#include "CreationChart.h"
-#include "DigitizingPicture.h"
-#include "PaintArea.h"
+#include "curve_studio/Creation.h"
+#include "curve_studio/CreationChart.h"
+#include "curve_studio/DigitizingPicture.h"
+#include "curve_studio/PaintArea.h"
 
 #include <QImage>
 #include <QMainWindow>

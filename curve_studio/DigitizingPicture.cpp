@@ -1,4 +1,4 @@
-#include "DigitizingPicture.h"
+#include "curve_studio/DigitizingPicture.h"
 
 #include <QMouseEvent>
 

@@ -1,7 +1,7 @@
-#include "MyMath.h"
+#include "curve_studio/MyMath.h"
 
-#include "error.h"
-#include "numbers.h"
+#include "core/error.h"
+#include "core/numbers.h"
 
 #include <charconv>
 #include <cmath>

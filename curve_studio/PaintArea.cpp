@@ -1,4 +1,4 @@
-#include "PaintArea.h"
+#include "curve_studio/PaintArea.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // Start-up of the curve tool: splash, wait, main window and about box, event loop.
-#include "CurveStudioWindow.h"
-#include "splash.h"
+#include "curve_studio/CurveStudioWindow.h"
+#include "ui/splash.h"
 
-#include "startup.h"
+#include "core/startup.h"
 
 #include <QApplication>
 

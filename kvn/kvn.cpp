@@ -1,5 +1,5 @@
 #define KVN_BUILDING
-#include "kvn.h"
+#include "kvn/kvn.h"
 
 #include <cmath>
 

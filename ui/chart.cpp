@@ -1,9 +1,9 @@
-#include "chart.h"
+#include "ui/chart.h"
 
-#include "chart_lines.h"
-#include "error.h"
-#include "textfile.h"
-#include "zoom_animation.h"
+#include "ui/chart_lines.h"
+#include "core/error.h"
+#include "core/textfile.h"
+#include "ui/zoom_animation.h"
 
 #include <QBuffer>
 #include <QImageWriter>

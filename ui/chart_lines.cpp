@@ -1,4 +1,4 @@
-#include "chart_lines.h"
+#include "ui/chart_lines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "desktop.h"
+#include "ui/desktop.h"
 
-#include "error.h"
+#include "core/error.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "splash.h"
+#include "ui/splash.h"
 
-#include "pictures.h"
-#include "window_look.h"
+#include "ui/pictures.h"
+#include "ui/window_look.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "table_model.h"
+#include "ui/table_model.h"
 
 #include <QHeaderView>
 #include <QTableView>

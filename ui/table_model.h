@@ -4,7 +4,7 @@
 // asks, so no item is made per cell and a table of 65,536 lines or a very
 // wide sheet is shown at once. It shows the table's size as of the last
 // reload(), so a table being filled never shows half a change.
-#include "datatable.h"
+#include "core/datatable.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>

@@ -1,4 +1,4 @@
-#include "zoom_animation.h"
+#include "ui/zoom_animation.h"
 
 #include <QVariantAnimation>
 

@@ -1,8 +1,8 @@
-#include "DataBasePage.h"
+#include "workbench/DataBasePage.h"
 
-#include "DataGrid.h"
-#include "MainWindow.h"
-#include "PageParts.h"
+#include "workbench/DataGrid.h"
+#include "workbench/MainWindow.h"
+#include "workbench/PageParts.h"
 
 #include <QHBoxLayout>
 #include <QTableView>

@@ -1,4 +1,4 @@
-#include "DataGrid.h"
+#include "workbench/DataGrid.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,7 +1,7 @@
 #pragma once
 // The workbench's data table on screen: the shared table model and the look
 // of the grid.
-#include "table_model.h"
+#include "ui/table_model.h"
 
 namespace wb {
 

@@ -1,13 +1,13 @@
-#include "FiveSchedulesPage.h"
+#include "workbench/FiveSchedulesPage.h"
 
-#include "MainWindow.h"
-#include "PageParts.h"
-#include "PhasePage.h"
-#include "PortraitParts.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "numbers.h"
-#include "schedule_palette.h"
+#include "workbench/MainWindow.h"
+#include "workbench/PageParts.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PortraitParts.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "core/numbers.h"
+#include "ui/schedule_palette.h"
 
 #include <kvn.h>
 

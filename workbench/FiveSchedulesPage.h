@@ -2,10 +2,10 @@
 // The "5 Schedules" tab (TabSheet5): up to five columns drawn together, one
 // chart each (Chart4..Chart8), as a run of Timer4 (raw or least squares) or
 // Timer5 (spline); Stop, Abort, the name and maximum labels.
-#include "RunControls.h"
-#include "Widgets.h"
-#include "analysis.h"
-#include "chart.h"
+#include "workbench/RunControls.h"
+#include "workbench/Widgets.h"
+#include "core/analysis.h"
+#include "ui/chart.h"
 
 #include <QComboBox>
 #include <QGroupBox>

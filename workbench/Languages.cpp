@@ -1,8 +1,8 @@
-#include "Languages.h"
+#include "workbench/Languages.h"
 
-#include "ProgramFiles.h"
-#include "error.h"
-#include "textfile.h"
+#include "workbench/ProgramFiles.h"
+#include "core/error.h"
+#include "core/textfile.h"
 
 #include <QAbstractButton>
 #include <QAction>

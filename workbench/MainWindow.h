@@ -14,10 +14,10 @@
 //   MainWindowProject.cpp  Save project, Open project and the replay
 // Every action, menu item and tool button carries its component's name as
 // its objectName, so tests and the language files find it.
-#include "analysis.h"
-#include "datatable.h"
-#include "project.h"
-#include "RunSeparation.h"
+#include "core/analysis.h"
+#include "core/datatable.h"
+#include "core/project.h"
+#include "workbench/RunSeparation.h"
 
 #include <QMainWindow>
 #include <QMap>

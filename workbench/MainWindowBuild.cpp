@@ -1,13 +1,13 @@
 // Building the main window: actions, menu bar, tool bar and the five tab
 // pages. The pages build their own controls at their designed places.
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 
-#include "DataBasePage.h"
-#include "FiveSchedulesPage.h"
-#include "PageParts.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PageParts.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
 
 #include <QAction>
 #include <QFrame>

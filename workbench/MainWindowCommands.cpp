@@ -1,15 +1,15 @@
 // The main window's help, tools, picture and printing commands, and the
 // options dialog and management window it owns.
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 
-#include "ManagementWindow.h"
-#include "OptionsDialog.h"
-#include "PhasePage.h"
-#include "ProgramFiles.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "desktop.h"
-#include "error.h"
+#include "workbench/ManagementWindow.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/PhasePage.h"
+#include "workbench/ProgramFiles.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "ui/desktop.h"
+#include "core/error.h"
 
 #include <QAction>
 #include <QPrinter>

@@ -2,17 +2,17 @@
 // project file (OpenProjPostr): the table filled again, then the records
 // mapped onto the controls of the Schedule tab and of the two portraits and
 // their Construct buttons pressed.
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 
-#include "DataBasePage.h"
-#include "FiveSchedulesPage.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "desktop.h"
-#include "error.h"
-#include "project.h"
-#include "textfile.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "ui/desktop.h"
+#include "core/error.h"
+#include "core/project.h"
+#include "core/textfile.h"
 
 #include <QAction>
 #include <QComboBox>

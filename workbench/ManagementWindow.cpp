@@ -1,10 +1,10 @@
-#include "ManagementWindow.h"
+#include "workbench/ManagementWindow.h"
 
-#include "MainWindow.h"
-#include "ProgramFiles.h"
-#include "desktop.h"
-#include "pictures.h"
-#include "window_look.h"
+#include "workbench/MainWindow.h"
+#include "workbench/ProgramFiles.h"
+#include "ui/desktop.h"
+#include "ui/pictures.h"
+#include "ui/window_look.h"
 
 #include <QAction>
 #include <QGuiApplication>

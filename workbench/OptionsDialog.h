@@ -7,7 +7,7 @@
 // code (reading the settings applies them this way). The choices persist in
 // the settings store: readSettings() reads them at the main window's first show,
 // writeSettings() stores them when it closes.
-#include "Languages.h"
+#include "workbench/Languages.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "PageParts.h"
+#include "workbench/PageParts.h"
 
-#include "window_look.h"
+#include "ui/window_look.h"
 
 #include <QComboBox>
 #include <QProgressBar>

@@ -4,10 +4,10 @@
 // up-downs, timers and charts as every page has them, label colours, and the
 // wiring of a control to a handler (every handler runs inside kor::guarded:
 // an error it throws is shown in the error box and the window stays usable).
-#include "Widgets.h"
-#include "analysis.h"
-#include "chart.h"
-#include "desktop.h"
+#include "workbench/Widgets.h"
+#include "core/analysis.h"
+#include "ui/chart.h"
+#include "ui/desktop.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -1,10 +1,10 @@
-#include "PhasePage.h"
+#include "workbench/PhasePage.h"
 
-#include "MainWindow.h"
-#include "OptionsDialog.h"
-#include "PageParts.h"
-#include "PortraitParts.h"
-#include "schedule_palette.h"
+#include "workbench/MainWindow.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/PageParts.h"
+#include "workbench/PortraitParts.h"
+#include "ui/schedule_palette.h"
 
 #include <kvn.h>
 

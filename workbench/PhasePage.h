@@ -7,10 +7,10 @@
 // commands away for as long as it goes, so nothing recomputes the shared
 // curves or moves the point cursor under it; its ticks draw st's
 // least-squares or spline curves into this tab's series only.
-#include "RunControls.h"
-#include "Widgets.h"
-#include "chart.h"
-#include "project.h"
+#include "workbench/RunControls.h"
+#include "workbench/Widgets.h"
+#include "ui/chart.h"
+#include "core/project.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "PortraitParts.h"
+#include "workbench/PortraitParts.h"
 
-#include "numbers.h"
+#include "core/numbers.h"
 
 #include <kvn.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the two portrait pages and the five schedules share when they draw.
-#include "analysis.h"
-#include "chart.h"
+#include "core/analysis.h"
+#include "ui/chart.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ProgramFiles.h"
+#include "workbench/ProgramFiles.h"
 
-#include "desktop.h"
+#include "ui/desktop.h"
 
 #include <QFileInfo>
 #include <QUrl>

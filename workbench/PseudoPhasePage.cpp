@@ -1,11 +1,11 @@
-#include "PseudoPhasePage.h"
+#include "workbench/PseudoPhasePage.h"
 
-#include "MainWindow.h"
-#include "OptionsDialog.h"
-#include "PageParts.h"
-#include "PhasePage.h"
-#include "PortraitParts.h"
-#include "SchedulePage.h"
+#include "workbench/MainWindow.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/PageParts.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PortraitParts.h"
+#include "workbench/SchedulePage.h"
 
 #include <kvn.h>
 

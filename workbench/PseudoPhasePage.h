@@ -5,10 +5,10 @@
 //
 // The page keeps its own copies of the two smoothed columns, so its ticks
 // never read beyond a curve, whatever the shared analysis state holds.
-#include "RunControls.h"
-#include "Widgets.h"
-#include "chart.h"
-#include "project.h"
+#include "workbench/RunControls.h"
+#include "workbench/Widgets.h"
+#include "ui/chart.h"
+#include "core/project.h"
 
 #include <QCheckBox>
 #include <QComboBox>

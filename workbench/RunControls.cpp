@@ -1,6 +1,6 @@
-#include "RunControls.h"
+#include "workbench/RunControls.h"
 
-#include "MainWindow.h"
+#include "workbench/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>

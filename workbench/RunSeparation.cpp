@@ -1,4 +1,4 @@
-#include "RunSeparation.h"
+#include "workbench/RunSeparation.h"
 
 #include <QAction>
 #include <QWidget>

@@ -1,13 +1,13 @@
-#include "SchedulePage.h"
+#include "workbench/SchedulePage.h"
 
-#include "FiveSchedulesPage.h"
-#include "MainWindow.h"
-#include "PageParts.h"
-#include "PhasePage.h"
-#include "error.h"
-#include "numbers.h"
-#include "schedule.h"
-#include "schedule_palette.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/MainWindow.h"
+#include "workbench/PageParts.h"
+#include "workbench/PhasePage.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "core/schedule.h"
+#include "ui/schedule_palette.h"
 
 #include <kvn.h>
 

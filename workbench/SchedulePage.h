@@ -8,11 +8,11 @@
 // index of the next free one. The window's schedule records follow the
 // chart: one for every schedule on it (and the one being animated), never
 // more, so never more than six.
-#include "RunControls.h"
-#include "Widgets.h"
-#include "analysis.h"
-#include "chart.h"
-#include "project.h"
+#include "workbench/RunControls.h"
+#include "workbench/Widgets.h"
+#include "core/analysis.h"
+#include "ui/chart.h"
+#include "core/project.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "Settings.h"
+#include "workbench/Settings.h"
 
-#include "error.h"
+#include "core/error.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

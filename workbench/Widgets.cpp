@@ -1,4 +1,4 @@
-#include "Widgets.h"
+#include "workbench/Widgets.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

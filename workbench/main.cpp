@@ -1,8 +1,8 @@
 // Start-up of the workbench: splash, wait, main window, event loop.
-#include "MainWindow.h"
-#include "splash.h"
+#include "workbench/MainWindow.h"
+#include "ui/splash.h"
 
-#include "startup.h"
+#include "core/startup.h"
 
 #include <QApplication>
 #include <QIcon>

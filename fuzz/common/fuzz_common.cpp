@@ -1,4 +1,4 @@
-#include "fuzz_common.h"
+#include "fuzz/common/fuzz_common.h"
 
 #include <QFile>
 #include <QLocale>

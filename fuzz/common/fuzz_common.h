@@ -2,7 +2,7 @@
 // Shared by every fuzz target: the suite's locale, a scratch file for the
 // readers that read by path, and the one rule that all targets check: a
 // reader either returns or throws kor::Error; anything else is a fault.
-#include <error.h>
+#include "core/error.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // The digitizer's bitmap reading and scan: any bytes as a .bmp file, then the
 // topmost pixel of a colour in every column and the lines of the curve file.
-#include "fuzz_common.h"
+#include "fuzz/common/fuzz_common.h"
 
-#include <curvefile.h>
+#include "core/curvefile.h"
 
 #include <QBuffer>
 

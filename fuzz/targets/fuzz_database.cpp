@@ -1,10 +1,10 @@
 // The data base reader over any bytes: the fast path for plain ASCII files
 // and the general path (decode, split, readDataBase) must give the same
 // table and the same refusal; the writer must take whatever was read.
-#include "fuzz_common.h"
+#include "fuzz/common/fuzz_common.h"
 
-#include <database.h>
-#include <textfile.h>
+#include "core/database.h"
+#include "core/textfile.h"
 
 #include <algorithm>
 

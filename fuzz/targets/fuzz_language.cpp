@@ -1,11 +1,11 @@
 // A language file as the workbench reads it: the lines of the file, every
 // entry looked up, and the whole entry table applied (with no window, so
 // every target is looked up and skipped; the dialog titles are collected).
-#include "fuzz_common.h"
+#include "fuzz/common/fuzz_common.h"
 
-#include <Languages.h>
-#include <ProgramFiles.h>
-#include <textfile.h>
+#include "workbench/Languages.h"
+#include "workbench/ProgramFiles.h"
+#include "core/textfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,9 +1,9 @@
 // The expression evaluator over any text: the preparation pass and the
 // whole evaluation. It returns a text or throws kor::Error; its length and
 // step caps keep any text within the time and memory of a reader.
-#include "fuzz_common.h"
+#include "fuzz/common/fuzz_common.h"
 
-#include <MyMath.h>
+#include "curve_studio/MyMath.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,10 +2,10 @@
 // from lines 0, 1 and 33 onward and the records of lines 2 to 32; then the
 // project saved again from what was read, as Save project does right after
 // an open.
-#include "fuzz_common.h"
+#include "fuzz/common/fuzz_common.h"
 
-#include <project.h>
-#include <textfile.h>
+#include "core/project.h"
+#include "core/textfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

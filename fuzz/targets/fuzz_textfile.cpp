@@ -2,10 +2,10 @@
 // fallback, UTF-16), line splitting, the line reader and the single-column
 // reader; what was read, written back by the suite's writer, reads back the
 // same.
-#include "fuzz_common.h"
+#include "fuzz/common/fuzz_common.h"
 
-#include <database.h>
-#include <textfile.h>
+#include "core/database.h"
+#include "core/textfile.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 // The spreadsheet import of a whole .xls file (a compound document read by freexl),
 // through the path as the program opens it: the content decides the reader.
-#include "fuzz_common.h"
+#include "fuzz/common/fuzz_common.h"
 
-#include <spreadsheet.h>
+#include "core/spreadsheet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

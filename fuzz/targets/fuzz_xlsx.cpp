@@ -2,11 +2,11 @@
 // through the path as the program opens it: the content decides the reader.
 // What was read, written as a data base, keeps one line per entry: a break
 // inside a cell never splits it.
-#include "fuzz_common.h"
+#include "fuzz/common/fuzz_common.h"
 
-#include <database.h>
-#include <spreadsheet.h>
-#include <textfile.h>
+#include "core/database.h"
+#include "core/spreadsheet.h"
+#include "core/textfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,9 +1,9 @@
 // One worksheet part of an .xlsx, as inflated XML: cells, references, types,
 // shared string indexes, numbers; also the relationship and workbook parts,
 // which use the same XML reader (the first byte picks the part).
-#include "fuzz_common.h"
+#include "fuzz/common/fuzz_common.h"
 
-#include <xlsx_reader.h>
+#include "core/xlsx_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

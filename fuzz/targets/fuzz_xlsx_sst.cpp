@@ -1,8 +1,8 @@
 // The shared strings part of an .xlsx, as inflated XML (plain and rich text
 // items, phonetic runs, escapes, declared counts).
-#include "fuzz_common.h"
+#include "fuzz/common/fuzz_common.h"
 
-#include <xlsx_reader.h>
+#include "core/xlsx_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

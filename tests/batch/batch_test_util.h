@@ -21,6 +21,21 @@ struct Result {
     QByteArray out, err;
 };
 
+// Waits for a started korvane_batch (two minutes at most) and takes what it said.
+inline Result finish(QProcess& p)
+{
+    Result r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
 inline Result batch(const QStringList& args, const QByteArray& locale = "ru_RU.UTF-8")
 {
     // The test's runtime folder as Qt wants it, so the program has nothing to
@@ -34,16 +49,7 @@ inline Result batch(const QStringList& args, const QByteArray& locale = "ru_RU.U
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(kBatch, args);
-    Result r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return finish(p);
 }
 
 }  // namespace kb::test

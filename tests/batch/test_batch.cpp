@@ -3,16 +3,16 @@
 // window writes for the same input.
 #include "converter/ConverterWindow.h"
 #include "curve_studio/CurveStudioWindow.h"
-#include "Convert.h"
+#include "converter/Convert.h"
 
-#include "curvefile.h"
-#include "database.h"
-#include "datatable.h"
-#include "fake_desktop.h"
-#include "spreadsheet.h"
-#include "batch_test_util.h"
-#include "test_util.h"
-#include "textfile.h"
+#include "core/curvefile.h"
+#include "core/database.h"
+#include "core/datatable.h"
+#include "tests/common/fake_desktop.h"
+#include "core/spreadsheet.h"
+#include "tests/batch/batch_test_util.h"
+#include "tests/common/test_util.h"
+#include "core/textfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Inputs that are not files, and a bad line of a megabyte: every command that
 // reads a user's file ends with exit 1 and a short message.
-#include "batch_test_util.h"
+#include "tests/batch/batch_test_util.h"
 
 #include <gtest/gtest.h>
 

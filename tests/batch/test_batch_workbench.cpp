@@ -1,19 +1,19 @@
 // korvane_batch against the workbench's window: smooth writes the curve the
 // Schedule tab draws, render the picture Save as a picture writes.
-#include "MainWindow.h"
-#include "OptionsDialog.h"
-#include "DataBasePage.h"
-#include "DataGrid.h"
-#include "FiveSchedulesPage.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
+#include "workbench/MainWindow.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/DataGrid.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
 
-#include "fake_desktop.h"
-#include "numbers.h"
-#include "batch_test_util.h"
-#include "test_util.h"
-#include "textfile.h"
+#include "tests/common/fake_desktop.h"
+#include "core/numbers.h"
+#include "tests/batch/batch_test_util.h"
+#include "tests/common/test_util.h"
+#include "core/textfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // korvane_batch on a disk that takes no more, and under the C library's
 // locale of the decimal comma.
-#include "batch_test_util.h"
+#include "tests/batch/batch_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +42,7 @@ kb::test::Result batchWithFileSizeLimit(const QStringList& args, rlim_t bytes)
         setrlimit(RLIMIT_FSIZE, &lim);
     });
     p.start(kb::test::kBatch, args);
-    kb::test::Result r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return kb::test::finish(p);
 }
 
 }  // namespace

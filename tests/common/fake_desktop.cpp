@@ -1,4 +1,4 @@
-#include "fake_desktop.h"
+#include "tests/common/fake_desktop.h"
 
 #include <QDialog>
 #include <QPrinter>

@@ -4,7 +4,7 @@
 // question recorded; modal windows shown without blocking and recorded; the
 // program's folder given by the test, documents opened, programs started and
 // program endings recorded instead of made.
-#include "desktop.h"
+#include "ui/desktop.h"
 
 #include <QList>
 #include <QString>

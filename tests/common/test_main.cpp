@@ -1,7 +1,7 @@
 // Test entry: a QApplication on the offscreen platform, the decimal-comma
 // locale as default, and a temporary home with its own settings store, so no
 // test ever touches the user's files or settings.
-#include <startup.h>
+#include "core/startup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The converter's window: loading by the open dialog's filter entry, Save as,
 // Convert to a data base or a spreadsheet, errors, the help window and the
 // about box.
-#include "table_model.h"
-#include "ConverterWindow.h"
-#include "ConverterHelpWindow.h"
+#include "ui/table_model.h"
+#include "converter/ConverterWindow.h"
+#include "converter/ConverterHelpWindow.h"
 
-#include "database.h"
-#include "error.h"
-#include "fake_desktop.h"
-#include "spreadsheet.h"
-#include "splash.h"
-#include "test_util.h"
-#include "textfile.h"
+#include "core/database.h"
+#include "core/error.h"
+#include "tests/common/fake_desktop.h"
+#include "core/spreadsheet.h"
+#include "ui/splash.h"
+#include "tests/common/test_util.h"
+#include "core/textfile.h"
 
 #include <gtest/gtest.h>
 

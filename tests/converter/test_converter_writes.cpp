@@ -1,9 +1,9 @@
 // The converter's Convert on a disk that takes no more: the error box says
 // why in the system's words, no completion is shown, and the file converted
 // before stays as it was.
-#include "ConverterWindow.h"
-#include "fake_desktop.h"
-#include "test_util.h"
+#include "converter/ConverterWindow.h"
+#include "tests/common/fake_desktop.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 

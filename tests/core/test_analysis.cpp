@@ -1,9 +1,9 @@
 // Column samples, least squares, the cubic spline and their refusals.
-#include "analysis.h"
-#include "project.h"
-#include "datatable.h"
-#include "error.h"
-#include "test_util.h"
+#include "core/analysis.h"
+#include "core/project.h"
+#include "core/datatable.h"
+#include "core/error.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 

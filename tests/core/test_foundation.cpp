@@ -1,10 +1,10 @@
 // Text files, numbers, the data table and the data base readers and writer.
-#include "database.h"
-#include "datatable.h"
-#include "error.h"
-#include "numbers.h"
-#include "textfile.h"
-#include "test_util.h"
+#include "core/database.h"
+#include "core/datatable.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "core/textfile.h"
+#include "tests/common/test_util.h"
 
 #include <kvn.h>
 

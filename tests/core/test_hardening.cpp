@@ -1,8 +1,8 @@
 // The data table's character store and the data base reader under the
 // shapes that hostile files take: texts longer than a store block, cells set
 // from the table's own texts, and millions of one-line columns.
-#include <database.h>
-#include <datatable.h>
+#include "core/database.h"
+#include "core/datatable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The line reader against the whole-text reading it replaces, the readers
 // built on it, how messages quote input, and files that are not files.
-#include "curvefile.h"
-#include "database.h"
-#include "datatable.h"
-#include "error.h"
-#include "numbers.h"
-#include "spreadsheet.h"
-#include "test_util.h"
-#include "textfile.h"
+#include "core/curvefile.h"
+#include "core/database.h"
+#include "core/datatable.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "core/spreadsheet.h"
+#include "tests/common/test_util.h"
+#include "core/textfile.h"
 
 #include <gtest/gtest.h>
 

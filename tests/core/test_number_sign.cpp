@@ -1,9 +1,9 @@
 // A leading plus sign: a number that passes the number test with it also
 // converts to its value, wherever the suite turns text into numbers.
-#include "analysis.h"
-#include "datatable.h"
-#include "numbers.h"
-#include "test_util.h"
+#include "core/analysis.h"
+#include "core/datatable.h"
+#include "core/numbers.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The project file's lines and the reading of its table.
-#include "error.h"
-#include "project.h"
-#include "test_util.h"
+#include "core/error.h"
+#include "core/project.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 // moments; the file is then always one of the versions written whole, never
 // a mix or a cut. A save that cannot be written gives a clear message and
 // leaves the old file as it was.
-#include <database.h>
-#include <error.h>
-#include <numbers.h>
-#include <project.h>
-#include <spreadsheet.h>
-#include <textfile.h>
+#include "core/database.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "core/project.h"
+#include "core/spreadsheet.h"
+#include "core/textfile.h"
 
 #include <gtest/gtest.h>
 
-#include "test_util.h"
+#include "tests/common/test_util.h"
 
 #include <QDir>
 #include <QFile>

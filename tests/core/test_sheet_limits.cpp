@@ -2,14 +2,14 @@
 // more than they hold are refused with a clear message inside 10 s and
 // 512 MB, large sound sheets open, a failed read leaves the table as it was,
 // and a column costs what it holds wherever its cells lie.
-#include "datatable.h"
-#include "error.h"
-#include "numbers.h"
-#include "sheet_fixtures.h"
-#include "spreadsheet.h"
-#include "test_util.h"
-#include "xlsx_reader.h"
-#include "xlsx_scan.h"
+#include "core/datatable.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "tests/core/sheet_fixtures.h"
+#include "core/spreadsheet.h"
+#include "tests/common/test_util.h"
+#include "core/xlsx_reader.h"
+#include "core/xlsx_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Spreadsheet import (.xlsx and .xls) and export (.xlsx): the table they give,
 // the round trip, and hostile or broken files.
-#include "datatable.h"
-#include "error.h"
-#include "spreadsheet.h"
-#include "test_util.h"
-#include "xls_reader.h"
-#include "numbers.h"
-#include "xlsx_reader.h"
-#include "xlsx_scan.h"
-#include "sheet_fixtures.h"
+#include "core/datatable.h"
+#include "core/error.h"
+#include "core/spreadsheet.h"
+#include "tests/common/test_util.h"
+#include "core/xls_reader.h"
+#include "core/numbers.h"
+#include "core/xlsx_reader.h"
+#include "core/xlsx_scan.h"
+#include "tests/core/sheet_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,18 +4,18 @@
 // break inside a cell never splits an entry of a line-based file, and the
 // spreadsheet export prints numbers with a decimal point whatever the C
 // library's locale, visiting only the cells the table holds.
-#include <database.h>
-#include <datatable.h>
-#include <error.h>
-#include <project.h>
-#include <spreadsheet.h>
-#include <startup.h>
-#include <textfile.h>
-#include <curvefile.h>
+#include "core/database.h"
+#include "core/datatable.h"
+#include "core/error.h"
+#include "core/project.h"
+#include "core/spreadsheet.h"
+#include "core/startup.h"
+#include "core/textfile.h"
+#include "core/curvefile.h"
 
 #include <gtest/gtest.h>
 
-#include "test_util.h"
+#include "tests/common/test_util.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,9 @@
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-#include "CurveStudioWindow.h"
-#include "fake_desktop.h"
-#include "test_util.h"
+#include "curve_studio/CurveStudioWindow.h"
+#include "tests/common/fake_desktop.h"
+#include "tests/common/test_util.h"
 
 #include <QFile>
 #include <QTemporaryDir>

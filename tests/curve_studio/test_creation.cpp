@@ -1,7 +1,7 @@
 // The Creation page: sampling a formula over an interval, plotting and saving.
-#include "cs_test_util.h"
+#include "tests/curve_studio/cs_test_util.h"
 
-#include "MyMath.h"
+#include "curve_studio/MyMath.h"
 
 #include <gtest/gtest.h>
 

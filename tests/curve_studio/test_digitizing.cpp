@@ -1,9 +1,9 @@
 // The Digitizing page and the pieces under it: reading bitmaps of every common
 // kind safely, and the scan for the topmost pixel of one colour per column.
-#include "cs_test_util.h"
+#include "tests/curve_studio/cs_test_util.h"
 
-#include "curvefile.h"
-#include "error.h"
+#include "core/curvefile.h"
+#include "core/error.h"
 
 #include <gtest/gtest.h>
 

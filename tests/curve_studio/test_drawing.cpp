@@ -1,5 +1,5 @@
 // The Drawing page, driven by mouse events on the paint area.
-#include "cs_test_util.h"
+#include "tests/curve_studio/cs_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The curve tool's saves on a disk that takes no more: the error box says
 // why, "Done" is not shown, and the curve file saved before stays whole.
-#include "cs_test_util.h"
+#include "tests/curve_studio/cs_test_util.h"
 
 #include <gtest/gtest.h>
 

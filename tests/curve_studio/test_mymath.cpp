@@ -1,9 +1,9 @@
 // The evaluator: its edge cases, the preparation pass and texts that must
 // finish quickly with a message however they are made.
-#include "MyMath.h"
+#include "curve_studio/MyMath.h"
 
-#include "cs_test_util.h"
-#include "error.h"
+#include "tests/curve_studio/cs_test_util.h"
+#include "core/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The curve tool's shell: window, pages, menu, about box, chart handling.
-#include "cs_test_util.h"
+#include "tests/curve_studio/cs_test_util.h"
 
-#include "splash.h"
+#include "ui/splash.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // Charts set up the way the workbench sets up its schedule chart, its phase
 // portrait and one of its five small charts, with signals to draw; shared by
 // the chart tests and the chart benchmark.
-#include "chart.h"
-#include "schedule_palette.h"
+#include "ui/chart.h"
+#include "ui/schedule_palette.h"
 
 #include <QColor>
 

@@ -1,12 +1,12 @@
 // The chart component: series, zoom, the incremental drawing, pictures and
 // printing. Offscreen.
-#include "chart.h"
-#include "chart_setups.h"
+#include "ui/chart.h"
+#include "tests/ui/chart_setups.h"
 
 #include <gtest/gtest.h>
 
-#include "error.h"
-#include "test_util.h"
+#include "core/error.h"
+#include "tests/common/test_util.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The polylines and the pixel canvas behind the chart's series.
-#include "chart_lines.h"
+#include "ui/chart_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // A language file whose line N reads "L<N>": every control of the table
 // below shows the line its entry names, in each of the four windows a
 // language sets, copies and copies of copies included.
-#include "MainWindow.h"
-#include "OptionsDialog.h"
-#include "fake_desktop.h"
-#include "test_options_support.h"
-#include "textfile.h"
+#include "workbench/MainWindow.h"
+#include "workbench/OptionsDialog.h"
+#include "tests/common/fake_desktop.h"
+#include "tests/workbench/test_options_support.h"
+#include "core/textfile.h"
 
 #include <gtest/gtest.h>
 

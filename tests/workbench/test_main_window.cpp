@@ -1,18 +1,18 @@
 // The main window of the workbench: start-up with a file on the command line,
 // the designed controls, Open data base and the column lists, the layout
 // rules, the handlers that only change controls, the about box.
-#include "MainWindow.h"
-#include "PageParts.h"
-#include "DataBasePage.h"
-#include "DataGrid.h"
-#include "FiveSchedulesPage.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "fake_desktop.h"
-#include "schedule_palette.h"
-#include "splash.h"
-#include "test_util.h"
+#include "workbench/MainWindow.h"
+#include "workbench/PageParts.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/DataGrid.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "tests/common/fake_desktop.h"
+#include "ui/schedule_palette.h"
+#include "ui/splash.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 

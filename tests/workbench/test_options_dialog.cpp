@@ -1,20 +1,20 @@
 // The options dialog: designed states, reading the settings at first show and
 // their effects on the main window, writing them at closing, the mirrored
 // "Fat portait" boxes, and switching the interface language.
-#include "MainWindow.h"
-#include "DataBasePage.h"
-#include "DataGrid.h"
-#include "FiveSchedulesPage.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "OptionsDialog.h"
-#include "ManagementWindow.h"
-#include "chart.h"
-#include "error.h"
-#include "fake_desktop.h"
-#include "test_options_support.h"
-#include "textfile.h"
+#include "workbench/MainWindow.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/DataGrid.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/ManagementWindow.h"
+#include "ui/chart.h"
+#include "core/error.h"
+#include "tests/common/fake_desktop.h"
+#include "tests/workbench/test_options_support.h"
+#include "core/textfile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // without blocking: the main window's first show may open the management
 // window, and a real exec() would wait for a user who is not there. A test
 // that installs a desktop of its own (kor::FakeDesktop) shows them so too.
-#include "desktop.h"
+#include "ui/desktop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 // The options, languages, management window, help, tools, pictures and
 // printing as the user meets them in the main window: first show, closing,
 // the tool bar and menu commands.
-#include "MainWindow.h"
-#include "DataBasePage.h"
-#include "DataGrid.h"
-#include "FiveSchedulesPage.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "ProgramFiles.h"
-#include "OptionsDialog.h"
-#include "ManagementWindow.h"
-#include "fake_desktop.h"
-#include "splash.h"
-#include "test_options_support.h"
-#include "test_util.h"
+#include "workbench/MainWindow.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/DataGrid.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "workbench/ProgramFiles.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/ManagementWindow.h"
+#include "tests/common/fake_desktop.h"
+#include "ui/splash.h"
+#include "tests/workbench/test_options_support.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The settings store layer and the language files.
-#include "Languages.h"
-#include "Settings.h"
-#include "error.h"
-#include "test_options_support.h"
-#include "textfile.h"
+#include "workbench/Languages.h"
+#include "workbench/Settings.h"
+#include "core/error.h"
+#include "tests/workbench/test_options_support.h"
+#include "core/textfile.h"
 
 #include <gtest/gtest.h>
 

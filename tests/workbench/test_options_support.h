@@ -3,8 +3,8 @@
 // store made and removed per test (inside the temporary home of the test
 // main), and a program folder of its own with the language files, where the
 // desktop calls are recorded instead of made.
-#include "Settings.h"
-#include "fake_desktop.h"
+#include "workbench/Settings.h"
+#include "tests/common/fake_desktop.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,17 +2,17 @@
 // drawing at once and as runs, the ticks, Stop and Abort, the records, the
 // refusals of the analysis and the separation of runs. Ticks are called
 // directly, one by one.
-#include "MainWindow.h"
-#include "DataBasePage.h"
-#include "DataGrid.h"
-#include "FiveSchedulesPage.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "OptionsDialog.h"
-#include "PageParts.h"
-#include "fake_desktop.h"
-#include "test_util.h"
+#include "workbench/MainWindow.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/DataGrid.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/PageParts.h"
+#include "tests/common/fake_desktop.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 

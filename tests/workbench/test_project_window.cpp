@@ -1,16 +1,16 @@
 // Project files through the main window: Save project, Save project as, Open
 // project and the replay, also of a project named on the command line.
-#include "MainWindow.h"
-#include "DataBasePage.h"
-#include "DataGrid.h"
-#include "FiveSchedulesPage.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "fake_desktop.h"
-#include "project.h"
-#include "textfile.h"
-#include "test_util.h"
+#include "workbench/MainWindow.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/DataGrid.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "tests/common/fake_desktop.h"
+#include "core/project.h"
+#include "core/textfile.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 

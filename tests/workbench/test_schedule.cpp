@@ -1,18 +1,18 @@
 // The Schedule tab: Construct at once and animated, the series slots, titles
 // and info labels, Stop / Abort / Clear, Undo and Redo, the project record
 // that follows the chart, run separation, and the errors that draw nothing.
-#include "MainWindow.h"
-#include "DataBasePage.h"
-#include "DataGrid.h"
-#include "FiveSchedulesPage.h"
-#include "PhasePage.h"
-#include "PseudoPhasePage.h"
-#include "SchedulePage.h"
-#include "desktop.h"
-#include "fake_desktop.h"
-#include "project.h"
-#include "schedule_palette.h"
-#include "test_util.h"
+#include "workbench/MainWindow.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/DataGrid.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "ui/desktop.h"
+#include "tests/common/fake_desktop.h"
+#include "core/project.h"
+#include "ui/schedule_palette.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 

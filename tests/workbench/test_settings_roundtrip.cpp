@@ -3,10 +3,10 @@
 // every control at once. Each control gets its own pattern of states over
 // four rounds, so no two controls can change places unnoticed and every
 // control is seen both on and off.
-#include "MainWindow.h"
-#include "OptionsDialog.h"
-#include "fake_desktop.h"
-#include "test_options_support.h"
+#include "workbench/MainWindow.h"
+#include "workbench/OptionsDialog.h"
+#include "tests/common/fake_desktop.h"
+#include "tests/workbench/test_options_support.h"
 
 #include <gtest/gtest.h>
 

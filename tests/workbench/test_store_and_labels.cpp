@@ -1,11 +1,11 @@
 // The settings store with many names and several spellings of one, and the
 // language texts in labels.
-#include "Languages.h"
-#include "MainWindow.h"
-#include "OptionsDialog.h"
-#include "PhasePage.h"
-#include "Settings.h"
-#include "test_options_support.h"
+#include "workbench/Languages.h"
+#include "workbench/MainWindow.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/PhasePage.h"
+#include "workbench/Settings.h"
+#include "tests/workbench/test_options_support.h"
 
 #include <gtest/gtest.h>
 

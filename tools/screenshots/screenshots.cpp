@@ -3,8 +3,8 @@
 // with the pendulum example and both schedules shown.
 //
 //   tools/screenshots/run FOLDER
-#include "chart.h"
-#include "fake_desktop.h"
+#include "ui/chart.h"
+#include "tests/common/fake_desktop.h"
 #include "tests/ui/chart_setups.h"
 #include "workbench/MainWindow.h"
 
