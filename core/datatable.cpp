@@ -77,13 +77,15 @@ void DataTable::toSparse(Column& c)
     for (size_t i = 1; i < c.rows.size(); ++i)
         if (c.rows[i].size) list.push_back({std::uint32_t(i), c.rows[i]});
     m_sparse.push_back(std::move(list));
-    c.rows = std::vector<Span>{Span{std::uint32_t(m_sparse.size() - 1), kSparseMark}};
+    c.rows = SpanRows();
+    c.rows.push_back(Span{std::uint32_t(m_sparse.size() - 1), kSparseMark});
 }
 
 void DataTable::toDense(Column& c)
 {
     std::vector<Entry>& list = m_sparse[c.rows[0].start];
-    std::vector<Span> dense(size_t(list.back().row) + 1);
+    SpanRows dense;
+    dense.resize(size_t(list.back().row) + 1);
     std::uint32_t held = 0;
     for (const Entry& e : list) {
         dense[e.row] = e.span;

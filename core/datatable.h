@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <new>
 #include <memory>
 #include <vector>
 
@@ -108,6 +111,52 @@ private:
         std::uint32_t row = 0;
         Span span;
     };
+    // A column's places, grown like a vector but with realloc: a long column
+    // grows in place (the C library remaps a large block instead of copying
+    // it), so its old and new copies are never held at once.
+    class SpanRows {
+    public:
+        SpanRows() = default;
+        SpanRows(const SpanRows& o) { append(o.m_p, o.m_n); }
+        SpanRows(SpanRows&& o) noexcept : m_p(o.m_p), m_n(o.m_n), m_cap(o.m_cap) { o.m_p = nullptr, o.m_n = o.m_cap = 0; }
+        SpanRows& operator=(SpanRows o) noexcept
+        {
+            std::swap(m_p, o.m_p);
+            std::swap(m_n, o.m_n);
+            std::swap(m_cap, o.m_cap);
+            return *this;
+        }
+        ~SpanRows() { std::free(m_p); }
+        size_t size() const { return m_n; }
+        bool empty() const { return m_n == 0; }
+        Span& operator[](size_t i) { return m_p[i]; }
+        const Span& operator[](size_t i) const { return m_p[i]; }
+        void resize(size_t n)
+        {
+            if (n > m_cap) grow(n);
+            for (size_t i = m_n; i < n; ++i) m_p[i] = Span{};
+            m_n = n;
+        }
+        void push_back(Span s) { append(&s, 1); }
+
+    private:
+        void append(const Span* from, size_t n)
+        {
+            if (m_n + n > m_cap) grow(m_n + n);
+            for (size_t i = 0; i < n; ++i) m_p[m_n + i] = from[i];
+            m_n += n;
+        }
+        void grow(size_t n)
+        {
+            const size_t cap = std::max(n, m_cap + m_cap / 2);
+            void* p = std::realloc(m_p, cap * sizeof(Span));
+            if (!p) throw std::bad_alloc();
+            m_p = static_cast<Span*>(p);
+            m_cap = cap;
+        }
+        Span* m_p = nullptr;
+        size_t m_n = 0, m_cap = 0;
+    };
     // A column's rows below its name. While they lie close together (dense),
     // rows[r] is the place of row r, and rows[0], whose row is the name's,
     // counts the non-empty rows in its start. Else (sparse) rows is a single
@@ -116,7 +165,7 @@ private:
     static constexpr std::uint32_t kSparseMark = 0xFFFFFFFFu;
     struct Column {
         Span name;               // row 0, kept inline: a column of a name only allocates nothing
-        std::vector<Span> rows;  // as above; empty until a cell below the name
+        SpanRows rows;  // as above; empty until a cell below the name
         bool isSparse() const { return !rows.empty() && rows[0].size == kSparseMark; }
     };
     const Span* find(const Column& c, size_t row) const
