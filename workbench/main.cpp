@@ -11,8 +11,8 @@ int main(int argc, char** argv)
 {
     if (kor::answerStandardOption(argc, argv, "KORVANE_system",
                                   "Usage: KORVANE_system [FILE]\n"
-                                  "The signal workbench. FILE, a data base (.kvb, .txt) or a project (.kvp),\n"
-                                  "is opened at start.\n"
+                                  "The signal workbench. FILE, a data base (.kvb), a text file (.txt), a\n"
+                                  "spreadsheet (.xls, .xlsx) or a project (.kvp), is opened at start.\n"
                                   "  --help     show this help and end\n"
                                   "  --version  show the version and end\n"))
         return 0;
