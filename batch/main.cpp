@@ -11,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    // --help is the command list's own.
+    if (kor::answerStandardOption(argc, argv, "korvane_batch", nullptr)) return 0;
     std::unique_ptr<QCoreApplication> app;
     if (kb::needsWidgets(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

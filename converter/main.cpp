@@ -5,12 +5,21 @@
 #include "core/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
+    if (kor::answerStandardOption(argc, argv, "KORVANE_converter",
+                                  "Usage: KORVANE_converter\n"
+                                  "The data base converter: spreadsheet tables to KORVANE data bases and back.\n"
+                                  "  --help     show this help and end\n"
+                                  "  --version  show the version and end\n"))
+        return 0;
     QApplication app(argc, argv);
     kor::startProcess();
     QApplication::setApplicationName(QStringLiteral("KORVANE converter"));
+    QApplication::setDesktopFileName(QStringLiteral("korvane-converter"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/korvane-converter.svg")));
     auto* splash = new kor::TForm2(QStringLiteral("splash_converter.svg"), QSize(837, 269), true);
     splash->showAndPaint();
     cv::ConverterWindow w;

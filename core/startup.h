@@ -16,4 +16,11 @@ namespace kor {
 
 void startProcess();
 
+// The options a program answers before anything else, as its first argument:
+// "--version" prints the program's name and the suite's version, and, when
+// usage is given, "--help" or "-h" prints it. Returns true when one was
+// answered (the program then ends with 0); a window program thus never takes
+// them for a file name.
+bool answerStandardOption(int argc, char** argv, const char* program, const char* usage);
+
 }  // namespace kor

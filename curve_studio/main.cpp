@@ -5,12 +5,21 @@
 #include "core/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
+    if (kor::answerStandardOption(argc, argv, "Curve_studio",
+                                  "Usage: Curve_studio\n"
+                                  "The curve tool: a column of numbers from a formula, a picture or a drawing.\n"
+                                  "  --help     show this help and end\n"
+                                  "  --version  show the version and end\n"))
+        return 0;
     QApplication app(argc, argv);
     kor::startProcess();
     QApplication::setApplicationName(QStringLiteral("Curve studio"));
+    QApplication::setDesktopFileName(QStringLiteral("korvane-curve-studio"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/korvane-curve-studio.svg")));
     auto* splash = new kor::TForm2(QStringLiteral("splash_studio.svg"), QSize(840, 270));
     splash->showAndPaint();
     kor::blockingWait(kor::splashMilliseconds());

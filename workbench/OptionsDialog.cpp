@@ -85,9 +85,9 @@ OptionsDialog::OptionsDialog(MainWindow& main)
     RadioButton3 = radio(GroupBox3, "RadioButton3", QStringLiteral("English"), QRect(8, 16, 86, 18), true);
     RadioButton4 = radio(GroupBox3, "RadioButton4", QStringLiteral("Русский"), QRect(8, 36, 86, 18), false);
     GroupBox7 = group(GroupBox8, "GroupBox7", QStringLiteral("Menu"), QRect(114, 16, 304, 58));
-    CheckBox3 = check(GroupBox7, "CheckBox3", QStringLiteral("Hide Toolbar"), QRect(8, 16, 292, 18), false);
+    CheckBox3 = check(GroupBox7, "CheckBox3", QStringLiteral("Hide Toolbar"), QRect(8, 16, 292, 18), designed("HT"));
     CheckBox10 = check(GroupBox7, "CheckBox10", QStringLiteral("Open managment window when program starts"),
-                       QRect(8, 36, 292, 18), true);
+                       QRect(8, 36, 292, 18), designed("ScreenForm"));
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(437, 59, 80, 25);
@@ -96,34 +96,39 @@ OptionsDialog::OptionsDialog(MainWindow& main)
     // The four chart tabs, two by two; each has its own Line type pair.
     GroupBox4 = group(this, "GroupBox4", QStringLiteral("Schedule"), QRect(4, 88, 256, 102));
     GroupBox1 = group(GroupBox4, "GroupBox1", QStringLiteral("Visual"), QRect(8, 16, 154, 78));
-    CheckBox2 = check(GroupBox1, "CheckBox2", QStringLiteral("Legend"), topItem(138), true);
-    CheckBox1 = check(GroupBox1, "CheckBox1", QStringLiteral("3D"), bottomItem(138), false);
+    CheckBox2 = check(GroupBox1, "CheckBox2", QStringLiteral("Legend"), topItem(138), designed("GraphLegend"));
+    CheckBox1 = check(GroupBox1, "CheckBox1", QStringLiteral("3D"), bottomItem(138), designed("Graph3D"));
     GroupBox2 = group(GroupBox4, "GroupBox2", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
-    RadioButton1 = radio(GroupBox2, "RadioButton1", QStringLiteral("Thin"), topItem(74), true);
-    RadioButton2 = radio(GroupBox2, "RadioButton2", QStringLiteral("Fat"), bottomItem(74), false);
+    RadioButton1 = radio(GroupBox2, "RadioButton1", QStringLiteral("Thin"), topItem(74), designed("GraphLineTypeThin"));
+    RadioButton2 =
+        radio(GroupBox2, "RadioButton2", QStringLiteral("Fat"), bottomItem(74), designed("GraphLineTypeFat"));
 
     GroupBox5 = group(this, "GroupBox5", QStringLiteral("Phase portrait"), QRect(264, 88, 256, 102));
     GroupBox9 = group(GroupBox5, "GroupBox9", QStringLiteral("Visual"), QRect(8, 16, 154, 78));
-    CheckBox4 = check(GroupBox9, "CheckBox4", QStringLiteral("Legend"), topItem(138), false);
-    CheckBox8 = check(GroupBox9, "CheckBox8", QStringLiteral("Show 2 schedules"), bottomItem(138), false);
+    CheckBox4 = check(GroupBox9, "CheckBox4", QStringLiteral("Legend"), topItem(138), designed("PPLegend"));
+    CheckBox8 = check(GroupBox9, "CheckBox8", QStringLiteral("Show 2 schedules"), bottomItem(138), designed("PP2GS"));
     GroupBox6 = group(GroupBox5, "GroupBox6", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
-    RadioButton5 = radio(GroupBox6, "RadioButton5", QStringLiteral("Thin"), topItem(74), true);
-    RadioButton6 = radio(GroupBox6, "RadioButton6", QStringLiteral("Fat"), bottomItem(74), false);
+    RadioButton5 = radio(GroupBox6, "RadioButton5", QStringLiteral("Thin"), topItem(74), designed("PPLineTypeThin"));
+    RadioButton6 = radio(GroupBox6, "RadioButton6", QStringLiteral("Fat"), bottomItem(74), designed("PPLineTypeFat"));
 
     GroupBox10 = group(this, "GroupBox10", QStringLiteral("Pseudo-phase portait"), QRect(4, 192, 256, 102));
     GroupBox12 = group(GroupBox10, "GroupBox12", QStringLiteral("Visual"), QRect(8, 16, 154, 78));
-    CheckBox5 = check(GroupBox12, "CheckBox5", QStringLiteral("Legend"), topItem(138), false);
-    CheckBox9 = check(GroupBox12, "CheckBox9", QStringLiteral("Show 2 schedules"), bottomItem(138), false);
+    CheckBox5 = check(GroupBox12, "CheckBox5", QStringLiteral("Legend"), topItem(138), designed("PPPLegend"));
+    CheckBox9 = check(GroupBox12, "CheckBox9", QStringLiteral("Show 2 schedules"), bottomItem(138), designed("PPP2GS"));
     GroupBox11 = group(GroupBox10, "GroupBox11", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
-    RadioButton7 = radio(GroupBox11, "RadioButton7", QStringLiteral("Thin"), topItem(74), true);
-    RadioButton8 = radio(GroupBox11, "RadioButton8", QStringLiteral("Fat"), bottomItem(74), false);
+    RadioButton7 = radio(GroupBox11, "RadioButton7", QStringLiteral("Thin"), topItem(74), designed("PPPLineTypeThin"));
+    RadioButton8 = radio(GroupBox11, "RadioButton8", QStringLiteral("Fat"), bottomItem(74), designed("PPPLineTypeFat"));
 
     GroupBox13 = group(this, "GroupBox13", QStringLiteral("5 Schedules"), QRect(264, 192, 256, 102));
-    CheckBox6 = check(GroupBox13, "CheckBox6", QStringLiteral("Properties of schedules"), QRect(8, 38, 156, 20), true);
-    CheckBox7 = check(GroupBox13, "CheckBox7", QStringLiteral("Show time"), QRect(8, 64, 156, 20), true);
+    CheckBox6 = check(GroupBox13, "CheckBox6", QStringLiteral("Properties of schedules"), QRect(8, 38, 156, 20),
+                      designed("5GRGraphsProperties"));
+    CheckBox7 =
+        check(GroupBox13, "CheckBox7", QStringLiteral("Show time"), QRect(8, 64, 156, 20), designed("5GRTimeShow"));
     GroupBox14 = group(GroupBox13, "GroupBox14", QStringLiteral("Line type"), QRect(166, 16, 84, 78));
-    RadioButton9 = radio(GroupBox14, "RadioButton9", QStringLiteral("Thin"), topItem(74), true);
-    RadioButton10 = radio(GroupBox14, "RadioButton10", QStringLiteral("Fat"), bottomItem(74), false);
+    RadioButton9 =
+        radio(GroupBox14, "RadioButton9", QStringLiteral("Thin"), topItem(74), designed("5GraphsLineTypeThin"));
+    RadioButton10 =
+        radio(GroupBox14, "RadioButton10", QStringLiteral("Fat"), bottomItem(74), designed("5GraphsLineTypeFat"));
 
     // Wired after the designed states are set: from here on every change of
     // state, by a click or from code, runs its handler.

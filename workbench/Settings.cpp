@@ -23,6 +23,38 @@ void checkStatus(const QSettings& s, const char* what)
 }
 }  // namespace
 
+const std::vector<DesignedValue>& designedValues()
+{
+    static const std::vector<DesignedValue> values = {
+        {"ScreenForm", true},
+        {"HT", false},
+        {"GraphLegend", true},
+        {"Graph3D", false},
+        {"PPLegend", false},
+        {"PPPLegend", false},
+        {"5GRGraphsProperties", true},
+        {"5GRTimeShow", true},
+        {"GraphLineTypeThin", true},
+        {"GraphLineTypeFat", false},
+        {"PPLineTypeThin", true},
+        {"PPLineTypeFat", false},
+        {"PPPLineTypeThin", true},
+        {"PPPLineTypeFat", false},
+        {"5GraphsLineTypeThin", true},
+        {"5GraphsLineTypeFat", false},
+        {"PP2GS", false},
+        {"PPP2GS", false},
+    };
+    return values;
+}
+
+bool designed(const char* name)
+{
+    for (const DesignedValue& v : designedValues())
+        if (qstrcmp(v.name, name) == 0) return v.on;
+    throw kor::Error(QStringLiteral("No designed setting \"%1\".").arg(QLatin1String(name)));
+}
+
 SettingsStore::SettingsStore()
     : m_settings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kOrganisation),
                  QLatin1String(kApplication))
@@ -117,6 +149,17 @@ void SettingsStore::sync()
 {
     m_settings.sync();
     checkStatus(m_settings, "write");
+}
+
+bool SettingsStore::installDesigned()
+{
+    SettingsStore store;
+    checkStatus(store.m_settings, "read");
+    if (!store.m_settings.allKeys().isEmpty()) return false;
+    store.writeText(QStringLiteral("Languages"), QStringLiteral("Eng"));
+    for (const DesignedValue& v : designedValues()) store.writeBool(QLatin1String(v.name), v.on);
+    store.sync();
+    return true;
 }
 
 }  // namespace wb

@@ -3,9 +3,10 @@
 // format under organisation "SoftWare", application "Korvane System" (on Linux
 // the INI file $XDG_CONFIG_HOME/SoftWare/Korvane System.conf).
 //
-// The store is made by the installer (./korvane run makes it empty); the
-// program never creates it. Its presence switches the reading and writing of
-// the options and the language choice.
+// The store is made by the installer's step, korvane-setup (which ./korvane
+// run calls), with the designed values below; the program never creates it.
+// Its presence switches the reading and writing of the options and the
+// language choice.
 //
 // Value names are matched without regard to case ("PPlegend" finds
 // "PPLegend"). Booleans are stored as the integers 1 and 0; on reading any
@@ -14,7 +15,20 @@
 #include <QStringList>
 #include <QString>
 
+#include <vector>
+
 namespace wb {
+
+// A boolean of the store with the state of its control when nothing is
+// stored (the options dialog's designed state).
+struct DesignedValue {
+    const char* name;
+    bool on;
+};
+// Every boolean of the store, as designed, in the order the dialog reads them.
+const std::vector<DesignedValue>& designedValues();
+// The designed state of one of them, named as in designedValues().
+bool designed(const char* name);
 
 class SettingsStore {
 public:
@@ -36,6 +50,12 @@ public:
     void writeText(const QString& name, const QString& value);
     // Puts the changes into the file; throws kor::Error when that fails.
     void sync();
+
+    // The installer's step: into a store that is missing or holds no value,
+    // writes every designed value and "Languages" = "Eng". A store that holds
+    // any value is left as it is. True when it wrote; kor::Error when the
+    // store cannot be read or written.
+    static bool installDesigned();
 
 private:
     // The key as spelled in the store, or an empty string.

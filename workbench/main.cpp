@@ -9,6 +9,13 @@
 
 int main(int argc, char** argv)
 {
+    if (kor::answerStandardOption(argc, argv, "KORVANE_system",
+                                  "Usage: KORVANE_system [FILE]\n"
+                                  "The signal workbench. FILE, a data base (.kvb), a text file (.txt), a\n"
+                                  "spreadsheet (.xls, .xlsx) or a project (.kvp), is opened at start.\n"
+                                  "  --help     show this help and end\n"
+                                  "  --version  show the version and end\n"))
+        return 0;
     // 1. The splash window, shown and painted at once.
     QApplication app(argc, argv);
     kor::startProcess();

@@ -103,6 +103,46 @@ TEST_F(Workbench, FirstRunWithoutTheStore)
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
 }
 
+TEST_F(Workbench, TheInstallersStepWritesTheDesignedValuesOnlyIntoAMissingOrEmptyStore)
+{
+    const Values designed = allValues({{"Languages", "Eng"}});
+    for (const bool emptyFile : {false, true}) {
+        StoreScope fresh;
+        if (emptyFile) fresh.create();
+        ASSERT_TRUE(wb::SettingsStore::installDesigned());
+        QStringList expectedKeys;
+        for (const auto& [name, value] : designed) {
+            expectedKeys << name;
+            EXPECT_EQ(fresh.raw(name).toString(), value.toString()) << name.toStdString();
+        }
+        QStringList keys = fresh.keys();
+        keys.sort();
+        expectedKeys.sort();
+        EXPECT_EQ(keys, expectedKeys);
+    }
+    // A user's values, even a few or another spelling, are never written over.
+    StoreScope user;
+    user.create({{"pplegend", 1}, {"Languages", "Rus"}});
+    const QByteArray before = StoreScope::bytes();
+    EXPECT_FALSE(wb::SettingsStore::installDesigned());
+    EXPECT_EQ(StoreScope::bytes(), before);
+}
+
+TEST_F(Workbench, AfterTheInstallersStepTheFirstRunIsQuietAndRussianWorksAtOnce)
+{
+    ASSERT_TRUE(wb::SettingsStore::installDesigned());
+    MainWindow w;
+    showMain(w);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    ASSERT_EQ(modal.size(), 1);  // the management window, as designed
+    EXPECT_EQ(w.languageCode, QStringLiteral("Eng"));
+    ASSERT_TRUE(w.Form4->RadioButton4->isEnabled());
+    w.Form4->RadioButton4->click();
+    EXPECT_EQ(w.schedulePage()->consGraph->text(), QStringLiteral("Построить"));
+    EXPECT_EQ(store.raw(QStringLiteral("Languages")).toString(), QStringLiteral("Rus"));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+}
+
 TEST_F(Workbench, TheManagementWindowAtStartOnlyWithoutAFileAndWhenWanted)
 {
     struct Case {
