@@ -206,6 +206,7 @@ private:
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         bool view3D = false;
         QSize viewport;
+        double ratio = 1;  // device pixel ratio of the paint buffers
         bool operator==(const ViewKey& o) const;
     };
 
