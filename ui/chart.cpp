@@ -491,8 +491,10 @@ QRect Chart::legendBox() const
     const QRect f = frontRect();
     const QRect vp = m_plot->viewport();
     if (m_legendPlace == LegendPlace::Top) {
-        const int cx = f.left() + (f.width() + depth()) / 2;
-        return QRect(QPoint(cx - m.box.width() / 2, vp.top() + kPad), m.box);
+        // Left of the plot's middle: the right half of the top is where the
+        // caption of an axis drawn down the middle stands.
+        const int right = f.left() + f.width() / 2 - kPad;
+        return QRect(QPoint(std::max(vp.left() + kPad, right - m.box.width()), vp.top() + kPad), m.box);
     }
     return QRect(QPoint(vp.right() - kPad - m.box.width() + 1, f.top() - depth()), m.box);
 }

@@ -8,7 +8,6 @@
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
-#include "ui/window_look.h"
 
 #include <QAction>
 #include <QFrame>
