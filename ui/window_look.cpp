@@ -1,6 +1,7 @@
 #include "ui/window_look.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QWidget>
 
@@ -56,7 +57,7 @@ void lightenStyledParts(QWidget* window)
     if (!isDarkPalette(desktop)) return;
     const QPalette light = lightPalette(desktop);
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        bool styled = false;
+        bool styled = qobject_cast<QMenu*>(w) != nullptr;
         for (const QWidget* p = w; p && p != window && !styled; p = p->parentWidget())
             styled = !p->styleSheet().isEmpty();
         if (styled) w->setPalette(light);

@@ -26,10 +26,10 @@ QPalette lightPalette(const QPalette& base, const QColor& window = QColor());
 // child widgets take the same colours.
 void forceLightLook(QWidget* w, const QColor& window);
 
-// Under a dark theme, gives every widget of `window` that has a style sheet
-// or sits in one (such widgets take no colours from their window) the light
-// palette; under a light theme it changes nothing. Called once the window
-// is built.
+// Under a dark theme, gives the parts of `window` that take no colours from
+// it the light palette: every widget that has a style sheet or sits in one,
+// and the pop-up menus. Under a light theme it changes nothing. Called once
+// the window is built.
 void lightenStyledParts(QWidget* window);
 
 // Puts `window` in the middle of the primary screen's available area (the

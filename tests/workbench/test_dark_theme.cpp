@@ -7,10 +7,12 @@
 #include "workbench/OptionsDialog.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/readable.h"
+#include "ui/window_look.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QStyleFactory>
 
 using namespace kor::test;
@@ -43,6 +45,9 @@ TEST(WorkbenchDarkTheme, EveryTextIsReadableUnderADarkPalette)
                                            << bad.join(QLatin1Char('\n')).toStdString();
             }
             EXPECT_EQ(ws.w.palette().color(QPalette::Window), QColor(Qt::white));
+            // The menus are as light as the window they open from.
+            for (QMenu* m : ws.w.menuBar()->findChildren<QMenu*>())
+                EXPECT_FALSE(kor::isDarkPalette(m->palette())) << m->title().toStdString();
             EXPECT_EQ(ws.w.Form5->palette().color(QPalette::Window), QColor(0xC6, 0xDF, 0xF5));
         }
         QApplication::setStyle(QStyleFactory::create(saved));

@@ -7,7 +7,8 @@
 // With --show SECONDS it only opens the workbench with the example on the
 // phase portrait tab, for SECONDS, for a screen grab (under xvfb-run with
 // QT_QPA_PLATFORM=xcb); KORVANE_SCREENSHOT_DARK=1 gives it the Fusion style
-// and a dark desktop palette, as under a dark theme.
+// and a dark desktop palette, as under a dark theme; KORVANE_SCREENSHOT_MENU=1
+// opens the File menu.
 #include "ui/chart.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/readable.h"
@@ -21,6 +22,8 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -154,6 +157,11 @@ int showWorkbench(int seconds)
     control<QAbstractButton>(w, "RadioButton5")->setChecked(true);
     control<QAbstractButton>(w, "Button5")->click();
     control<QTabWidget>(w, "PageControl1")->setCurrentIndex(2);
+    if (qEnvironmentVariableIntValue("KORVANE_SCREENSHOT_MENU") == 1)
+        QTimer::singleShot(1000, &w, [&w] {
+            if (QMenu* m = w.menuBar()->actions().value(0) ? w.menuBar()->actions().value(0)->menu() : nullptr)
+                m->popup(w.mapToGlobal(QPoint(0, w.menuBar()->height())));
+        });
     QTimer::singleShot(seconds * 1000, qApp, &QApplication::quit);
     return QApplication::exec();
 }
