@@ -151,7 +151,9 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QMainWindow(parent)
     // Activation alone does not repaint the window (it would bring the help
     // window back the moment the user closed it): its colours are the same
     // whether it is active or not.
-    QPalette colours = palette();
+    // Light like every window here, also under a dark desktop theme (the
+    // tool bar is white).
+    QPalette colours = kor::lightPalette(palette());
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         const auto r = QPalette::ColorRole(role);
         colours.setBrush(QPalette::Inactive, r, colours.brush(QPalette::Active, r));
@@ -163,6 +165,7 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QMainWindow(parent)
     AboutBox->setWindowModality(Qt::ApplicationModal);
     Form3 = new ConverterHelpWindow(this);
     connect(Form3, &ConverterHelpWindow::closedByUser, this, &ConverterWindow::helpClosed);
+    kor::lightenStyledParts(this);
 
     FormCreate();
 }

@@ -166,10 +166,7 @@ CurveStudioWindow::CurveStudioWindow(QWidget* parent) : QMainWindow(parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setDocumentMode(true);
     setCentralWidget(PageControl1);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kWhite);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    kor::forceLightLook(this, kWhite);
 
     auto page = [this](const QString& name, const QString& caption) {
         auto* w = new QWidget;
@@ -197,6 +194,7 @@ CurveStudioWindow::CurveStudioWindow(QWidget* parent) : QMainWindow(parent)
     setMinimumSize(500, 300);
     resize(754, 465 + menuBar()->sizeHint().height());
     kor::centreOnScreen(this);
+    kor::lightenStyledParts(this);
 }
 
 CurveStudioWindow::~CurveStudioWindow() { delete AboutBox; }

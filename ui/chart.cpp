@@ -57,6 +57,25 @@ QColor ribbonColor(const QColor& c)
 
 int snapPx(double v) { return int(std::floor(v + 0.5)); }
 
+// Pixel lengths and rectangles of the widget in pixels of its paint buffer
+// (at a device pixel ratio of 1 they are the same).
+int toDevice(int v, double ratio) { return snapPx(v * ratio); }
+
+QRect toDevice(const QRect& r, double ratio)
+{
+    if (ratio == 1.0) return r;
+    return QRect(QPoint(toDevice(r.left(), ratio), toDevice(r.top(), ratio)),
+                 QPoint(toDevice(r.right() + 1, ratio) - 1, toDevice(r.bottom() + 1, ratio) - 1));
+}
+
+// The widget's rectangle covering every pixel of device rectangle r.
+QRect fromDevice(const QRect& r, double ratio)
+{
+    if (ratio == 1.0 || r.isEmpty()) return r;
+    return QRect(QPoint(int(std::floor(r.left() / ratio)), int(std::floor(r.top() / ratio))),
+                 QPoint(int(std::ceil((r.right() + 1) / ratio)) - 1, int(std::ceil((r.bottom() + 1) / ratio)) - 1));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the plot
@@ -86,8 +105,15 @@ protected:
             mPaintBuffers.at(i)->draw(&painter);
             if (i == 0 && !canvas.usedRect().isEmpty()) {
                 // The series picture is transparent between its lines: blended.
+                // It is drawn at the buffer's resolution, pixel for pixel.
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                painter.drawImage(canvas.usedRect().topLeft(), canvas.image(), canvas.usedRect());
+                const QRect used = canvas.usedRect();
+                const double r = bufferDevicePixelRatio();
+                if (r == 1.0)
+                    painter.drawImage(used.topLeft(), canvas.image(), used);
+                else
+                    painter.drawImage(QRectF(used.left() / r, used.top() / r, used.width() / r, used.height() / r),
+                                      canvas.image(), QRectF(used));
             }
         }
         // QCustomPlot clips every layerable one pixel short of the bottom, so
@@ -206,14 +232,16 @@ void ChartSeries::reserve(int n)
 bool Chart::ViewKey::operator==(const ViewKey& o) const
 {
     return plotRect == o.plotRect && x0 == o.x0 && x1 == o.x1 && y0 == o.y0 && y1 == o.y1 && view3D == o.view3D &&
-           viewport == o.viewport;
+           viewport == o.viewport && ratio == o.ratio;
 }
 
 Chart::Chart(QWidget* parent) : QWidget(parent)
 {
     m_plot = new ChartPlot(this);
     m_plot->setGeometry(rect());
-    m_plot->setBufferDevicePixelRatio(1.0);
+    // The paint buffers (and the series picture) follow the screen's device
+    // pixel ratio: sharp lines and legend on a HiDPI screen.
+    m_plot->setBufferDevicePixelRatio(m_plot->devicePixelRatioF());
     m_plot->setBackground(Qt::NoBrush);  // painted by the backdrop, into the first buffer
     m_plot->setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -463,8 +491,10 @@ QRect Chart::legendBox() const
     const QRect f = frontRect();
     const QRect vp = m_plot->viewport();
     if (m_legendPlace == LegendPlace::Top) {
-        const int cx = f.left() + (f.width() + depth()) / 2;
-        return QRect(QPoint(cx - m.box.width() / 2, vp.top() + kPad), m.box);
+        // Left of the plot's middle: the right half of the top is where the
+        // caption of an axis drawn down the middle stands.
+        const int right = f.left() + f.width() / 2 - kPad;
+        return QRect(QPoint(std::max(vp.left() + kPad, right - m.box.width()), vp.top() + kPad), m.box);
     }
     return QRect(QPoint(vp.right() - kPad - m.box.width() + 1, f.top() - depth()), m.box);
 }
@@ -657,17 +687,20 @@ Chart::ViewKey Chart::currentKey() const
     k.y1 = m_plot->yAxis->range().upper;
     k.view3D = m_view3D;
     k.viewport = m_plot->viewport().size();
+    k.ratio = m_plot->bufferDevicePixelRatio();
     return k;
 }
 
 QRect Chart::drawSeries(ChartSeries& s, int from, int to) const
 {
-    // Paints points from..to-1 of s into the series picture; returns the
-    // rectangle touched.
+    // Paints points from..to-1 of s into the series picture, in the pixels
+    // of the paint buffer; returns the rectangle touched there.
     Canvas& canvas = m_plot->canvas;
-    const QRect f = frontRect();
-    const QRect inner = f.adjusted(1, 1, -1, -1);  // the frame stays whole
     const ViewKey k = currentKey();
+    const double r = k.ratio;
+    const QRect f = toDevice(frontRect(), r);
+    const int frame = std::max(1, toDevice(1, r));
+    const QRect inner = f.adjusted(frame, frame, -frame, -frame);  // the frame stays whole
     const PixelMap m = PixelMap::forRect(f, k.x0, k.x1, k.y0, k.y1);
     thread_local Polylines pl;
     const double* xy = &s.m_pts.data()->x;
@@ -676,16 +709,18 @@ QRect Chart::drawSeries(ChartSeries& s, int from, int to) const
     else
         pl.build(xy, from, to, m);
     if (pl.count() == 0) return {};
-    const int ribbon = ribbonDepth(depth());
+    const int ribbon = toDevice(ribbonDepth(depth()), r);
+    const int d = toDevice(depth(), r);
+    const int pen = std::max(1, toDevice(s.m_penWidth, r));
     const int rank = 2 * std::min(s.m_index, 126) + 1;
     QRect touched;
     canvas.setColor(rank, ribbonColor(s.m_color).rgb());
     canvas.setColor(rank + 1, s.m_color.rgb());
     if (ribbon > 0) {
-        const QRect clip(inner.left(), inner.top() - depth(), inner.width() + depth(), inner.height() + depth());
-        touched |= canvas.paintRibbon(pl, rank, clip, s.m_penWidth, ribbon);
+        const QRect clip(inner.left(), inner.top() - d, inner.width() + d, inner.height() + d);
+        touched |= canvas.paintRibbon(pl, rank, clip, pen, ribbon);
     }
-    touched |= canvas.paint(pl, rank + 1, inner, s.m_penWidth, &kNoOffset, 1);
+    touched |= canvas.paint(pl, rank + 1, inner, pen, &kNoOffset, 1);
     return touched;
 }
 
@@ -696,7 +731,7 @@ void ChartSeriesItem::draw(QCPPainter* painter)
     if (!exporting) {
         // A replot of the screen buffers: build the whole series picture anew.
         ChartPlot* plot = c.m_plot;
-        plot->canvas.reset(plot->viewport().size());
+        plot->canvas.reset(plot->viewport().size() * plot->bufferDevicePixelRatio());
         for (auto& s : c.m_series) {
             if (s->m_visible && s->count() > 0) c.drawSeries(*s, 0, s->count());
             s->m_drawn = s->count();
@@ -765,6 +800,12 @@ void Chart::syncGeometry()
 {
     if (m_plot->geometry() != rect()) m_plot->setGeometry(rect());
     if (m_plot->viewport() != m_plot->rect()) m_plot->setViewport(m_plot->rect());
+    // On another screen (or after a change of scale) the buffers follow.
+    const double ratio = m_plot->devicePixelRatioF();
+    if (m_plot->bufferDevicePixelRatio() != ratio) {
+        m_plot->setBufferDevicePixelRatio(ratio);
+        m_fullNeeded = true;
+    }
 }
 
 void Chart::fullReplot()
@@ -774,7 +815,9 @@ void Chart::fullReplot()
 
 bool Chart::incrementalReplot()
 {
-    if (m_plot->canvas.isNull() || m_plot->canvas.image().size() != m_plot->viewport().size()) return false;
+    if (m_plot->canvas.isNull() ||
+        m_plot->canvas.image().size() != m_plot->viewport().size() * m_plot->bufferDevicePixelRatio())
+        return false;
     if (!(currentKey() == m_drawnKey)) return false;
     QRect dirty;
     for (auto& s : m_series) {
@@ -787,7 +830,7 @@ bool Chart::incrementalReplot()
     if (!dirty.isEmpty()) {
         ++m_incrementals;
         m_plot->canvas.compose(dirty);
-        m_plot->repaint(dirty);
+        m_plot->repaint(fromDevice(dirty, m_plot->bufferDevicePixelRatio()));
     }
     return true;
 }

@@ -134,6 +134,9 @@ public:
     // blank; with symbols, each title follows a short line in the series colour.
     void setLegendVisible(bool v);
     bool legendVisible() const { return m_legendVisible; }
+    // Right: beside the plot, at its top; Top: above the plot, ending short
+    // of its middle (the caption of a vertical axis through the middle
+    // stands right of it).
     enum class LegendPlace { Right, Top };
     void setLegendPlace(LegendPlace p);
     LegendPlace legendPlace() const { return m_legendPlace; }
@@ -206,6 +209,7 @@ private:
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         bool view3D = false;
         QSize viewport;
+        double ratio = 1;  // device pixel ratio of the paint buffers
         bool operator==(const ViewKey& o) const;
     };
 

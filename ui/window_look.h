@@ -1,7 +1,9 @@
 #pragma once
 // What every window of the three programs shares in its look: the window
-// font and the place on the screen.
+// font, the light colours and the place on the screen.
+#include <QColor>
 #include <QFont>
+#include <QPalette>
 
 class QWidget;
 
@@ -9,6 +11,26 @@ namespace kor {
 
 // Tahoma 8 pt, or the nearest sans serif font where Tahoma is missing.
 QFont windowFont();
+
+// True when `p` shows light text on a dark window (a dark desktop theme).
+bool isDarkPalette(const QPalette& p);
+
+// The colours of a window designed light: `base` as it is when it is light;
+// under a dark theme a whole light palette (dark text, white fields, light
+// buttons and menus) in its place, so that nothing shows light text on the
+// light backgrounds the windows force. The window colour is `window`, or
+// with none the light palette's own.
+QPalette lightPalette(const QPalette& base, const QColor& window = QColor());
+
+// Gives `w` the light palette over `window`, filling its background; its
+// child widgets take the same colours.
+void forceLightLook(QWidget* w, const QColor& window);
+
+// Under a dark theme, gives the parts of `window` that take no colours from
+// it the light palette: every widget that has a style sheet or sits in one,
+// and the pop-up menus. Under a light theme it changes nothing. Called once
+// the window is built.
+void lightenStyledParts(QWidget* window);
 
 // Puts `window` in the middle of the primary screen's available area (the
 // desktop without its panels), at its present size.

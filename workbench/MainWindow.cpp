@@ -41,15 +41,13 @@ MainWindow::MainWindow(const QStringList& args, QWidget* parent) : QMainWindow(p
     // Restored, the window stands in the middle of the desktop.
     kor::centreOnScreen(this);
     setFont(kor::windowFont());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    kor::forceLightLook(this, Qt::white);
 
     buildActions();
     buildMenus();
     buildToolBar();
     buildPages();
+    kor::lightenStyledParts(this);
     m_runs.setGuarded({m_schedule->consGraph, m_phase->Button5, m_pseudoPhase->Button6, m_five->Button9, UndoAction,
                        RedoAction, OpenAction, OpenProjectAction});
     wire();

@@ -20,10 +20,7 @@ ManagementWindow::ManagementWindow(MainWindow* main, QWidget* parent)
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Management window"));
     setFixedSize(840, 339);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xC6, 0xDF, 0xF5));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    kor::forceLightLook(this, QColor(0xC6, 0xDF, 0xF5));
     setFont(kor::windowFont());
 
     Image1 = new QLabel(this);

@@ -73,10 +73,7 @@ OptionsDialog::OptionsDialog(MainWindow& main)
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Options"));
     setFixedSize(524, 298);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kPaleBlue);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    kor::forceLightLook(this, kPaleBlue);
     setFont(kor::windowFont());
 
     // General: Language, Menu; the OK button beside it.

@@ -3,8 +3,15 @@
 // with the pendulum example and both schedules shown.
 //
 //   tools/screenshots/run FOLDER
+//
+// With --show SECONDS it only opens the workbench with the example on the
+// phase portrait tab, for SECONDS, for a screen grab (under xvfb-run with
+// QT_QPA_PLATFORM=xcb); KORVANE_SCREENSHOT_DARK=1 gives it the Fusion style
+// and a dark desktop palette, as under a dark theme; KORVANE_SCREENSHOT_MENU=1
+// opens the File menu.
 #include "ui/chart.h"
 #include "tests/common/fake_desktop.h"
+#include "tests/common/readable.h"
 #include "tests/ui/chart_setups.h"
 #include "workbench/MainWindow.h"
 
@@ -15,7 +22,10 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -135,12 +145,34 @@ void savePortraits(const QString& dir)
     for (const QString& e : dialogs.errors) std::fprintf(stderr, "error box: %s\n", qPrintable(e));
 }
 
+// The workbench on screen for `seconds`: the phase portrait of the example
+// with a legend, the menu bar and the tool bar.
+int showWorkbench(int seconds)
+{
+    kor::FakeDesktop dialogs;
+    wb::MainWindow w({QStringLiteral(KORVANE_SOURCE_DIR "/examples/pendulum.kvb")});
+    w.setGeometry(0, 0, 1200, 860);
+    w.show();
+    control<QAbstractButton>(windowNamed("Form4"), "CheckBox4")->setChecked(true);
+    control<QAbstractButton>(w, "RadioButton5")->setChecked(true);
+    control<QAbstractButton>(w, "Button5")->click();
+    control<QTabWidget>(w, "PageControl1")->setCurrentIndex(2);
+    if (qEnvironmentVariableIntValue("KORVANE_SCREENSHOT_MENU") == 1)
+        QTimer::singleShot(1000, &w, [&w] {
+            if (QMenu* m = w.menuBar()->actions().value(0) ? w.menuBar()->actions().value(0)->menu() : nullptr)
+                m->popup(w.mapToGlobal(QPoint(0, w.menuBar()->height())));
+        });
+    QTimer::singleShot(seconds * 1000, qApp, &QApplication::quit);
+    return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korvane_screenshots FOLDER\n");
+    const bool show = argc == 3 && QLatin1String(argv[1]) == QLatin1String("--show");
+    if (argc != 2 && !show) {
+        std::fprintf(stderr, "usage: korvane_screenshots FOLDER | --show SECONDS\n");
         return 2;
     }
     // A settings store of its own, never the user's; the decimal comma.
@@ -153,6 +185,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    if (qEnvironmentVariableIntValue("KORVANE_SCREENSHOT_DARK") == 1) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(darkPalette());
+    }
+    if (show) return showWorkbench(std::max(1, std::atoi(argv[2])));
     const QString dir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(dir);
     saveCharts(dir);
