@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -96,7 +97,12 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QMainWindow(parent)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems({QStringLiteral("kvb"), QStringLiteral("xls, xlsx")});
     ComboBox1->setCurrentIndex(0);
-    ComboBox1->setFixedWidth(67);
+    // 67 pixels unless the longest item needs more; the text shows from its
+    // start, never scrolled to its end.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ComboBox1->setFixedWidth(std::max(67, ComboBox1->sizeHint().width()));
+    connect(ComboBox1, &QComboBox::currentIndexChanged, ComboBox1,
+            [this] { ComboBox1->lineEdit()->setCursorPosition(0); });
     ComboBox1->setFixedHeight(21);
     ToolBar1->addWidget(ComboBox1);
     ToolBar1->addAction(ConvertAction);
