@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -46,6 +48,29 @@ QAction* makeAction(QObject* parent, const char* objectName, const QString& capt
     a->setObjectName(QLatin1String(objectName));
     if (!hint.isEmpty()) a->setToolTip(hint);
     return a;
+}
+
+
+// The format box is 67 pixels wide: its field loses its text margins and,
+// where the style's arrow leaves too little room, its font shrinks by whole
+// points (to 6 at least) until "xls, xlsx" shows whole.
+void fitFormatText(QComboBox* box)
+{
+    QLineEdit* edit = box->lineEdit();
+    edit->setTextMargins(0, 0, 0, 0);
+    QStyleOptionComboBox o;
+    o.initFrom(box);
+    o.editable = true;
+    o.frame = true;
+    o.rect = QRect(0, 0, box->width(), box->height());
+    const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, box).width() - 4;
+    QString longest;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).size() > longest.size()) longest = box->itemText(i);
+    QFont f = box->font();
+    while (QFontMetrics(f).horizontalAdvance(longest) > room && f.pointSizeF() > 6) f.setPointSizeF(f.pointSizeF() - 1);
+    if (f != box->font()) box->setFont(f);
+    edit->setCursorPosition(0);
 }
 
 }  // namespace
@@ -97,10 +122,8 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QMainWindow(parent)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems({QStringLiteral("kvb"), QStringLiteral("xls, xlsx")});
     ComboBox1->setCurrentIndex(0);
-    // 67 pixels unless the longest item needs more; the text shows from its
-    // start, never scrolled to its end.
-    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    ComboBox1->setFixedWidth(std::max(67, ComboBox1->sizeHint().width()));
+    ComboBox1->setFixedWidth(67);
+    fitFormatText(ComboBox1);
     connect(ComboBox1, &QComboBox::currentIndexChanged, ComboBox1,
             [this] { ComboBox1->lineEdit()->setCursorPosition(0); });
     ComboBox1->setFixedHeight(21);
