@@ -146,7 +146,7 @@ int runRender(const Arguments& a)
     const QByteArray file = kor::readFileBytes(project);
     {
         kor::DataTable check;
-        kor::readProject(kor::projectHeader(file), check);
+        kor::readingFile(project, [&] { kor::readProject(kor::projectHeader(file), check); });
     }
 
     StderrDesktop dialogs;
@@ -157,7 +157,7 @@ int runRender(const Arguments& a)
     // The replay of Open project: the table, then every stored construction
     // drawn at once. An error that ends the opening is thrown on; a
     // construction that cannot be made is reported and the others are drawn.
-    window.OpenProjPostr(file);
+    window.OpenProjPostr(file, project);
 
     kor::Chart* chart = tab == QLatin1String("schedule") ? window.schedulePage()->Chart1
                         : tab == QLatin1String("phase")  ? window.phasePage()->Chart2

@@ -12,6 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -46,6 +49,56 @@ QAction* makeAction(QObject* parent, const char* objectName, const QString& capt
     if (!hint.isEmpty()) a->setToolTip(hint);
     return a;
 }
+
+
+// The format box is 67 pixels wide: its field loses its text margins and,
+// where the style's arrow leaves too little room, its font shrinks (to 6
+// points or 8 pixels at least) until "xls, xlsx" shows whole. Done when the
+// box is laid out, that is whenever it is resized (first when it shows).
+class FormatBoxFit : public QObject {
+public:
+    explicit FormatBoxFit(QComboBox* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        QLineEdit* edit = m_box->lineEdit();
+        if (!edit) return;
+        edit->setTextMargins(0, 0, 0, 0);
+        // QComboBox lays its field out in its own resize handling, after
+        // this filter: the field's place is asked of the style.
+        QStyleOptionComboBox o;
+        o.initFrom(m_box);
+        o.editable = true;
+        o.frame = true;
+        const int room =
+            m_box->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, m_box).width() - 4;
+        QString longest;
+        for (int i = 0; i < m_box->count(); ++i)
+            if (m_box->itemText(i).size() > longest.size()) longest = m_box->itemText(i);
+        QFont f = edit->font();
+        const bool points = f.pointSizeF() > 0;
+        while (QFontMetrics(f).horizontalAdvance(longest) > room) {
+            if (points && f.pointSizeF() > 6)
+                f.setPointSizeF(f.pointSizeF() - 1);
+            else if (!points && f.pixelSize() > 8)
+                f.setPixelSize(f.pixelSize() - 1);
+            else
+                break;
+        }
+        if (f != edit->font()) edit->setFont(f);
+        edit->setCursorPosition(0);
+    }
+
+    QComboBox* m_box;
+};
 
 }  // namespace
 
@@ -97,6 +150,9 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QMainWindow(parent)
     ComboBox1->addItems({QStringLiteral("kvb"), QStringLiteral("xls, xlsx")});
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setFixedWidth(67);
+    new FormatBoxFit(ComboBox1);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, ComboBox1,
+            [this] { ComboBox1->lineEdit()->setCursorPosition(0); });
     ComboBox1->setFixedHeight(21);
     ToolBar1->addWidget(ComboBox1);
     ToolBar1->addAction(ConvertAction);

@@ -36,12 +36,21 @@ int declaredCount(QStringView text, bool columns)
     return n;
 }
 
+int declaredCountAt(QStringView text, bool columns, qsizetype index)
+{
+    try {
+        return declaredCount(text, columns);
+    } catch (const Error& e) {
+        throw Error(e.message(), index);
+    }
+}
+
 void readDataBase(DataTable& table, const QStringList& lines)
 {
-    if (lines.isEmpty()) throw Error(QStringLiteral("List index out of bounds (0)"));
-    table.setColCount(declaredCount(lines[0], true));
-    if (lines.size() < 2) throw Error(QStringLiteral("List index out of bounds (1)"));
-    table.setRowCount(declaredCount(lines[1], false));
+    if (lines.isEmpty()) throw missingLine(0);
+    table.setColCount(declaredCountAt(lines[0], true, 0));
+    if (lines.size() < 2) throw missingLine(1);
+    table.setRowCount(declaredCountAt(lines[1], false, 1));
     if (lines.size() >= 3) placeColumnRun(table, lines, 2);
 }
 
@@ -49,10 +58,10 @@ void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell
 {
     const QChar sep = decimalSeparator();
     QStringView line;
-    if (!lines.next(&line)) throw Error(QStringLiteral("List index out of bounds (0)"));
-    table.setColCount(declaredCount(line, true));
-    if (!lines.next(&line)) throw Error(QStringLiteral("List index out of bounds (1)"));
-    table.setRowCount(declaredCount(line, false));
+    if (!lines.next(&line)) throw missingLine(0);
+    table.setColCount(declaredCountAt(line, true, 0));
+    if (!lines.next(&line)) throw missingLine(1);
+    table.setRowCount(declaredCountAt(line, false, 1));
     int c = 0, r = 0;
     while (lines.next(&line)) {
         const qsizetype i = lines.count() - 1;
@@ -75,7 +84,7 @@ void loadDataBase(DataTable& table, const QByteArray& bytes)
 void loadDataBase(DataTable& table, const QString& path)
 {
     LineReader lines = LineReader::open(path);
-    readCountsAndCells(table, lines, 2);
+    readingFile(path, [&] { readCountsAndCells(table, lines, 2); });
 }
 
 void loadTextFile(DataTable& table, LineReader& lines)
@@ -84,19 +93,19 @@ void loadTextFile(DataTable& table, LineReader& lines)
     int row = 0;
     while (lines.next(&line)) table.setCell(0, row++, line);
     table.setRowCount(row);
-    if (row == 0) throw Error(QStringLiteral("List index out of bounds (0)"));
+    if (row == 0) throw missingLine(0);
 }
 
 void loadTextFile(DataTable& table, const QString& path)
 {
     LineReader lines = LineReader::open(path);
-    loadTextFile(table, lines);
+    readingFile(path, [&] { loadTextFile(table, lines); });
 }
 
 void readTextFile(DataTable& table, const QStringList& lines)
 {
     table.setRowCount(lines.size());
-    if (lines.isEmpty()) throw Error(QStringLiteral("List index out of bounds (0)"));
+    if (lines.isEmpty()) throw missingLine(0);
     for (qsizetype i = 0; i < lines.size(); ++i) table.setCell(0, int(i), lines[i]);
 }
 

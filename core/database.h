@@ -21,6 +21,8 @@ constexpr int kMaxDeclaredRows = 16777216;
 // A declared column or row count (line 0 or 1 of a data base or project):
 // a whole number, refused with a clear message above the limits.
 int declaredCount(QStringView text, bool columns);
+// declaredCount() of line `index` of a file; its error knows the line.
+int declaredCountAt(QStringView text, bool columns, qsizetype index);
 
 // Places lines[first..] into the table by the column run rule.
 void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first);

@@ -1,14 +1,40 @@
 #include "core/error.h"
 
+#include <QFileInfo>
+
 namespace kor {
+
+namespace {
+
+QString withoutControls(QString text)
+{
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
+    return text;
+}
+
+}  // namespace
 
 QString excerpt(QStringView text)
 {
-    if (text.size() <= kExcerptChars) return text.toString();
+    if (text.size() <= kExcerptChars) return withoutControls(text.toString());
     qsizetype n = kExcerptChars;
     // A character outside the basic plane is never cut in two.
     if (text[n - 1].isHighSurrogate()) --n;
-    return text.left(n).toString() + QStringLiteral("...");
+    return withoutControls(text.left(n).toString()) + QStringLiteral("...");
+}
+
+Error missingLine(qsizetype index)
+{
+    return Error(QStringLiteral("List index out of bounds (%1)").arg(index), index, true);
+}
+
+Error inFile(const QString& path, const Error& e)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (e.line() < 0) return e;
+    if (e.lineMissing() && e.line() == 0) return Error(QStringLiteral("%1 is empty.").arg(name));
+    return Error(QStringLiteral("%1, line %2: %3").arg(name).arg(e.line() + 1).arg(e.message()));
 }
 
 QString excerptUtf8(std::string_view text)
@@ -24,7 +50,7 @@ QString excerptUtf8(std::string_view text)
         head = head.substr(0, end);
     }
     const QString decoded = QString::fromUtf8(head.data(), qsizetype(head.size()));
-    if (head.size() < text.size() && decoded.size() <= kExcerptChars) return decoded + QStringLiteral("...");
+    if (head.size() < text.size() && decoded.size() <= kExcerptChars) return withoutControls(decoded) + QStringLiteral("...");
     return excerpt(decoded);
 }
 

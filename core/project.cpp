@@ -13,9 +13,12 @@ namespace {
 // line and the conversion error for a line that is not a number.
 int projectInt(const QStringList& lines, int index)
 {
-    if (index < 0 || index >= lines.size())
-        throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return toInt(lines[index]);
+    if (index < 0 || index >= lines.size()) throw missingLine(index);
+    try {
+        return toInt(lines[index]);
+    } catch (const Error& e) {
+        throw Error(e.message(), index);
+    }
 }
 
 int scheduleSmoothing(int code)
@@ -80,9 +83,9 @@ void readRecords(const QStringList& lines, Project& p)
 Project readProject(const QStringList& lines, DataTable& table)
 {
     projectInt(lines, 0);
-    table.setColCount(declaredCount(lines[0], true));
+    table.setColCount(declaredCountAt(lines[0], true, 0));
     projectInt(lines, 1);
-    table.setRowCount(declaredCount(lines[1], false));
+    table.setRowCount(declaredCountAt(lines[1], false, 1));
     if (lines.size() > kProjectHeaderLines) placeColumnRun(table, lines, kProjectHeaderLines);
 
     Project p;
@@ -90,6 +93,8 @@ Project readProject(const QStringList& lines, DataTable& table)
         readRecords(lines, p);
     } catch (const Error& e) {
         p.failure = e.message();
+        p.failureLine = e.line();
+        p.failureLineMissing = e.lineMissing();
     }
     return p;
 }
@@ -114,7 +119,11 @@ QStringList projectHeader(const QByteArray& bytes)
     return header;
 }
 
-Project readProjectFile(const QString& path, DataTable& table) { return readProject(readFileBytes(path), table); }
+Project readProjectFile(const QString& path, DataTable& table)
+{
+    const QByteArray bytes = readFileBytes(path);
+    return readingFile(path, [&] { return readProject(bytes, table); });
+}
 
 QStringList projectLines(const DataTable& table, const ProjectRecords& records)
 {

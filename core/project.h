@@ -76,7 +76,8 @@ struct ProjectRecords {
 // the six scheduleSlots, the phase portrait, the pseudo-phase portrait. A record line
 // that is missing or not a whole number ends the reading: `recordsRead`
 // records come before it, and `failure` holds its message, to be reported
-// once those are made.
+// once those are made; `failureLine` is the line it is about (from 0) and
+// `failureLineMissing` whether the file ended before that line.
 struct Project {
     std::array<bool, kProjectSlots> slotUsed{};
     std::array<ScheduleRecord, kProjectSlots> scheduleSlots{};
@@ -84,6 +85,8 @@ struct Project {
     PseudoPhaseRecord pseudoPhase;
     int recordsRead = kProjectSlots + 2;
     QString failure;
+    qsizetype failureLine = -1;
+    bool failureLineMissing = false;
 };
 
 // The lines (from 0) a message about a record quotes.

@@ -218,14 +218,24 @@ void CurveStudioWindow::buildCreationPage()
     GroupBox1->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid #b8b8b8; border-radius: 2px; margin-top: 6px; background: white; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; top: 0px; padding: 0 2px; }"));
-    makeLabel(GroupBox1, QStringLiteral("Function"), 3, 16);
+    // Each field has its caption as buddy, which is what assistive tools
+    // announce for it. The step field reaches to the group's right edge, so a
+    // step like 0,000001 shows whole.
+    QLabel* caption = makeLabel(GroupBox1, QStringLiteral("Function"), 3, 16);
     Edit1 = makeEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("x^2"), QRect(50, 11, 93, 21));
-    makeLabel(GroupBox1, QStringLiteral("Interval"), 3, 40);
+    caption->setBuddy(Edit1);
+    caption = makeLabel(GroupBox1, QStringLiteral("Interval"), 3, 40);
     Edit2 = makeEdit(GroupBox1, QStringLiteral("Edit2"), QStringLiteral("-10"), QRect(50, 35, 38, 21));
-    makeLabel(GroupBox1, QStringLiteral("to"), 91, 40);
+    caption->setBuddy(Edit2);
+    caption = makeLabel(GroupBox1, QStringLiteral("to"), 91, 40);
     Edit3 = makeEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("10"), QRect(105, 35, 38, 21));
-    makeLabel(GroupBox1, QStringLiteral("Step"), 3, 65);
-    Edit4 = makeEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("1"), QRect(50, 59, 38, 21));
+    caption->setBuddy(Edit3);
+    caption = makeLabel(GroupBox1, QStringLiteral("Step"), 3, 65);
+    Edit4 = makeEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("1"), QRect(50, 59, 93, 21));
+    caption->setBuddy(Edit4);
+    // A field left shows its text from the start, not scrolled to its end.
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4})
+        connect(e, &QLineEdit::editingFinished, e, [e] { e->setCursorPosition(0); });
     ProgressBar1 = new QProgressBar(GroupBox1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(3, 84, 140, 13);

@@ -119,18 +119,25 @@ Desktop* setDesktop(Desktop* d)
     return old;
 }
 
-bool guarded(QWidget* parent, const std::function<void()>& f)
+QString failureOf(const std::function<void()>& f)
 {
     try {
         f();
-        return true;
+        return QString();
     } catch (const Error& e) {
-        desktop().error(parent, e.message());
+        return e.message().isEmpty() ? QStringLiteral("Error") : e.message();
     } catch (const std::bad_alloc&) {
-        desktop().error(parent, QStringLiteral("Out of memory"));
+        return QStringLiteral("Out of memory");
     } catch (const std::exception& e) {
-        desktop().error(parent, QString::fromLocal8Bit(e.what()));
+        return QString::fromLocal8Bit(e.what());
     }
+}
+
+bool guarded(QWidget* parent, const std::function<void()>& f)
+{
+    const QString failure = failureOf(f);
+    if (failure.isEmpty()) return true;
+    desktop().error(parent, failure);
     return false;
 }
 

@@ -81,5 +81,8 @@ QStringList nameFilters(const QString& filter);
 // Runs f; an error it throws (kor::Error or any std::exception) is shown in the
 // error box, and the window stays usable. Returns false when f threw.
 bool guarded(QWidget* parent, const std::function<void()>& f);
+// Runs f and returns the message of the error it throws, as guarded() would
+// show it; empty when f did not throw.
+QString failureOf(const std::function<void()>& f);
 
 }  // namespace kor

@@ -21,6 +21,10 @@ DataBasePage::DataBasePage(MainWindow& main)
     lay->addWidget(StringGrid1);
 }
 
-void DataBasePage::refreshDataGrid() { StringGrid1Model->reload(); }
+void DataBasePage::refreshDataGrid()
+{
+    StringGrid1Model->reload();
+    fitColumnsToHeader(StringGrid1);
+}
 
 }  // namespace wb

@@ -16,7 +16,15 @@ public:
 };
 
 // Sets up a view as the workbench's grid: the shared read-only grid with
-// cells of 64 x 24 pixels, a range of cells selectable, grid lines.
+// cells of 64 x 24 pixels, a range of cells selectable, grid lines. The user
+// widens or narrows a column by dragging the line at its right edge in any
+// row; a double click on that line fits the column to its first line.
 void setUpGridView(QTableView* view);
+
+// Widens each column whose first line (the column's name) is wider than the
+// default cell to show the whole name, up to kMaxFittedColumnWidth pixels;
+// other columns get the default width again.
+constexpr int kMaxFittedColumnWidth = 320;
+void fitColumnsToHeader(QTableView* view);
 
 }  // namespace wb

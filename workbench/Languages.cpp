@@ -6,6 +6,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -254,6 +257,25 @@ QStringList applyLanguage(const LanguageFile& file, const LanguageWindows& windo
     for (const auto& [line, target] : languageTargets())
         if (!setTarget(windows, target, file.line(line))) missing.append(target);
     return missing;
+}
+
+bool useQtTranslation(const QString& code)
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (code != QLatin1String("Rus") || !QCoreApplication::instance()) return false;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    installed = t;
+    return true;
 }
 
 }  // namespace wb

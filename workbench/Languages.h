@@ -62,6 +62,13 @@ QList<QPair<int, QString>> languageTargets();
 // of other windows it owns (dialogs).
 QObject* findInWindow(QWidget* window, const QString& name);
 
+// Qt's own texts (the standard dialogs' "Look in", "File name", "Cancel")
+// follow the interface language: for "Rus" Qt's Russian translation from
+// Qt's translations folder is installed, for any other language it is
+// removed. Returns whether the Russian translation is in use; when Qt's
+// translation is not installed on the machine, its dialogs stay English.
+bool useQtTranslation(const QString& code);
+
 // A caption without its mnemonic marks ("&Open" -> "Open", "&&" -> "&").
 QString withoutMnemonic(const QString& caption);
 

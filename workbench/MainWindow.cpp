@@ -105,7 +105,8 @@ void MainWindow::FormCreate()
 
     const QString arg = m_commandLine.value(0);
     if (arg.isEmpty() || !QFileInfo(arg).isFile()) return;
-    kor::guarded(this, [this, &arg] { readCommandLineFile(arg); });
+    // The window is not on screen yet: the error waits for it (FormShow).
+    m_commandLineFailure = kor::failureOf([this, &arg] { readCommandLineFile(arg); });
 }
 
 void MainWindow::readCommandLineFile(const QString& path)
@@ -124,7 +125,7 @@ void MainWindow::readCommandLineFile(const QString& path)
         {{QStringLiteral(".txt"), QStringLiteral(".TXT")}, TableReader::Text},
     };
     if (ext == QLatin1String(".kvp") || ext == QLatin1String(".KVP")) {
-        OpenProjPostr(kor::readFileBytes(path));
+        OpenProjPostr(kor::readFileBytes(path), path);
         projectFileName = path;
         m_schedule->consGraph->setEnabled(st.slotCounter < 6);
     } else {
@@ -145,6 +146,10 @@ void MainWindow::FormShow()
     // it, rather than over an unpainted window; the remaining steps are
     // skipped either way.
     QString failure;
+    if (!m_commandLineFailure.isEmpty()) {
+        QTimer::singleShot(0, this, [this, message = m_commandLineFailure] { kor::desktop().error(this, message); });
+        m_commandLineFailure.clear();
+    }
     try {
         createManagementWindow();
         readSettings();

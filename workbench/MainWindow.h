@@ -120,7 +120,8 @@ public:
     void fillColumnLists();
     // The replay of a project file's bytes; also used at start-up for a
     // project named on the command line and by the command line's render.
-    void OpenProjPostr(const QByteArray& bytes);
+    // `path` names the file in the messages about its lines.
+    void OpenProjPostr(const QByteArray& bytes, const QString& path);
     void OpenActionExecute();
     void OpenProjectActionExecute();
 
@@ -208,6 +209,9 @@ private:
     PseudoPhasePage* m_pseudoPhase = nullptr;
     FiveSchedulesPage* m_five = nullptr;
     QStringList m_commandLine;  // arguments after the program's name
+    // The error of reading the command line's file, shown once the window is
+    // on screen.
+    QString m_commandLineFailure;
     QMap<QString, QString> m_dialogTitles;
     QStackedWidget* m_pages = nullptr;  // the page area of PageControl1
     bool m_shown = false;

@@ -121,17 +121,26 @@ void MainWindow::buildMenus()
 
     // An item of its own that runs `target`, follows its enabled state and
     // shows its shortcut (active only while the menu is open; the action
-    // itself owns the window-wide shortcut).
+    // itself owns the window-wide shortcut). An item without a caption of its
+    // own follows the action's caption, so a language change reaches it.
     auto item = [this](QMenu* menu, const char* name, QAction* target, const QString& caption = QString()) {
-        auto* a = named(new QAction(caption.isEmpty() ? target->text() : caption, menu), name);
+        const bool ownCaption = !caption.isEmpty();
+        auto* a = named(new QAction(ownCaption ? caption : target->text(), menu), name);
         a->setIcon(target->icon());
         a->setShortcut(target->shortcut());
         a->setShortcutContext(Qt::WidgetShortcut);
         a->setStatusTip(target->statusTip());
         a->setEnabled(target->isEnabled());
-        connect(target, &QAction::changed, a, [a, target] {
+        // Only a change of the action's own caption is copied: an item whose
+        // caption a language sets directly keeps it when the action's hint
+        // changes.
+        connect(target, &QAction::changed, a, [a, target, ownCaption, shown = target->text()]() mutable {
             a->setEnabled(target->isEnabled());
             a->setVisible(target->isVisible());
+            a->setStatusTip(target->statusTip());
+            if (ownCaption || target->text() == shown) return;
+            shown = target->text();
+            a->setText(shown);
         });
         connect(a, &QAction::triggered, target, [target] { target->trigger(); });
         menu->addAction(a);

@@ -96,7 +96,7 @@ void MainWindow::OpenProjectActionExecute()
     forgetConstructions();
     m_dataBase->refreshDataGrid();
 
-    OpenProjPostr(bytes);
+    OpenProjPostr(bytes, a.path);
 
     projectFileName = a.path;
     showLoaded(a.path);
@@ -106,11 +106,11 @@ void MainWindow::OpenProjectActionExecute()
 
 // ------------------------------------------------------------------ replay
 
-void MainWindow::OpenProjPostr(const QByteArray& bytes)
+void MainWindow::OpenProjPostr(const QByteArray& bytes, const QString& path)
 {
     kor::Project project;
     try {
-        project = kor::readProject(bytes, dataTable);
+        project = kor::readingFile(path, [&] { return kor::readProject(bytes, dataTable); });
     } catch (...) {
         m_dataBase->refreshDataGrid();  // what was placed before the failing line
         throw;
@@ -142,8 +142,9 @@ void MainWindow::OpenProjPostr(const QByteArray& bytes)
             kor::desktop().error(this, e.message());
         }
     };
-    auto readThrough = [&project, &record] {
-        if (record++ == project.recordsRead) throw kor::Error(project.failure);
+    auto readThrough = [&project, &record, &path] {
+        if (record++ == project.recordsRead)
+            throw kor::inFile(path, kor::Error(project.failure, project.failureLine, project.failureLineMissing));
     };
 
     for (int s = 0; s < kor::kProjectSlots; ++s) {

@@ -228,6 +228,7 @@ void OptionsDialog::applyLanguage(const QString& code)
     } else {
         return;
     }
+    useQtTranslation(code);
     wb::applyLanguage(file, languageWindows());
 }
 

@@ -3,7 +3,9 @@
 #include "ui/window_look.h"
 
 #include <QComboBox>
+#include <QKeySequence>
 #include <QProgressBar>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -79,7 +81,18 @@ QTimer* timer(QObject* owner, const char* name)
 
 kor::Chart* chart(QWidget* parent, const char* name, int x, int y, int w, int h)
 {
-    return place<kor::Chart>(parent, name, x, y, w, h);
+    kor::Chart* c = place<kor::Chart>(parent, name, x, y, w, h);
+    // A click gives the chart the focus; Backspace then undoes a zoom, as
+    // dragging to the left does. The key is the chart's own, so the window's
+    // Undo (Ctrl+Z) stays the schedule's.
+    c->setFocusPolicy(Qt::ClickFocus);
+    auto* undo = new QShortcut(QKeySequence(Qt::Key_Backspace), c);
+    undo->setObjectName(QLatin1String(name) + QStringLiteral("UndoZoom"));
+    undo->setContext(Qt::WidgetShortcut);
+    QObject::connect(undo, &QShortcut::activated, c, [c] {
+        if (c->isZoomed() || c->isZoomAnimating()) c->undoZoom();
+    });
+    return c;
 }
 
 void setUpPortrait(kor::Chart* c)

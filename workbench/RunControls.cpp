@@ -35,6 +35,19 @@ QString resetStopCaption(const QString& caption)
     return caption;
 }
 
+RunControls::RunControls(MainWindow& main, const RunControlSet& controls) : m_main(main), c(controls)
+{
+    if (!c.animate || !c.speed) return;
+    QSlider* speed = c.speed;
+    const Qt::FocusPolicy shown = speed->focusPolicy();
+    auto follow = [speed, shown](bool on) {
+        if (!on && speed->hasFocus()) speed->clearFocus();
+        speed->setFocusPolicy(on ? shown : Qt::NoFocus);
+    };
+    follow(c.animate->isChecked());
+    QObject::connect(c.animate, &QCheckBox::toggled, speed, follow);
+}
+
 void RunControls::showSpeed() const
 {
     c.speedLabel->setText(QString::number(c.speed->value()) + QStringLiteral(" ms/p"));

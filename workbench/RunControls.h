@@ -42,7 +42,10 @@ struct RunControlSet {
 
 class RunControls {
 public:
-    RunControls(MainWindow& main, const RunControlSet& controls) : m_main(main), c(controls) {}
+    // The speed bar and its label sit in the part of the group that shows
+    // only while "Animate" is checked; till then they take no focus, so Tab
+    // and the arrow keys cannot reach a bar the user does not see.
+    RunControls(MainWindow& main, const RunControlSet& controls);
 
     const RunControlSet& controls() const { return c; }
     bool running() const { return m_running; }

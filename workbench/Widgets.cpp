@@ -1,6 +1,9 @@
 #include "workbench/Widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -10,8 +13,50 @@
 
 namespace wb {
 
+namespace {
+
+// What assistive tools read of an up-down: a spin box and its position.
+class UpDownAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit UpDownAccessible(TUpDown* w) : QAccessibleWidget(w, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) return QString::number(upDown()->position());
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return upDown()->position(); }
+    void setCurrentValue(const QVariant& v) override { upDown()->setPosition(v.toInt()); }
+    QVariant maximumValue() const override { return upDown()->maximum(); }
+    QVariant minimumValue() const override { return upDown()->minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TUpDown* upDown() const { return static_cast<TUpDown*>(object()); }
+};
+
+QAccessibleInterface* upDownAccessible(const QString& className, QObject* o)
+{
+    if (className == QLatin1String("wb::TUpDown") && o && o->isWidgetType())
+        return new UpDownAccessible(static_cast<TUpDown*>(o));
+    return nullptr;
+}
+
+}  // namespace
+
 TUpDown::TUpDown(QWidget* parent) : QWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(upDownAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setFocusPolicy(Qt::StrongFocus);
     m_up = new QToolButton(this);
     m_down = new QToolButton(this);
     m_up->setArrowType(Qt::UpArrow);
@@ -41,6 +86,8 @@ void TUpDown::setPosition(int p)
     p = p < m_min ? m_min : p > m_max ? m_max : p;
     if (p == m_pos) return;
     m_pos = p;
+    QAccessibleValueChangeEvent ev(this, m_pos);
+    QAccessible::updateAccessibility(&ev);
     emit positionChanged(m_pos);
 }
 
@@ -62,6 +109,24 @@ void TUpDown::wheelEvent(QWheelEvent* e)
         emit pressed();
     }
     e->accept();
+}
+
+void TUpDown::keyPressEvent(QKeyEvent* e)
+{
+    int target = m_pos;
+    switch (e->key()) {
+    case Qt::Key_Up: case Qt::Key_Right: target = m_pos + 1; break;
+    case Qt::Key_Down: case Qt::Key_Left: target = m_pos - 1; break;
+    case Qt::Key_PageUp: target = m_pos + m_pageStep; break;
+    case Qt::Key_PageDown: target = m_pos - m_pageStep; break;
+    case Qt::Key_Home: target = m_min; break;
+    case Qt::Key_End: target = m_max; break;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    e->accept();
+    if (!isEnabled()) return;
+    setPosition(target);
+    emit pressed();
 }
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* e)

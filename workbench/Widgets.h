@@ -11,7 +11,10 @@ namespace wb {
 
 // An up-down: a pair of arrow buttons that step a whole-number position
 // between a minimum and a maximum. It shows no number itself; the window
-// shows the position in a label of its own.
+// shows the position in a label of its own. It takes focus by Tab or a
+// click; the arrow keys step by one, Page Up and Page Down by pageStep(),
+// Home and End go to the ends. Assistive tools see a spin box whose value is
+// the position.
 class TUpDown : public QWidget {
     Q_OBJECT
 public:
@@ -23,25 +26,28 @@ public:
     int position() const { return m_pos; }
     // Clamped to the range; emits positionChanged when the value changes.
     void setPosition(int p);
+    int pageStep() const { return m_pageStep; }
 
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
 
 signals:
     void positionChanged(int position);
-    // A mouse button went down on one of the arrows (after the step).
+    // A mouse button went down on one of the arrows, or a key stepped the
+    // position (after the step).
     void pressed();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void step(int delta);
 
     QToolButton* m_up = nullptr;
     QToolButton* m_down = nullptr;
-    int m_min = 0, m_max = 100, m_pos = 0;
+    int m_min = 0, m_max = 100, m_pos = 0, m_pageStep = 5;
 };
 
 // A label that emits clicked() when the left mouse button is released on it.

@@ -107,6 +107,15 @@ TEST(LineReader, FileReadersGiveTheTablesAndErrorsOfTheLineLists)
         }
         return QString();
     };
+    // The list readers' error as the file readers report it: in the file.
+    auto refusalIn = [](const QString& path, const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const kor::Error& e) {
+            return kor::inFile(path, e).message();
+        }
+        return QString();
+    };
     int n = 0;
     for (const QByteArray& bytes : inputs) {
         const QString path = writeTemp(dir, QStringLiteral("in%1.kvb").arg(n++), bytes);
@@ -114,13 +123,13 @@ TEST(LineReader, FileReadersGiveTheTablesAndErrorsOfTheLineLists)
         EXPECT_EQ(lines, kor::splitLines(kor::decodeText(bytes)));
 
         kor::DataTable listed, streamed;
-        const QString a = refusal([&] { kor::readDataBase(listed, lines); });
+        const QString a = refusalIn(path, [&] { kor::readDataBase(listed, lines); });
         const QString b = refusal([&] { kor::loadDataBase(streamed, path); });
         EXPECT_EQ(a, b) << path.toStdString();
         same(listed, streamed);
 
         kor::DataTable listedText, streamedText;
-        EXPECT_EQ(refusal([&] { kor::readTextFile(listedText, lines); }),
+        EXPECT_EQ(refusalIn(path, [&] { kor::readTextFile(listedText, lines); }),
                   refusal([&] { kor::loadTextFile(streamedText, path); }));
         same(listedText, streamedText);
     }
@@ -177,7 +186,7 @@ TEST(Messages, QuoteAtMostFortyCharactersOfTheInput)
         kor::loadDataBase(t, path);
         ADD_FAILURE();
     } catch (const kor::Error& e) {
-        EXPECT_EQ(e.message(), expected);
+        EXPECT_EQ(e.message(), QStringLiteral("long.kvb, line 1: ") + expected);
     }
 }
 

@@ -275,7 +275,14 @@ TEST_F(MainWindow, UnreadableCommandLineFileShowsTheErrorAndSkipsTheRest)
         dialogs.errors.clear();
         wb::MainWindow w({file(QLatin1String(name), "columns\r\n3\r\nA\r\n")});
         SCOPED_TRACE(name);
+        // Shown over the window once it is on screen, not before.
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+        w.show();
+        QApplication::processEvents();
         ASSERT_EQ(dialogs.errors.size(), 1);
+        if (QLatin1String(name) == QLatin1String("bad.kvb")) {
+            EXPECT_EQ(dialogs.errors[0], QStringLiteral("bad.kvb, line 1: 'columns' is not a valid integer value"));
+        }
         EXPECT_EQ(w.windowTitle(), kCaption);
         EXPECT_TRUE(constructButtons(w, false, false));
         EXPECT_FALSE(w.SaveProjectasAction->isEnabled());

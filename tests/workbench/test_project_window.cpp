@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -451,12 +453,12 @@ TEST_F(ProjectWindow, BrokenFileStopsTheOpeningWithAClearMessage)
         int schedulesLeft;  // what was replayed before the stop stays
     };
     const Case cases[] = {
-        {"empty", {}, {"List index out of bounds (0)"}, 0},
-        {"counts only", good.mid(0, 2), {"List index out of bounds (2)"}, 0},
-        {"cut in slot 4", good.mid(0, 20), {noNumber, "List index out of bounds (22)"}, 0},
-        {"cut before the pseudo-phase lines", good.mid(0, 29), {noNumber, "List index out of bounds (29)"}, 0},
-        {"column count", nonNumberCount, {"'two' is not a valid integer value"}, 0},
-        {"phase column", nonNumberPhase, {"'1,5' is not a valid integer value"}, 1},
+        {"empty", {}, {"broken.kvp is empty."}, 0},
+        {"counts only", good.mid(0, 2), {"broken.kvp, line 3: List index out of bounds (2)"}, 0},
+        {"cut in slot 4", good.mid(0, 20), {noNumber, "broken.kvp, line 23: List index out of bounds (22)"}, 0},
+        {"cut before the pseudo-phase lines", good.mid(0, 29), {noNumber, "broken.kvp, line 30: List index out of bounds (29)"}, 0},
+        {"column count", nonNumberCount, {"broken.kvp, line 1: 'two' is not a valid integer value"}, 0},
+        {"phase column", nonNumberPhase, {"broken.kvp, line 27: '1,5' is not a valid integer value"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -487,7 +489,11 @@ TEST_F(ProjectWindow, BrokenCommandLineProjectShowsItsErrorAndSkipsTheRest)
     lines[30] = QStringLiteral("LSM");  // the pseudo-phase Y column, always read
     const QString p = file(QStringLiteral("bad.kvp"), crlf(lines));
     MainWindow w({p});
-    EXPECT_EQ(dialogs.errors, QStringList({"'LSM' is not a valid integer value"}));
+    // The message waits for the window to be on screen, then names the line.
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.errors, QStringList({"bad.kvp, line 31: 'LSM' is not a valid integer value"}));
     EXPECT_EQ(w.windowTitle(), kCaption);
     EXPECT_EQ(w.st.slotCounter, 1);  // slot 0 was replayed before the stop
     EXPECT_EQ(w.schedulePage()->Chart1->series(0)->title(), QStringLiteral("B"));
