@@ -234,23 +234,16 @@ void OptionsDialog::applyLanguage(const QString& code)
 
 // A switch is stored at once, before the texts are read: when the file
 // cannot be read, the next start still uses the chosen language.
-void OptionsDialog::RadioButton3Click()
-{
-    QString& code = m_main->languageCode;
-    if (code != QLatin1String("Rus")) return;
-    kor::guarded(this, [this, &code] {
-        code = QStringLiteral("Eng");
-        storeLanguage(code);
-        applyLanguage(code);
-    });
-}
+void OptionsDialog::RadioButton3Click() { switchLanguage(QStringLiteral("Rus"), QStringLiteral("Eng")); }
 
-void OptionsDialog::RadioButton4Click()
+void OptionsDialog::RadioButton4Click() { switchLanguage(QStringLiteral("Eng"), QStringLiteral("Rus")); }
+
+void OptionsDialog::switchLanguage(const QString& from, const QString& to)
 {
     QString& code = m_main->languageCode;
-    if (code != QLatin1String("Eng")) return;
-    kor::guarded(this, [this, &code] {
-        code = QStringLiteral("Rus");
+    if (code != from) return;
+    kor::guarded(this, [this, &code, &to] {
+        code = to;
         storeLanguage(code);
         applyLanguage(code);
     });

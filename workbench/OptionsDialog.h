@@ -110,6 +110,8 @@ private:
     void RadioButton9Click();
     void RadioButton10Click();
     void storeLanguage(const QString& code);
+    // From one interface language to the other, when `from` is the one in use.
+    void switchLanguage(const QString& from, const QString& to);
     MainWindow* m_main;
 };
 

@@ -1,6 +1,7 @@
 // korvane_batch on a disk that takes no more, and under the C library's
 // locale of the decimal comma.
 #include "tests/batch/batch_test_util.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using kor::test::readAll;
 
 // A data base of a few KB: two columns of 300 rows.
 QByteArray smallDataBase()
@@ -53,12 +50,7 @@ TEST(BatchWrites, FileSizeLimitEndsWithStatusOneAndTheReason)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString in = dir.filePath(QStringLiteral("in.kvb"));
-    {
-        QFile f(in);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(smallDataBase());
-    }
+    const QString in = kor::test::writeTemp(dir, QStringLiteral("in.kvb"), smallDataBase());
     const QString old = QStringLiteral("the old file");
     for (const char* out : {"out.kvb", "out.txt", "out.xlsx"}) {
         SCOPED_TRACE(out);
@@ -85,12 +77,7 @@ TEST(BatchWrites, SpreadsheetUnderTheRussianLocaleReadsBack)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString in = dir.filePath(QStringLiteral("in.kvb"));
-    {
-        QFile f(in);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(smallDataBase());
-    }
+    const QString in = kor::test::writeTemp(dir, QStringLiteral("in.kvb"), smallDataBase());
     const QString xlsx = dir.filePath(QStringLiteral("out.xlsx"));
     const QString back = dir.filePath(QStringLiteral("back.kvb"));
     kb::test::Result r = kb::test::batch({QStringLiteral("convert"), in, xlsx});
