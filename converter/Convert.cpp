@@ -13,6 +13,21 @@ namespace {
 constexpr int kMaxSheetCount = INT_MAX - 2;
 
 const QString kKvb = QStringLiteral(".kvb");
+const QString kXls = QStringLiteral(".xls");
+const QString kXlsx = QStringLiteral(".xlsx");
+
+// The target name with its extension made that of the file really written:
+// a known extension of the other type (given by the save dialog's default
+// extension, or typed) is replaced, a name without one gets the type's own.
+QString withExtension(const QString& targetName, const QStringList& own, const QStringList& other, const QString& add)
+{
+    for (const QString& e : own)
+        if (targetName.endsWith(e, Qt::CaseInsensitive)) return targetName;
+    for (const QString& e : other)
+        if (targetName.endsWith(e, Qt::CaseInsensitive) && targetName.size() > e.size())
+            return targetName.left(targetName.size() - e.size()) + add;
+    return targetName + add;
+}
 
 }  // namespace
 
@@ -42,7 +57,12 @@ kor::SheetSize loadTable(kor::DataTable& table, const QString& path, int filterI
 
 QString dataBaseFileName(const QString& targetName)
 {
-    return targetName.endsWith(kKvb, Qt::CaseInsensitive) ? targetName : targetName + kKvb;
+    return withExtension(targetName, {kKvb}, {kXlsx, kXls}, kKvb);
+}
+
+QString workbookFileName(const QString& targetName, const QString& missing)
+{
+    return withExtension(targetName, {kXlsx, kXls}, {kKvb}, missing);
 }
 
 void exportDataBase(const kor::DataTable& table, const QString& targetName)
@@ -52,7 +72,7 @@ void exportDataBase(const kor::DataTable& table, const QString& targetName)
 
 void exportWorkbook(const kor::DataTable& table, const QString& targetName)
 {
-    kor::exportSpreadsheet(table, table.colCount(), table.rowCount(), targetName);
+    kor::exportSpreadsheet(table, table.colCount(), table.rowCount(), workbookFileName(targetName));
 }
 
 }  // namespace cv

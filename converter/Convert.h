@@ -20,13 +20,18 @@ enum OpenFilter { kOpenExcel = 1, kOpenDataBase = 2, kOpenText = 3 };
 kor::SheetSize loadTable(kor::DataTable& table, const QString& path, int filterIndex);
 
 // The file the data base export writes for a target name: the name with
-// ".kvb" added unless it already ends so (in any case).
+// ".kvb" added unless it already ends so (in any case); a spreadsheet
+// extension (".xls", ".xlsx") is replaced, so the name says what the file is.
 QString dataBaseFileName(const QString& targetName);
+
+// The file the spreadsheet export writes for a target name: kept when it ends
+// in ".xlsx" or ".xls", ".kvb" replaced by `missing`, else `missing` added.
+QString workbookFileName(const QString& targetName, const QString& missing = QStringLiteral(".xlsx"));
 
 // Writes the table's shown size as a data base file to dataBaseFileName(targetName).
 void exportDataBase(const kor::DataTable& table, const QString& targetName);
 
-// Writes the table's shown size as a workbook (one sheet "Код 503") to targetName.
+// Writes the table's shown size as a workbook (one sheet "Код 503") to workbookFileName(targetName).
 void exportWorkbook(const kor::DataTable& table, const QString& targetName);
 
 }  // namespace cv

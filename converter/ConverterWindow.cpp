@@ -31,11 +31,7 @@ namespace {
 const QString kOpenFilter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|Txt files|*.txt");
 const QString kSaveFilter = QStringLiteral("KORVANE system data base|*.kvb|Excel files|*.xls;*.xlsx");
 
-const QString kKvb = QStringLiteral(".kvb");
 const QString kXls = QStringLiteral(".xls");
-const QString kXlsx = QStringLiteral(".xlsx");
-
-bool endsWith(const QString& name, const QString& ext) { return name.endsWith(ext, Qt::CaseInsensitive); }
 
 // The extension a format box item stands for: "kvb" for "kvb", "xls" for "xls, xlsx".
 QString itemSuffix(const QString& item) { return item.section(QLatin1Char(','), 0, 0).trimmed(); }
@@ -330,11 +326,7 @@ void ConverterWindow::ConvertActionExecute()
         if (item >= 0) SaveDefaultExt = itemSuffix(ComboBox1->itemText(item));
     } else if (!TargetName.isEmpty()) {
         // The extension of the chosen save filter entry, added once.
-        if (SaveFilterIndex == 1) {
-            if (!endsWith(TargetName, kKvb)) TargetName += kKvb;
-        } else if (!endsWith(TargetName, kXls) && !endsWith(TargetName, kXlsx)) {
-            TargetName += kXls;
-        }
+        TargetName = SaveFilterIndex == 1 ? dataBaseFileName(TargetName) : workbookFileName(TargetName, kXls);
     }
     if (item == 0) ConvKVBAction->trigger();
     else if (item == 1) ConvXLSAction->trigger();

@@ -146,9 +146,13 @@ LeastSquaresFit mnk(const TArray& y, int m)
     }
 
     if (!allFinite(c) || !allFinite(fit.values) || !allFinite(fit.derivative))
+        // What can be done instead: a lower degree only where a lower one
+        // still fits a curve.
         throw RefusalError(QStringLiteral("The least-squares curve of degree %1 cannot be computed for this column: "
-                                   "the calculation overflows or divides by zero. Choose a lower degree.")
-                        .arg(m));
+                                          "the calculation overflows or divides by zero. %2")
+                               .arg(m)
+                               .arg(m > 1 ? QStringLiteral("Choose a lower degree, the spline or another column.")
+                                          : QStringLiteral("Choose the spline or another column.")));
 
     // 6. Normalisers.
     fit.valuesNorm = maxa(fit.values);

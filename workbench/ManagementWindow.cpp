@@ -58,6 +58,12 @@ ManagementWindow::ManagementWindow(MainWindow* main, QWidget* parent)
         previous = b;
         *s.button = b;
     }
+    // "Open data base" follows the main window's action, which a run
+    // disables.
+    if (m_main && m_main->OpenAction) {
+        Button1->setEnabled(m_main->OpenAction->isEnabled());
+        connect(m_main->OpenAction, &QAction::enabledChanged, Button1, &QWidget::setEnabled);
+    }
 
     kor::centreOnScreen(this);
 }

@@ -102,6 +102,7 @@ void setUpPortrait(kor::Chart* c)
     c->setAxisLabelsVisible(false, false);
     c->setAxesThroughMiddle(true, true);
     c->setLegendPlace(kor::Chart::LegendPlace::Top);
+    c->setLegendSymbols(false);  // the titles alone
     c->setLegendVisible(false);
     c->setView3D(false);
     c->setZoomEnabled(true, 10);

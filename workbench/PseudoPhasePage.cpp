@@ -262,7 +262,9 @@ void PseudoPhasePage::Button6Click()
     // the portrait at its last value.
     m_spline = spline;
     m_length = int(std::min(m_curves.x.size(), m_curves.y.size()));
-    ProgressBar3->setMaximum(spline ? m_length / kor::kSplineStepsPerInterval + 1 : m_length);
+    // The bar's maximum is the Y column's sample count either way.
+    const int yLength = int(m_curves.y.size());
+    ProgressBar3->setMaximum(spline ? yLength / kor::kSplineStepsPerInterval + 1 : yLength);
 
     st.pointCursor = 0;
     reservePoints({portrait, Chart10->series(0), Chart10->series(1)}, !Chart10->isHidden(), m_length);

@@ -515,6 +515,42 @@ TEST_F(Converter, HiddenToolbarAddsTheSpreadsheetExtensionOnce)
     EXPECT_EQ(dlg.messages.size(), 2);
 }
 
+// The save dialog adds the default extension of the previous Convert to a
+// typed name whatever filter is chosen; the file written is of the chosen
+// filter's type and its name says so, with the extension once.
+TEST_F(Converter, TheChosenFilterDecidesTheTypeAndTheExtension)
+{
+    struct Case {
+        const char* answered;  // the name as the dialog hands it over
+        int saveFilter;
+        bool hideToolbar;
+        const char* written;
+        bool workbook;
+    } cases[] = {
+        {"t2.kvb", 2, false, "t2.xlsx", true},
+        {"t3.xls", 1, false, "t3.kvb", false},
+        {"t4", 2, false, "t4.xlsx", true},
+        {"t5.KVB", 2, true, "t5.xls", true},
+        {"t6.xlsx", 1, true, "t6.kvb", false},
+        {"t7.xls", 2, false, "t7.xls", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answered);
+        QTemporaryDir d;
+        auto win = std::make_unique<cv::ConverterWindow>();
+        dlg.answerFile(file(QStringLiteral("in.kvb"), "1\r\n2\r\nA\r\n1\r\n"), 2);
+        win->OpenAction->trigger();
+        dlg.answerFile(d.filePath(QString::fromUtf8(c.answered)), c.saveFilter);
+        win->SaveAction->trigger();
+        win->Hidetoolbar1->setChecked(c.hideToolbar);
+        win->ConvertAction->trigger();
+        ASSERT_EQ(QDir(d.path()).entryList(QDir::Files), (QStringList{QString::fromUtf8(c.written)}));
+        const QByteArray head = kor::test::readAll(d.filePath(QString::fromUtf8(c.written))).left(2);
+        EXPECT_EQ(head == "PK", c.workbook) << head.toStdString();
+    }
+    EXPECT_TRUE(dlg.errors.isEmpty()) << dlg.errors.join('\n').toStdString();
+}
+
 TEST_F(Converter, HideToolbarHidesTheFormatBox)
 {
     w->show();

@@ -249,7 +249,9 @@ TEST(LeastSquares, Refusals)
     };
     const QString overflow7 = QStringLiteral(
         "The least-squares curve of degree %1 cannot be computed for this column: the calculation overflows or "
-        "divides by zero. Choose a lower degree.");
+        "divides by zero. %2");
+    const QString lower = QStringLiteral("Choose a lower degree, the spline or another column.");
+    const QString other = QStringLiteral("Choose the spline or another column.");
     const double huge = 1e308;
     const Case cases[] = {
         {"degree 7 on five numbers", {1, 2, 3, 4, 5}, 7,
@@ -258,8 +260,9 @@ TEST(LeastSquares, Refusals)
         {"one number", {5}, 1, kOneNumber},
         {"no number", {}, 1, kNoNumber},
         {"negative degree", {1, 2, 3}, -1, "The least-squares degree -1 cannot be used: it must lie between 0 and 255."},
-        {"overflowing sums", {huge, huge, huge}, 1, overflow7.arg(1)},
-        {"overflowing powers", ramp(300), 200, overflow7.arg(200)},
+        {"overflowing sums", {huge, huge, huge}, 1, overflow7.arg(1).arg(other)},
+        {"overflowing sums, degree 2", {huge, huge, huge}, 2, overflow7.arg(2).arg(lower)},
+        {"overflowing powers", ramp(300), 200, overflow7.arg(200).arg(lower)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 
 namespace {
@@ -49,6 +50,14 @@ TEST(PortraitLegends, CoverNoCaption)
             EXPECT_FALSE(legend.intersects(textRect(r.vertical))) << "on the vertical axis's caption";
             EXPECT_FALSE(legend.intersects(textRect(r.horizontal))) << "on the horizontal axis's caption";
             EXPECT_TRUE(r.chart->rect().contains(legend));
+            // Titles without line symbols: no pixel of the series colour.
+            const QImage img = r.chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRgb colour = r.chart->series(0)->color().rgb();
+            int coloured = 0;
+            for (int y = legend.top(); y <= legend.bottom(); ++y)
+                for (int x = legend.left(); x <= legend.right(); ++x)
+                    if (img.pixel(x, y) == colour) ++coloured;
+            EXPECT_EQ(coloured, 0);
         }
     }
 }

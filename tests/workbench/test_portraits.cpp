@@ -10,6 +10,7 @@
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "workbench/OptionsDialog.h"
+#include "workbench/ManagementWindow.h"
 #include "workbench/PageParts.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/test_util.h"
@@ -97,19 +98,26 @@ protected:
         ASSERT_EQ(c->isHidden(), !on);
     }
 
-    // The controls a run takes away from every tab.
-    bool othersAvailable() const
+    wb::ManagementWindow* management()
+    {
+        w.createManagementWindow();
+        return w.Form5;
+    }
+
+    // The controls a run takes away from every tab (and the management
+    // window's "Open data base").
+    bool othersAvailable()
     {
         return w.schedulePage()->consGraph->isEnabled() && w.phasePage()->Button5->isEnabled() && w.pseudoPhasePage()->Button6->isEnabled() &&
                w.fiveSchedulesPage()->Button9->isEnabled() && w.OpenAction->isEnabled() && w.OpenProjectAction->isEnabled() &&
-               w.Form4->GroupBox3->isEnabled();
+               w.Form4->GroupBox3->isEnabled() && management()->Button1->isEnabled();
     }
-    bool othersTakenAway() const
+    bool othersTakenAway()
     {
         return !w.schedulePage()->consGraph->isEnabled() && !w.phasePage()->Button5->isEnabled() && !w.pseudoPhasePage()->Button6->isEnabled() &&
                !w.fiveSchedulesPage()->Button9->isEnabled() && !w.UndoAction->isEnabled() && !w.RedoAction->isEnabled() &&
                !w.OpenAction->isEnabled() && !w.OpenProjectAction->isEnabled() && w.runs().active() &&
-               !w.Form4->GroupBox3->isEnabled();
+               !w.Form4->GroupBox3->isEnabled() && !management()->Button1->isEnabled();
     }
 
     kor::ChartSeries* series6() const { return w.phasePage()->Chart2->series(0); }
@@ -466,12 +474,13 @@ TEST_F(Portraits, PseudoPhaseOfColumnsOfDifferentLengths)
         Column x, y;
         bool spline;
         int points;
+        int barMaximum;  // the Y column's sample count either way
     };
     const Row rows[] = {
-        {A, Short, false, 5},   // X longer: as many points as Y
-        {A, Short, true, 200},
-        {Short, A, false, 5},   // X shorter: the portrait stops with X
-        {Short, A, true, 200},
+        {A, Short, false, 5, 5},   // X longer: as many points as Y
+        {A, Short, true, 200, 5},
+        {Short, A, false, 5, 11},  // X shorter: the portrait stops with X
+        {Short, A, true, 200, 11},
     };
     w.pseudoPhasePage()->UpDown1->setPosition(2);
     for (const Row& r : rows) {
@@ -484,6 +493,7 @@ TEST_F(Portraits, PseudoPhaseOfColumnsOfDifferentLengths)
             w.pseudoPhasePage()->ComboBox4->setCurrentIndex(r.y);
             w.pseudoPhasePage()->Button6->click();
             ASSERT_TRUE(dialogs.errors.isEmpty());
+            EXPECT_EQ(w.pseudoPhasePage()->ProgressBar3->maximum(), r.barMaximum);
             const int ticks = runToEnd(w.pseudoPhasePage()->Timer3, std::function<void()>([&] { w.pseudoPhasePage()->Timer3Timer(); }));
             if (animate) {
                 EXPECT_EQ(ticks, r.spline ? r.points / 50 : r.points);
