@@ -1,5 +1,7 @@
 #include "workbench/PageParts.h"
 
+#include "workbench/Widgets.h"
+
 #include "ui/window_look.h"
 
 #include <QComboBox>
@@ -21,7 +23,7 @@ QFont pixelFont(int px, bool bold)
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
 {
-    auto* l = place<QLabel>(parent, name, x, y, w, h, text);
+    auto* l = place<TFitLabel>(parent, name, x, y, w, h, text);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return l;
 }

@@ -43,6 +43,8 @@ void layoutPortrait(kor::Chart* c, kor::Chart* second, QWidget* red, QWidget* bl
     } else {
         c->setGeometry(c->x(), c->y(), nonNeg(pw - 139), nonNeg(ph));
     }
+    // The two name labels reach to the page's edge and no further.
+    for (QWidget* l : {red, blue}) l->resize(std::max(1, pw - l->x() - 2), l->height());
 }
 
 }  // namespace wb

@@ -1,6 +1,8 @@
 #include "workbench/Widgets.h"
 
 #include <QAccessible>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -10,6 +12,8 @@
 #include <QToolTip>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace wb {
 
@@ -131,29 +135,55 @@ void TUpDown::keyPressEvent(QKeyEvent* e)
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* e)
 {
-    QLabel::mouseReleaseEvent(e);
+    TFitLabel::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
 }
 
-bool TClickLabel::isElided() const
+QRect TFitLabel::textRoom() const
 {
-    const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    return fontMetrics().horizontalAdvance(text()) > r.width();
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
 }
 
-void TClickLabel::paintEvent(QPaintEvent* e)
+bool TFitLabel::plainLine() const
 {
-    if (!isElided()) {
+    return !wordWrap() && pixmap().isNull() && !text().contains(QLatin1Char('\n'));
+}
+
+QFont TFitLabel::shownFont() const
+{
+    QFont f = font();
+    if (!plainLine()) return f;
+    const int width = textRoom().width();
+    if (QFontMetrics(f).horizontalAdvance(text()) <= width) return f;
+    const int designed = QFontInfo(f).pixelSize();
+    const int smallest = std::max(1, int(designed * kMinimumShare + 0.5));
+    for (int px = designed - 1; px >= smallest; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(text()) <= width) return f;
+    }
+    return f;
+}
+
+bool TFitLabel::isElided() const
+{
+    return plainLine() && QFontMetrics(shownFont()).horizontalAdvance(text()) > textRoom().width();
+}
+
+void TFitLabel::paintEvent(QPaintEvent* e)
+{
+    const QFont f = shownFont();
+    if (f == font() && !isElided()) {
         QLabel::paintEvent(e);
         return;
     }
     QPainter p(this);
-    const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+    p.setFont(f);
+    const QRect r = textRoom();
+    const QString shown = QFontMetrics(f).elidedText(text(), Qt::ElideRight, r.width());
     style()->drawItemText(&p, r, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
 }
 
-bool TClickLabel::event(QEvent* e)
+bool TFitLabel::event(QEvent* e)
 {
     if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         auto* help = static_cast<QHelpEvent*>(e);

@@ -50,23 +50,44 @@ private:
     int m_min = 0, m_max = 100, m_pos = 0, m_pageStep = 5;
 };
 
-// A label that emits clicked() when the left mouse button is released on it.
-class TClickLabel : public QLabel {
+// A label whose one line of text always shows whole where it can: when the
+// text is wider than the label, it is drawn in a smaller size of the label's
+// font, down to kMinimumShare of it; only a text that does not fit even then
+// is cut short with "…", and its tool tip shows the whole text. A text that
+// fits is drawn exactly as by QLabel.
+class TFitLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
 
-    // True while the text is wider than the label and is drawn cut short
-    // with "…"; the tool tip then shows the whole text.
+    static constexpr double kMinimumShare = 0.6;
+
+    // The font the text is drawn in.
+    QFont shownFont() const;
+    // True while the text does not fit even in the smallest size.
     bool isElided() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    QRect textRoom() const;
+    bool plainLine() const;
+};
+
+// A fitting label that emits clicked() when the left mouse button is
+// released on it.
+class TClickLabel : public TFitLabel {
+    Q_OBJECT
+public:
+    using TFitLabel::TFitLabel;
 
 signals:
     void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
-    bool event(QEvent* e) override;
 };
 
 }  // namespace wb
