@@ -8,6 +8,8 @@
 // Tick cost: single ticks, each followed by the event processing it causes
 // (the chart's repaint), measured at the start, the middle and the end of
 // the run. Target: a median of at most 0.5 ms.
+// Beside them, an empty 1 ms timer for as many ticks: the pace the platform's
+// timer alone gives under the same load.
 // A run that falls far behind is cut off after three times its nominal time;
 // the ratio is then that of the ticks done so far.
 #include "workbench/MainWindow.h"
@@ -176,6 +178,33 @@ void reportTicks(benchmark::State& state, int column, bool spline)
     state.counters["p90_tick_ms"] = costs.empty() ? 0 : costs[costs.size() * 9 / 10];
 }
 
+// The floor the platform sets: an empty precise 1 ms timer for as many ticks
+// as the least-squares run, in the same kind of event loop, in the same run
+// (and so under the same load).
+void BM_EmptyTimer1ms65535_RunTime(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    double wallMs = 0;
+    long ticks = 0;
+    for (auto _ : state) {
+        ticks = 0;
+        QTimer t;
+        t.setTimerType(Qt::PreciseTimer);
+        t.setInterval(1);
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            if (++ticks == n) t.stop();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        t.start();
+        while (t.isActive() && clock.elapsed() < 3LL * n + 1000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        wallMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+    state.counters["ticks"] = double(ticks);
+    state.counters["wall_ms"] = wallMs;
+    state.counters["ratio"] = ticks > 0 ? wallMs / double(ticks) : 0;
+}
+
 void BM_LeastSquares65535_RunTime(benchmark::State& state) { reportRun(state, kLongColumn, false); }
 void BM_LeastSquares65535_TickCost(benchmark::State& state) { reportTicks(state, kLongColumn, false); }
 void BM_Spline1311_RunTime(benchmark::State& state) { reportRun(state, kSplineColumn, true); }
@@ -184,6 +213,7 @@ void BM_Spline1311_TickCost(benchmark::State& state) { reportTicks(state, kSplin
 BENCHMARK(BM_Spline1311_TickCost)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeastSquares65535_TickCost)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Spline1311_RunTime)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyTimer1ms65535_RunTime)->Arg(1310)->Arg(65535)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeastSquares65535_RunTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

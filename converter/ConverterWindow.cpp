@@ -1,4 +1,5 @@
 #include "converter/ConverterWindow.h"
+#include "ui/pictures.h"
 
 #include "converter/Convert.h"
 
@@ -36,7 +37,7 @@ const QString kXls = QStringLiteral(".xls");
 // The extension a format box item stands for: "kvb" for "kvb", "xls" for "xls, xlsx".
 QString itemSuffix(const QString& item) { return item.section(QLatin1Char(','), 0, 0).trimmed(); }
 
-QIcon toolIcon(const char* name) { return QIcon(QStringLiteral(":/pictures/") + QLatin1String(name)); }
+QIcon toolIcon(const char* name) { return kor::pictureIcon(QLatin1String(name)); }
 
 QAction* makeAction(QObject* parent, const char* objectName, const QString& caption, const QString& hint)
 {

@@ -1,4 +1,5 @@
 #include "curve_studio/CurveStudioWindow.h"
+#include "ui/pictures.h"
 
 #include "curve_studio/MyMath.h"
 #include "core/curvefile.h"
@@ -15,11 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,20 +32,6 @@ namespace cs {
 namespace {
 
 const QColor kWhite(255, 255, 255);
-
-// A tool bar icon of our own, drawn from its SVG with a transparent ground.
-QIcon toolIcon(const QString& name)
-{
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QSvgRenderer r(QStringLiteral(":/pictures/") + name);
-    if (r.isValid()) {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        r.render(&p, QRectF(0, 0, 32, 32));
-    }
-    return QIcon(pm);
-}
 
 // A tool bar 38 pixels high whose buttons are 39 x 38 with 32 x 32 icons.
 QToolBar* makeToolBar(QWidget* parent, const QString& name)
@@ -66,7 +51,7 @@ QToolBar* makeToolBar(QWidget* parent, const QString& name)
 
 QAction* addTool(QToolBar* bar, const QString& name, const QString& hint, const QString& icon)
 {
-    auto* a = new QAction(toolIcon(icon), hint, bar);
+    auto* a = new QAction(kor::pictureIcon(icon), hint, bar);
     a->setObjectName(name);
     a->setToolTip(hint);
     a->setStatusTip(hint);

@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QRubberBand>
 #include <QTimer>
+#include <QWindow>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -94,8 +95,18 @@ protected:
         QCustomPlot::updateLayout();
     }
 
+    // A resize redraws the buffers at the next paint, not at once: charts on
+    // tabs nobody looks at are not drawn for every change of the window.
+    void resizeEvent(QResizeEvent*) override
+    {
+        setViewport(rect());
+        m_chart->m_replotDeferred = true;
+        update();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
+        m_chart->replotDeferred();
         // The buffer is opaque (the backdrop paints it white), so it is copied
         // rather than blended; the series go over it.
         QCPPainter painter(this);
@@ -792,7 +803,16 @@ void Chart::scheduleReplot()
     if (m_replotPending) return;
     m_replotPending = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_replotPending) replotNow();
+        if (!m_replotPending) return;
+        const QWindow* on = window()->windowHandle();
+        if (!isVisible() || !on || !on->isExposed()) {
+            // Nobody sees it (another tab, a window not on screen yet): the
+            // buffers are drawn when the chart is next painted.
+            m_replotPending = false;
+            m_replotDeferred = true;
+            return;
+        }
+        replotNow();
     });
 }
 
@@ -835,9 +855,20 @@ bool Chart::incrementalReplot()
     return true;
 }
 
+void Chart::replotDeferred()
+{
+    if (!m_replotDeferred) return;
+    m_replotDeferred = false;
+    m_replotPending = false;
+    syncGeometry();
+    // Inside a paint: the buffers are drawn now, the widget repaints later.
+    m_plot->replot(QCustomPlot::rpQueuedRefresh);
+}
+
 void Chart::replotNow(bool full)
 {
     m_replotPending = false;
+    m_replotDeferred = false;
     syncGeometry();
     if (full || m_fullNeeded || !incrementalReplot()) fullReplot();
 }

@@ -221,6 +221,7 @@ private:
     void applyAxes();
     void applyLayout();
     void syncGeometry();
+    void replotDeferred();
     ViewKey currentKey() const;
     QRect drawSeries(ChartSeries& s, int from, int to) const;
     void setView(double x0, double x1, double y0, double y1);
@@ -242,6 +243,7 @@ private:
     bool m_throughMiddleH = false, m_throughMiddleV = false;
     int m_zoomSteps = 10;
     bool m_replotPending = false;
+    bool m_replotDeferred = false;  // a replot waits for the chart's next paint
     bool m_fullNeeded = true;
     bool m_exporting = false;
     ViewKey m_drawnKey;

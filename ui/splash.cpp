@@ -48,18 +48,23 @@ void blockingWait(int ms)
 }
 
 TAboutBox::TAboutBox(const QString& pictureName, QSize clientSize, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_pictureName(pictureName)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(clientSize);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(picture(pictureName, clientSize));
     Image1->setGeometry(0, 0, clientSize.width(), clientSize.height());
     Image1->installEventFilter(this);
     Image1->setCursor(Qt::PointingHandCursor);
     centreOnScreen(this);
+}
+
+void TAboutBox::showEvent(QShowEvent* e)
+{
+    if (Image1->pixmap().isNull()) Image1->setPixmap(picture(m_pictureName, Image1->size()));
+    QDialog::showEvent(e);
 }
 
 void TAboutBox::Image1Click() { accept(); }

@@ -37,6 +37,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The picture is drawn when the box is first shown, not at start.
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QString m_pictureName;
 };
 
 }  // namespace kor

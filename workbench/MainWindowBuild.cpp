@@ -1,6 +1,7 @@
 // Building the main window: actions, menu bar, tool bar and the five tab
 // pages. The pages build their own controls at their designed places.
 #include "workbench/MainWindow.h"
+#include "ui/pictures.h"
 
 #include "workbench/DataBasePage.h"
 #include "workbench/FiveSchedulesPage.h"
@@ -14,9 +15,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStackedWidget>
-#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,28 +23,6 @@
 namespace wb {
 
 namespace {
-
-// A picture of the resources drawn on a transparent background.
-QPixmap transparentPicture(const QString& name, int size)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QSvgRenderer r(QStringLiteral(":/pictures/") + name);
-    if (r.isValid()) {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        r.render(&p, QRectF(0, 0, size, size));
-    }
-    return pm;
-}
-
-QIcon pictureIcon(const QString& name)
-{
-    QIcon icon;
-    icon.addPixmap(transparentPicture(name, 32));
-    icon.addPixmap(transparentPicture(name, 16));
-    return icon;
-}
 
 // A separator of the tool bar, 8 pixels wide.
 QWidget* toolSeparator(QWidget* parent)
@@ -77,7 +54,7 @@ void MainWindow::buildActions()
         if (!key.isEmpty()) a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         a->setEnabled(enabled);
-        if (!icon.isEmpty()) a->setIcon(pictureIcon(icon));
+        if (!icon.isEmpty()) a->setIcon(kor::pictureIcon(icon));
         addAction(a);  // shortcuts work window-wide
     };
     make(OpenAction, "OpenAction", QStringLiteral("&Open data base"), QStringLiteral("Open data base"),

@@ -26,7 +26,6 @@ ManagementWindow::ManagementWindow(MainWindow* main, QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 840, 270);
-    Image1->setPixmap(kor::picture(QStringLiteral("splash_system.svg"), QSize(840, 270)));
 
     // Upper row: the four chart tabs; lower row: data and the rest. The list
     // is in tab order.
@@ -66,6 +65,12 @@ ManagementWindow::ManagementWindow(MainWindow* main, QWidget* parent)
     }
 
     kor::centreOnScreen(this);
+}
+
+void ManagementWindow::showEvent(QShowEvent* e)
+{
+    if (Image1->pixmap().isNull()) Image1->setPixmap(kor::picture(QStringLiteral("splash_system.svg"), QSize(840, 270)));
+    QDialog::showEvent(e);
 }
 
 void ManagementWindow::showTab(int index)

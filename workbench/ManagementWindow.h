@@ -36,6 +36,10 @@ public:
     QPushButton* Button7 = nullptr;
     QPushButton* Button8 = nullptr;
 
+protected:
+    // The picture is drawn when the window is first shown, not at start.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void showTab(int index);
     MainWindow* m_main;
