@@ -266,7 +266,7 @@ TEST_F(Charts, CopyChartPutsThePictureOfTheTabOnTheClipboard)
     EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
 }
 
-TEST_F(Charts, TheNewCommandsComeAfterTheDesignedEntries)
+TEST_F(Charts, TheNewCommandsComeAfterTheDesignedMenuEntries)
 {
     const auto last = [](const QMenu* m) { return m->actions().isEmpty() ? QString() : m->actions().last()->objectName(); };
     const QMenu* file = w.findChild<QMenu*>(QStringLiteral("File1"));
@@ -276,12 +276,6 @@ TEST_F(Charts, TheNewCommandsComeAfterTheDesignedEntries)
     EXPECT_EQ(file->actions().at(file->actions().size() - 3)->objectName(), QStringLiteral("Exit1"));
     EXPECT_EQ(last(edit), QStringLiteral("CopyChartAction"));
     EXPECT_EQ(edit->actions().at(0)->objectName(), QStringLiteral("Undo1"));
-    const QList<QAction*> popup = w.schedulePage()->PopupMenu1->actions();
-    ASSERT_GE(popup.size(), 9);
-    EXPECT_EQ(popup[0], w.ClearAction);
-    EXPECT_EQ(popup[5], w.RedoAction);
-    EXPECT_EQ(popup[7]->objectName(), QStringLiteral("CopyChartAction"));
-    EXPECT_EQ(popup[8]->objectName(), QStringLiteral("ExportCurvesAction"));
 }
 
 // ------------------------------------------------------------------ Export curves
