@@ -15,8 +15,11 @@
 #include "ui/chart.h"
 #include "ui/desktop.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QTabWidget>
 
 #include <cstdio>
 
