@@ -24,7 +24,8 @@ void printTo(std::FILE* stream, const QString& text)
 
 QList<Command> commands()
 {
-    return {convertCommand(), smoothCommand(), evalCommand(), curveCommand(), digitizeCommand(), renderCommand()};
+    return {convertCommand(), smoothCommand(),   evalCommand(),  curveCommand(),
+            digitizeCommand(), renderCommand(), exportCommand()};
 }
 
 QString programHelp()
@@ -111,20 +112,17 @@ Arguments::Arguments(const QString& command, const QList<OptionSpec>& specs, con
             m_positional.append(a);  // a formula or a number may begin with a minus
             continue;
         }
-        if (m_values.contains(option->name))
+        if (m_values.contains(option->name) && !option->repeatable)
             throw WrongCall{QStringLiteral("option '--%1' is given twice").arg(option->name)};
         if (!option->takesValue) {
             if (hasInline) throw WrongCall{QStringLiteral("option '%1' takes no value").arg(shown)};
             m_values.insert(option->name, QString());
             continue;
         }
-        if (hasInline) {
-            m_values.insert(option->name, inlineValue);
-        } else if (i + 1 < args.size()) {
-            m_values.insert(option->name, args[++i]);
-        } else {
-            throw WrongCall{QStringLiteral("option '%1' needs a value").arg(shown)};
-        }
+        if (!hasInline && i + 1 >= args.size()) throw WrongCall{QStringLiteral("option '%1' needs a value").arg(shown)};
+        const QString value = hasInline ? inlineValue : args[++i];
+        m_values.insert(option->name, value);
+        m_lists[option->name].append(value);
     }
 }
 
@@ -163,7 +161,7 @@ void writeCurve(const Output& out, const QString& title, const QStringList& valu
 
 bool needsWidgets(int argc, char** argv)
 {
-    return argc > 1 && std::strcmp(argv[1], "render") == 0;
+    return argc > 1 && (std::strcmp(argv[1], "render") == 0 || std::strcmp(argv[1], "export") == 0);
 }
 
 int run(const QStringList& args)

@@ -8,7 +8,8 @@
 //   korvane_batch eval FORMULA
 //   korvane_batch curve FORMULA --from A --to B --step S [-o OUT]
 //   korvane_batch digitize PICTURE --color RRGGBB [-o OUT]
-//   korvane_batch render PROJECT.kvp --tab schedule|phase|pseudo-phase [--size WxH] -o OUT
+//   korvane_batch render IN --tab schedule|phase|pseudo-phase|five [what to draw] [--size WxH] -o OUT
+//   korvane_batch export IN --tab schedule|phase|pseudo-phase|five [what to draw] [-o OUT.csv]
 //
 // Exit status: 0 done, 1 the work failed (the message the window would show
 // goes to standard error), 2 a wrong call (what is wrong, and where help is).
@@ -18,6 +19,10 @@
 #include <QStringList>
 
 #include <functional>
+
+namespace kor {
+class DataTable;
+}
 
 namespace kb {
 
@@ -38,6 +43,7 @@ struct OptionSpec {
     QString name;        // long name without dashes, "column"
     QChar shortName;     // 'o', or a null QChar
     bool takesValue = false;
+    bool repeatable = false;  // may be given more than once (values() has them all)
 };
 
 class Arguments {
@@ -46,6 +52,8 @@ public:
 
     bool has(const QString& name) const { return m_values.contains(name); }
     QString value(const QString& name) const { return m_values.value(name); }
+    // Every value of a repeatable option, in the order given.
+    QStringList values(const QString& name) const { return m_lists.value(name); }
     const QStringList& positional() const { return m_positional; }
 
     // Throws WrongCall unless there are exactly `count` positional arguments,
@@ -57,6 +65,7 @@ public:
 private:
     QString m_command;
     QHash<QString, QString> m_values;
+    QHash<QString, QStringList> m_lists;
     QStringList m_positional;
 };
 
@@ -69,6 +78,12 @@ struct Output {
 void writeStandardOutput(const QByteArray& bytes);
 // Writes a curve text file (title line, then values) to the output.
 void writeCurve(const Output& out, const QString& title, const QStringList& values);
+
+// A column chosen by its index from 0 (digits only) or by its name in row 0,
+// among the columns of the table; kor::Error when there is none.
+int columnOf(const kor::DataTable& table, const QString& wanted);
+// The degree of --lsm, a whole number from 1 to 10; WrongCall otherwise.
+int degreeOf(const QString& text);
 
 // One command: its name, a one-line summary, its help text and its work.
 struct Command {
@@ -86,12 +101,13 @@ Command evalCommand();
 Command curveCommand();
 Command digitizeCommand();
 Command renderCommand();
+Command exportCommand();
 
 // The whole program: the call after the program's name. Creates no
 // application; main() does that first.
 int run(const QStringList& args);
 
-// Whether the call needs a QApplication (render) rather than a QCoreApplication.
+// Whether the call needs a QApplication (render, export) rather than a QCoreApplication.
 bool needsWidgets(int argc, char** argv);
 
 }  // namespace kb

@@ -75,8 +75,9 @@ kor::DataTable workbenchTable(const QString& path)
     return table;
 }
 
-// A column chosen by its index from 0 (digits only) or by its name in row 0,
-// among the columns the workbench lists (0 .. column count - 1).
+}  // namespace
+
+// Among the columns the workbench lists (0 .. column count - 1).
 int columnOf(const kor::DataTable& table, const QString& wanted)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
@@ -92,6 +93,18 @@ int columnOf(const kor::DataTable& table, const QString& wanted)
         if (table.cellView(c, 0) == wanted) return c;
     throw kor::Error(QStringLiteral("There is no column named '%1' in the data base.").arg(wanted));
 }
+
+int degreeOf(const QString& text)
+{
+    bool ok = false;
+    const int degree = text.trimmed().toInt(&ok);
+    // The degree up-down runs from 1 to 10.
+    if (!ok || degree < 1 || degree > 10)
+        throw WrongCall{QStringLiteral("the degree of --lsm is a whole number from 1 to 10, not '%1'").arg(text)};
+    return degree;
+}
+
+namespace {
 
 // ------------------------------------------------------------------ convert
 
@@ -130,14 +143,7 @@ int runSmooth(const Arguments& a)
     int degree = 7;
     if (a.has(QStringLiteral("none"))) smoothing = kor::kSmoothNone;
     if (a.has(QStringLiteral("spline"))) smoothing = kor::kSmoothSpline;
-    if (a.has(QStringLiteral("lsm"))) {
-        bool ok = false;
-        degree = a.value(QStringLiteral("lsm")).trimmed().toInt(&ok);
-        // The degree up-down runs from 1 to 10.
-        if (!ok || degree < 1 || degree > 10)
-            throw WrongCall{QStringLiteral("the degree of --lsm is a whole number from 1 to 10, not '%1'")
-                                .arg(a.value(QStringLiteral("lsm")))};
-    }
+    if (a.has(QStringLiteral("lsm"))) degree = degreeOf(a.value(QStringLiteral("lsm")));
     const bool derivative = a.has(QStringLiteral("derivative"));
     // "Derivative" cannot be chosen with "No" smoothing: a raw column has none.
     if (derivative && smoothing == kor::kSmoothNone)

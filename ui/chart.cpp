@@ -427,7 +427,10 @@ void Chart::applyAxes()
         const QPen pen = edge ? QPen(kAxisColor, 1) : QPen(Qt::NoPen);
         a->setBasePen(pen);
         a->setTickPen(edge && ticks ? pen : QPen(Qt::NoPen));
-        a->setTickLength(0, edge && ticks ? 4 : 0);
+        // Ticks that are not drawn keep a length inside the plot (no margin):
+        // a vector picture gets an invisible line for each rather than the
+        // dot of a line of no length.
+        a->setTickLength(edge && ticks ? 0 : 1, edge && ticks ? 4 : 0);
     };
     style(m_plot->yAxis, m_leftVisible && !m_throughMiddleV, m_leftLabels, true);
     style(m_plot->xAxis, m_bottomVisible && !m_throughMiddleH, m_bottomLabels, m_bottomTicks);
@@ -777,11 +780,14 @@ void ChartSeriesItem::draw(QCPPainter* painter)
             painter->scale(1.0 / q, 1.0 / q);
             QPen pen(col, width * q, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             painter->setPen(pen);
-            for (int i = 0; i < pl.count(); ++i) {
-                if (pl.size(i) == 1)
-                    painter->drawPoint(pl.points(i)[0]);
+            // Cut to the clip here as well: an SVG picture cannot clip.
+            const QRectF inQuarters((clip.left() - off.x()) * q, (clip.top() - off.y()) * q, clip.width() * q,
+                                    clip.height() * q);
+            for (const QPolygonF& line : pl.clippedTo(inQuarters)) {
+                if (line.size() == 1)
+                    painter->drawPoint(line[0]);
                 else
-                    painter->drawPolyline(pl.points(i), pl.size(i));
+                    painter->drawPolyline(line);
             }
             painter->restore();
         };

@@ -359,6 +359,62 @@ QRect Polylines::bounds() const
     return QRect(QPoint(m_bx0, m_by0), QPoint(m_bx1, m_by1));
 }
 
+
+std::vector<QPolygonF> Polylines::clippedTo(const QRectF& clip) const
+{
+    std::vector<QPolygonF> out;
+    const double x0 = clip.left(), x1 = clip.right(), y0 = clip.top(), y1 = clip.bottom();
+    const auto inside = [&](const QPointF& p) { return p.x() >= x0 && p.x() <= x1 && p.y() >= y0 && p.y() <= y1; };
+    for (int i = 0; i < count(); ++i) {
+        const QPoint* pts = points(i);
+        const int n = size(i);
+        if (n == 1) {
+            if (inside(QPointF(pts[0]))) out.push_back(QPolygonF{QPointF(pts[0])});
+            continue;
+        }
+        QPolygonF run;
+        for (int k = 1; k < n; ++k) {
+            // Liang-Barsky: the part of the segment a..b inside the rectangle.
+            const QPointF a(pts[k - 1]), b(pts[k]);
+            const double dx = b.x() - a.x(), dy = b.y() - a.y();
+            double t0 = 0, t1 = 1;
+            const double p[4] = {-dx, dx, -dy, dy};
+            const double q[4] = {a.x() - x0, x1 - a.x(), a.y() - y0, y1 - a.y()};
+            bool visible = true;
+            for (int e = 0; e < 4 && visible; ++e) {
+                if (p[e] == 0) {
+                    if (q[e] < 0) visible = false;
+                } else {
+                    const double t = q[e] / p[e];
+                    if (p[e] < 0) t0 = std::max(t0, t);
+                    else t1 = std::min(t1, t);
+                    if (t0 > t1) visible = false;
+                }
+            }
+            if (!visible) {
+                if (!run.isEmpty()) out.push_back(std::move(run));
+                run = QPolygonF();
+                continue;
+            }
+            const QPointF from = t0 > 0 ? a + t0 * (b - a) : a;
+            const QPointF to = t1 < 1 ? a + t1 * (b - a) : b;
+            if (t0 > 0 && !run.isEmpty()) {
+                // The line came back in: a new part.
+                out.push_back(std::move(run));
+                run = QPolygonF();
+            }
+            if (run.isEmpty()) run.append(from);
+            run.append(to);
+            if (t1 < 1) {
+                out.push_back(std::move(run));
+                run = QPolygonF();
+            }
+        }
+        if (!run.isEmpty()) out.push_back(std::move(run));
+    }
+    return out;
+}
+
 }  // namespace kor::chartlines
 
 namespace kor::chartlines {

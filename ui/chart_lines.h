@@ -16,6 +16,7 @@
 // pixels away); points that are not finite break the line.
 #include <QImage>
 #include <QPoint>
+#include <QPolygonF>
 #include <QRect>
 
 #include <cstdint>
@@ -49,6 +50,11 @@ public:
     int vertexCount() const { return int(m_pts.size()); }
     // Bounding rectangle of every vertex (empty when there is none).
     QRect bounds() const;
+
+    // The polylines cut to a rectangle: the parts inside it, in order, as
+    // lines of their own (where a line leaves and comes back it is split).
+    // Vector pictures clip so on devices that cannot clip themselves.
+    std::vector<QPolygonF> clippedTo(const QRectF& clip) const;
 
 private:
     struct Tracer;

@@ -1,14 +1,28 @@
 #include "ui/pictures.h"
 
+#include "ui/chart.h"
+#include "core/error.h"
+#include "core/textfile.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QIconEngine>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
-#include <QPainter>
+#include <QSvgGenerator>
 #include <QSvgRenderer>
+#include <qcustomplot.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace kor {
@@ -88,6 +102,180 @@ private:
 QIcon pictureIcon(const QString& name)
 {
     return QIcon(new PictureIconEngine(QStringLiteral(":/pictures/") + name));
+}
+
+// ------------------------------------------------------------------ chart pictures
+
+namespace {
+
+const QString kCreator = QStringLiteral("KORVANE system");
+
+// Every chart brought up to date; its size is then that of its plot.
+QSize upToDateSize(Chart* chart)
+{
+    chart->replotNow();
+    return chart->plot()->size();
+}
+
+// The resolution the charts' fonts are sized for on screen: a vector picture
+// at it has its texts as large against the lines as on screen.
+int screenResolution(const QList<Chart*>& charts)
+{
+    const int dpi = charts.isEmpty() ? 96 : charts.first()->logicalDpiY();
+    return dpi > 0 ? dpi : 96;
+}
+
+// Draws the charts stacked as vectors into a painter of the picture's size.
+void paintVector(QCPPainter& painter, const QList<Chart*>& charts)
+{
+    // Vectors (no rounding to pixels) and no cached pixmaps of the labels:
+    // texts stay texts, and the series draw themselves as lines.
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    int y = 0;
+    for (Chart* c : charts) {
+        const QSize s = upToDateSize(c);
+        painter.save();
+        painter.translate(0, y);
+        painter.setClipRect(QRect(QPoint(0, 0), s));
+        c->plot()->toPainter(&painter, s.width(), s.height());
+        painter.restore();
+        y += s.height();
+    }
+}
+
+QByteArray encodeImage(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter w(&buffer, format);
+    if (image.isNull() || !w.write(image))
+        throw Error(QStringLiteral("The picture could not be made. %1").arg(w.errorString()));
+    return bytes;
+}
+
+QByteArray svgPicture(const QList<Chart*>& charts, const QString& title)
+{
+    const QSize size = chartsPictureSize(charts);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setResolution(screenResolution(charts));
+    svg.setTitle(title);
+    svg.setDescription(kCreator);
+    QCPPainter painter;
+    if (!painter.begin(&svg)) throw Error(QStringLiteral("The SVG picture could not be made."));
+    paintVector(painter, charts);
+    painter.end();
+    return bytes;
+}
+
+QByteArray pdfPicture(const QList<Chart*>& charts, const QString& title)
+{
+    const QSize size = chartsPictureSize(charts);
+    const int dpi = screenResolution(charts);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        // One page of the picture's size: a pixel of the screen is a unit of
+        // the page at the screen's resolution.
+        QPdfWriter pdf(&buffer);
+        pdf.setCreator(kCreator);
+        pdf.setTitle(title);
+        pdf.setResolution(dpi);
+        const QSizeF points(size.width() * 72.0 / dpi, size.height() * 72.0 / dpi);
+        pdf.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QCPPainter painter;
+        if (!painter.begin(&pdf)) throw Error(QStringLiteral("The PDF document could not be made."));
+        paintVector(painter, charts);
+        painter.end();
+    }
+    return bytes;
+}
+
+}  // namespace
+
+bool pictureFormatOf(const QString& path, PictureFormat* format)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    PictureFormat f;
+    if (ext == QLatin1String("bmp")) f = PictureFormat::Bmp;
+    else if (ext == QLatin1String("png")) f = PictureFormat::Png;
+    else if (ext == QLatin1String("svg")) f = PictureFormat::Svg;
+    else if (ext == QLatin1String("pdf")) f = PictureFormat::Pdf;
+    else return false;
+    if (format) *format = f;
+    return true;
+}
+
+QString pictureExtension(PictureFormat format)
+{
+    switch (format) {
+    case PictureFormat::Bmp: return QStringLiteral(".bmp");
+    case PictureFormat::Png: return QStringLiteral(".png");
+    case PictureFormat::Svg: return QStringLiteral(".svg");
+    case PictureFormat::Pdf: return QStringLiteral(".pdf");
+    }
+    return QString();
+}
+
+QSize chartsPictureSize(const QList<Chart*>& charts)
+{
+    QSize total(0, 0);
+    for (Chart* c : charts) {
+        const QSize s = upToDateSize(c);
+        total = QSize(std::max(total.width(), s.width()), total.height() + s.height());
+    }
+    return total;
+}
+
+QImage chartsImage(const QList<Chart*>& charts)
+{
+    if (charts.size() == 1) return charts.first()->toImage();
+    const QSize size = chartsPictureSize(charts);
+    if (size.isEmpty()) return QImage();
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    int y = 0;
+    for (Chart* c : charts) {
+        const QImage one = c->toImage();
+        p.drawImage(QPoint(0, y), one);
+        y += one.height();
+    }
+    return out;
+}
+
+QByteArray chartsPicture(const QList<Chart*>& charts, PictureFormat format, const QString& title)
+{
+    if (charts.isEmpty() || chartsPictureSize(charts).isEmpty())
+        throw Error(QStringLiteral("The chart has no size: there is no picture to make."));
+    switch (format) {
+    case PictureFormat::Bmp: return encodeImage(chartsImage(charts), "bmp");
+    case PictureFormat::Png: return encodeImage(chartsImage(charts), "png");
+    case PictureFormat::Svg: return svgPicture(charts, title);
+    case PictureFormat::Pdf: return pdfPicture(charts, title);
+    }
+    return QByteArray();
+}
+
+void saveChartsPicture(const QList<Chart*>& charts, PictureFormat format, const QString& path)
+{
+    writeFileSafely(path, chartsPicture(charts, format, QFileInfo(path).completeBaseName()));
+}
+
+void copyChartsToClipboard(const QList<Chart*>& charts)
+{
+    const QImage image = chartsImage(charts);
+    if (image.isNull()) return;
+    QGuiApplication::clipboard()->setImage(image);
 }
 
 }  // namespace kor

@@ -1,5 +1,6 @@
 #include "workbench/FiveSchedulesPage.h"
 
+#include "workbench/CurveSources.h"
 #include "workbench/MainWindow.h"
 #include "workbench/PageParts.h"
 #include "workbench/PhasePage.h"
@@ -7,6 +8,7 @@
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "core/numbers.h"
+#include "core/schedule.h"
 #include "ui/schedule_palette.h"
 
 #include <kvn.h>
@@ -274,6 +276,10 @@ void FiveSchedulesPage::Button9Click()
                 st.smoothLeastSquares(UpDown4->position());
                 copyCurve(curve, st.lsmValues, st.sampleCount);
             }
+            const int smoothing = spline ? kor::kSmoothSpline : raw ? kor::kSmoothNone : kor::kSmoothLsm;
+            rememberCurves(charts[k], k,
+                           {curveSource(kor::scheduleTitle(lists[k]->currentText(), smoothing, Label19->text(), false),
+                                        st.samples, curve, smoothing, false)});
             st.curveMax[size_t(k)] = maxm(curve);
             st.curveMin[size_t(k)] = mina(curve);
             labels[2 * k]->setText(lists[k]->currentText());

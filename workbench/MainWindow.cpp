@@ -1,5 +1,6 @@
 #include "workbench/MainWindow.h"
 
+#include "workbench/ChartCommands.h"
 #include "workbench/DataBasePage.h"
 #include "workbench/PageParts.h"
 #include "workbench/FiveSchedulesPage.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(const QStringList& args, QWidget* parent) : QMainWindow(p
     m_runs.setGuarded({m_schedule->consGraph, m_phase->Button5, m_pseudoPhase->Button6, m_five->Button9, UndoAction,
                        RedoAction, OpenAction, OpenProjectAction});
     wire();
+    addChartCommands(*this);
     FormCreate();
 }
 

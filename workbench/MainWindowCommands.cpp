@@ -2,6 +2,7 @@
 // options dialog and management window it owns.
 #include "workbench/MainWindow.h"
 
+#include "workbench/ChartCommands.h"
 #include "workbench/ManagementWindow.h"
 #include "workbench/OptionsDialog.h"
 #include "workbench/PhasePage.h"
@@ -21,7 +22,7 @@ namespace wb {
 // ------------------------------------------------------------------ the main window's commands
 
 namespace {
-// The chart of a tab that is saved and printed; none on Data Base and 5 Schedules.
+// The chart of a tab that is printed; none on Data Base and 5 Schedules.
 kor::Chart* tabChart(const MainWindow& w, int tab)
 {
     switch (tab) {
@@ -60,18 +61,7 @@ void MainWindow::HelpActionExecute()
 void MainWindow::Converter1Click() { startSibling(QStringLiteral("KORVANE_converter")); }
 void MainWindow::Curvestudio1Click() { startSibling(QStringLiteral("Curve_studio")); }
 
-void MainWindow::SaveToBitmapActionExecute()
-{
-    kor::FileRequest req;
-    req.title = dialogTitle(QStringLiteral("SaveDialog1"));
-    req.filter = QStringLiteral("bitmap file(*.bmp)|*.bmp");
-    const kor::FileAnswer a = kor::desktop().saveFile(this, req);
-    if (!a.accepted) return;
-    const int tab = PageControl1->currentIndex();
-    kor::Chart* chart = tabChart(*this, tab);
-    if (!chart) return;
-    kor::guarded(this, [&] { chart->saveToBitmap(pictureFileName(a.path, tab)); });
-}
+void MainWindow::SaveToBitmapActionExecute() { saveTabPicture(*this); }
 
 void MainWindow::PrintActionExecute()
 {

@@ -1,5 +1,6 @@
 #include "workbench/PhasePage.h"
 
+#include "workbench/CurveSources.h"
 #include "workbench/MainWindow.h"
 #include "workbench/OptionsDialog.h"
 #include "workbench/PageParts.h"
@@ -266,6 +267,9 @@ void PhasePage::Button5Click()
     st.curveMin[1] = mina(der);
     Label1->setText(QStringLiteral("d(") + title + QStringLiteral(")"));
     Label2->setText(title);
+    const int smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
+    rememberPortraitCurves(Chart2, Chart9, curveSource(title, st.samples, sig, smoothing, false),
+                           curveSource(Label1->text(), st.samples, der, smoothing, true));
     Chart9->series(0)->clear();
     Chart9->series(1)->clear();
 

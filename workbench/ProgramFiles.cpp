@@ -31,12 +31,17 @@ void startSibling(const QString& fileName)
     if (QFileInfo(path).isFile()) kor::desktop().startProgram(path);
 }
 
-QString pictureFileName(const QString& name, int tab)
+QString pictureFileName(const QString& name, int tab, const QString& extension)
 {
+    QString base = name;
+    if (extension.compare(QLatin1String(".bmp"), Qt::CaseInsensitive) != 0 &&
+        base.endsWith(extension, Qt::CaseInsensitive))
+        base.chop(extension.size());
     switch (tab) {
-    case 1: return name + QStringLiteral(".bmp");
-    case 2: return name + QStringLiteral("-Phase portait.bmp");
-    case 3: return name + QStringLiteral("-Pseudo-phase portait.bmp");
+    case 1: return base + extension;
+    case 2: return base + QStringLiteral("-Phase portait") + extension;
+    case 3: return base + QStringLiteral("-Pseudo-phase portait") + extension;
+    case 4: return base + QStringLiteral("-5 Schedules") + extension;
     default: return QString();
     }
 }

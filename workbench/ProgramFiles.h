@@ -17,7 +17,10 @@ void openHelpPage(bool russian);
 // when it exists; a missing one does nothing.
 void startSibling(const QString& fileName);
 
-// The name a chart picture is written to: name + suffix + ".bmp", always.
-QString pictureFileName(const QString& name, int tab);
+// The name a chart picture is written to: name + the tab's suffix + the
+// extension (".bmp", ".png", ".svg", ".pdf"). A bitmap's ".bmp" is always
+// added; a name typed with the extension of another format loses it first
+// (run1.svg on the Phase portrait tab: run1-Phase portait.svg).
+QString pictureFileName(const QString& name, int tab, const QString& extension = QStringLiteral(".bmp"));
 
 }  // namespace wb

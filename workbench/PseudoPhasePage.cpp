@@ -1,5 +1,6 @@
 #include "workbench/PseudoPhasePage.h"
 
+#include "workbench/CurveSources.h"
 #include "workbench/MainWindow.h"
 #include "workbench/OptionsDialog.h"
 #include "workbench/PageParts.h"
@@ -257,6 +258,11 @@ void PseudoPhasePage::Button6Click()
     const QString suffix = spline ? QStringLiteral("-Spline") : QStringLiteral("-LSM");
     Label23->setText(xName + suffix);
     Label22->setText(yName + suffix);
+    const int smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
+    rememberPortraitCurves(
+        Chart3, Chart10,
+        curveSource(Label23->text(), kor::columnSamples(m_main.dataTable, xColumn), m_curves.x, smoothing, false),
+        curveSource(Label22->text(), st.samples, m_curves.y, smoothing, false));
     Chart10->setBottomAxisRange(0, spline ? st.splinePointCount : st.sampleCount);
     // Points are paired by index: an X curve shorter than the Y curve ends
     // the portrait at its last value.

@@ -1,5 +1,6 @@
 #include "workbench/SchedulePage.h"
 
+#include "workbench/CurveSources.h"
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/MainWindow.h"
 #include "workbench/PageParts.h"
@@ -338,6 +339,7 @@ void SchedulePage::graph()
     series->setTitle(title);
 
     const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
+    rememberCurves(Chart1, slot, {curveSource(title, st.samples, *curve.points, smoothing, derivative)});
 
     if (CheckBox1->isChecked()) {
         // The run takes away every action that would disturb the state its

@@ -428,8 +428,8 @@ TEST_F(Workbench, ChartPicturesGetTheirSuffixesOnTheirTabsOnly)
         {1, base + QStringLiteral(".bmp")},
         {2, base + QStringLiteral("-Phase portait.bmp")},
         {3, base + QStringLiteral("-Pseudo-phase portait.bmp")},
+        {4, base + QStringLiteral("-5 Schedules.bmp")},
         {0, QString()},
-        {4, QString()},
     };
     MainWindow w({QStringLiteral("-")});
     w.resize(934, 657);
@@ -442,7 +442,8 @@ TEST_F(Workbench, ChartPicturesGetTheirSuffixesOnTheirTabsOnly)
         w.SaveToBitmapAction->trigger();
         ASSERT_FALSE(dialogs.fileRequests.isEmpty());
         EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Save"));
-        EXPECT_EQ(dialogs.fileRequests.last().filter, QStringLiteral("bitmap file(*.bmp)|*.bmp"));
+        // The designed filter stays the first (the others follow it).
+        EXPECT_TRUE(dialogs.fileRequests.last().filter.startsWith(QStringLiteral("bitmap file(*.bmp)|*.bmp|")));
         EXPECT_TRUE(dialogs.fileRequests.last().defaultSuffix.isEmpty());
         const QStringList files = QDir(out.path()).entryList(QDir::Files);
         if (c.written.isEmpty()) {

@@ -1,0 +1,127 @@
+#include "workbench/ChartCommands.h"
+
+#include "workbench/CurveSources.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/Languages.h"
+#include "workbench/MainWindow.h"
+#include "workbench/PageParts.h"
+#include "workbench/PhasePage.h"
+#include "workbench/ProgramFiles.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "core/numbers.h"
+#include "ui/chart.h"
+#include "ui/desktop.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+
+namespace wb {
+
+QString pictureFilter()
+{
+    return QStringLiteral("bitmap file(*.bmp)|*.bmp|PNG picture(*.png)|*.png|SVG picture(*.svg)|*.svg|"
+                          "PDF document(*.pdf)|*.pdf");
+}
+
+kor::PictureFormat pictureFormatOfFilter(int filterIndex)
+{
+    switch (filterIndex) {
+    case 2: return kor::PictureFormat::Png;
+    case 3: return kor::PictureFormat::Svg;
+    case 4: return kor::PictureFormat::Pdf;
+    default: return kor::PictureFormat::Bmp;
+    }
+}
+
+QList<kor::Chart*> pictureCharts(const MainWindow& w, int tab)
+{
+    switch (tab) {
+    case 1: return {w.schedulePage()->Chart1};
+    case 2: return {w.phasePage()->Chart2};
+    case 3: return {w.pseudoPhasePage()->Chart3};
+    case 4: return w.fiveSchedulesPage()->fiveCharts();
+    default: return {};
+    }
+}
+
+QList<kor::Chart*> curveCharts(const MainWindow& w, int tab)
+{
+    QList<kor::Chart*> charts = pictureCharts(w, tab);
+    kor::Chart* second = tab == 2 ? w.phasePage()->Chart9 : tab == 3 ? w.pseudoPhasePage()->Chart10 : nullptr;
+    if (second && !second->isHidden()) charts.append(second);
+    return charts;
+}
+
+QVector<kor::CurveColumns> tabCurves(const MainWindow& w, int tab) { return drawnCurves(curveCharts(w, tab)); }
+
+void saveTabPicture(MainWindow& w)
+{
+    kor::FileRequest req;
+    req.title = w.dialogTitle(QStringLiteral("SaveDialog1"));
+    req.filter = pictureFilter();
+    const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
+    if (!a.accepted) return;
+    const int tab = w.PageControl1->currentIndex();
+    const QList<kor::Chart*> charts = pictureCharts(w, tab);
+    if (charts.isEmpty()) return;
+    const kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
+    kor::guarded(&w, [&] {
+        kor::saveChartsPicture(charts, format, pictureFileName(a.path, tab, kor::pictureExtension(format)));
+    });
+}
+
+void copyTabChart(MainWindow& w)
+{
+    const QList<kor::Chart*> charts = pictureCharts(w, w.PageControl1->currentIndex());
+    if (!charts.isEmpty()) kor::copyChartsToClipboard(charts);
+}
+
+void exportTabCurves(MainWindow& w)
+{
+    const QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
+    if (curves.isEmpty()) {
+        kor::desktop().message(&w, QStringLiteral("There are no curves on this tab to export: construct one first."));
+        return;
+    }
+    kor::FileRequest req;
+    req.title = QStringLiteral("Export curves");
+    req.filter = QStringLiteral("CSV file(*.csv)|*.csv");
+    req.defaultSuffix = QStringLiteral("csv");
+    const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
+    if (!a.accepted) return;
+    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator()); });
+}
+
+void addChartCommands(MainWindow& w)
+{
+    auto make = [&w](const char* name, const QString& caption, const QKeySequence& key, void (*run)(MainWindow&)) {
+        auto* a = named(new QAction(caption, &w), name);
+        a->setStatusTip(withoutMnemonic(caption));
+        if (!key.isEmpty()) a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        w.addAction(a);  // the shortcut works window-wide
+        QObject::connect(a, &QAction::triggered, &w, [&w, run] { kor::guarded(&w, [&w, run] { run(w); }); });
+        return a;
+    };
+    QAction* copy = make("CopyChartAction", QStringLiteral("&Copy chart"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_C),
+                         copyTabChart);
+    QAction* exportCurves = make("ExportCurvesAction", QStringLiteral("&Export curves…"), QKeySequence(), exportTabCurves);
+
+    if (QMenu* file = w.findChild<QMenu*>(QStringLiteral("File1"))) {
+        file->addSeparator();
+        file->addAction(exportCurves);
+    }
+    if (QMenu* edit = w.findChild<QMenu*>(QStringLiteral("Edit7"))) {
+        edit->addSeparator();
+        edit->addAction(copy);
+    }
+    if (QMenu* popup = w.schedulePage()->PopupMenu1) {
+        popup->addSeparator();
+        popup->addAction(copy);
+        popup->addAction(exportCurves);
+    }
+}
+
+}  // namespace wb
