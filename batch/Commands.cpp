@@ -404,7 +404,7 @@ Command digitizeCommand()
                 "--tolerance N     a distance in RGB from 0 (the exact colour, the default)\n"
                 "                  to 442: the topmost run of pixels that near the colour is\n"
                 "                  the curve in a column, and its pixel nearest the colour is\n"
-                "                  taken (for antialiased or JPEG pictures, try 60 to 120)\n"
+                "                  taken (for antialiased or JPEG pictures, try 100 to 150)\n"
                 "--y P=V,P=V       calibrates the Y axis by two known points: pixel row P\n"
                 "                  (from the picture's top edge, from 0) has the value V; the\n"
                 "                  file then holds data values instead of heights\n"
