@@ -330,6 +330,9 @@ void CurveStudioWindow::buildCalibrationTools()
     PickModeBox = new QComboBox(ToolBar2);
     PickModeBox->setObjectName(QStringLiteral("PickModeBox"));
     PickModeBox->setToolTip(QStringLiteral("What a click on the picture sets"));
+    // Room for the longest item with its pixel ("Y point 2: 10000").
+    PickModeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    PickModeBox->setMinimumContentsLength(13);
     for (const char* mode : kPickModes) PickModeBox->addItem(QString::fromLatin1(mode));
     ToolBar2->addWidget(PickModeBox);
     AxisValueEdit = new QLineEdit(ToolBar2);
@@ -360,17 +363,25 @@ void CurveStudioWindow::pickModeChanged(int mode)
 
 void CurveStudioWindow::showPicture()
 {
-    QPixmap pm = QPixmap::fromImage(WorkingBitmap);
-    QPainter painter(&pm);
-    painter.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));
+    bool marked = false;
+    for (const AxisPoint& point : AxisPoints) marked = marked || point.pixel >= 0;
+    if (!marked) {
+        Image1->setPixmap(QPixmap::fromImage(WorkingBitmap));
+        return;
+    }
+    // The marks go on a copy: the scan and the colour picking read the
+    // picture as it was opened.
+    QImage shown = WorkingBitmap.copy();
+    QPainter painter(&shown);
+    painter.setPen(QPen(QColor(0, 120, 215), 0, Qt::DashLine));
     for (int i = 0; i < 4; ++i) {
         const int px = AxisPoints[i].pixel;
         if (px < 0) continue;
-        if (i < 2) painter.drawLine(px, 0, px, pm.height() - 1);  // an X point: its column
-        else painter.drawLine(0, px, pm.width() - 1, px);         // a Y point: its row
+        if (i < 2) painter.drawLine(px, 0, px, shown.height() - 1);  // an X point: its column
+        else painter.drawLine(0, px, shown.width() - 1, px);         // a Y point: its row
     }
     painter.end();
-    Image1->setPixmap(pm);
+    Image1->setPixmap(QPixmap::fromImage(std::move(shown)));
 }
 
 kor::DigitizeOptions CurveStudioWindow::digitizeOptions() const

@@ -471,6 +471,9 @@ TEST(DigitizingPage, DataBaseOutputAndCalibrationErrors)
     // One X point only: refused, nothing written, the page as it was.
     w.PickModeBox->setCurrentIndex(CurveStudioWindow::kPickX1);
     w.Image1MouseDown(QPoint(10, 3));
+    // The point's column is marked on the picture shown, not in the picture scanned.
+    EXPECT_NE(w.Image1->pixmap().toImage().pixel(10, 0) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(w.WorkingBitmap.pixel(10, 0) & 0xFFFFFFu, 0xFFFFFFu);
     w.DigitizeAction->trigger();
     ASSERT_EQ(s.dialogs.errors.size(), 1);
     EXPECT_EQ(s.dialogs.errors[0], QStringLiteral("The X axis needs two points: choose \"X point 1\" and \"X point 2\", "
