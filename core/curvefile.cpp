@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QtEndian>
 
 #include <vector>
@@ -105,14 +106,26 @@ Error tooLarge(const QString& name, qint64 width, qint64 height)
 }
 
 // Runs the reader with the decoder's allocations bounded by what the largest
-// picture allowed needs, and returns its picture as Format_RGB32.
-QImage boundedRead(QImageReader& reader, const QString& name, Error (*failure)(const QString&, const QString&))
+// picture allowed needs, and returns its picture as Format_RGB32. With
+// overWhite, a picture with transparent parts is laid over white, as it is
+// shown, so its transparent pixels do not become black.
+QImage boundedRead(QImageReader& reader, const QString& name, Error (*failure)(const QString&, const QString&),
+                   bool overWhite = false)
 {
     const int oldLimit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(int(kMaxBitmapPixels * 4 / (1024 * 1024)) + 16);
     QImage img = reader.read();
     QImageReader::setAllocationLimit(oldLimit);
     if (img.isNull()) throw failure(name, reader.errorString());
+    if (overWhite && img.hasAlphaChannel()) {
+        QImage flat(img.size(), QImage::Format_RGB32);
+        if (flat.isNull()) throw Error(QStringLiteral("Out of memory"));
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, img);
+        painter.end();
+        return flat;
+    }
     // In place where the depth stays (a 32-bit picture with or without alpha
     // is not copied: 4 bytes a pixel once, not twice); otherwise one copy
     // of the smaller picture the reader made.
@@ -182,7 +195,7 @@ QImage readPicture(QIODevice* device, const QString& name)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) throw notAPicture(name, QStringLiteral("the picture has no pixels"));
     if (qint64(size.width()) * size.height() > kMaxBitmapPixels) throw tooLarge(name, size.width(), size.height());
-    return boundedRead(reader, name, notAPicture);
+    return boundedRead(reader, name, notAPicture, true);
 }
 
 QImage readPicture(const QString& path)

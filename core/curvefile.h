@@ -43,7 +43,8 @@ QImage readBitmap(QIODevice* device, const QString& name);
 // bitmap through readBitmap(), a PNG, JPEG or GIF (its first frame) through
 // the same bounded reader: the size its header announces is checked against
 // kMaxBitmapPixels before anything is decoded, and the decoder may allocate
-// no more than such a picture needs. The result is a Format_RGB32 image.
+// no more than such a picture needs. The result is a Format_RGB32 image; the
+// transparent parts of a PNG or GIF are laid over white, as they are shown.
 // Anything else is refused with a message that names the file.
 QImage readPicture(const QString& path);
 QImage readPicture(QIODevice* device, const QString& name);

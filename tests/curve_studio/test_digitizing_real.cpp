@@ -166,6 +166,13 @@ TEST(PictureReading, PngJpegGifAndBmpGiveTheSamePixels)
     const QImage jpeg = readBytes(encoded(img, "jpeg", 95), QStringLiteral("curve.jpg"));
     EXPECT_EQ(jpeg.size(), img.size());
     EXPECT_EQ(jpeg.format(), QImage::Format_RGB32);
+    // Transparent parts are white, as shown, not black.
+    QImage clear(8, 4, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    clear.setPixel(2, 1, qRgba(0, 0, 0, 255));
+    const QImage flat = readBytes(encoded(clear, "png"), QStringLiteral("clear.png"));
+    EXPECT_EQ(kor::topmostHeights(flat, 0x000000u), QList<int>{3});
+    EXPECT_EQ(flat.pixel(0, 0), qRgb(255, 255, 255));
     // The content tells the format, whatever the name says.
     EXPECT_EQ(readBytes(encoded(img, "png"), QStringLiteral("named.bmp")).size(), img.size());
 }
