@@ -323,7 +323,7 @@ void CurveStudioWindow::buildCalibrationTools()
     ToleranceSpin->setObjectName(QStringLiteral("ToleranceSpin"));
     ToleranceSpin->setRange(0, kor::kMaxColorTolerance);
     ToleranceSpin->setValue(0);
-    ToleranceSpin->setToolTip(QStringLiteral("Colour tolerance: a distance in RGB (0: the exact colour)"));
+    ToleranceSpin->setToolTip(QStringLiteral("Color tolerance: a distance in RGB (0: the exact color)"));
     caption->setBuddy(ToleranceSpin);
     ToolBar2->addWidget(ToleranceSpin);
     addSeparator(ToolBar2);
