@@ -7,7 +7,8 @@
 //                        [--derivative] [--normalised] [-o OUT]
 //   korvane_batch eval FORMULA
 //   korvane_batch curve FORMULA --from A --to B --step S [-o OUT]
-//   korvane_batch digitize PICTURE --color RRGGBB [-o OUT]
+//   korvane_batch digitize PICTURE --color RRGGBB [--tolerance N] [--x P=V,P=V [--log-x]]
+//                          [--y P=V,P=V [--log-y]] [-o OUT]
 //   korvane_batch render IN --tab schedule|phase|pseudo-phase|five [what to draw] [--size WxH] -o OUT
 //   korvane_batch export IN --tab schedule|phase|pseudo-phase|five [what to draw] [-o OUT.csv]
 //

@@ -10,6 +10,7 @@
 #include "core/analysis.h"
 #include "core/curvefile.h"
 #include "core/database.h"
+#include "core/digitizing.h"
 #include "core/datatable.h"
 #include "core/error.h"
 #include "core/numbers.h"
@@ -213,20 +214,81 @@ QRgb colorOf(const QString& text)
     return QRgb(m.captured(1).toUInt(nullptr, 16));
 }
 
+// --tolerance N: a whole number from 0 (the exact colour) to 442.
+int toleranceOf(const Arguments& a)
+{
+    if (!a.has(QStringLiteral("tolerance"))) return 0;
+    const QString text = a.value(QStringLiteral("tolerance")).trimmed();
+    bool ok = false;
+    const int t = text.toInt(&ok);
+    if (!ok || t < 0 || t > kor::kMaxColorTolerance)
+        throw WrongCall{QStringLiteral("--tolerance is a whole number from 0 to %1 (a distance in RGB), not '%2'")
+                            .arg(kor::kMaxColorTolerance)
+                            .arg(a.value(QStringLiteral("tolerance")))};
+    return t;
+}
+
+// --x / --y PIXEL=VALUE,PIXEL=VALUE (';' between the points when a value has
+// a decimal comma), and --log-x / --log-y.
+kor::AxisCalibration axisOf(const Arguments& a, const QString& axis)
+{
+    kor::AxisCalibration c;
+    const QString name = axis.toLower();
+    const QString logName = QStringLiteral("log-") + name;
+    c.logarithmic = a.has(logName);
+    if (!a.has(name)) {
+        if (c.logarithmic) throw WrongCall{QStringLiteral("--%1 needs the two points of --%2").arg(logName, name)};
+        return c;
+    }
+    const QString text = a.value(name);
+    const auto wrong = [&] {
+        return WrongCall{QStringLiteral("--%1 is two points PIXEL=VALUE,PIXEL=VALUE (with ';' between them when a "
+                                        "value has a decimal comma), not '%2'")
+                             .arg(name, text)};
+    };
+    const QStringList points = text.split(text.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(','));
+    if (points.size() != 2) throw wrong();
+    double numbers[4];
+    for (int i = 0; i < 2; ++i) {
+        const QStringList pv = points[i].split(QLatin1Char('='));
+        if (pv.size() != 2 || !kor::parseAxisValue(pv[0], &numbers[2 * i]) ||
+            !kor::parseAxisValue(pv[1], &numbers[2 * i + 1])) throw wrong();
+    }
+    c.set = true;
+    c.pixel1 = numbers[0];
+    c.value1 = numbers[1];
+    c.pixel2 = numbers[2];
+    c.value2 = numbers[3];
+    try {
+        c.check(axis);
+    } catch (const kor::Error& e) {
+        throw WrongCall{QStringLiteral("--%1: %2").arg(name, e.message())};
+    }
+    return c;
+}
+
 int runDigitize(const Arguments& a)
 {
     a.requirePositional(1, QStringLiteral("PICTURE"));
     const QString picture = a.positional()[0];
     const QRgb rgb = colorOf(a.required(QStringLiteral("color")));
     const Output out = outputOf(a);
+    kor::DigitizeOptions options;
+    options.tolerance = toleranceOf(a);
+    options.x = axisOf(a, QStringLiteral("X"));
+    options.y = axisOf(a, QStringLiteral("Y"));
 
-    // The "Digitizing" page: the picture read by the tool's bitmap reader,
+    // The "Digitizing" page: the picture read by the tool's picture reader,
     // its columns scanned for the picked colour; the title line is the output
     // file's own name (the picture's name with .txt on standard output).
-    const QImage bitmap = kor::readBitmap(picture);
+    const QImage bitmap = kor::readPicture(picture);
+    if (extensionOf(out.path) == QLatin1String(".kvb")) {
+        kor::writeTextLines(out.path, kor::digitizedDataBaseLines(bitmap, rgb, options));
+        return kDone;
+    }
     const QString title = out.path.isEmpty() ? QFileInfo(picture).completeBaseName() + QStringLiteral(".txt")
                                              : QFileInfo(out.path).fileName();
-    const QStringList lines = cs::scanLines(title, bitmap, rgb);
+    const QStringList lines = kor::curveFileLines(title, kor::digitizedValueLines(bitmap, rgb, options));
     if (out.path.isEmpty()) writeStandardOutput(kor::encodeLines(lines));
     else kor::writeTextLines(out.path, lines);
     return kDone;
@@ -332,21 +394,46 @@ Command curveCommand()
 Command digitizeCommand()
 {
     return {QStringLiteral("digitize"),
-            QStringLiteral("the curve of one colour in a bitmap picture, as the Digitizing tab does"),
+            QStringLiteral("the curve of one colour in a picture, as the Digitizing tab does"),
             QStringLiteral(
-                "Usage: korvane_batch digitize PICTURE --color RRGGBB [-o OUT]\n"
+                "Usage: korvane_batch digitize PICTURE --color RRGGBB [--tolerance N]\n"
+                "                              [--x PIXEL=VALUE,PIXEL=VALUE [--log-x]]\n"
+                "                              [--y PIXEL=VALUE,PIXEL=VALUE [--log-y]] [-o OUT]\n"
                 "\n"
-                "Scans the bitmap PICTURE (.bmp) as the curve tool's \"Digitizing\" tab does:\n"
-                "for every pixel column, the height of the topmost pixel of exactly the\n"
-                "colour RRGGBB above the picture's bottom edge (1 for the bottom row). A\n"
-                "column without that colour gives no line. Line 0 is OUT's own file name\n"
-                "(on standard output, the picture's name with .txt).\n"
+                "Scans PICTURE (.bmp, .png, .jpg, .gif) as the curve tool's \"Digitizing\" tab\n"
+                "does: for every pixel column, the height of the topmost pixel of the colour\n"
+                "RRGGBB above the picture's bottom edge (1 for the bottom row). A column\n"
+                "without that colour gives no line. Line 0 is OUT's own file name (on\n"
+                "standard output, the picture's name with .txt).\n"
                 "\n"
                 "--color RRGGBB    the curve's colour, six hexadecimal digits (FF0000 is red)\n"
-                "-o, --output OUT  the file to write; standard output without it\n"
+                "--tolerance N     a distance in RGB from 0 (the exact colour, the default)\n"
+                "                  to 442: the topmost run of pixels that near the colour is\n"
+                "                  the curve in a column, and its pixel nearest the colour is\n"
+                "                  taken (for antialiased or JPEG pictures, try 100 to 150)\n"
+                "--y P=V,P=V       calibrates the Y axis by two known points: pixel row P\n"
+                "                  (from the picture's top edge, from 0) has the value V; the\n"
+                "                  file then holds data values instead of heights\n"
+                "--x P=V,P=V       calibrates the X axis by two pixel columns (from the left\n"
+                "                  edge, from 0); it gives the X column of a .kvb output\n"
+                "--log-x, --log-y  the axis is logarithmic (its values above zero)\n"
+                "-o, --output OUT  the file to write; standard output without it. A .kvb\n"
+                "                  OUT is a data base of two columns, X and Y, one row per\n"
+                "                  pixel column found (X the pixel column without --x)\n"
                 "\n"
-                "Example: korvane_batch digitize chart.bmp --color FF0000 -o chart.txt\n"),
-            {{QStringLiteral("color"), QChar(), true}, kOutputOption},
+                "Values take a decimal point or a decimal comma; with a decimal comma, put ';'\n"
+                "between the two points: --y '10=2,5;90=0,5'.\n"
+                "\n"
+                "Examples: korvane_batch digitize chart.bmp --color FF0000 -o chart.txt\n"
+                "          korvane_batch digitize scan.jpg --color 0000FF --tolerance 90 \\\n"
+                "              --x 40=0,440=100 --y 20=1000,380=1 --log-y -o scan.kvb\n"),
+            {{QStringLiteral("color"), QChar(), true},
+             {QStringLiteral("tolerance"), QChar(), true},
+             {QStringLiteral("x"), QChar(), true},
+             {QStringLiteral("y"), QChar(), true},
+             {QStringLiteral("log-x"), QChar(), false},
+             {QStringLiteral("log-y"), QChar(), false},
+             kOutputOption},
             runDigitize};
 }
 

@@ -4,9 +4,11 @@
 #include "curve_studio/MyMath.h"
 #include "curve_studio/CurveStudioWindow.h"
 #include "core/curvefile.h"
+#include "core/digitizing.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -84,5 +86,30 @@ void BM_ScanOnly4000x3000(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(kor::topmostHeights(img, 0x0000FFu).size());
 }
 BENCHMARK(BM_ScanOnly4000x3000)->Unit(benchmark::kMillisecond);
+
+// The scan with a colour tolerance (a distance of 100 in RGB) over the same
+// picture, and the exact scan measured beside it in the same run:
+// vs_exact is the tolerance scan's time over the exact scan's.
+void BM_ScanWithTolerance4000x3000(benchmark::State& state)
+{
+    const QImage img = kor::readBitmap(bigBitmap());
+    QElapsedTimer t;
+    qint64 ns = 0, runs = 0, found = 0;
+    for (auto _ : state) {
+        t.start();
+        found = kor::curvePixels(img, 0x0000FFu, 100).size();
+        ns += t.nsecsElapsed();
+        ++runs;
+    }
+    qint64 exactNs = 0;
+    for (qint64 i = 0; i < runs; ++i) {
+        t.start();
+        benchmark::DoNotOptimize(kor::topmostHeights(img, 0x0000FFu).size());
+        exactNs += t.nsecsElapsed();
+    }
+    state.counters["columns_found"] = double(found);
+    state.counters["vs_exact"] = exactNs > 0 ? double(ns) / double(exactNs) : 0;
+}
+BENCHMARK(BM_ScanWithTolerance4000x3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

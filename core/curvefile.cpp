@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QtEndian>
 
 #include <vector>
@@ -95,6 +96,49 @@ bool parseHeader(const QByteArray& head, BitmapHeader* h)
     return true;
 }
 
+Error tooLarge(const QString& name, qint64 width, qint64 height)
+{
+    return Error(QStringLiteral("'%1' is too large to open: %2 x %3 pixels (at most %4 megapixels)")
+                     .arg(name)
+                     .arg(width)
+                     .arg(height)
+                     .arg(kMaxBitmapPixels / 1'000'000));
+}
+
+// Runs the reader with the decoder's allocations bounded by what the largest
+// picture allowed needs, and returns its picture as Format_RGB32. With
+// overWhite, a picture with transparent parts is laid over white, as it is
+// shown, so its transparent pixels do not become black.
+QImage boundedRead(QImageReader& reader, const QString& name, Error (*failure)(const QString&, const QString&),
+                   bool overWhite = false)
+{
+    const int oldLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(int(kMaxBitmapPixels * 4 / (1024 * 1024)) + 16);
+    QImage img = reader.read();
+    QImageReader::setAllocationLimit(oldLimit);
+    if (img.isNull()) throw failure(name, reader.errorString());
+    if (overWhite && img.hasAlphaChannel()) {
+        QImage flat(img.size(), QImage::Format_RGB32);
+        if (flat.isNull()) throw Error(QStringLiteral("Out of memory"));
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, img);
+        painter.end();
+        return flat;
+    }
+    // In place where the depth stays (a 32-bit picture with or without alpha
+    // is not copied: 4 bytes a pixel once, not twice); otherwise one copy
+    // of the smaller picture the reader made.
+    if (img.format() != QImage::Format_RGB32) img.convertTo(QImage::Format_RGB32);
+    if (img.isNull() || img.format() != QImage::Format_RGB32) throw Error(QStringLiteral("Out of memory"));
+    return img;
+}
+
+Error notAPicture(const QString& name, const QString& reason)
+{
+    return Error(QStringLiteral("'%1' is not a readable picture: %2").arg(name, reason));
+}
+
 }  // namespace
 
 QImage readBitmap(QIODevice* device, const QString& name)
@@ -104,11 +148,7 @@ QImage readBitmap(QIODevice* device, const QString& name)
     if (!parseHeader(head, &h)) throw notABitmap(name, QStringLiteral("the file has no bitmap header"));
     if (h.width <= 0 || h.height <= 0) throw notABitmap(name, QStringLiteral("the picture has no pixels"));
     if (h.width * h.height > kMaxBitmapPixels)
-        throw Error(QStringLiteral("'%1' is too large to open: %2 x %3 pixels (at most %4 megapixels)")
-                        .arg(name)
-                        .arg(h.width)
-                        .arg(h.height)
-                        .arg(kMaxBitmapPixels / 1'000'000));
+        throw tooLarge(name, h.width, h.height);
     // The pixels must be in the file. Uncompressed rows are 4-byte aligned;
     // run-length encoded data packs at most a few hundred pixels into a byte
     // pair, so a file that small for its size is not a real picture.
@@ -124,17 +164,7 @@ QImage readBitmap(QIODevice* device, const QString& name)
 
     QImageReader reader(device, "bmp");
     reader.setAutoDetectImageFormat(false);
-    const int oldLimit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(int(kMaxBitmapPixels * 4 / (1024 * 1024)) + 16);
-    QImage img = reader.read();
-    QImageReader::setAllocationLimit(oldLimit);
-    if (img.isNull()) throw notABitmap(name, reader.errorString());
-    // In place where the depth stays (a 32-bit picture with or without alpha
-    // is not copied: 4 bytes a pixel once, not twice); otherwise one copy
-    // of the smaller picture the reader made.
-    if (img.format() != QImage::Format_RGB32) img.convertTo(QImage::Format_RGB32);
-    if (img.isNull() || img.format() != QImage::Format_RGB32) throw Error(QStringLiteral("Out of memory"));
-    return img;
+    return boundedRead(reader, name, notABitmap);
 }
 
 QImage readBitmap(const QString& path)
@@ -143,6 +173,37 @@ QImage readBitmap(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw Error(cannotOpenMessage(path, f.errorString()));
     return readBitmap(&f, QFileInfo(path).fileName());
+}
+
+QImage readPicture(QIODevice* device, const QString& name)
+{
+    const QByteArray head = device->peek(8);
+    const char* format = nullptr;
+    if (head.startsWith("\x89PNG\r\n\x1a\n")) format = "png";
+    else if (head.startsWith("\xFF\xD8\xFF")) format = "jpeg";
+    else if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) format = "gif";
+    if (!format) {
+        // A bitmap, or something a bitmap's name was given to: the bitmap
+        // reader says what is wrong with it.
+        if (head.startsWith("BM") || name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+            return readBitmap(device, name);
+        throw notAPicture(name, QStringLiteral("it is not a BMP, PNG, JPEG or GIF file"));
+    }
+    QImageReader reader(device, format);
+    reader.setAutoDetectImageFormat(false);
+    // The header's size, read before the pixels are.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) throw notAPicture(name, QStringLiteral("the picture has no pixels"));
+    if (qint64(size.width()) * size.height() > kMaxBitmapPixels) throw tooLarge(name, size.width(), size.height());
+    return boundedRead(reader, name, notAPicture, true);
+}
+
+QImage readPicture(const QString& path)
+{
+    requireRegularFile(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw Error(cannotOpenMessage(path, f.errorString()));
+    return readPicture(&f, QFileInfo(path).fileName());
 }
 
 }  // namespace kor

@@ -5,7 +5,7 @@
 // every line, an existing file replaced safely).
 //
 // Also the two steps that turn a picture into such a column: reading a
-// Windows bitmap safely, and finding the topmost pixel of one colour in each
+// picture (bitmap, PNG, JPEG, GIF) safely, and finding the topmost pixel of one colour in each
 // pixel column.
 #include <QImage>
 #include <QList>
@@ -38,5 +38,15 @@ constexpr qint64 kMaxBitmapPixels = 100'000'000;
 // sees; `name` is the file name shown in it.
 QImage readBitmap(const QString& path);
 QImage readBitmap(QIODevice* device, const QString& name);
+
+// Reads a picture for the digitizer, told by its first bytes: a Windows
+// bitmap through readBitmap(), a PNG, JPEG or GIF (its first frame) through
+// the same bounded reader: the size its header announces is checked against
+// kMaxBitmapPixels before anything is decoded, and the decoder may allocate
+// no more than such a picture needs. The result is a Format_RGB32 image; the
+// transparent parts of a PNG or GIF are laid over white, as they are shown.
+// Anything else is refused with a message that names the file.
+QImage readPicture(const QString& path);
+QImage readPicture(QIODevice* device, const QString& name);
 
 }  // namespace kor

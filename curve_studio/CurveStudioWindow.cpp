@@ -10,15 +10,19 @@
 #include "ui/window_look.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -111,15 +115,24 @@ QVBoxLayout* toolPageLayout(QWidget* page)
 // the list being built; it is filled afresh and emptied again whatever
 // happens, so a failed write leaves nothing for the next scan. Throws the
 // write error.
-void writeScan(const QString& path, const QImage& picture, QRgb rgb, QStringList& values)
+void writeLines(const QString& path, const QStringList& lines, QStringList& values)
 {
-    values = scanLines(QFileInfo(path).fileName(), picture, rgb);
+    values = lines;
     struct Empty {
         QStringList& v;
         ~Empty() { v.clear(); }
     } empty{values};
     kor::writeTextLines(path, values);
 }
+
+void writeScan(const QString& path, const QImage& picture, QRgb rgb, QStringList& values)
+{
+    writeLines(path, scanLines(QFileInfo(path).fileName(), picture, rgb), values);
+}
+
+bool isDataBasePath(const QString& path) { return path.endsWith(QLatin1String(".kvb"), Qt::CaseInsensitive); }
+
+const char* const kPickModes[] = {"Graph color", "X point 1", "X point 2", "Y point 1", "Y point 2"};
 
 // The chart keeps doubles; values beyond their range are drawn at its edge.
 double chartValue(long double v)
@@ -263,6 +276,7 @@ void CurveStudioWindow::buildDigitizingPage()
     SavePictureAction->setEnabled(false);
     DigitizeAction->setEnabled(false);
     ClearPictureAction->setEnabled(false);
+    buildCalibrationTools();
     layout->addWidget(ToolBar2);
 
     ScrollBox1 = new QScrollArea(p);
@@ -284,6 +298,108 @@ void CurveStudioWindow::buildDigitizingPage()
     connect(DigitizeAction, &QAction::triggered, this, &CurveStudioWindow::DigitizeClick);
     connect(ClearPictureAction, &QAction::triggered, this, &CurveStudioWindow::ClearPictureClick);
     connect(Image1, &DigitizingPicture::pressedAt, this, &CurveStudioWindow::Image1MouseDown);
+}
+
+void CurveStudioWindow::buildCalibrationTools()
+{
+    addSeparator(ToolBar2);
+    auto* caption = new QLabel(QStringLiteral("Tolerance "), ToolBar2);
+    ToolBar2->addWidget(caption);
+    ToleranceSpin = new QSpinBox(ToolBar2);
+    ToleranceSpin->setObjectName(QStringLiteral("ToleranceSpin"));
+    ToleranceSpin->setRange(0, kor::kMaxColorTolerance);
+    ToleranceSpin->setValue(0);
+    ToleranceSpin->setToolTip(QStringLiteral("Color tolerance: a distance in RGB (0: the exact color)"));
+    caption->setBuddy(ToleranceSpin);
+    ToolBar2->addWidget(ToleranceSpin);
+    addSeparator(ToolBar2);
+    PickModeBox = new QComboBox(ToolBar2);
+    PickModeBox->setObjectName(QStringLiteral("PickModeBox"));
+    PickModeBox->setToolTip(QStringLiteral("What a click on the picture sets"));
+    // Room for the longest item with its pixel ("Y point 2: 10000").
+    PickModeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    PickModeBox->setMinimumContentsLength(13);
+    for (const char* mode : kPickModes) PickModeBox->addItem(QString::fromLatin1(mode));
+    ToolBar2->addWidget(PickModeBox);
+    AxisValueEdit = new QLineEdit(ToolBar2);
+    AxisValueEdit->setObjectName(QStringLiteral("AxisValueEdit"));
+    AxisValueEdit->setPlaceholderText(QStringLiteral("value"));
+    AxisValueEdit->setToolTip(QStringLiteral("The axis value at the chosen point"));
+    AxisValueEdit->setFixedWidth(70);
+    AxisValueEdit->setEnabled(false);
+    ToolBar2->addWidget(AxisValueEdit);
+    LogXCheck = new QCheckBox(QStringLiteral("Log X"), ToolBar2);
+    LogXCheck->setObjectName(QStringLiteral("LogXCheck"));
+    ToolBar2->addWidget(LogXCheck);
+    LogYCheck = new QCheckBox(QStringLiteral("Log Y"), ToolBar2);
+    LogYCheck->setObjectName(QStringLiteral("LogYCheck"));
+    ToolBar2->addWidget(LogYCheck);
+    connect(PickModeBox, &QComboBox::currentIndexChanged, this, &CurveStudioWindow::pickModeChanged);
+    connect(AxisValueEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int mode = PickModeBox->currentIndex();
+        if (mode != kPickColor) AxisPoints[mode - 1].value = text;
+    });
+}
+
+void CurveStudioWindow::pickModeChanged(int mode)
+{
+    AxisValueEdit->setEnabled(mode != kPickColor);
+    AxisValueEdit->setText(mode == kPickColor ? QString() : AxisPoints[mode - 1].value);
+}
+
+void CurveStudioWindow::showPicture()
+{
+    bool marked = false;
+    for (const AxisPoint& point : AxisPoints) marked = marked || point.pixel >= 0;
+    if (!marked) {
+        Image1->setPixmap(QPixmap::fromImage(WorkingBitmap));
+        return;
+    }
+    // The marks go on a copy: the scan and the colour picking read the
+    // picture as it was opened.
+    QImage shown = WorkingBitmap.copy();
+    QPainter painter(&shown);
+    painter.setPen(QPen(QColor(0, 120, 215), 0, Qt::DashLine));
+    for (int i = 0; i < 4; ++i) {
+        const int px = AxisPoints[i].pixel;
+        if (px < 0) continue;
+        if (i < 2) painter.drawLine(px, 0, px, shown.height() - 1);  // an X point: its column
+        else painter.drawLine(0, px, shown.width() - 1, px);         // a Y point: its row
+    }
+    painter.end();
+    Image1->setPixmap(QPixmap::fromImage(std::move(shown)));
+}
+
+kor::DigitizeOptions CurveStudioWindow::digitizeOptions() const
+{
+    kor::DigitizeOptions o;
+    o.tolerance = ToleranceSpin->value();
+    const auto axis = [this](int first, const QString& name, bool log) {
+        kor::AxisCalibration c;
+        c.logarithmic = log;
+        const AxisPoint& a = AxisPoints[first];
+        const AxisPoint& b = AxisPoints[first + 1];
+        const bool any = a.pixel >= 0 || b.pixel >= 0 || !a.value.trimmed().isEmpty() || !b.value.trimmed().isEmpty();
+        if (!any) return c;
+        if (a.pixel < 0 || b.pixel < 0 || a.value.trimmed().isEmpty() || b.value.trimmed().isEmpty())
+            throw kor::Error(QStringLiteral("The %1 axis needs two points: choose \"%1 point 1\" and \"%1 point 2\", "
+                                            "click each on the picture and type its value.")
+                                 .arg(name));
+        for (const AxisPoint* p : {&a, &b}) {
+            double v = 0;
+            if (!kor::parseAxisValue(p->value, &v))
+                throw kor::Error(QStringLiteral("'%1' is not a valid value for the %2 axis.").arg(p->value, name));
+            (p == &a ? c.value1 : c.value2) = v;
+        }
+        c.set = true;
+        c.pixel1 = a.pixel;
+        c.pixel2 = b.pixel;
+        c.check(name);
+        return c;
+    };
+    o.x = axis(0, QStringLiteral("X"), LogXCheck->isChecked());
+    o.y = axis(2, QStringLiteral("Y"), LogYCheck->isChecked());
+    return o;
 }
 
 void CurveStudioWindow::buildDrawingPage()
@@ -346,7 +462,10 @@ void CurveStudioWindow::Button1Click()
     QCPGraph* series = Chart1->graph(0);
     series->data()->clear();
     Button3->setEnabled(false);
-    kor::guarded(this, [&] {
+    // A message or an error is shown over the chart as it then is: the
+    // points made before it drawn, or none.
+    QString badStep;
+    const QString failure = kor::failureOf([&] {
         const CreationBounds bounds = creationBounds(Edit2->text(), Edit3->text());
         if (bounds.swapped) {
             const QString t = Edit2->text();
@@ -357,7 +476,7 @@ void CurveStudioWindow::Button1Click()
         try {
             step = creationStep(bounds, Edit4->text());
         } catch (const BadStepError& e) {
-            kor::desktop().message(this, e.message());
+            badStep = e.message();
             return;
         }
         LowerBound = bounds.lower;
@@ -380,6 +499,8 @@ void CurveStudioWindow::Button1Click()
         Chart1->yAxis->setRange(values.lower - pad, values.upper + pad);
     }
     Chart1->replot();
+    if (!badStep.isEmpty()) kor::desktop().message(this, badStep);
+    else if (!failure.isEmpty()) kor::desktop().error(this, failure);
 }
 
 void CurveStudioWindow::Button2Click()
@@ -404,12 +525,17 @@ void CurveStudioWindow::Button3Click()
 
 void CurveStudioWindow::OpenPictureClick()
 {
-    const kor::FileAnswer a = kor::desktop().openFile(this, {QStringLiteral("Open picture"), QStringLiteral("Bitmap file|*.bmp"), QString(), 1});
+    const kor::FileAnswer a = kor::desktop().openFile(this, {QStringLiteral("Open picture"),
+                                                                  QStringLiteral("Bitmap file|*.bmp|Images|*.png;*.jpg;*.jpeg;*.gif;*.bmp"),
+                                                                  QString(), 1});
     if (!a.accepted) return;
     kor::guarded(this, [&] {
-        QImage picture = kor::readBitmap(a.path);
+        QImage picture = kor::readPicture(a.path);
         WorkingBitmap = picture;
-        Image1->setPixmap(QPixmap::fromImage(WorkingBitmap));
+        for (AxisPoint& point : AxisPoints) point = AxisPoint();
+        for (int i = 0; i < 4; ++i) PickModeBox->setItemText(i + 1, QString::fromLatin1(kPickModes[i + 1]));
+        pickModeChanged(PickModeBox->currentIndex());
+        showPicture();
         Image1->setFixedSize(WorkingBitmap.size());
         SavePictureAction->setEnabled(true);
         ScrollBox1->show();
@@ -421,22 +547,48 @@ void CurveStudioWindow::OpenPictureClick()
 void CurveStudioWindow::Image1MouseDown(QPoint pixel)
 {
     if (WorkingBitmap.isNull() || !WorkingBitmap.rect().contains(pixel)) return;
+    const int mode = PickModeBox->currentIndex();
+    if (mode != kPickColor) {
+        // An axis point: the column of an X point, the row of a Y point.
+        const int position = mode <= kPickX2 ? pixel.x() : pixel.y();
+        AxisPoints[mode - 1].pixel = position;
+        PickModeBox->setItemText(mode, QStringLiteral("%1: %2").arg(QString::fromLatin1(kPickModes[mode])).arg(position));
+        showPicture();
+        AxisValueEdit->setFocus();
+        AxisValueEdit->selectAll();
+        return;
+    }
     PickedColor = WorkingBitmap.pixel(pixel) & 0xFFFFFFu;
     paintSwatch(PickedColor);
 }
 
 void CurveStudioWindow::SavePictureClick()
 {
-    const kor::FileAnswer a = kor::desktop().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    const kor::FileAnswer a = kor::desktop().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt|Data base|*.kvb"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
     OutputPath = a.path;
+    // The data base filter writes a data base, its name ending in .kvb once.
+    if (a.filterIndex == 2 && !isDataBasePath(OutputPath)) {
+        if (OutputPath.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) OutputPath.chop(4);
+        OutputPath += QStringLiteral(".kvb");
+    }
     DigitizeAction->setEnabled(true);
 }
 
 void CurveStudioWindow::DigitizeClick()
 {
     if (OutputPath.isEmpty()) return;
-    if (!kor::guarded(this, [&] { writeScan(OutputPath, WorkingBitmap, PickedColor, DigitizingValues); })) return;
+    const bool written = kor::guarded(this, [&] {
+        const kor::DigitizeOptions options = digitizeOptions();
+        if (isDataBasePath(OutputPath))
+            writeLines(OutputPath, kor::digitizedDataBaseLines(WorkingBitmap, PickedColor, options), DigitizingValues);
+        else
+            writeLines(OutputPath,
+                       kor::curveFileLines(QFileInfo(OutputPath).fileName(),
+                                           kor::digitizedValueLines(WorkingBitmap, PickedColor, options)),
+                       DigitizingValues);
+    });
+    if (!written) return;
     DigitizingValues.clear();
     OutputPath.clear();
     kor::desktop().message(this, QStringLiteral("Done"));

@@ -12,7 +12,8 @@
 //   menu actions Close1, Clear1, About1.
 //   Drawing:    ToolBar1 (SaveDrawingAction, ClearDrawingAction), PaintBox1.
 //   Digitizing: ToolBar2 (OpenPictureAction, SavePictureAction, DigitizeAction,
-//               ClearPictureAction, ColorSwatch), ScrollBox1 holding Image1.
+//               ClearPictureAction, ColorSwatch; after them ToleranceSpin, PickModeBox,
+//               AxisValueEdit, LogXCheck, LogYCheck), ScrollBox1 holding Image1.
 //   Creation:   GroupBox1 "Graph" with Edit1 (function), Edit2 (from), Edit3 (to),
 //               Edit4 (step), ProgressBar1; Button1 "Construct", Button2 "Clear",
 //               Button3 "Save as..."; Chart1.
@@ -20,6 +21,7 @@
 #include "curve_studio/CreationChart.h"
 #include "curve_studio/DigitizingPicture.h"
 #include "curve_studio/PaintArea.h"
+#include "core/digitizing.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -28,6 +30,9 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -104,6 +109,12 @@ public:
     QLabel* ColorSwatch = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     DigitizingPicture* Image1 = nullptr;
+    // The colour tolerance and the axis calibration, after the designed tools.
+    QSpinBox* ToleranceSpin = nullptr;
+    QComboBox* PickModeBox = nullptr;  // what a click on the picture sets
+    QLineEdit* AxisValueEdit = nullptr;  // the value of the chosen axis point
+    QCheckBox* LogXCheck = nullptr;
+    QCheckBox* LogYCheck = nullptr;
 
     QToolBar* ToolBar1 = nullptr;
     QAction* SaveDrawingAction = nullptr;
@@ -120,6 +131,18 @@ public:
     QRgb PickedColor = 0;  // 0xRRGGBB, black until a click
     QString OutputPath;
     QStringList DigitizingValues;
+    // The four axis points (X1, X2, Y1, Y2): the pixel column (X) or row (Y)
+    // a click placed, -1 until then, and the value typed for it. Opening a
+    // picture removes them.
+    enum PickMode { kPickColor = 0, kPickX1, kPickX2, kPickY1, kPickY2 };
+    struct AxisPoint {
+        int pixel = -1;
+        QString value;
+    };
+    AxisPoint AxisPoints[4];
+    // The tolerance and calibration the page holds now; throws kor::Error
+    // for an axis given in part or with a value that is not a number.
+    kor::DigitizeOptions digitizeOptions() const;
 
     // State of the Drawing page.
     QStringList DrawingValues;
@@ -135,6 +158,9 @@ private:
     void buildDigitizingPage();
     void buildDrawingPage();
     void paintSwatch(QRgb rgb);
+    void buildCalibrationTools();
+    void showPicture();  // the picture with the axis points marked
+    void pickModeChanged(int mode);
 
     kor::TAboutBox* AboutBox = nullptr;
 };

@@ -11,6 +11,7 @@ import os
 import struct
 import sys
 import zipfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "corpus")
@@ -306,6 +307,42 @@ def bmp(width, height, bits, pixels, palette=b"", compression=0, top_down=False)
     return b"BM" + struct.pack("<IHHI", header_size + len(pixels), 0, 0, header_size) + info + palette + pixels
 
 
+def png(width, height, rgba_rows, declared=None):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    dw, dh = declared or (width, height)
+    raw = b"".join(b"\x00" + row for row in rgba_rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", dw, dh, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def gif(width, height, indexes, colours):
+    """Four colours, 3-bit codes, a clear code before every two pixels."""
+    out = b"GIF89a" + struct.pack("<HHBBB", width, height, 0x81, 0, 0)
+    out += b"".join(bytes(c) for c in (colours + [(0, 0, 0)] * 4)[:4])
+    out += b"," + struct.pack("<HHHHB", 0, 0, width, height, 0) + b"\x02"
+    acc, bits, codes = 0, 0, bytearray()
+    def code(c):
+        nonlocal acc, bits
+        acc |= c << bits
+        bits += 3
+        while bits >= 8:
+            codes.append(acc & 0xFF)
+            acc >>= 8
+            bits -= 8
+    for i, v in enumerate(indexes):
+        if i % 2 == 0:
+            code(4)
+        code(v)
+    code(5)
+    if bits:
+        codes.append(acc & 0xFF)
+    for i in range(0, len(codes), 255):
+        block = bytes(codes[i:i + 255])
+        out += bytes([len(block)]) + block
+    return out + b"\x00;"
+
+
 def write_bmp_target():
     t = "fuzz_bmp"
     clean(t)
@@ -327,6 +364,15 @@ def write_bmp_target():
     put(t, "huge-header.bmp", bmp(100000, 100000, 24, b"\x00" * 64))
     put(t, "zero-size.bmp", bmp(0, 5, 24, b""))
     put(t, "not-bmp", b"GIF89a" + b"\x00" * 40)
+    # The other pictures the digitizer opens, told by their content.
+    rows = [b"".join(b"\xff\x00\x00\xff" if x == y else b"\x00\x00\x00\x00" for x in range(6)) for y in range(4)]
+    put(t, "rgba.png", png(6, 4, rows))
+    put(t, "huge-header.png", png(6, 4, rows, declared=(30000, 30000)))
+    put(t, "truncated.png", png(6, 4, rows)[:40])
+    put(t, "four-colours.gif", gif(6, 4, [(x + y) % 3 for y in range(4) for x in range(6)],
+                                   [(255, 255, 255), (255, 0, 0), (0, 0, 255)]))
+    put(t, "truncated.gif", gif(6, 4, [1] * 24, [(255, 255, 255), (255, 0, 0)])[:30])
+    put(t, "jpeg-start", b"\xff\xd8\xff\xe0\x00\x10JFIF\x00" + b"\x00" * 20)
 
 
 def write_language_target():

@@ -300,7 +300,7 @@ TEST(Digitizing, OpenPickSaveDigitize)
     w.OpenPictureAction->trigger();
     ASSERT_EQ(s.dialogs.fileRequests.size(), 1);
     EXPECT_EQ(s.dialogs.fileRequests[0].title, QStringLiteral("Open picture"));
-    EXPECT_EQ(s.dialogs.fileRequests[0].filter, QStringLiteral("Bitmap file|*.bmp"));
+    EXPECT_EQ(s.dialogs.fileRequests[0].filter, QStringLiteral("Bitmap file|*.bmp|Images|*.png;*.jpg;*.jpeg;*.gif;*.bmp"));
     EXPECT_EQ(s.dialogs.messages, QStringList{QStringLiteral("Choose the color that will be adopted for the color chart(click the mouse on the color)")});
     EXPECT_TRUE(w.ScrollBox1->isVisible());
     EXPECT_TRUE(w.SavePictureAction->isEnabled());
@@ -319,7 +319,7 @@ TEST(Digitizing, OpenPickSaveDigitize)
     s.dialogs.answerFile(out);
     w.SavePictureAction->trigger();
     EXPECT_EQ(s.dialogs.fileRequests[1].title, QStringLiteral("Save as..."));
-    EXPECT_EQ(s.dialogs.fileRequests[1].filter, QStringLiteral("TXT|*.txt"));
+    EXPECT_EQ(s.dialogs.fileRequests[1].filter, QStringLiteral("TXT|*.txt|Data base|*.kvb"));
     EXPECT_EQ(s.dialogs.fileRequests[1].defaultSuffix, QStringLiteral("txt"));
     EXPECT_TRUE(w.DigitizeAction->isEnabled());
     EXPECT_FALSE(QFile::exists(out));  // nothing written yet
