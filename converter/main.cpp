@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/korvane-converter.svg")));
     auto* splash = new kor::TForm2(QStringLiteral("splash_converter.svg"), QSize(837, 269), true);
     splash->showAndPaint();
-    cv::ConverterWindow w;
+    // A file named on the command line is opened by its extension.
+    cv::ConverterWindow w(app.arguments().mid(1));
     kor::blockingWait(kor::splashMilliseconds());
     splash->hide();
     delete splash;

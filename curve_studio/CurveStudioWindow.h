@@ -20,6 +20,7 @@
 #include "curve_studio/CreationChart.h"
 #include "curve_studio/DigitizingPicture.h"
 #include "curve_studio/PaintArea.h"
+#include "ui/file_memory.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -65,6 +66,9 @@ public:
 
     // Digitizing.
     void OpenPictureClick();
+    // Opens the picture as Open picture does after its dialog; also for a
+    // picture dropped on the Digitizing page.
+    void openPicture(const QString& path);
     void Image1MouseDown(QPoint pixel);
     void SavePictureClick();
     void DigitizeClick();
@@ -135,8 +139,12 @@ private:
     void buildDigitizingPage();
     void buildDrawingPage();
     void paintSwatch(QRgb rgb);
+    // A file dropped on the Digitizing page; true when the event is handled.
+    bool digitizingDrop(QEvent* event);
 
     kor::TAboutBox* AboutBox = nullptr;
+    // The folder and filter the open dialog remembers.
+    kor::FileMemory m_files{QStringLiteral("Studio")};
 };
 
 }  // namespace cs

@@ -1,12 +1,15 @@
 #include "ui/file_memory.h"
 
 #include "ui/settings_store.h"
+#include "core/error.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 
 #include <utility>
 
@@ -21,6 +24,20 @@ QString canonical(const QString& path) { return QDir::cleanPath(QFileInfo(path).
 constexpr int kEntryWidth = 480;
 
 }  // namespace
+
+QString droppedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls()) return QString();
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return QString();
+}
+
+void requireFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        throw Error(QStringLiteral("\"%1\" is not a file that can be opened.").arg(QDir::toNativeSeparators(path)));
+}
 
 FileMemory::FileMemory(QString prefix) : m_prefix(std::move(prefix)) { load(); }
 

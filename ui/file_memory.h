@@ -21,9 +21,16 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QWidget;
 
 namespace kor {
+
+// The first local file a drag or drop carries, or empty when it carries none.
+QString droppedFile(const QMimeData* mime);
+// Throws kor::Error unless `path` names a file (a file dropped or chosen from
+// the recent files may be gone, or be a folder).
+void requireFile(const QString& path);
 
 class FileMemory {
 public:

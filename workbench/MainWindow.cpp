@@ -167,8 +167,7 @@ void MainWindow::openByExtension(const QString& path)
 {
     if (m_runs.active()) return;
     const QString ext = extensionOf(path);
-    if (!QFileInfo(path).isFile())
-        throw kor::Error(QStringLiteral("\"%1\" is not a file that can be opened.").arg(QFileInfo(path).fileName()));
+    kor::requireFile(path);
     if (isProjectExtension(ext)) {
         openProject(path);
     } else if (const std::optional<TableReader> reader = readerForExtension(ext)) {

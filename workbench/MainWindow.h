@@ -264,8 +264,6 @@ private:
     // MainWindowFiles.cpp
     void buildFileEntries(QMenu* file);
     void ReloadOnChangeActionClick(bool on);
-    // The file to open from a drop, or empty when the drop holds none.
-    static QString droppedFile(const QMimeData* mime);
     bool dropAllowed(const QMimeData* mime) const;
     void watchOpenFile();
     void openFileChanged();

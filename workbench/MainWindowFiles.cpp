@@ -20,10 +20,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 
 namespace wb {
 
@@ -108,18 +106,10 @@ void MainWindow::fileOpened(const QString& path, std::optional<TableReader> read
 
 // ------------------------------------------------------------------ drag and drop
 
-QString MainWindow::droppedFile(const QMimeData* mime)
-{
-    if (!mime || !mime->hasUrls()) return QString();
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) return url.toLocalFile();
-    return QString();
-}
-
 bool MainWindow::dropAllowed(const QMimeData* mime) const
 {
     // While a run lasts a drop is refused, as Open data base is.
-    return !m_runs.active() && !droppedFile(mime).isEmpty();
+    return !m_runs.active() && !kor::droppedFile(mime).isEmpty();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* e)
@@ -143,7 +133,7 @@ void MainWindow::dropEvent(QDropEvent* e)
     e->acceptProposedAction();
     // Opened once the drop is over, so that a message does not hold the
     // program that the file came from.
-    QTimer::singleShot(0, this, [this, path = droppedFile(e->mimeData())] {
+    QTimer::singleShot(0, this, [this, path = kor::droppedFile(e->mimeData())] {
         kor::guarded(this, [&] { openByExtension(path); });
     });
 }
