@@ -130,8 +130,14 @@ void RecentFilesMenu::refresh()
     }
     m_entries.clear();
     const QStringList& files = m_memory.recentFiles();
-    if (!m_separator) m_separator = m_menu->addSeparator();
-    m_separator->setVisible(!files.isEmpty());
+    // The separator stands only above entries.
+    if (files.isEmpty() && m_separator) {
+        m_menu->removeAction(m_separator);
+        m_separator->deleteLater();
+        m_separator = nullptr;
+    } else if (!files.isEmpty() && !m_separator) {
+        m_separator = m_menu->addSeparator();
+    }
     const QFontMetrics fm(m_menu->font());
     for (int i = 0; i < files.size(); ++i) {
         const QString shown = fm.elidedText(QDir::toNativeSeparators(files[i]), Qt::ElideMiddle, kEntryWidth);
