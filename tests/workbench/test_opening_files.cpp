@@ -10,6 +10,7 @@
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
+#include "tests/common/drop.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/test_util.h"
 #include "tests/workbench/test_options_support.h"
@@ -93,20 +94,7 @@ protected:
     QString file(const QString& name, const QByteArray& bytes) { return writeTemp(dir, name, bytes); }
     std::string errors() const { return dialogs.errors.join('\n').toStdString(); }
 
-    // A drag of `path` entering the window and dropped on it; whether the
-    // window took the drag and the drop.
-    static std::pair<bool, bool> drop(QWidget* target, const QString& path)
-    {
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(path)});
-        const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &dropped);
-        QApplication::processEvents();
-        return {enter.isAccepted(), dropped.isAccepted()};
-    }
+    static std::pair<bool, bool> drop(QWidget* target, const QString& path) { return kor::test::dropFile(target, path); }
     static QStringList recentEntries(const wb::MainWindow& w)
     {
         QStringList out;
