@@ -40,13 +40,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("\"KORVANE\" system");
 
-QByteArray kvb(const QList<QStringList>& columns, int rows)
-{
-    QByteArray out = QByteArray::number(columns.size()) + "\r\n" + QByteArray::number(rows) + "\r\n";
-    for (const QStringList& c : columns)
-        for (const QString& s : c) out += s.toUtf8() + "\r\n";
-    return out;
-}
+QByteArray kvb(const QList<QStringList>& columns, int rows) { return kor::test::dataBaseBytes(columns, rows); }
 
 const QStringList kWave{"Wave", "0", "3", "5", "6", "5", "3", "0", "-3", "-5", "-6", "-5", "-3"};
 const QStringList kRamp{"Ramp", "1", "2", "4", "7", "11", "16", "22", "29", "37", "46", "56", "67"};
