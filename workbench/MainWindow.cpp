@@ -153,12 +153,9 @@ void MainWindow::readCommandLineFile(const QString& path)
     }
     dataBaseLoaded = true;
     records.schedules.clear();
-    if (const std::optional<TableReader> reader = readerForExtension(ext)) {
-        readDataFile(*reader, path);
-        fillColumnLists();
-        m_schedule->consGraph->setEnabled(true);
-        fileOpened(path, reader);
-    }
+    // A table is read as Open data base reads it, with the reader its
+    // extension names (an old table, when there is one, is emptied first).
+    if (const std::optional<TableReader> reader = readerForExtension(ext)) openDataBase(*reader, path);
     showLoaded(path);
     SaveProjectAction->setEnabled(false);
 }
@@ -168,15 +165,11 @@ void MainWindow::openByExtension(const QString& path)
     if (m_runs.active()) return;
     const QString ext = extensionOf(path);
     kor::requireFile(path);
-    if (isProjectExtension(ext)) {
-        openProject(path);
-    } else if (const std::optional<TableReader> reader = readerForExtension(ext)) {
-        openDataBase(*reader, path);
-    } else {
+    if (!isProjectExtension(ext) && !readerForExtension(ext))
         throw kor::Error(QStringLiteral("\"%1\" cannot be opened here: the workbench opens data bases (.kvb), "
                                         "text files (.txt), spreadsheets (.xls, .xlsx) and projects (.kvp).")
                              .arg(QFileInfo(path).fileName()));
-    }
+    readCommandLineFile(path);
 }
 
 void MainWindow::FormShow()

@@ -13,6 +13,7 @@
 #include "ui/settings_store.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -201,8 +202,9 @@ void MainWindow::openFileChanged()
 void MainWindow::reloadAfterChange()
 {
     if (!ReloadOnChangeAction->isChecked() || m_openPath.isEmpty()) return;
-    // Never under a run: tried again until the run is over.
-    if (m_runs.active()) {
+    // Never under a run, nor under a message or dialog (a reload that
+    // fails while its own message is up): tried again once they are over.
+    if (m_runs.active() || QApplication::activeModalWidget()) {
         m_reloadTimer->start();
         return;
     }
