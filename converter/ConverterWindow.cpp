@@ -238,7 +238,11 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
     // Files dropped on the window open by their extension.
     setAcceptDrops(true);
     const QString arg = args.value(0);
-    if (!arg.isEmpty() && QFileInfo(arg).isFile()) kor::guarded(this, [&] { openByExtension(arg); });
+    if (arg.isEmpty() || !QFileInfo(arg).isFile()) return;
+    // The window is not on screen yet: an error waits for the event loop,
+    // which shows it over the window.
+    const QString failure = kor::failureOf([&] { openByExtension(arg); });
+    if (!failure.isEmpty()) QTimer::singleShot(0, this, [this, failure] { kor::desktop().error(this, failure); });
 }
 
 ConverterWindow::~ConverterWindow() = default;
@@ -301,19 +305,17 @@ void ConverterWindow::OpenActionExecute()
     const kor::FileAnswer answer = m_files.openFile(this, request, QStringLiteral("OpenDialog"));
     if (!answer.accepted) return;
     OpenFilterIndex = answer.filterIndex;
-    open(answer.path, answer.filterIndex);
+    kor::guarded(this, [&] { open(answer.path, answer.filterIndex); });
 }
 
 void ConverterWindow::open(const QString& path, int filterIndex)
 {
     if (TableLoaded) ConvertAction->setEnabled(false);
-    kor::guarded(this, [&] {
-        loadFile(path, filterIndex);
-        TableLoaded = true;
-        SaveAction->setEnabled(true);
-        m_files.opened(path);
-        m_recentMenu->refresh();
-    });
+    loadFile(path, filterIndex);
+    TableLoaded = true;
+    SaveAction->setEnabled(true);
+    m_files.opened(path);
+    m_recentMenu->refresh();
 }
 
 int ConverterWindow::filterForExtension(const QString& path)

@@ -116,7 +116,8 @@ protected:
 private:
     void helpClosed(const QRect& area);
     void loadFile(const QString& path, int filterIndex);
-    // Open after the dialog: the reader of `filterIndex`, then Save as offered.
+    // Open after the dialog: the reader of `filterIndex`, then Save as
+    // offered; throws kor::Error, the grid keeping what was read.
     void open(const QString& path, int filterIndex);
 
     // Where the help window lay when the user closed it; the repaint of that

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -77,6 +78,13 @@ TEST_F(ConverterFiles, DroppedAndCommandLineFilesOpenByTheirExtension)
     cv::ConverterWindow plain({dir.filePath(QStringLiteral("missing.kvb"))});
     EXPECT_FALSE(plain.TableLoaded);
     EXPECT_EQ(dlg.errors.size(), 1);
+    // One it cannot read: the message waits for the event loop.
+    cv::ConverterWindow broken({file(QStringLiteral("broken.kvb"), "columns\r\n")});
+    EXPECT_EQ(dlg.errors.size(), 1);
+    QApplication::processEvents();
+    ASSERT_EQ(dlg.errors.size(), 2);
+    EXPECT_TRUE(dlg.errors[1].contains(QStringLiteral("broken.kvb"))) << errors();
+    EXPECT_FALSE(broken.SaveAction->isEnabled());
 }
 
 TEST_F(ConverterFiles, RecentFilesAndTheDialogsFolderAndFilterLastInTheStore)
