@@ -36,17 +36,17 @@ constexpr int kReloadDelayMs = 500;
 
 void MainWindow::buildFileEntries(QMenu* file)
 {
-    ReloadAction = new QAction(QStringLiteral("Reload"), this);
+    ReloadAction = new QAction(this);
     ReloadAction->setObjectName(QStringLiteral("ReloadAction"));
-    ReloadAction->setStatusTip(QStringLiteral("Read the open file again"));
     ReloadAction->setShortcut(QKeySequence(Qt::Key_F5));
     ReloadAction->setShortcutContext(Qt::WindowShortcut);
     ReloadAction->setEnabled(false);
     addAction(ReloadAction);
 
-    ReloadOnChangeAction = new QAction(QStringLiteral("Reload when the file changes"), this);
+    ReloadOnChangeAction = new QAction(this);
     ReloadOnChangeAction->setObjectName(QStringLiteral("ReloadOnChangeAction"));
     ReloadOnChangeAction->setCheckable(true);
+    showFileEntryTexts(QStringLiteral("Eng"));
     if (kor::SettingsStore::present())
         kor::failureOf([this] {
             const kor::SettingsStore store;
@@ -81,6 +81,16 @@ void MainWindow::buildFileEntries(QMenu* file)
 }
 
 void MainWindow::setReloadDelay(int ms) { m_reloadTimer->setInterval(ms); }
+
+void MainWindow::showFileEntryTexts(const QString& code)
+{
+    const bool russian = code == QLatin1String("Rus");
+    ReloadAction->setText(russian ? QStringLiteral("Обновить") : QStringLiteral("Reload"));
+    ReloadAction->setStatusTip(russian ? QStringLiteral("Прочитать открытый файл заново")
+                                       : QStringLiteral("Read the open file again"));
+    ReloadOnChangeAction->setText(russian ? QStringLiteral("Обновлять при изменении файла")
+                                          : QStringLiteral("Reload when the file changes"));
+}
 
 void MainWindow::ReloadOnChangeActionClick(bool on)
 {

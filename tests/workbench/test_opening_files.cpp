@@ -484,3 +484,16 @@ TEST_F(OpeningFiles, CommandLineProjectReplaysAsOpenProjectDoes)
         EXPECT_FALSE(w->SaveProjectAction->isEnabled());
     }
 }
+
+TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
+{
+    wbtest::ProgramScope program;
+    wb::MainWindow w;
+    EXPECT_EQ(w.ReloadAction->text(), QStringLiteral("Reload"));
+    w.Form4->applyLanguage(QStringLiteral("Rus"));
+    ASSERT_TRUE(program.errors.isEmpty()) << program.errors.join('\n').toStdString();
+    EXPECT_EQ(w.ReloadAction->text(), QStringLiteral("Обновить"));
+    EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Обновлять при изменении файла"));
+    w.Form4->applyLanguage(QStringLiteral("Eng"));
+    EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Reload when the file changes"));
+}
