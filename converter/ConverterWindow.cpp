@@ -10,8 +10,15 @@
 #include "ui/table_model.h"
 #include "ui/window_look.h"
 
+#include "core/error.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStyle>
@@ -99,7 +106,7 @@ private:
 
 }  // namespace
 
-ConverterWindow::ConverterWindow(QWidget* parent) : QMainWindow(parent)
+ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("\"KORVANE\" Converter"));
@@ -178,6 +185,10 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QMainWindow(parent)
     File1->addAction(OpenAction);
     File1->addAction(SaveAction);
     File1->addAction(Exit1);
+    // After the designed entries: the files opened last.
+    m_recentMenu = new kor::RecentFilesMenu(File1, m_files, [this](const QString& path) {
+        kor::guarded(this, [&] { openByExtension(path); });
+    });
     Tools1 = menuBar()->addMenu(QStringLiteral("Tools"));
     Tools1->setObjectName(QStringLiteral("Tools1"));
     Tools1->addAction(ConvertAction);
@@ -221,6 +232,14 @@ ConverterWindow::ConverterWindow(QWidget* parent) : QMainWindow(parent)
     kor::lightenStyledParts(this);
 
     FormCreate();
+    // Files dropped on the window open by their extension.
+    setAcceptDrops(true);
+    const QString arg = args.value(0);
+    if (arg.isEmpty() || !QFileInfo(arg).isFile()) return;
+    // The window is not on screen yet: an error waits for the event loop,
+    // which shows it over the window.
+    const QString failure = kor::failureOf([&] { openByExtension(arg); });
+    if (!failure.isEmpty()) QTimer::singleShot(0, this, [this, failure] { kor::desktop().error(this, failure); });
 }
 
 ConverterWindow::~ConverterWindow() = default;
@@ -280,15 +299,65 @@ void ConverterWindow::OpenActionExecute()
     request.title = QStringLiteral("Open data base");
     request.filter = kOpenFilter;
     request.filterIndex = OpenFilterIndex;
-    const kor::FileAnswer answer = kor::desktop().openFile(this, request);
+    const kor::FileAnswer answer = m_files.openFile(this, request, QStringLiteral("OpenDialog"));
     if (!answer.accepted) return;
     OpenFilterIndex = answer.filterIndex;
+    kor::guarded(this, [&] { open(answer.path, answer.filterIndex); });
+}
+
+void ConverterWindow::open(const QString& path, int filterIndex)
+{
     if (TableLoaded) ConvertAction->setEnabled(false);
-    kor::guarded(this, [&] {
-        loadFile(answer.path, answer.filterIndex);
-        TableLoaded = true;
-        SaveAction->setEnabled(true);
-    });
+    loadFile(path, filterIndex);
+    TableLoaded = true;
+    SaveAction->setEnabled(true);
+    m_files.opened(path);
+    m_recentMenu->refresh();
+}
+
+int ConverterWindow::filterForExtension(const QString& path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx")) return kOpenExcel;
+    if (ext == QLatin1String("kvb")) return kOpenDataBase;
+    if (ext == QLatin1String("txt")) return kOpenText;
+    return 0;
+}
+
+void ConverterWindow::openByExtension(const QString& path)
+{
+    kor::requireFile(path);
+    const int filter = filterForExtension(path);
+    if (filter == 0)
+        throw kor::Error(QStringLiteral("\"%1\" cannot be opened here: the converter opens spreadsheets (.xls, "
+                                        ".xlsx), data bases (.kvb) and text files (.txt).")
+                             .arg(QFileInfo(path).fileName()));
+    open(path, filter);
+}
+
+void ConverterWindow::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!kor::droppedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void ConverterWindow::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (!kor::droppedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void ConverterWindow::dropEvent(QDropEvent* e)
+{
+    const QString path = kor::droppedFile(e->mimeData());
+    if (path.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    // Opened once the drop is over, so that a message does not hold the
+    // program that the file came from.
+    QTimer::singleShot(0, this, [this, path] { kor::guarded(this, [&] { openByExtension(path); }); });
 }
 
 void ConverterWindow::loadFile(const QString& path, int filterIndex)

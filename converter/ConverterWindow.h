@@ -3,6 +3,7 @@
 // A grid loaded from a spreadsheet, a data base or a text file, written out
 // again as a data base or a spreadsheet.
 #include "core/datatable.h"
+#include "ui/file_memory.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -10,6 +11,9 @@
 
 class QAction;
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QMenu;
 class QTableView;
 class QToolBar;
@@ -27,7 +31,9 @@ class ConverterHelpWindow;
 class ConverterWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ConverterWindow(QWidget* parent = nullptr);
+    // args: the command-line arguments after the program's name; the first,
+    // when present and naming a file, is opened by its extension.
+    explicit ConverterWindow(const QStringList& args = QStringList(), QWidget* parent = nullptr);
     ~ConverterWindow() override;
 
     // Handlers.
@@ -36,6 +42,16 @@ public:
     // screen coordinates.
     void FormPaint(const QRegion& region);
     void OpenActionExecute();
+    // Opens a file by its extension (.xls and .xlsx as a spreadsheet, .kvb as
+    // a data base, .txt as a text file), as the open dialog's filter entry of
+    // that kind would; throws kor::Error for a kind it does not open. The
+    // command line, files dropped on the window and the recent files open so.
+    void openByExtension(const QString& path);
+    // The filter entry that reads a file of this name, 0 for none.
+    static int filterForExtension(const QString& path);
+    // What the open dialog remembers and the recent files of the File menu.
+    kor::FileMemory& fileMemory() { return m_files; }
+    kor::RecentFilesMenu* recentFilesMenu() const { return m_recentMenu; }
     void SaveActionExecute();
     void ConvertActionExecute();
     void ConvKVBActionExecute();
@@ -93,14 +109,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void helpClosed(const QRect& area);
     void loadFile(const QString& path, int filterIndex);
+    // Open after the dialog: the reader of `filterIndex`, then Save as
+    // offered; throws kor::Error, the grid keeping what was read.
+    void open(const QString& path, int filterIndex);
 
     // Where the help window lay when the user closed it; the repaint of that
     // area alone does not bring it back.
     QRect m_helpClosedArea;
+    kor::FileMemory m_files{QStringLiteral("Converter")};
+    kor::RecentFilesMenu* m_recentMenu = nullptr;
 };
 
 }  // namespace cv

@@ -10,8 +10,9 @@
 int main(int argc, char** argv)
 {
     if (kor::answerStandardOption(argc, argv, "KORVANE_converter",
-                                  "Usage: KORVANE_converter\n"
+                                  "Usage: KORVANE_converter [FILE]\n"
                                   "The data base converter: spreadsheet tables to KORVANE data bases and back.\n"
+                                  "FILE, when given, is opened by its extension (.xls, .xlsx, .kvb, .txt).\n"
                                   "  --help     show this help and end\n"
                                   "  --version  show the version and end\n"))
         return 0;
@@ -22,7 +23,8 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/korvane-converter.svg")));
     auto* splash = new kor::TForm2(QStringLiteral("splash_converter.svg"), QSize(837, 269), true);
     splash->showAndPaint();
-    cv::ConverterWindow w;
+    // A file named on the command line is opened by its extension.
+    cv::ConverterWindow w(app.arguments().mid(1));
     kor::blockingWait(kor::splashMilliseconds());
     splash->hide();
     delete splash;

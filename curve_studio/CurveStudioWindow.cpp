@@ -4,6 +4,7 @@
 #include "curve_studio/MyMath.h"
 #include "core/curvefile.h"
 #include "ui/desktop.h"
+#include "ui/file_memory.h"
 #include "core/error.h"
 #include "ui/splash.h"
 #include "core/textfile.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -294,6 +297,9 @@ void CurveStudioWindow::buildDigitizingPage()
     layout->addStretch(0);
 
     connect(OpenPictureAction, &QAction::triggered, this, &CurveStudioWindow::OpenPictureClick);
+    // A picture dropped on the page opens as Open picture opens it.
+    p->setAcceptDrops(true);
+    p->installEventFilter(this);
     connect(SavePictureAction, &QAction::triggered, this, &CurveStudioWindow::SavePictureClick);
     connect(DigitizeAction, &QAction::triggered, this, &CurveStudioWindow::DigitizeClick);
     connect(ClearPictureAction, &QAction::triggered, this, &CurveStudioWindow::ClearPictureClick);
@@ -423,8 +429,37 @@ void CurveStudioWindow::buildDrawingPage()
     connect(PaintBox1, &PaintArea::released, this, &CurveStudioWindow::PaintBox1MouseUp);
 }
 
+bool CurveStudioWindow::digitizingDrop(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* e = static_cast<QDropEvent*>(event);
+        if (!kor::droppedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+        else e->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        const QString path = kor::droppedFile(e->mimeData());
+        if (path.isEmpty()) {
+            e->ignore();
+            return true;
+        }
+        e->acceptProposedAction();
+        // Opened once the drop is over, so that a message does not hold the
+        // program that the picture came from.
+        QTimer::singleShot(0, this, [this, path] { openPicture(path); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool CurveStudioWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == TabSheet2 && digitizingDrop(event)) return true;
     if (watched == TabSheet3 && event->type() == QEvent::Resize)
         Chart1->setGeometry(152, 3, qMax(1, TabSheet3->width() - 152), qMax(1, TabSheet3->height() - 6));
     return QMainWindow::eventFilter(watched, event);
@@ -525,12 +560,17 @@ void CurveStudioWindow::Button3Click()
 
 void CurveStudioWindow::OpenPictureClick()
 {
-    const kor::FileAnswer a = kor::desktop().openFile(this, {QStringLiteral("Open picture"),
-                                                                  QStringLiteral("Bitmap file|*.bmp|Images|*.png;*.jpg;*.jpeg;*.gif;*.bmp"),
-                                                                  QString(), 1});
+    const kor::FileAnswer a = m_files.openFile(
+        this, {QStringLiteral("Open picture"), QStringLiteral("Bitmap file|*.bmp|Images|*.png;*.jpg;*.jpeg;*.gif;*.bmp"), QString(), 1},
+        QStringLiteral("OpenPicture"));
     if (!a.accepted) return;
+    openPicture(a.path);
+}
+
+void CurveStudioWindow::openPicture(const QString& path)
+{
     kor::guarded(this, [&] {
-        QImage picture = kor::readPicture(a.path);
+        QImage picture = kor::readPicture(path);
         WorkingBitmap = picture;
         for (AxisPoint& point : AxisPoints) point = AxisPoint();
         for (int i = 0; i < 4; ++i) PickModeBox->setItemText(i + 1, QString::fromLatin1(kPickModes[i + 1]));

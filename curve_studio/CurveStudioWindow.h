@@ -22,6 +22,7 @@
 #include "curve_studio/DigitizingPicture.h"
 #include "curve_studio/PaintArea.h"
 #include "core/digitizing.h"
+#include "ui/file_memory.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -70,6 +71,9 @@ public:
 
     // Digitizing.
     void OpenPictureClick();
+    // Opens the picture as Open picture does after its dialog; also for a
+    // picture dropped on the Digitizing page.
+    void openPicture(const QString& path);
     void Image1MouseDown(QPoint pixel);
     void SavePictureClick();
     void DigitizeClick();
@@ -161,8 +165,12 @@ private:
     void buildCalibrationTools();
     void showPicture();  // the picture with the axis points marked
     void pickModeChanged(int mode);
+    // A file dropped on the Digitizing page; true when the event is handled.
+    bool digitizingDrop(QEvent* event);
 
     kor::TAboutBox* AboutBox = nullptr;
+    // The folder and filter the open dialog remembers.
+    kor::FileMemory m_files{QStringLiteral("Studio")};
 };
 
 }  // namespace cs

@@ -51,6 +51,7 @@ FileAnswer runFileDialog(QWidget* parent, const FileRequest& r, bool save)
     dlg.setNameFilters(filters);
     if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dlg.selectNameFilter(filters[r.filterIndex - 1]);
     if (!r.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(r.defaultSuffix);
+    if (!r.folder.isEmpty()) dlg.setDirectory(r.folder);
     FileAnswer a;
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return a;
     a.accepted = true;

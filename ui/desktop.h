@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QDialog;
 class QPrinter;
@@ -22,10 +23,17 @@ namespace kor {
 // A file dialog request. `filter` is given as description|pattern pairs joined
 // by '|', for example "Excel files|*.xls;*.xlsx|TXT|*.txt".
 struct FileRequest {
+    FileRequest(QString title_ = QString(), QString filter_ = QString(), QString defaultSuffix_ = QString(),
+                int filterIndex_ = 1, QString folder_ = QString())
+        : title(std::move(title_)), filter(std::move(filter_)), defaultSuffix(std::move(defaultSuffix_)),
+          filterIndex(filterIndex_), folder(std::move(folder_))
+    {
+    }
     QString title;
     QString filter;
     QString defaultSuffix;  // without the dot; added when the name has none
     int filterIndex = 1;    // 1-based, the entry selected when the dialog opens
+    QString folder;         // the folder the dialog starts in; empty: the platform's choice
 };
 
 struct FileAnswer {

@@ -363,6 +363,11 @@ void FiveSchedulesPage::Button11Click()
     if (!m_run->running()) return;
     endRun();
     m_run->resetStop();
+    forgetTable();
+}
+
+void FiveSchedulesPage::forgetTable()
+{
     clearSeries();
     Label20->setText(timeText(0));
     clearLabels();

@@ -78,6 +78,9 @@ public:
     bool running() const { return m_run->running(); }
     // The name and maximum labels emptied. (g5abort)
     void clearLabels();
+    // Another table was opened: the five curves, their labels and the time
+    // emptied, so nothing of the old table shows.
+    void forgetTable();
 
     // The five column lists and the five charts, top to bottom.
     QList<QComboBox*> columnLists() const;

@@ -41,6 +41,8 @@ MainWindow::MainWindow(const QStringList& args, QWidget* parent) : QMainWindow(p
     resize(934, 657);
     // Restored, the window stands in the middle of the desktop.
     kor::centreOnScreen(this);
+    // Files dropped on the window open as the command line opens them.
+    setAcceptDrops(true);
     setFont(kor::windowFont());
     kor::forceLightLook(this, Qt::white);
 
@@ -50,7 +52,7 @@ MainWindow::MainWindow(const QStringList& args, QWidget* parent) : QMainWindow(p
     buildPages();
     kor::lightenStyledParts(this);
     m_runs.setGuarded({m_schedule->consGraph, m_phase->Button5, m_pseudoPhase->Button6, m_five->Button9, UndoAction,
-                       RedoAction, OpenAction, OpenProjectAction});
+                       RedoAction, OpenAction, OpenProjectAction, ReloadAction, m_recentGuard});
     wire();
     addChartCommands(*this);
     FormCreate();
@@ -107,18 +109,26 @@ void MainWindow::FormCreate()
 
     const QString arg = m_commandLine.value(0);
     if (arg.isEmpty() || !QFileInfo(arg).isFile()) return;
+    // A project replays as File > Open project replays it later: with the
+    // user's options ("Show 2 schedules" among them) already applied. The
+    // first show reads them again and reports what cannot be read.
+    kor::failureOf([this] { readSettings(); });
     // The window is not on screen yet: the error waits for it (FormShow).
     m_commandLineFailure = kor::failureOf([this, &arg] { readCommandLineFile(arg); });
 }
 
-void MainWindow::readCommandLineFile(const QString& path)
+namespace {
+// The part of a file's name from its last dot, the dot included.
+QString extensionOf(const QString& path)
 {
-    dataBaseLoaded = true;
-    records.schedules.clear();
-
     const QString name = QFileInfo(path).fileName();
     const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-    const QString ext = dot < 0 ? QString() : name.mid(dot);
+    return dot < 0 ? QString() : name.mid(dot);
+}
+}  // namespace
+
+std::optional<MainWindow::TableReader> MainWindow::readerForExtension(const QString& ext)
+{
     // Extensions are compared case-sensitively, as listed.
     const std::pair<QStringList, TableReader> readers[] = {
         {{QStringLiteral(".XLS"), QStringLiteral(".xls"), QStringLiteral(".xlsx"), QStringLiteral(".XLSx")},
@@ -126,20 +136,42 @@ void MainWindow::readCommandLineFile(const QString& path)
         {{QStringLiteral(".kvb"), QStringLiteral(".KVB")}, TableReader::DataBase},
         {{QStringLiteral(".txt"), QStringLiteral(".TXT")}, TableReader::Text},
     };
-    if (ext == QLatin1String(".kvp") || ext == QLatin1String(".KVP")) {
-        OpenProjPostr(kor::readFileBytes(path), path);
-        projectFileName = path;
-        m_schedule->consGraph->setEnabled(st.slotCounter < 6);
-    } else {
-        for (const auto& [extensions, reader] : readers) {
-            if (!extensions.contains(ext)) continue;
-            readDataFile(reader, path);
-            fillColumnLists();
-            m_schedule->consGraph->setEnabled(true);
-        }
+    for (const auto& [extensions, reader] : readers)
+        if (extensions.contains(ext)) return reader;
+    return std::nullopt;
+}
+
+bool MainWindow::isProjectExtension(const QString& ext)
+{
+    return ext == QLatin1String(".kvp") || ext == QLatin1String(".KVP");
+}
+
+void MainWindow::readCommandLineFile(const QString& path)
+{
+    const QString ext = extensionOf(path);
+    if (isProjectExtension(ext)) {
+        openProject(path);
+        return;
     }
+    dataBaseLoaded = true;
+    records.schedules.clear();
+    // A table is read as Open data base reads it, with the reader its
+    // extension names (an old table, when there is one, is emptied first).
+    if (const std::optional<TableReader> reader = readerForExtension(ext)) openDataBase(*reader, path);
     showLoaded(path);
     SaveProjectAction->setEnabled(false);
+}
+
+void MainWindow::openByExtension(const QString& path)
+{
+    if (m_runs.active()) return;
+    const QString ext = extensionOf(path);
+    kor::requireFile(path);
+    if (!isProjectExtension(ext) && !readerForExtension(ext))
+        throw kor::Error(QStringLiteral("\"%1\" cannot be opened here: the workbench opens data bases (.kvb), "
+                                        "text files (.txt), spreadsheets (.xls, .xlsx) and projects (.kvp).")
+                             .arg(QFileInfo(path).fileName()));
+    readCommandLineFile(path);
 }
 
 void MainWindow::FormShow()
@@ -231,20 +263,25 @@ void MainWindow::layoutPages(int pw, int ph)
 
 // ------------------------------------------------------------------ data base
 
+void MainWindow::readTable(kor::DataTable& table, TableReader reader, const QString& path)
+{
+    switch (reader) {
+    case TableReader::Spreadsheet:
+        kor::importSpreadsheet(table, path, 65535);
+        break;
+    case TableReader::DataBase:
+        kor::loadDataBase(table, path);
+        break;
+    case TableReader::Text:
+        kor::loadTextFile(table, path);
+        break;
+    }
+}
+
 void MainWindow::readDataFile(TableReader reader, const QString& path)
 {
     try {
-        switch (reader) {
-        case TableReader::Spreadsheet:
-            kor::importSpreadsheet(dataTable, path, 65535);
-            break;
-        case TableReader::DataBase:
-            kor::loadDataBase(dataTable, path);
-            break;
-        case TableReader::Text:
-            kor::loadTextFile(dataTable, path);
-            break;
-        }
+        readTable(dataTable, reader, path);
     } catch (...) {
         m_dataBase->refreshDataGrid();  // the table as the failing reader left it
         throw;
@@ -271,8 +308,10 @@ void MainWindow::emptyTable()
 
 void MainWindow::forgetConstructions()
 {
-    m_phase->clearPortrait();
-    m_pseudoPhase->clearPortrait();
+    // No curve or name of the old table stays on any chart.
+    m_phase->forgetTable();
+    m_pseudoPhase->forgetTable();
+    m_five->forgetTable();
     // A new table: no schedule records and no portrait of the old table.
     records.schedules.clear();
     records.phase.present = false;
@@ -287,21 +326,28 @@ void MainWindow::OpenActionExecute()
     req.title = dialogTitle(QStringLiteral("OpenDialog1"));
     req.filter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt");
     req.filterIndex = 1;
-    const kor::FileAnswer a = kor::desktop().openFile(this, req);
+    const kor::FileAnswer a = m_files.openFile(this, req, QStringLiteral("OpenDialog1"));
     if (!a.accepted) return;
-
-    if (dataBaseLoaded) emptyTable();
-
     // The filter chosen in the dialog names the reader, whatever the name.
-    if (a.filterIndex < 1 || a.filterIndex > 3) throw kor::Error(QStringLiteral("Unknown file type."));
-    readDataFile(TableReader(a.filterIndex), a.path);
+    if (a.filterIndex < 1 || a.filterIndex > 3) {
+        if (dataBaseLoaded) emptyTable();
+        throw kor::Error(QStringLiteral("Unknown file type."));
+    }
+    openDataBase(TableReader(a.filterIndex), a.path);
+}
+
+void MainWindow::openDataBase(TableReader reader, const QString& path)
+{
+    if (dataBaseLoaded) emptyTable();
+    readDataFile(reader, path);
 
     fillColumnLists();
     m_schedule->consGraph->setEnabled(true);
     dataBaseLoaded = true;
-    showLoaded(a.path);
+    showLoaded(path);
     setLanguageGroupEnabled(true);
     forgetConstructions();
+    fileOpened(path, reader);
 }
 
 void MainWindow::fillColumnLists()

@@ -12,24 +12,36 @@
 //   MainWindowBuild.cpp    the actions, the menus and the tool bar
 //   MainWindowCommands.cpp help, tools, picture, printing, options, management
 //   MainWindowProject.cpp  Save project, Open project and the replay
+//   MainWindowFiles.cpp    files dropped on the window, the recent files,
+//                          Reload and the watch on the open file
 // Every action, menu item and tool button carries its component's name as
 // its objectName, so tests and the language files find it.
 #include "core/analysis.h"
 #include "core/datatable.h"
 #include "core/project.h"
 #include "workbench/RunSeparation.h"
+#include "ui/file_memory.h"
 
 #include <QMainWindow>
 #include <QMap>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
 class QAction;
 class QComboBox;
+class QFileSystemWatcher;
 class QMenu;
 class QMenuBar;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+class QTimer;
 class QToolButton;
 
 namespace kor {
@@ -83,6 +95,10 @@ public:
     QAction* mwaction = nullptr;
     QAction* HelpAction = nullptr;
     QAction* AboutAction = nullptr;
+    // File > Reload (F5): the open file read again; "Reload when the file
+    // changes" (checkable, kept in the store as "ReloadOnChange").
+    QAction* ReloadAction = nullptr;
+    QAction* ReloadOnChangeAction = nullptr;
 
     QToolBar* ToolBar1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
@@ -124,6 +140,26 @@ public:
     void OpenProjPostr(const QByteArray& bytes, const QString& path);
     void OpenActionExecute();
     void OpenProjectActionExecute();
+    // Opens a file as the command line does, told by its extension: a
+    // project as File > Open project opens it, a table as Open data base
+    // reads it, with the reader its extension names. Throws kor::Error for a
+    // kind it does not open; does nothing while a run lasts. Files dropped on
+    // the window and the recent files open this way.
+    void openByExtension(const QString& path);
+    // Reads the open file again (File > Reload): the columns chosen in the
+    // nine lists stay chosen where the new table still has them.
+    void ReloadActionExecute();
+    // The file open now (a table or a project), empty when none.
+    QString openFilePath() const { return m_openPath; }
+    // What the open dialogs remember and the recent files of the File menu.
+    kor::FileMemory& fileMemory() { return m_files; }
+    kor::RecentFilesMenu* recentFilesMenu() const { return m_recentMenu; }
+    // How long the watch waits after the open file changed before it reads it
+    // again, so that a burst of writes gives one reload (milliseconds).
+    void setReloadDelay(int ms);
+    // The captions of the File menu's own entries (Reload and its watch) in
+    // the interface language ("Rus" or "Eng"), set with the language file's.
+    void showFileEntryTexts(const QString& code);
 
     // ---------------------------------------------------------------- options
     void createManagementWindow();
@@ -151,6 +187,9 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     // MainWindowBuild.cpp
@@ -166,9 +205,32 @@ private:
     void readCommandLineFile(const QString& path);
     // The three readers of a data base, numbered as the open dialog's filters.
     enum class TableReader { Spreadsheet = 1, DataBase = 2, Text = 3 };
+    // The reader the command line takes for a file's extension (the part
+    // from the last dot), compared case-sensitively; none for a project or a
+    // kind it does not read.
+    static std::optional<TableReader> readerForExtension(const QString& ext);
+    static bool isProjectExtension(const QString& ext);
+    // Open data base after its dialog: the old table emptied, `path` read
+    // with `reader`, the lists filled, the old constructions forgotten.
+    void openDataBase(TableReader reader, const QString& path);
+    // Open project after its dialog (and a project on the command line): the
+    // file read whole first, so one that cannot be read or is no whole
+    // project changes nothing; then the old work emptied and the replay.
+    void openProject(const QString& path);
+    // The project's bytes read into `table`; throws kor::Error naming the
+    // file for a project that cannot be read whole.
+    static kor::Project readWholeProject(const QByteArray& bytes, const QString& path, kor::DataTable& table);
+    // The replay of a project read whole: its table becomes the data table,
+    // then its constructions are made.
+    void replayProject(kor::DataTable&& table, const kor::Project& project);
+    // `path` was opened with `reader` (none: a project): it is the file that
+    // Reload reads and the watch follows, and heads the recent files.
+    void fileOpened(const QString& path, std::optional<TableReader> reader);
     // Reads the file into the data table and shows it; throws kor::Error, the
     // grid then shows what the reader left.
     void readDataFile(TableReader reader, const QString& path);
+    // Reads the file into `table` with `reader`; throws kor::Error.
+    static void readTable(kor::DataTable& table, TableReader reader, const QString& path);
     // Before another table is read: the schedules cleared, the table and the
     // column lists emptied, Redo taken away.
     void emptyTable();
@@ -202,6 +264,13 @@ private:
     void SaveProjectasActionExecute();
     bool saveProjectAs();
     void writeProject(const QString& path) const;
+    // MainWindowFiles.cpp
+    void buildFileEntries(QMenu* file);
+    void ReloadOnChangeActionClick(bool on);
+    bool dropAllowed(const QMimeData* mime) const;
+    void watchOpenFile();
+    void openFileChanged();
+    void reloadAfterChange();
 
     DataBasePage* m_dataBase = nullptr;
     SchedulePage* m_schedule = nullptr;
@@ -217,6 +286,14 @@ private:
     bool m_shown = false;
     bool m_inLayout = false;
     RunSeparation m_runs;
+
+    kor::FileMemory m_files{QStringLiteral("System")};
+    kor::RecentFilesMenu* m_recentMenu = nullptr;
+    QAction* m_recentGuard = nullptr;  // taken away by a run with the Open commands
+    QString m_openPath;                // what Reload reads
+    std::optional<TableReader> m_openReader;  // its reader; none: a project
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_reloadTimer = nullptr;   // gathers a burst of changes into one reload
 };
 
 }  // namespace wb

@@ -133,6 +133,8 @@ void MainWindow::buildMenus()
     item(File1, "Print1", PrintAction);
     File1->addSeparator();
     item(File1, "Exit1", ExitAction);
+    // After the designed entries: Reload, its watch, the recent files.
+    buildFileEntries(File1);
 
     QMenu* Edit7 = named(MainMenu1->addMenu(QStringLiteral("Edit")), "Edit7");
     item(Edit7, "Undo1", UndoAction);

@@ -78,11 +78,17 @@ void MainWindow::OpenProjectActionExecute()
     kor::FileRequest req;
     req.title = dialogTitle(QStringLiteral("OpenDialog2"));
     req.filter = kProjectFilter;
-    const kor::FileAnswer a = kor::desktop().openFile(this, req);
+    const kor::FileAnswer a = m_files.openFile(this, req, QStringLiteral("OpenDialog2"));
     if (!a.accepted) return;
-    // Read before anything is emptied: a file that cannot be read leaves the
-    // window's work as it was.
-    const QByteArray bytes = kor::readFileBytes(a.path);
+    openProject(a.path);
+}
+
+void MainWindow::openProject(const QString& path)
+{
+    // Read whole before anything is emptied: a file that cannot be read, or
+    // is no whole project, leaves the window's work as it was.
+    kor::DataTable incoming;
+    const kor::Project project = readWholeProject(kor::readFileBytes(path), path, incoming);
 
     if (dataBaseLoaded) {
         emptyTable();
@@ -91,30 +97,46 @@ void MainWindow::OpenProjectActionExecute()
         ClearAction->trigger();  // does nothing while Clear is disabled
     }
     dataBaseLoaded = true;
-    // Until the replay is through, the window holds no saved project: a
-    // replay that stops half way must not be saved over the old file.
     forgetConstructions();
-    m_dataBase->refreshDataGrid();
 
-    OpenProjPostr(bytes, a.path);
+    try {
+        replayProject(std::move(incoming), project);
+    } catch (...) {
+        // A construction stopped the replay half way (a cell that is no
+        // number): the window shows the new table, under its name, but holds
+        // no saved project, so Save project asks for a name.
+        showLoaded(path);
+        m_schedule->consGraph->setEnabled(st.slotCounter <= 5);
+        throw;
+    }
 
-    projectFileName = a.path;
-    showLoaded(a.path);
+    projectFileName = path;
+    showLoaded(path);
     SaveProjectAction->setEnabled(false);
     m_schedule->consGraph->setEnabled(st.slotCounter <= 5);
+    fileOpened(path, std::nullopt);
 }
 
 // ------------------------------------------------------------------ replay
 
+kor::Project MainWindow::readWholeProject(const QByteArray& bytes, const QString& path, kor::DataTable& table)
+{
+    kor::Project project = kor::readingFile(path, [&] { return kor::readProject(bytes, table); });
+    if (!project.failure.isEmpty())
+        throw kor::inFile(path, kor::Error(project.failure, project.failureLine, project.failureLineMissing));
+    return project;
+}
+
 void MainWindow::OpenProjPostr(const QByteArray& bytes, const QString& path)
 {
-    kor::Project project;
-    try {
-        project = kor::readingFile(path, [&] { return kor::readProject(bytes, dataTable); });
-    } catch (...) {
-        m_dataBase->refreshDataGrid();  // what was placed before the failing line
-        throw;
-    }
+    kor::DataTable incoming;
+    const kor::Project project = readWholeProject(bytes, path, incoming);
+    replayProject(std::move(incoming), project);
+}
+
+void MainWindow::replayProject(kor::DataTable&& table, const kor::Project& project)
+{
+    dataTable = std::move(table);
     m_dataBase->refreshDataGrid();
     fillColumnLists();
 
@@ -125,9 +147,7 @@ void MainWindow::OpenProjPostr(const QByteArray& bytes, const QString& path)
 
     // A construction that cannot be made (a column without a number, one the
     // analysis refuses, a setting the controls cannot take) is reported, and
-    // the replay goes on with the next one. A record the file does not hold
-    // whole ends the opening once the records before it are made.
-    int record = 0;
+    // the replay goes on with the next one.
     auto replay = [this](const std::function<QString()>& prepare, const std::function<void()>& construct) {
         const QString refusal = prepare();
         if (!refusal.isEmpty()) {
@@ -142,27 +162,20 @@ void MainWindow::OpenProjPostr(const QByteArray& bytes, const QString& path)
             kor::desktop().error(this, e.message());
         }
     };
-    auto readThrough = [&project, &record, &path] {
-        if (record++ == project.recordsRead)
-            throw kor::inFile(path, kor::Error(project.failure, project.failureLine, project.failureLineMissing));
-    };
 
     for (int s = 0; s < kor::kProjectSlots; ++s) {
         m_schedule->CheckBox5->setChecked(false);
-        readThrough();
         if (!project.slotUsed[size_t(s)]) continue;
         const kor::ScheduleRecord& r = project.scheduleSlots[size_t(s)];
         replay([&] { return m_schedule->showRecord(r, s); }, [this] { m_schedule->consGraphClick(); });
     }
 
-    readThrough();
     if (!project.phase.present) {
         m_phase->offerSecondColumn();
     } else {
         replay([&] { return m_phase->showRecord(project.phase); }, [this] { m_phase->Button5Click(); });
     }
 
-    readThrough();
     if (project.pseudoPhase.present) {
         replay([&] { return m_pseudoPhase->showRecord(project.pseudoPhase); },
                [this] { m_pseudoPhase->Button6Click(); });

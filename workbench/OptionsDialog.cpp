@@ -230,6 +230,7 @@ void OptionsDialog::applyLanguage(const QString& code)
     }
     useQtTranslation(code);
     wb::applyLanguage(file, languageWindows());
+    m_main->showFileEntryTexts(code);
 }
 
 // A switch is stored at once, before the texts are read: when the file

@@ -183,6 +183,15 @@ void PhasePage::offerSecondColumn()
     if (ComboBox2->count() > 1) ComboBox2->setCurrentIndex(1);
 }
 
+void PhasePage::forgetTable()
+{
+    clearPortrait();
+    Chart9->series(0)->clear();
+    Chart9->series(1)->clear();
+    Label32->clear();
+    Label33->clear();
+}
+
 void PhasePage::clearPortrait()
 {
     kor::ChartSeries* s = Chart2->series(0);
@@ -327,11 +336,7 @@ void PhasePage::Button4Click()
 {
     if (!m_run->running()) return;
     Timer2->stop();
-    Chart9->series(0)->clear();
-    Chart9->series(1)->clear();
-    clearPortrait();
-    Label32->clear();
-    Label33->clear();
+    forgetTable();
     m_run->resetStop();
     endRun();
 }

@@ -72,8 +72,11 @@ public:
     QString showRecord(const kor::PhaseRecord& r);
     // Without a phase record, the second column is offered.
     void offerSecondColumn();
-    // The portrait emptied (another table was opened).
+    // The portrait emptied. (ClearC2C3, for this tab)
     void clearPortrait();
+    // Another table was opened: the portrait, the two schedules of Chart9
+    // and the labels naming them emptied, so nothing of the old table shows.
+    void forgetTable();
     void layoutFor(int pageWidth, int pageHeight);
     void stopTimers();
 

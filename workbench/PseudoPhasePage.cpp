@@ -184,6 +184,17 @@ void PseudoPhasePage::offerSecondColumn()
         if (c->count() > 1) c->setCurrentIndex(1);
 }
 
+void PseudoPhasePage::forgetTable()
+{
+    clearPortrait();
+    Label22->clear();
+    Label23->clear();
+    Chart10->series(0)->clear();
+    Chart10->series(1)->clear();
+    Label34->clear();
+    Label35->clear();
+}
+
 void PseudoPhasePage::clearPortrait()
 {
     kor::ChartSeries* s = Chart3->series(0);
@@ -329,15 +340,9 @@ void PseudoPhasePage::Button7Click()
 {
     if (!m_run->running()) return;
     Timer3->stop();
-    clearPortrait();
-    Label22->clear();
-    Label23->clear();
     m_run->resetStop();
     endRun();
-    Chart10->series(0)->clear();
-    Chart10->series(1)->clear();
-    Label34->clear();
-    Label35->clear();
+    forgetTable();
 }
 
 }  // namespace wb

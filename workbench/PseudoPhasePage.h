@@ -83,6 +83,9 @@ public:
     void offerSecondColumn();
     // The portrait emptied (another table was opened).
     void clearPortrait();
+    // Another table was opened: the portrait, its axis captions, the two
+    // schedules of Chart10 and the labels naming them emptied.
+    void forgetTable();
     void layoutFor(int pageWidth, int pageHeight);
     void stopTimers();
 

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -17,6 +19,15 @@ inline QString writeTemp(const QTemporaryDir& dir, const QString& name, const QB
     QFile f(p);
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
     return p;
+}
+
+// A data base file: the counts, then each column's name and values.
+inline QByteArray dataBaseBytes(const QList<QStringList>& columns, int rows)
+{
+    QByteArray out = QByteArray::number(columns.size()) + "\r\n" + QByteArray::number(rows) + "\r\n";
+    for (const QStringList& c : columns)
+        for (const QString& s : c) out += s.toUtf8() + "\r\n";
+    return out;
 }
 
 inline QByteArray readAll(const QString& path)

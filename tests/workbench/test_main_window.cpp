@@ -36,14 +36,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("\"KORVANE\" system");
 
-// A data base file: the counts, then each column's name and values.
-QByteArray kvb(const QList<QStringList>& columns, int rows)
-{
-    QByteArray out = QByteArray::number(columns.size()) + "\r\n" + QByteArray::number(rows) + "\r\n";
-    for (const QStringList& c : columns)
-        for (const QString& s : c) out += s.toUtf8() + "\r\n";
-    return out;
-}
+QByteArray kvb(const QList<QStringList>& columns, int rows) { return kor::test::dataBaseBytes(columns, rows); }
 
 class MainWindow : public ::testing::Test {
 protected:

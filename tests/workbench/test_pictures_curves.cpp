@@ -272,8 +272,14 @@ TEST_F(Charts, TheNewCommandsComeAfterTheDesignedMenuEntries)
     const QMenu* file = w.findChild<QMenu*>(QStringLiteral("File1"));
     const QMenu* edit = w.findChild<QMenu*>(QStringLiteral("Edit7"));
     ASSERT_TRUE(file && edit);
-    EXPECT_EQ(last(file), QStringLiteral("ExportCurvesAction"));
-    EXPECT_EQ(file->actions().at(file->actions().size() - 3)->objectName(), QStringLiteral("Exit1"));
+    // In File, after Exit (the designed last entry), beside the other additions.
+    const auto indexOf = [](const QMenu* m, const char* name) {
+        for (int i = 0; i < m->actions().size(); ++i)
+            if (m->actions().at(i)->objectName() == QLatin1String(name)) return i;
+        return -1;
+    };
+    ASSERT_GE(indexOf(file, "Exit1"), 0);
+    EXPECT_GT(indexOf(file, "ExportCurvesAction"), indexOf(file, "Exit1"));
     EXPECT_EQ(last(edit), QStringLiteral("CopyChartAction"));
     EXPECT_EQ(edit->actions().at(0)->objectName(), QStringLiteral("Undo1"));
 }

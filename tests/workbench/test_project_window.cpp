@@ -436,43 +436,64 @@ TEST_F(ProjectWindow, CommandLineProjectLeavesConstructBySlotsUsed)
 
 // ------------------------------------------------------------------ broken files
 
-TEST_F(ProjectWindow, BrokenFileStopsTheOpeningWithAClearMessage)
+TEST_F(ProjectWindow, BrokenFileChangesNothingAndSaysWhy)
 {
     const QStringList good = projectText({"2", "3"}, {{1, 1, 0, 7}}, {}, {}, {"A", "1", "2", "B", "3", "4"});
     QStringList nonNumberCount = good;
     nonNumberCount[0] = QStringLiteral("two");
     QStringList nonNumberPhase = good;
     nonNumberPhase[26] = QStringLiteral("1,5");
-    // A file cut short has no cells, so a slot replayed before the cut finds
-    // no number; a bad line among good cells stops after the slot is drawn.
-    const QString noNumber = QStringLiteral("There is no number in column!");
+    // A project that cannot be read whole is not opened at all: the table,
+    // the caption, the project's name and every chart stay as they were.
     struct Case {
         const char* name;
         QStringList lines;
-        QStringList messages;
-        int schedulesLeft;  // what was replayed before the stop stays
+        QString message;
     };
     const Case cases[] = {
-        {"empty", {}, {"broken.kvp is empty."}, 0},
-        {"counts only", good.mid(0, 2), {"broken.kvp, line 3: List index out of bounds (2)"}, 0},
-        {"cut in slot 4", good.mid(0, 20), {noNumber, "broken.kvp, line 23: List index out of bounds (22)"}, 0},
-        {"cut before the pseudo-phase lines", good.mid(0, 29), {noNumber, "broken.kvp, line 30: List index out of bounds (29)"}, 0},
-        {"column count", nonNumberCount, {"broken.kvp, line 1: 'two' is not a valid integer value"}, 0},
-        {"phase column", nonNumberPhase, {"broken.kvp, line 27: '1,5' is not a valid integer value"}, 1},
+        {"empty", {}, "broken.kvp is empty."},
+        {"counts only", good.mid(0, 2), "broken.kvp, line 3: List index out of bounds (2)"},
+        {"cut in slot 4", good.mid(0, 20), "broken.kvp, line 23: List index out of bounds (22)"},
+        {"cut before the pseudo-phase lines", good.mid(0, 29), "broken.kvp, line 30: List index out of bounds (29)"},
+        {"column count", nonNumberCount, "broken.kvp, line 1: 'two' is not a valid integer value"},
+        {"phase column", nonNumberPhase, "broken.kvp, line 27: '1,5' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.errors.clear();
         MainWindow w;
-        openDataBase(w, kTwoColumns);
+        openDataBase(w, kvb({kWave, kRamp}, 13));
+        schedule(w, {1, 1, false, 7});
+        phase(w, 0, true, 3);
+        pseudo(w, 0, 1, true, 3);
+        w.fiveSchedulesPage()->ComboBox5->setCurrentIndex(1);
+        w.fiveSchedulesPage()->Button9->click();
+        while (w.fiveSchedulesPage()->running()) w.fiveSchedulesPage()->Timer4Timer();
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
         w.projectFileName = path(QStringLiteral("old.kvp"));
+        const auto charts = [&w] {
+            QList<int> n;
+            for (const kor::Chart* ch : {w.phasePage()->Chart2, w.phasePage()->Chart9, w.pseudoPhasePage()->Chart3,
+                                         w.pseudoPhasePage()->Chart10})
+                for (int k = 0; k < ch->seriesCount(); ++k) n.append(ch->series(k)->count());
+            for (const kor::Chart* ch : w.fiveSchedulesPage()->fiveCharts()) n.append(ch->series(0)->count());
+            return n;
+        };
+        const QList<int> before = charts();
+        const QString label = w.fiveSchedulesPage()->Label6->text();
+
         openProject(w, file(QStringLiteral("broken.kvp"), crlf(c.lines)));
-        EXPECT_EQ(dialogs.errors, c.messages);
-        EXPECT_EQ(w.st.slotCounter, c.schedulesLeft);
-        EXPECT_EQ(pointsInUse(w), c.schedulesLeft);
-        // The half-opened project is not the old file: Save project asks.
-        EXPECT_TRUE(w.projectFileName.isEmpty());
+        EXPECT_EQ(dialogs.errors, QStringList{c.message});
+        EXPECT_EQ(w.st.slotCounter, 1);
+        EXPECT_EQ(pointsInUse(w), 1);
+        EXPECT_EQ(titles(w)[0], QStringLiteral("Ramp"));
+        EXPECT_EQ(w.dataTable.cell(0, 0), QStringLiteral("Wave"));
+        EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 2);
+        EXPECT_EQ(charts(), before);
+        EXPECT_EQ(w.fiveSchedulesPage()->Label6->text(), label);
+        EXPECT_EQ(w.projectFileName, path(QStringLiteral("old.kvp")));
         EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - table.kvb"));
+        EXPECT_TRUE(w.records.phase.present);
 
         // The window stays usable: a good project opens after it.
         dialogs.errors.clear();
@@ -483,7 +504,7 @@ TEST_F(ProjectWindow, BrokenFileStopsTheOpeningWithAClearMessage)
     }
 }
 
-TEST_F(ProjectWindow, BrokenCommandLineProjectShowsItsErrorAndSkipsTheRest)
+TEST_F(ProjectWindow, BrokenCommandLineProjectShowsItsErrorAndOpensNothing)
 {
     QStringList lines = projectText({"2", "3"}, {{1, 1, 0, 7}}, {}, {}, {"A", "1", "2", "B", "3", "4"});
     lines[30] = QStringLiteral("LSM");  // the pseudo-phase Y column, always read
@@ -495,8 +516,10 @@ TEST_F(ProjectWindow, BrokenCommandLineProjectShowsItsErrorAndSkipsTheRest)
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.errors, QStringList({"bad.kvp, line 31: 'LSM' is not a valid integer value"}));
     EXPECT_EQ(w.windowTitle(), kCaption);
-    EXPECT_EQ(w.st.slotCounter, 1);  // slot 0 was replayed before the stop
-    EXPECT_EQ(w.schedulePage()->Chart1->series(0)->title(), QStringLiteral("B"));
+    EXPECT_EQ(w.st.slotCounter, 0);
+    EXPECT_EQ(w.schedulePage()->Chart1->series(0)->count(), 0);
+    EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 0);
+    EXPECT_FALSE(w.dataBaseLoaded);
     EXPECT_TRUE(w.projectFileName.isEmpty());
     EXPECT_FALSE(w.SaveProjectasAction->isEnabled());
 }

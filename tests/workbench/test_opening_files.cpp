@@ -1,0 +1,499 @@
+// Files reaching the workbench besides its open dialogs: dropped on the
+// window, chosen among the recent files, read again by File > Reload and by
+// the watch on the open file; what the open dialogs remember; and what
+// opening a table or a project leaves of the old one.
+#include "workbench/MainWindow.h"
+#include "workbench/DataBasePage.h"
+#include "workbench/DataGrid.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+#include "tests/common/drop.h"
+#include "tests/common/fake_desktop.h"
+#include "tests/common/test_util.h"
+#include "tests/workbench/test_options_support.h"
+#include "core/project.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QTest>
+#include <QUrl>
+
+#include <functional>
+
+using kor::test::writeTemp;
+
+namespace {
+
+const QString kCaption = QStringLiteral("\"KORVANE\" system");
+
+QByteArray kvb(const QList<QStringList>& columns, int rows) { return kor::test::dataBaseBytes(columns, rows); }
+
+const QStringList kWave{"Wave", "0", "3", "5", "6", "5", "3", "0", "-3", "-5", "-6", "-5", "-3"};
+const QStringList kRamp{"Ramp", "1", "2", "4", "7", "11", "16", "22", "29", "37", "46", "56", "67"};
+const QStringList kSaw{"Saw", "0", "1", "2", "3", "0", "1", "2", "3", "0", "1", "2", "3"};
+
+// A project of the three columns: one raw schedule of Ramp, the phase
+// portrait of Wave and the pseudo-phase portrait of Wave against Ramp.
+QByteArray threeColumnProject()
+{
+    QStringList l{"3", "13"};
+    for (int i = 2; i < kor::kProjectHeaderLines; ++i) l.append(QStringLiteral("-1"));
+    const QStringList slot{"1", "1", "0", "7"};
+    for (int k = 0; k < 4; ++k) l[kor::scheduleColumnLine(0) + k] = slot[k];
+    l[kor::kProjectPhaseLine] = "0";
+    l[kor::kProjectPhaseLine + 1] = "1";
+    l[kor::kProjectPhaseLine + 2] = "3";
+    l[kor::kProjectPseudoPhaseLine] = "0";
+    l[kor::kProjectPseudoPhaseLine + 1] = "1";
+    l[kor::kProjectPseudoPhaseLine + 2] = "1";
+    l[kor::kProjectPseudoPhaseLine + 3] = "3";
+    l += kWave + kRamp + kSaw;
+    QByteArray out;
+    for (const QString& s : l) out += s.toUtf8() + "\r\n";
+    return out;
+}
+
+// Runs the event loop until `done` holds or `ms` have passed.
+bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QTest::qWait(10);
+    }
+    return done();
+}
+
+class OpeningFiles : public ::testing::Test {
+protected:
+    wbtest::StoreScope store;
+    kor::FakeDesktop dialogs;
+    QTemporaryDir dir;
+    kor::test::LocaleScope locale{kor::test::commaLocale()};
+
+    QString file(const QString& name, const QByteArray& bytes) { return writeTemp(dir, name, bytes); }
+    std::string errors() const { return dialogs.errors.join('\n').toStdString(); }
+
+    static std::pair<bool, bool> drop(QWidget* target, const QString& path) { return kor::test::dropFile(target, path); }
+    static QStringList recentEntries(const wb::MainWindow& w)
+    {
+        QStringList out;
+        for (QAction* a : w.recentFilesMenu()->entries()) out.append(a->data().toString());
+        return out;
+    }
+    static QAction* menuEntry(const wb::MainWindow& w, const char* name)
+    {
+        return w.findChild<QMenu*>(QStringLiteral("File1"))->findChild<QAction*>(QLatin1String(name));
+    }
+};
+
+// What every chart and label of the two portrait tabs and the five schedules
+// shows, summed up: the points of each series, then each label's text.
+QStringList shown(const wb::MainWindow& w)
+{
+    QStringList out;
+    QList<const kor::Chart*> charts{w.phasePage()->Chart2, w.phasePage()->Chart9, w.pseudoPhasePage()->Chart3,
+                                    w.pseudoPhasePage()->Chart10};
+    for (const kor::Chart* c : w.fiveSchedulesPage()->fiveCharts()) charts.append(c);
+    for (const kor::Chart* c : charts)
+        for (int k = 0; k < c->seriesCount(); ++k)
+            if (c->series(k)->count() > 0) out.append(QStringLiteral("%1/%2: %3").arg(c->objectName()).arg(k).arg(c->series(k)->count()));
+    const QList<const QLabel*> labels{w.phasePage()->Label1, w.phasePage()->Label2, w.phasePage()->Label32,
+                                      w.phasePage()->Label33, w.pseudoPhasePage()->Label22,
+                                      w.pseudoPhasePage()->Label23, w.pseudoPhasePage()->Label34,
+                                      w.pseudoPhasePage()->Label35, w.fiveSchedulesPage()->Label6,
+                                      w.fiveSchedulesPage()->Label7, w.fiveSchedulesPage()->Label24,
+                                      w.fiveSchedulesPage()->Label25};
+    for (const QLabel* l : labels)
+        if (!l->text().trimmed().isEmpty()) out.append(l->objectName() + QStringLiteral(": ") + l->text());
+    return out;
+}
+
+// Everything drawable from the three columns: the portraits with their
+// second charts shown, and two positions of the five schedules.
+void drawEverything(wb::MainWindow& w)
+{
+    w.Form4->CheckBox8->setChecked(true);
+    w.Form4->CheckBox9->setChecked(true);
+    w.phasePage()->ComboBox2->setCurrentIndex(0);
+    w.phasePage()->Button5->click();
+    w.pseudoPhasePage()->ComboBox3->setCurrentIndex(0);
+    w.pseudoPhasePage()->ComboBox4->setCurrentIndex(1);
+    w.pseudoPhasePage()->Button6->click();
+    w.fiveSchedulesPage()->ComboBox5->setCurrentIndex(1);
+    w.fiveSchedulesPage()->ComboBox6->setCurrentIndex(2);
+    w.fiveSchedulesPage()->Button9->click();
+    while (w.fiveSchedulesPage()->running()) w.fiveSchedulesPage()->Timer4Timer();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ drag and drop
+
+TEST_F(OpeningFiles, DroppedFilesOpenAsTheCommandLineOpensThem)
+{
+    const QString base = file(QStringLiteral("three.kvb"), kvb({kWave, kRamp, kSaw}, 13));
+    const QString project = file(QStringLiteral("three.kvp"), threeColumnProject());
+    const QString sheet = QStringLiteral(KORVANE_SOURCE_DIR "/examples/measurements.xlsx");
+    const QString doc = file(QStringLiteral("notes.doc"), "words");
+    wb::MainWindow w;
+
+    EXPECT_EQ(drop(&w, base), std::make_pair(true, true));
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - three.kvb"));
+    EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 3);
+    EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
+    EXPECT_EQ(w.openFilePath(), base);
+
+    // A spreadsheet over the table: the old table is gone.
+    drop(&w, sheet);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - measurements.xlsx"));
+    EXPECT_NE(w.dataTable.cell(0, 0), QStringLiteral("Wave"));
+    EXPECT_GT(w.schedulePage()->ComboBox1->count(), 0);
+
+    // A project replays as File > Open project replays it.
+    drop(&w, project);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - three.kvp"));
+    EXPECT_EQ(w.projectFileName, project);
+    EXPECT_EQ(w.st.slotCounter, 1);
+    EXPECT_GT(w.phasePage()->Chart2->series(0)->count(), 0);
+    EXPECT_GT(w.pseudoPhasePage()->Chart3->series(0)->count(), 0);
+
+    // A kind the workbench does not open: a message, and nothing changes.
+    drop(&w, doc);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("notes.doc"))) << errors();
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral(".kvb"))) << errors();
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - three.kvp"));
+    EXPECT_EQ(w.st.slotCounter, 1);
+
+    // A drag that carries no file is not taken.
+    QMimeData text;
+    text.setText(QStringLiteral("three.kvb"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(OpeningFiles, DropDuringARunIsRefusedLikeOpen)
+{
+    const QString base = file(QStringLiteral("three.kvb"), kvb({kWave, kRamp, kSaw}, 13));
+    const QString other = file(QStringLiteral("other.kvb"), kvb({kSaw}, 13));
+    wb::MainWindow w;
+    drop(&w, base);
+    w.schedulePage()->CheckBox1->setChecked(true);
+    w.schedulePage()->consGraph->click();
+    ASSERT_TRUE(w.runs().active());
+    EXPECT_FALSE(w.ReloadAction->isEnabled());
+    EXPECT_EQ(drop(&w, other), std::make_pair(false, false));
+    w.openByExtension(other);  // refused even when called directly
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - three.kvb"));
+    EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 3);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+    // The recent files wait for the run as well.
+    ASSERT_FALSE(w.recentFilesMenu()->entries().isEmpty());
+    EXPECT_FALSE(w.recentFilesMenu()->entries()[0]->isEnabled());
+
+    w.AbortAction->trigger();
+    ASSERT_FALSE(w.runs().active());
+    EXPECT_TRUE(w.ReloadAction->isEnabled());
+    EXPECT_TRUE(w.recentFilesMenu()->entries()[0]->isEnabled());
+    EXPECT_EQ(drop(&w, other), std::make_pair(true, true));
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - other.kvb"));
+}
+
+// ------------------------------------------------------------------ recent files
+
+TEST_F(OpeningFiles, RecentFilesKeepTheLastEightLatestFirstInTheStore)
+{
+    store.create();
+    QStringList files;
+    for (int i = 0; i < 10; ++i) files.append(file(QStringLiteral("t%1.kvb").arg(i), kvb({{QStringLiteral("C%1").arg(i), "1", "2"}}, 3)));
+    {
+        wb::MainWindow w;
+        EXPECT_TRUE(w.recentFilesMenu()->entries().isEmpty());
+        for (const QString& f : files) {
+            dialogs.answerFile(f, 2);
+            w.OpenAction->trigger();
+        }
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+        QStringList expected;
+        for (int i = 9; i >= 2; --i) expected.append(files[i]);
+        EXPECT_EQ(recentEntries(w), expected);
+        // Shown after the designed entries, numbered, with the full path as tip.
+        const QList<QAction*> all = w.findChild<QMenu*>(QStringLiteral("File1"))->actions();
+        EXPECT_EQ(all.last(), w.recentFilesMenu()->entries().last());
+        EXPECT_LT(all.indexOf(menuEntry(w, "Exit1")), all.indexOf(w.ReloadAction));
+        EXPECT_LT(all.indexOf(w.ReloadAction), all.indexOf(w.recentFilesMenu()->entries().first()));
+        EXPECT_TRUE(w.recentFilesMenu()->entries()[0]->text().startsWith(QStringLiteral("&1 ")));
+        EXPECT_EQ(w.recentFilesMenu()->entries()[0]->toolTip(), files[9]);
+        // Choosing an entry opens it and brings it to the top.
+        w.recentFilesMenu()->entries()[3]->trigger();
+        EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - t6.kvb"));
+        EXPECT_EQ(recentEntries(w).first(), files[6]);
+        EXPECT_EQ(recentEntries(w).size(), 8);
+    }
+    // In the store under names of our own, beside the designed values.
+    EXPECT_EQ(store.raw(QStringLiteral("SystemRecentFile1")).toString(), files[6]);
+    for (const wb::DesignedValue& v : wb::designedValues())
+        EXPECT_FALSE(QString::fromLatin1(v.name).startsWith(QStringLiteral("System")));
+
+    // The next run offers them again; a file gone since is taken off with a message.
+    QFile::remove(files[9]);
+    wb::MainWindow next;
+    ASSERT_EQ(recentEntries(next).size(), 8);
+    EXPECT_EQ(recentEntries(next)[1], files[9]);
+    next.recentFilesMenu()->entries()[1]->trigger();
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.value(0).contains(QStringLiteral("t9.kvb")));
+    EXPECT_EQ(recentEntries(next).size(), 7);
+    EXPECT_FALSE(recentEntries(next).contains(files[9]));
+    EXPECT_EQ(next.windowTitle(), kCaption);  // nothing was opened
+    EXPECT_EQ(store.raw(QStringLiteral("SystemRecentFile8")), QVariant());
+}
+
+TEST_F(OpeningFiles, RecentFilesWithoutAStoreLastWhileTheProgramRuns)
+{
+    const QString p = file(QStringLiteral("one.kvb"), kvb({kWave}, 13));
+    wb::MainWindow w;
+    dialogs.answerFile(p, 2);
+    w.OpenAction->trigger();
+    EXPECT_EQ(recentEntries(w), QStringList{p});
+    EXPECT_FALSE(wbtest::StoreScope::exists());  // never made by the program
+    wb::MainWindow next;
+    EXPECT_TRUE(recentEntries(next).isEmpty());
+}
+
+// ------------------------------------------------------------------ reload
+
+TEST_F(OpeningFiles, ReloadReadsTheFileAgainAndKeepsTheChosenColumns)
+{
+    const QString p = file(QStringLiteral("log.kvb"), kvb({kWave, kRamp, kSaw}, 13));
+    wb::MainWindow w;
+    EXPECT_FALSE(w.ReloadAction->isEnabled());
+    EXPECT_EQ(w.ReloadAction->shortcut(), QKeySequence(Qt::Key_F5));
+    dialogs.answerFile(p, 2);
+    w.OpenAction->trigger();
+    ASSERT_TRUE(w.ReloadAction->isEnabled());
+    w.schedulePage()->ComboBox1->setCurrentIndex(1);     // Ramp
+    w.phasePage()->ComboBox2->setCurrentIndex(2);        // Saw
+    w.pseudoPhasePage()->ComboBox4->setCurrentIndex(0);  // Wave, which goes
+    w.fiveSchedulesPage()->ComboBox5->setCurrentIndex(3);  // Saw
+    w.schedulePage()->consGraph->click();
+    ASSERT_EQ(w.st.slotCounter, 1);
+
+    // The logger wrote the columns anew, in another order, one gone, one new.
+    QStringList longer = kSaw;
+    longer << "4" << "5";
+    file(QStringLiteral("log.kvb"), kvb({longer, {"New", "1", "2"}, kRamp}, 15));
+    w.ReloadAction->trigger();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_EQ(w.dataTable.cell(0, 14), QStringLiteral("5"));
+    EXPECT_EQ(w.schedulePage()->ComboBox1->currentText(), QStringLiteral("Ramp"));
+    EXPECT_EQ(w.phasePage()->ComboBox2->currentText(), QStringLiteral("Saw"));
+    EXPECT_EQ(w.pseudoPhasePage()->ComboBox4->currentIndex(), 0);
+    EXPECT_EQ(w.fiveSchedulesPage()->ComboBox5->currentText(), QStringLiteral("Saw"));
+    EXPECT_EQ(w.fiveSchedulesPage()->ComboBox6->currentIndex(), 0);  // still no column
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - log.kvb"));
+    EXPECT_EQ(w.st.slotCounter, 0);  // curves of the old table are not shown
+    EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
+
+    // A file that cannot be read now leaves the table as it was.
+    file(QStringLiteral("log.kvb"), "broken\r\n");
+    w.ReloadAction->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(w.dataTable.cell(0, 14), QStringLiteral("5"));
+    EXPECT_EQ(w.schedulePage()->ComboBox1->currentText(), QStringLiteral("Ramp"));
+}
+
+TEST_F(OpeningFiles, WatchReloadsAfterAnExternalWriteAndARenameReplace)
+{
+    store.create();
+    const QString p = file(QStringLiteral("logger.kvb"), kvb({kWave}, 13));
+    {
+        wb::MainWindow w;
+        EXPECT_FALSE(w.ReloadOnChangeAction->isChecked());  // off unless chosen
+        w.setReloadDelay(50);
+        dialogs.answerFile(p, 2);
+        w.OpenAction->trigger();
+        w.ReloadOnChangeAction->setChecked(true);
+    }
+    EXPECT_EQ(store.raw(QStringLiteral("ReloadOnChange")).toInt(), 1);
+
+    wb::MainWindow w;
+    ASSERT_TRUE(w.ReloadOnChangeAction->isChecked());
+    w.setReloadDelay(50);
+    dialogs.answerFile(p, 2);
+    w.OpenAction->trigger();
+    w.schedulePage()->ComboBox1->setCurrentIndex(0);
+
+    // A burst of writes, as a logger appends line by line: one reload.
+    int reloads = 0;
+    QObject::connect(w.dataBasePage()->StringGrid1Model, &QAbstractItemModel::modelReset, [&] { ++reloads; });
+    for (int n = 14; n <= 16; ++n) {
+        QStringList grown = kWave;
+        for (int i = 13; i < n; ++i) grown.append(QString::number(i));
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(kvb({grown}, n));
+        f.close();
+    }
+    ASSERT_TRUE(waitFor([&] { return w.dataTable.cell(0, 15) == QStringLiteral("15"); })) << errors();
+    QApplication::processEvents();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+
+    // Written beside and renamed over the file, as a careful logger saves.
+    const QString side = dir.filePath(QStringLiteral("logger.kvb.part"));
+    writeTemp(dir, QStringLiteral("logger.kvb.part"), kvb({{"Renamed", "1", "2"}}, 3));
+    ASSERT_EQ(::rename(side.toLocal8Bit().constData(), p.toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Renamed"); })) << errors();
+    // Still watched after the rename.
+    writeTemp(dir, QStringLiteral("logger.kvb"), kvb({{"Again", "1", "2"}}, 3));
+    ASSERT_TRUE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Again"); })) << errors();
+
+    // Never under a run: the change waits for its end.
+    file(QStringLiteral("logger.kvb"), kvb({kWave}, 13));
+    ASSERT_TRUE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Wave"); }));
+    w.schedulePage()->CheckBox1->setChecked(true);
+    w.schedulePage()->consGraph->click();
+    ASSERT_TRUE(w.runs().active());
+    file(QStringLiteral("logger.kvb"), kvb({kRamp}, 13));
+    EXPECT_FALSE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Ramp"); }, 400));
+    w.AbortAction->trigger();
+    EXPECT_TRUE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Ramp"); }));
+
+    // Turned off: no more reloads.
+    w.ReloadOnChangeAction->setChecked(false);
+    file(QStringLiteral("logger.kvb"), kvb({kSaw}, 13));
+    EXPECT_FALSE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Saw"); }, 300));
+}
+
+// ------------------------------------------------------------------ what the open dialogs remember
+
+TEST_F(OpeningFiles, OpenDialogsRememberTheLastFolderAndFilter)
+{
+    store.create();
+    QDir(dir.path()).mkdir(QStringLiteral("logs"));
+    const QString txt = file(QStringLiteral("logs/pulse.txt"), "Pulse\r\n1\r\n2\r\n");
+    {
+        wb::MainWindow w;
+        dialogs.answerFile(txt, 3);
+        w.OpenAction->trigger();
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+        EXPECT_EQ(dialogs.fileRequests[0].filterIndex, 1);  // as designed the first time
+        dialogs.cancelFile();
+        w.OpenAction->trigger();
+        EXPECT_EQ(dialogs.fileRequests[1].filterIndex, 3);
+        EXPECT_EQ(dialogs.fileRequests[1].folder, dir.filePath(QStringLiteral("logs")));
+        // The project dialog starts in the same folder; its one filter stays.
+        dialogs.cancelFile();
+        w.OpenProjectAction->trigger();
+        EXPECT_EQ(dialogs.fileRequests[2].folder, dir.filePath(QStringLiteral("logs")));
+        EXPECT_EQ(dialogs.fileRequests[2].filterIndex, 1);
+    }
+    // Kept in the store for the next run.
+    dialogs.fileRequests.clear();
+    wb::MainWindow next;
+    dialogs.cancelFile();
+    next.OpenAction->trigger();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1);
+    EXPECT_EQ(dialogs.fileRequests[0].filterIndex, 3);
+    EXPECT_EQ(dialogs.fileRequests[0].folder, dir.filePath(QStringLiteral("logs")));
+}
+
+// ------------------------------------------------------------------ what opening leaves of the old table
+
+TEST_F(OpeningFiles, OpeningATableOrAProjectClearsEveryChartOfTheOldOne)
+{
+    const QString base = file(QStringLiteral("three.kvb"), kvb({kWave, kRamp, kSaw}, 13));
+    const QString other = file(QStringLiteral("other.kvb"), kvb({kSaw, kWave}, 13));
+    QByteArray empty = "2\r\n13\r\n";
+    for (int i = 2; i < kor::kProjectHeaderLines; ++i) empty += "-1\r\n";
+    for (const QStringList& c : {kSaw, kWave})
+        for (const QString& s : c) empty += s.toUtf8() + "\r\n";
+    const QString project = file(QStringLiteral("nothing.kvp"), empty);
+    for (const bool byProject : {false, true}) {
+        SCOPED_TRACE(byProject ? "Open project" : "Open data base");
+        wb::MainWindow w;
+        dialogs.answerFile(base, 2);
+        w.OpenAction->trigger();
+        drawEverything(w);
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+        ASSERT_GE(shown(w).size(), 10) << shown(w).join('\n').toStdString();
+
+        if (byProject) {
+            dialogs.answerFile(project);
+            w.OpenProjectAction->trigger();
+        } else {
+            dialogs.answerFile(other, 2);
+            w.OpenAction->trigger();
+        }
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+        EXPECT_EQ(shown(w), QStringList()) << shown(w).join('\n').toStdString();
+        EXPECT_EQ(w.fiveSchedulesPage()->Label20->text(), QStringLiteral("T= 0 s."));
+    }
+}
+
+TEST_F(OpeningFiles, CommandLineProjectReplaysAsOpenProjectDoes)
+{
+    // "Show 2 schedules" on for both portraits, as the user left it.
+    ASSERT_TRUE(wb::SettingsStore::installDesigned());
+    store.set({{QStringLiteral("PP2GS"), 1}, {QStringLiteral("PPP2GS"), 1}, {QStringLiteral("ScreenForm"), 0}});
+    const QString p = file(QStringLiteral("three.kvp"), threeColumnProject());
+
+    wb::MainWindow byMenu;
+    byMenu.show();
+    QApplication::processEvents();
+    dialogs.answerFile(p);
+    byMenu.OpenProjectAction->trigger();
+
+    wb::MainWindow byCommandLine({p});
+    byCommandLine.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+
+    ASSERT_GT(byMenu.phasePage()->Chart9->series(0)->count(), 0);
+    ASSERT_GT(byMenu.pseudoPhasePage()->Chart10->series(0)->count(), 0);
+    EXPECT_EQ(shown(byCommandLine), shown(byMenu));
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(byCommandLine.phasePage()->Chart9->series(k)->count(), byMenu.phasePage()->Chart9->series(k)->count());
+        EXPECT_EQ(byCommandLine.pseudoPhasePage()->Chart10->series(k)->count(),
+                  byMenu.pseudoPhasePage()->Chart10->series(k)->count());
+    }
+    for (const wb::MainWindow* w : {&byMenu, &byCommandLine}) {
+        EXPECT_EQ(w->windowTitle(), kCaption + QStringLiteral(" - three.kvp"));
+        EXPECT_EQ(w->projectFileName, p);
+        EXPECT_EQ(w->st.slotCounter, 1);
+        EXPECT_FALSE(w->SaveProjectAction->isEnabled());
+    }
+}
+
+TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
+{
+    wbtest::ProgramScope program;
+    wb::MainWindow w;
+    EXPECT_EQ(w.ReloadAction->text(), QStringLiteral("Reload"));
+    w.Form4->applyLanguage(QStringLiteral("Rus"));
+    ASSERT_TRUE(program.errors.isEmpty()) << program.errors.join('\n').toStdString();
+    EXPECT_EQ(w.ReloadAction->text(), QStringLiteral("Обновить"));
+    EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Обновлять при изменении файла"));
+    w.Form4->applyLanguage(QStringLiteral("Eng"));
+    EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Reload when the file changes"));
+}
