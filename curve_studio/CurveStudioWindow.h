@@ -59,7 +59,10 @@ public:
     void About1Click();
 
     // Creation.
-    void Button1Click();  // Construct
+    // Construct. The window stays responsive meanwhile: the progress bar
+    // moves, Esc or closing the window cancels (the chart is emptied, the
+    // progress bar goes back to 0, "Save as..." stays disabled).
+    void Button1Click();
     void Button2Click();  // Clear
     void Button3Click();  // Save as...
 
@@ -137,6 +140,7 @@ private:
     void paintSwatch(QRgb rgb);
 
     kor::TAboutBox* AboutBox = nullptr;
+    bool Constructing = false;  // a Construct is running
 };
 
 }  // namespace cs
