@@ -209,6 +209,8 @@ void doubleDigits(double d, int digits, SignificantDigits* out)
     readScientific(buf, r.ptr, out);
 }
 
+static_assert(std::numeric_limits<long double>::digits == 64, "the 80-bit extended format");
+
 // Powers of ten as long doubles: exact up to 10^27 (5^27 < 2^64), correctly
 // rounded above.
 constexpr int kExactPowers = 27;
@@ -244,19 +246,21 @@ inline long double scaled(long double a, int p, const long double* pow10)
 bool fastDigits15(long double value, SignificantDigits* out)
 {
     const long double a = std::fabs(value);
-    const int e2 = std::ilogb(a);
+    // The binary exponent from the 80-bit form's sign-and-exponent word.
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &a, sizeof bytes);
+    const int e2 = ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
     if (e2 < -1200 || e2 > 1200) return false;
     const long double* pow10 = powersOfTen();
-    int k = int(std::floor(e2 * 0.30102999566398119521L));  // log10 of a, or one less
+    // floor(e2 * log10 2) (78913 / 2^18 is log10 2 to within 1E-6): log10 of
+    // a, or at most two less or one more.
+    int k = (e2 * 78913) >> 18;
     int p = 14 - k;
     if (p > kPowers || -p > kPowers) return false;
     long double s = scaled(a, p, pow10);
-    if (s >= 1e15L) {
-        --p;
-        s = scaled(a, p, pow10);
-    } else if (s < 1e14L) {
-        ++p;
-        if (p > kPowers) return false;
+    for (int tries = 0; tries < 2 && (s >= 1e15L || s < 1e14L); ++tries) {
+        p += s >= 1e15L ? -1 : 1;
+        if (p > kPowers || -p > kPowers) return false;
         s = scaled(a, p, pow10);
     }
     if (!(s >= 1e14L && s < 1e15L)) return false;
