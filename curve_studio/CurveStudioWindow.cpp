@@ -226,6 +226,7 @@ void CurveStudioWindow::buildCreationPage()
     QLabel* caption = makeLabel(GroupBox1, QStringLiteral("Function"), 3, 16);
     Edit1 = makeEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("x^2"), QRect(50, 11, 93, 21));
     caption->setBuddy(Edit1);
+    Edit1->setMaxLength(kMaxExpressionLength);  // the longest formula the evaluator takes
     caption = makeLabel(GroupBox1, QStringLiteral("Interval"), 3, 40);
     Edit2 = makeEdit(GroupBox1, QStringLiteral("Edit2"), QStringLiteral("-10"), QRect(50, 35, 38, 21));
     caption->setBuddy(Edit2);

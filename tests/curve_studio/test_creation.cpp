@@ -207,6 +207,8 @@ TEST(Creation, ALongConstructStaysResponsiveAndEscOrClosingCancelsIt)
     QString sum = QStringLiteral("x");
     while (sum.size() + 2 <= kMaxExpressionLength) sum += QStringLiteral("+x");
     ASSERT_EQ(sum.size(), kMaxExpressionLength);
+    w.Edit1->setText(sum + QStringLiteral("+x"));
+    ASSERT_EQ(w.Edit1->text(), sum);  // the function field holds the longest formula, no more
     const QString fields[] = {QStringLiteral("-10"), QStringLiteral("10"), QStringLiteral("0,001")};
     auto start = [&] {
         w.Edit1->setText(sum);
