@@ -68,7 +68,8 @@ void run(benchmark::State& state, const std::vector<T>& values)
     double fresh = 0, old = 0;
     for (auto _ : state) {
         fresh += nsPerValue(values, [](long double v) { return kor::formatGeneral(v, QLatin1Char(','), 15); });
-        old += nsPerValue(values, [](long double v) { return kor::test::referenceFormatGeneral(v, QLatin1Char(','), 15); });
+        old += nsPerValue(values,
+                          [](long double v) { return kor::test::referenceFormatGeneral(v, QLatin1Char(','), 15); });
     }
     const double n = double(state.iterations());
     state.counters["new_ns"] = fresh / n;

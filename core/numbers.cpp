@@ -291,10 +291,13 @@ bool fastDigits15(long double value, SignificantDigits* out)
 
 void significantDigits(long double value, int digits, SignificantDigits* out)
 {
-    const double d = static_cast<double>(value);
-    if (static_cast<long double>(d) == value) {
-        doubleDigits(d, digits, out);
-        return;
+    // (Beyond the double range the conversion itself would be undefined.)
+    if (std::fabs(value) <= std::numeric_limits<double>::max()) {
+        const double d = static_cast<double>(value);
+        if (static_cast<long double>(d) == value) {
+            doubleDigits(d, digits, out);
+            return;
+        }
     }
     if (digits == 15 && fastDigits15(value, out)) return;
     significantDigitsByCLibrary(value, digits, out);

@@ -25,7 +25,10 @@ inline bool isParen(char16_t c) { return c == u'(' || c == u')'; }
 inline bool isLowerLatin(char16_t c) { return c >= u'a' && c <= u'z'; }
 
 inline const char16_t* chars(QStringView s) { return reinterpret_cast<const char16_t*>(s.data()); }
-inline QString toQString(const char16_t* b, size_t n) { return QString(reinterpret_cast<const QChar*>(b), qsizetype(n)); }
+inline QString toQString(const char16_t* b, size_t n)
+{
+    return QString(reinterpret_cast<const QChar*>(b), qsizetype(n));
+}
 inline QString toQString(const Text& t) { return toQString(t.data(), t.size()); }
 
 kor::Error divisionByZero() { return kor::Error(QStringLiteral("Floating point division by zero")); }
@@ -39,7 +42,8 @@ kor::Error tooLong(int limit)
 
 kor::Error grewTooLong()
 {
-    return kor::Error(QStringLiteral("The expression grew beyond %1 characters while being evaluated").arg(kMaxTextLength));
+    return kor::Error(
+        QStringLiteral("The expression grew beyond %1 characters while being evaluated").arg(kMaxTextLength));
 }
 
 kor::Error tooManySteps()
@@ -301,7 +305,8 @@ void prepare(const char16_t* b, size_t n, Text& out, Text& tmp)
             out.push_back(u'0');
         } else if ((isDigit(a) || a == u')') && (c == u'(' || isLowerLatin(c))) {
             out.push_back(u'&');
-        } else if (c == u'-' && (a == u'*' || a == u'&' || a == u' ' || a == u'/' || a == u'+' || a == u'-' || a == u'(')) {
+        } else if (c == u'-' &&
+                   (a == u'*' || a == u'&' || a == u' ' || a == u'/' || a == u'+' || a == u'-' || a == u'(')) {
             out.push_back(u'~');
             ++k;
         } else {

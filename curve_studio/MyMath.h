@@ -29,9 +29,9 @@ namespace cs {
 
 // The result record of the last inner operation.
 struct TOtv {
-    QString Resh;            // result text in evaluator number form
-    int StartStr = 0;        // first position (1-based) in the group of the replaced span
-    int EndStr = 0;          // last position of that span (inclusive)
+    QString Resh;      // result text in evaluator number form
+    int StartStr = 0;  // first position (1-based) in the group of the replaced span
+    int EndStr = 0;    // last position of that span (inclusive)
 };
 
 // Written by every inner operation; meaningful only until the splice that
@@ -43,9 +43,9 @@ extern TOtv LastResult;
 // x replaced by numbers, results longer than their operands) may grow to
 // kMaxTextLength. A long evaluation is stopped by the rewrite-step cap or by
 // its poll (Evaluator::poll).
-constexpr int kMaxExpressionLength = 65535;   // a formula, or a text handed to EvaluateExpression
-constexpr int kMaxTextLength = 1 << 20;       // any intermediate text
-constexpr int kMaxRewriteSteps = 200000;      // reductions and splices of one evaluation
+constexpr int kMaxExpressionLength = 65535;  // a formula, or a text handed to EvaluateExpression
+constexpr int kMaxTextLength = 1 << 20;      // any intermediate text
+constexpr int kMaxRewriteSteps = 200000;     // reductions and splices of one evaluation
 
 // Makes implicit operators explicit ("2x" -> "2&x", "2sin" -> "2*sin",
 // ",5" -> "0,5") and marks unary minus signs with "~". Unbalanced

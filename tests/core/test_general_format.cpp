@@ -45,8 +45,8 @@ struct Values {
         switch (i % 12) {
         case 0: return fromParts(rng() | (1ULL << 63), int(rng() % 2400) - 1200);  // any long double, moderate exponent
         case 1: return fromParts(rng() | (1ULL << 63), int(rng() % 32768) - 16445);  // any exponent, subnormals too
-        case 2: return fromParts(rng() >> (rng() % 64), -16382);  // subnormal long doubles
-        case 3: {  // beside a power of ten
+        case 2: return fromParts(rng() >> (rng() % 64), -16382);                     // subnormal long doubles
+        case 3: {                                                                    // beside a power of ten
             long double v = std::pow(10.0L, int(rng() % 800) - 400);
             for (int k = int(rng() % 5); k > 0; --k) v = std::nextafter(v, (rng() & 1) ? 0.0L : HUGE_VALL);
             return v;
@@ -57,7 +57,8 @@ struct Values {
         }
         case 5: {  // the long double nearest a decimal tie, and its neighbours
             char t[64];
-            std::snprintf(t, sizeof t, "%llu5e%d", 100000000000000ULL + rng() % 900000000000000ULL, int(rng() % 80) - 60);
+            std::snprintf(t, sizeof t, "%llu5e%d", 100000000000000ULL + rng() % 900000000000000ULL,
+                          int(rng() % 80) - 60);
             long double v = std::strtold(t, nullptr);
             const int k = int(rng() % 3);
             return k == 0 ? v : std::nextafter(v, k == 1 ? 0.0L : HUGE_VALL);
@@ -70,13 +71,18 @@ struct Values {
             return d;
         }
         case 7: return double(rng() % 100000000) / std::pow(10.0, int(rng() % 12));  // typed numbers
-        case 8: {  // curve tool results
+        case 8: {                                                                    // curve tool results
             const long double x = static_cast<long double>(int64_t(rng() % 200000) - 100000) * 0.001L;
             return std::sin(x * x) + std::cos(2 * x) * x;
         }
-        case 9: return static_cast<long double>(int64_t(rng() % 20000000000000000ULL) - 10000000000000000LL);  // integers to 10^16
+        case 9:
+            return static_cast<long double>(int64_t(rng() % 20000000000000000ULL) -
+                                            10000000000000000LL);  // integers to 10^16
         case 10: return 1 / static_cast<long double>(rng() % 100000 + 1) * std::pow(10.0L, int(rng() % 60) - 30);
-        default: return std::nextafter(static_cast<long double>(static_cast<double>(fromParts(rng() | (1ULL << 63), int(rng() % 200) - 100))), (rng() & 1) ? 0.0L : HUGE_VALL);  // beside a double
+        default:
+            return std::nextafter(
+                static_cast<long double>(static_cast<double>(fromParts(rng() | (1ULL << 63), int(rng() % 200) - 100))),
+                (rng() & 1) ? 0.0L : HUGE_VALL);  // beside a double
         }
     }
 };
@@ -95,13 +101,29 @@ TEST(GeneralFormat, SignificantDigitsAreTheCLibrarys)
         SignificantDigits a, b;
         significantDigits(v, digits, &a);
         significantDigitsByCLibrary(v, digits, &b);
-        ASSERT_EQ(std::string(a.digits, size_t(a.count)), std::string(b.digits, size_t(b.count))) << describe(v) << " at " << digits;
+        ASSERT_EQ(std::string(a.digits, size_t(a.count)), std::string(b.digits, size_t(b.count)))
+            << describe(v) << " at " << digits;
         ASSERT_EQ(a.exponent, b.exponent) << describe(v);
         ASSERT_EQ(a.negative, b.negative) << describe(v);
     }
     // Named edges.
-    const long double edges[] = {LDBL_MIN, LDBL_MAX, LDBL_TRUE_MIN, DBL_MIN, DBL_MAX, DBL_TRUE_MIN, 0.5L, 1, 10, 1e15L,
-                                 999999999999999.5L, 99999999999999.95L, 1234567890123455.0L, 0.1L, 0.3L, 1e-5L, 2.5e-300L};
+    const long double edges[] = {LDBL_MIN,
+                                 LDBL_MAX,
+                                 LDBL_TRUE_MIN,
+                                 DBL_MIN,
+                                 DBL_MAX,
+                                 DBL_TRUE_MIN,
+                                 0.5L,
+                                 1,
+                                 10,
+                                 1e15L,
+                                 999999999999999.5L,
+                                 99999999999999.95L,
+                                 1234567890123455.0L,
+                                 0.1L,
+                                 0.3L,
+                                 1e-5L,
+                                 2.5e-300L};
     for (long double v : edges) {
         SignificantDigits a, b;
         significantDigits(v, 15, &a);
@@ -119,17 +141,20 @@ TEST(GeneralFormat, TextsAreTheFirstFormatters)
         long double v = values.next(i * 7 + 3);
         if (i & 32) v = -v;
         const QChar sep = i % 3 ? QLatin1Char(',') : QLatin1Char('.');
-        if (i & 64) {
+        if ((i & 64) && std::fabs(v) <= DBL_MAX) {
             const double d = static_cast<double>(v);
             ASSERT_EQ(formatGeneral(d, sep), test::referenceFormatGeneral(d, sep, 15)) << describe(d);
         } else {
             ASSERT_EQ(formatGeneral(v, sep), test::referenceFormatGeneral(v, sep, 15)) << describe(v);
         }
     }
-    const long double specials[] = {0.0L, -0.0L, HUGE_VALL, -HUGE_VALL, NAN, 1e15L, 1e-4L, 9.99999999999999e-5L, 999999999999999.4L};
+    const long double specials[] = {
+        0.0L, -0.0L, HUGE_VALL, -HUGE_VALL, NAN, 1e15L, 1e-4L, 9.99999999999999e-5L, 999999999999999.4L};
     for (long double v : specials)
-        EXPECT_EQ(formatGeneral(v, QLatin1Char(',')), test::referenceFormatGeneral(v, QLatin1Char(','), 15)) << describe(v);
-    EXPECT_EQ(formatGeneral(1234.5678L, QLatin1Char(','), 6), test::referenceFormatGeneral(1234.5678L, QLatin1Char(','), 6));
+        EXPECT_EQ(formatGeneral(v, QLatin1Char(',')), test::referenceFormatGeneral(v, QLatin1Char(','), 15))
+            << describe(v);
+    EXPECT_EQ(formatGeneral(1234.5678L, QLatin1Char(','), 6),
+              test::referenceFormatGeneral(1234.5678L, QLatin1Char(','), 6));
     EXPECT_EQ(formatGeneral(-0.0L, QChar(0x066B)), QStringLiteral("0"));
     EXPECT_EQ(formatGeneral(-2.5L, QChar(0x066B)), QStringLiteral("-2") + QChar(0x066B) + QStringLiteral("5"));
 }

@@ -26,8 +26,14 @@ QString outcome(Evaluate evaluate, const QString& text)
     }
 }
 
-QString fast(const QString& t) { return outcome([](const QString& s) { return cs::EvaluateExpression(s); }, t); }
-QString reference(const QString& t) { return outcome([](const QString& s) { return csref::EvaluateExpression(s); }, t); }
+QString fast(const QString& t)
+{
+    return outcome([](const QString& s) { return cs::EvaluateExpression(s); }, t);
+}
+QString reference(const QString& t)
+{
+    return outcome([](const QString& s) { return csref::EvaluateExpression(s); }, t);
+}
 
 // The same result and the same record of the last inner operation.
 void expectSame(const QString& text)
@@ -113,7 +119,8 @@ TEST(EvaluatorReference, MadeUpFormulasGiveTheSameTextsAndMessages)
     while (growing.size() + 6 <= 20000) growing += QStringLiteral("+9^~29");
     expectSame(growing);
     QString nested = QStringLiteral("1");
-    for (int i = 0; i < 300; ++i) nested = QStringLiteral("(2*") + nested + (i % 3 ? QStringLiteral("-1)") : QStringLiteral("+sin 1)"));
+    for (int i = 0; i < 300; ++i)
+        nested = QStringLiteral("(2*") + nested + (i % 3 ? QStringLiteral("-1)") : QStringLiteral("+sin 1)"));
     expectSame(nested);
 }
 
@@ -176,9 +183,19 @@ TEST(EvaluatorReference, NumberTextsReadTheSame)
             ASSERT_TRUE(sameBits(cs::ToExtended(s), csref::ToExtended(s))) << qPrintable(s);
         }
     }
-    const char* const edges[] = {"0", "-0", "-0,000", ",5", "5,", "-,5", "18446744073709551615", "18446744073709551616",
-                                 "9999999999999999999", "99999999999999999999", "0,0000000000000000000000000001",
-                                 "1000000000000000000000000000000000000000", "123456789012345678901234567890,5"};
+    const char* const edges[] = {"0",
+                                 "-0",
+                                 "-0,000",
+                                 ",5",
+                                 "5,",
+                                 "-,5",
+                                 "18446744073709551615",
+                                 "18446744073709551616",
+                                 "9999999999999999999",
+                                 "99999999999999999999",
+                                 "0,0000000000000000000000000001",
+                                 "1000000000000000000000000000000000000000",
+                                 "123456789012345678901234567890,5"};
     for (const char* e : edges) {
         const QString s = QString::fromLatin1(e);
         ASSERT_TRUE(sameBits(cs::ToExtended(s), csref::ToExtended(s))) << e;
