@@ -191,20 +191,25 @@ void readScientific(const char* b, const char* e, SignificantDigits* out)
     out->exponent = negExp ? -x : x;
 }
 
-// A double's digits: the shortest digits that read back as the same double
-// are its rounding at up to 15 significant digits (the double lies within
-// half an ulp, 1.1E-16 of itself, of them, and a 15-digit grid point lies at
-// least 5E-16 of the value from the next one's midpoint); longer shortest
-// forms, and subnormal doubles, whose ulp is no longer that small, are
-// rounded at the digits asked for, exactly.
-void doubleDigits(double d, int digits, SignificantDigits* out)
+// A double's digits when its shortest form has at most `digits` of them:
+// the shortest digits that read back as the same double are then its
+// rounding (the double lies within half an ulp, 1.1E-16 of itself, of them,
+// and a grid point of 15 or fewer digits lies at least 5E-16 of the value
+// from the next midpoint). Not for subnormal doubles, whose ulp is no longer
+// that small.
+bool shortestDigits(double d, int digits, SignificantDigits* out)
+{
+    if (digits > 15 || std::fabs(d) < std::numeric_limits<double>::min()) return false;
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    readScientific(buf, r.ptr, out);
+    return out->count <= digits;
+}
+
+// A double rounded at `digits`, exactly.
+void roundedDigits(double d, int digits, SignificantDigits* out)
 {
     char buf[48];
-    if (digits <= 15 && std::fabs(d) >= std::numeric_limits<double>::min()) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-        readScientific(buf, r.ptr, out);
-        if (out->count <= digits) return;
-    }
     const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, digits - 1);
     readScientific(buf, r.ptr, out);
 }
@@ -295,7 +300,9 @@ void significantDigits(long double value, int digits, SignificantDigits* out)
     if (std::fabs(value) <= std::numeric_limits<double>::max()) {
         const double d = static_cast<double>(value);
         if (static_cast<long double>(d) == value) {
-            doubleDigits(d, digits, out);
+            if (shortestDigits(d, digits, out)) return;
+            if (digits == 15 && fastDigits15(value, out)) return;
+            roundedDigits(d, digits, out);
             return;
         }
     }

@@ -52,10 +52,11 @@ struct SignificantDigits {
     int exponent = 0;
     bool negative = false;
 };
-// digits from 1 to 18. Values that are doubles go through std::to_chars;
-// other long doubles at 15 digits through a scaled product whose error is
-// bounded, the C library only where that product lies too near a rounding tie
-// (or the exponent is beyond the table).
+// digits from 1 to 18. A double whose shortest form (std::to_chars) has at
+// most that many digits gives those; other values at 15 digits go through a
+// scaled product whose error is bounded, and only where that product lies too
+// near a rounding tie (or the exponent is beyond its table) through
+// std::to_chars at the precision (doubles) or the C library (long doubles).
 void significantDigits(long double value, int digits, SignificantDigits* out);
 // The same through the C library alone (the reference of the fast paths).
 void significantDigitsByCLibrary(long double value, int digits, SignificantDigits* out);
