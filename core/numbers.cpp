@@ -4,11 +4,13 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <fast_float/fast_float.h>
 
 namespace kor {
@@ -150,6 +152,164 @@ int toInt(QStringView text)
     return int(v);
 }
 
+void significantDigitsByCLibrary(long double value, int digits, SignificantDigits* out)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, value);
+    // buf: [-]d.ddddde[+-]xx
+    const char* p = buf;
+    out->negative = *p == '-';
+    if (out->negative) ++p;
+    int n = 0;
+    // Only the digits: the C library writes the decimal point of LC_NUMERIC,
+    // which is a comma in the locales the suite is made for.
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') out->digits[n++] = *p;
+    while (n > 1 && out->digits[n - 1] == '0') --n;
+    out->count = n;
+    out->exponent = std::atoi(p + 1);
+}
+
+namespace {
+
+// Reads the digits and exponent of std::to_chars' scientific form.
+void readScientific(const char* b, const char* e, SignificantDigits* out)
+{
+    const char* p = b;
+    out->negative = *p == '-';
+    if (out->negative) ++p;
+    int n = 0;
+    for (; p < e && *p != 'e'; ++p)
+        if (*p != '.') out->digits[n++] = *p;
+    while (n > 1 && out->digits[n - 1] == '0') --n;
+    out->count = n;
+    ++p;  // 'e'
+    const bool negExp = *p == '-';
+    ++p;  // the exponent's sign
+    int x = 0;
+    for (; p < e; ++p) x = x * 10 + (*p - '0');
+    out->exponent = negExp ? -x : x;
+}
+
+// A double's digits when its shortest form has at most `digits` of them:
+// the shortest digits that read back as the same double are then its
+// rounding (the double lies within half an ulp, 1.1E-16 of itself, of them,
+// and a grid point of 15 or fewer digits lies at least 5E-16 of the value
+// from the next midpoint). Not for subnormal doubles, whose ulp is no longer
+// that small.
+bool shortestDigits(double d, int digits, SignificantDigits* out)
+{
+    if (digits > 15 || std::fabs(d) < std::numeric_limits<double>::min()) return false;
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    readScientific(buf, r.ptr, out);
+    return out->count <= digits;
+}
+
+// A double rounded at `digits`, exactly.
+void roundedDigits(double d, int digits, SignificantDigits* out)
+{
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, digits - 1);
+    readScientific(buf, r.ptr, out);
+}
+
+static_assert(std::numeric_limits<long double>::digits == 64, "the 80-bit extended format");
+
+// Powers of ten as long doubles: exact up to 10^27 (5^27 < 2^64), correctly
+// rounded above.
+constexpr int kExactPowers = 27;
+constexpr int kPowers = 400;
+const long double* powersOfTen()
+{
+    static const auto table = [] {
+        struct T {
+            long double v[kPowers + 1];
+        } t{};
+        long double p = 1;
+        for (int k = 0; k <= kExactPowers; ++k, p *= 10) t.v[k] = p;
+        for (int k = kExactPowers + 1; k <= kPowers; ++k) {
+            char text[16];
+            std::snprintf(text, sizeof text, "1e%d", k);
+            t.v[k] = std::strtold(text, nullptr);
+        }
+        return t;
+    }();
+    return table.v;
+}
+
+// |v| * 10^p with one or two roundings, relative error below 2^-62.
+inline long double scaled(long double a, int p, const long double* pow10)
+{
+    return p >= 0 ? a * pow10[p] : a / pow10[-p];
+}
+
+// 15 significant digits of a long double: a * 10^p lands in [10^14, 10^15)
+// with an absolute error below 2^-12 (relative 2^-62 of at most 2^50); the
+// nearest whole number is the digits unless the fraction lies within 2^-8 of
+// one half, where the exact rounding needs every binary digit.
+bool fastDigits15(long double value, SignificantDigits* out)
+{
+    const long double a = std::fabs(value);
+    // The binary exponent from the 80-bit form's sign-and-exponent word.
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &a, sizeof bytes);
+    const int e2 = ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+    if (e2 < -1200 || e2 > 1200) return false;
+    const long double* pow10 = powersOfTen();
+    // floor(e2 * log10 2) (78913 / 2^18 is log10 2 to within 1E-6): log10 of
+    // a, or at most two less or one more.
+    int k = (e2 * 78913) >> 18;
+    int p = 14 - k;
+    if (p > kPowers || -p > kPowers) return false;
+    long double s = scaled(a, p, pow10);
+    for (int tries = 0; tries < 2 && (s >= 1e15L || s < 1e14L); ++tries) {
+        p += s >= 1e15L ? -1 : 1;
+        if (p > kPowers || -p > kPowers) return false;
+        s = scaled(a, p, pow10);
+    }
+    if (!(s >= 1e14L && s < 1e15L)) return false;
+    unsigned long long n = static_cast<unsigned long long>(s);
+    const long double frac = s - static_cast<long double>(n);
+    if (std::fabs(frac - 0.5L) < 0.00390625L) return false;
+    int exponent = 14 - p;
+    if (frac > 0.5L) ++n;
+    if (n == 1000000000000000ULL) {
+        n = 100000000000000ULL;
+        ++exponent;
+    }
+    char d[15];
+    for (int i = 14; i >= 0; --i) {
+        d[i] = char('0' + n % 10);
+        n /= 10;
+    }
+    int count = 15;
+    while (count > 1 && d[count - 1] == '0') --count;
+    std::memcpy(out->digits, d, size_t(count));
+    out->count = count;
+    out->exponent = exponent;
+    out->negative = value < 0;
+    return true;
+}
+
+}  // namespace
+
+void significantDigits(long double value, int digits, SignificantDigits* out)
+{
+    // (Beyond the double range the conversion itself would be undefined.)
+    if (std::fabs(value) <= std::numeric_limits<double>::max()) {
+        const double d = static_cast<double>(value);
+        if (static_cast<long double>(d) == value) {
+            if (shortestDigits(d, digits, out)) return;
+            if (digits == 15 && fastDigits15(value, out)) return;
+            roundedDigits(d, digits, out);
+            return;
+        }
+    }
+    if (digits == 15 && fastDigits15(value, out)) return;
+    significantDigitsByCLibrary(value, digits, out);
+}
+
 QString formatGeneral(long double value, QChar separator, int digits)
 {
     if (std::isnan(value)) return QStringLiteral("NAN");
@@ -157,50 +317,49 @@ QString formatGeneral(long double value, QChar separator, int digits)
     if (value == 0) return QStringLiteral("0");
     if (digits < 1) digits = 1;
     if (digits > 18) digits = 18;
-    // Round to `digits` significant digits in scientific form, then decide.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, value);
-    // buf: [-]d.ddddde[+-]xx
-    const char* p = buf;
-    bool neg = false;
-    if (*p == '-') {
-        neg = true;
-        ++p;
-    }
-    std::string mant;
-    // Only the digits: the C library writes the decimal point of LC_NUMERIC,
-    // which is a comma in the locales the suite is made for.
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') mant.push_back(*p);
-    int exp10 = std::atoi(p + 1);
-    while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
-    QString out;
-    if (neg) out.append(QLatin1Char('-'));
-    const int nd = int(mant.size());
+    SignificantDigits sd;
+    significantDigits(value, digits, &sd);
+    const char* mant = sd.digits;
+    const int nd = sd.count;
+    const int exp10 = sd.exponent;
+    char16_t buf[64];
+    int o = 0;
+    if (sd.negative) buf[o++] = u'-';
     if (exp10 >= -5 + 1 && exp10 < digits) {
         // Fixed notation.
         if (exp10 < 0) {
-            out.append(QLatin1Char('0'));
-            out.append(separator);
-            for (int k = 0; k < -exp10 - 1; ++k) out.append(QLatin1Char('0'));
-            out.append(QLatin1String(mant.c_str()));
+            buf[o++] = u'0';
+            buf[o++] = separator.unicode();
+            for (int k = 0; k < -exp10 - 1; ++k) buf[o++] = u'0';
+            for (int k = 0; k < nd; ++k) buf[o++] = char16_t(mant[k]);
         } else {
-            for (int k = 0; k <= exp10; ++k) out.append(QLatin1Char(k < nd ? mant[size_t(k)] : '0'));
+            for (int k = 0; k <= exp10; ++k) buf[o++] = k < nd ? char16_t(mant[k]) : u'0';
             if (nd > exp10 + 1) {
-                out.append(separator);
-                out.append(QLatin1String(mant.c_str() + exp10 + 1));
+                buf[o++] = separator.unicode();
+                for (int k = exp10 + 1; k < nd; ++k) buf[o++] = char16_t(mant[k]);
             }
         }
     } else {
-        out.append(QLatin1Char(mant[0]));
+        buf[o++] = char16_t(mant[0]);
         if (nd > 1) {
-            out.append(separator);
-            out.append(QLatin1String(mant.c_str() + 1));
+            buf[o++] = separator.unicode();
+            for (int k = 1; k < nd; ++k) buf[o++] = char16_t(mant[k]);
         }
-        out.append(QLatin1Char('E'));
-        out.append(QString::number(exp10));
+        buf[o++] = u'E';
+        int x = exp10;
+        if (x < 0) {
+            buf[o++] = u'-';
+            x = -x;
+        }
+        char e[8];
+        int ne = 0;
+        do {
+            e[ne++] = char('0' + x % 10);
+            x /= 10;
+        } while (x);
+        while (ne) buf[o++] = char16_t(e[--ne]);
     }
-    return out;
+    return QString(reinterpret_cast<const QChar*>(buf), o);
 }
 
 }  // namespace kor

@@ -42,4 +42,23 @@ QString formatGeneral(long double value, QChar separator, int digits = 15);
 inline QString formatGeneral(double value) { return formatGeneral(static_cast<long double>(value), decimalSeparator()); }
 inline QString formatGeneral(double value, QChar separator) { return formatGeneral(static_cast<long double>(value), separator); }
 
+// A finite non-zero value rounded to nearest at a number of significant
+// digits, exactly as the C library's "%.*Le" rounds it: the digits without
+// trailing zeros (the first one not zero) and the decimal exponent of the
+// first digit. 1234,5 at 3 digits is "123" with exponent 3.
+struct SignificantDigits {
+    char digits[24];
+    int count = 0;
+    int exponent = 0;
+    bool negative = false;
+};
+// digits from 1 to 18. A double whose shortest form (std::to_chars) has at
+// most that many digits gives those; other values at 15 digits go through a
+// scaled product whose error is bounded, and only where that product lies too
+// near a rounding tie (or the exponent is beyond its table) through
+// std::to_chars at the precision (doubles) or the C library (long doubles).
+void significantDigits(long double value, int digits, SignificantDigits* out);
+// The same through the C library alone (the reference of the fast paths).
+void significantDigitsByCLibrary(long double value, int digits, SignificantDigits* out);
+
 }  // namespace kor

@@ -41,20 +41,30 @@ CreationStep creationStep(const CreationBounds& bounds, const QString& stepText)
 
 void sampleFormula(const QString& formula, long double lower, long double step, int count,
                    std::vector<long double>& positions, std::vector<long double>& values,
-                   const SampleCallback& onSample)
+                   const SampleCallback& onSample, const std::function<void()>& poll)
 {
+    CheckExpressionLength(formula);
     positions.assign(size_t(count), 0);
     values.assign(size_t(count), 0);
     // The preparation depends on the formula only: once for all samples.
     const QString prepared = PrepareExpression(formula);
+    const char16_t* f = reinterpret_cast<const char16_t*>(prepared.constData());
+    const size_t n = size_t(prepared.size());
+    Evaluator evaluator;
+    evaluator.poll = poll;
+    std::u16string xt, text;
     for (int i = 0; i < count; ++i) {
         const long double x = i * step + lower;
         positions[size_t(i)] = x;
-        const QString xt = PlainText(x);
-        QString text = prepared;
-        text.replace(QLatin1Char('x'), xt);
-        text.replace(QLatin1Char('X'), xt);
-        const long double y = ToExtended(EvaluateExpression(text));
+        xt.clear();
+        appendNumberText(xt, x, u'-', false);
+        text.clear();
+        for (size_t k = 0; k < n; ++k) {
+            if (f[k] == u'x' || f[k] == u'X') text.append(xt);
+            else text.push_back(f[k]);
+        }
+        evaluator.evaluate(QStringView(text.data(), qsizetype(text.size())), false);
+        const long double y = evaluator.resultValue();
         values[size_t(i)] = y;
         if (onSample) onSample(i, x, y);
     }

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -225,6 +227,7 @@ void CurveStudioWindow::buildCreationPage()
     QLabel* caption = makeLabel(GroupBox1, QStringLiteral("Function"), 3, 16);
     Edit1 = makeEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("x^2"), QRect(50, 11, 93, 21));
     caption->setBuddy(Edit1);
+    Edit1->setMaxLength(kMaxExpressionLength);  // the longest formula the evaluator takes
     caption = makeLabel(GroupBox1, QStringLiteral("Interval"), 3, 40);
     Edit2 = makeEdit(GroupBox1, QStringLiteral("Edit2"), QStringLiteral("-10"), QRect(50, 35, 38, 21));
     caption->setBuddy(Edit2);
@@ -492,11 +495,72 @@ void CurveStudioWindow::About1Click()
 // ---------------------------------------------------------------------------
 // Creation
 
+namespace {
+
+// A construction stopped by Esc or by closing the window.
+struct ConstructionCancelled {};
+
+// While a construction runs the window stays responsive but takes no input:
+// Esc cancels, closing the window cancels and closes it afterwards, and
+// every other key, click and wheel turn is swallowed so that nothing else
+// starts meanwhile.
+class ConstructionGuard : public QObject {
+public:
+    explicit ConstructionGuard(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~ConstructionGuard() override { qApp->removeEventFilter(this); }
+    bool cancelled = false;
+    bool closeRequested = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) cancelled = true;
+            return true;
+        case QEvent::ShortcutOverride:
+            event->accept();  // no menu shortcut either
+            return true;
+        case QEvent::Close:
+            if (watched != window_) return false;
+            cancelled = closeRequested = true;
+            event->ignore();
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease: return true;
+        default: return false;
+        }
+    }
+
+private:
+    QWidget* window_;
+};
+
+// How long a construction works between two turns of the event loop.
+constexpr qint64 kResponsiveMs = 40;
+
+}  // namespace
+
 void CurveStudioWindow::Button1Click()
 {
+    if (Constructing) return;
     QCPGraph* series = Chart1->graph(0);
     series->data()->clear();
     Button3->setEnabled(false);
+    Constructing = true;
+    bool closeRequested = false;
     // A message or an error is shown over the chart as it then is: the
     // points made before it drawn, or none.
     QString badStep;
@@ -518,13 +582,41 @@ void CurveStudioWindow::Button1Click()
         UpperBound = bounds.upper;
         Step = step.step;
         ProgressBar1->setMaximum(step.count - 1);
-        sampleFormula(Edit1->text(), bounds.lower, step.step, step.count, SamplePositions, SampleValues,
-                      [&](int i, long double x, long double y) {
-                          series->addData(chartValue(x), chartValue(y));
-                          ProgressBar1->setValue(i);
-                      });
+        // The progress bar shows the last sample made; the event loop turns
+        // every kResponsiveMs, between samples and inside a long one.
+        int done = -1;
+        ConstructionGuard guard(this);  // gone before any message box shows
+        QElapsedTimer clock;
+        clock.start();
+        auto keepResponsive = [&] {
+            if (clock.elapsed() < kResponsiveMs) return;
+            if (done >= 0) ProgressBar1->setValue(done);
+            QCoreApplication::processEvents();
+            clock.restart();
+            if (guard.cancelled) throw ConstructionCancelled{};
+        };
+        try {
+            sampleFormula(Edit1->text(), bounds.lower, step.step, step.count, SamplePositions, SampleValues,
+                          [&](int i, long double x, long double y) {
+                              series->addData(chartValue(x), chartValue(y));
+                              done = i;
+                              keepResponsive();
+                          },
+                          keepResponsive);
+        } catch (const ConstructionCancelled&) {
+            // Nothing of a cancelled construction is left to look done.
+            closeRequested = guard.closeRequested;
+            series->data()->clear();
+            ProgressBar1->setValue(0);
+            return;
+        } catch (...) {
+            if (done >= 0) ProgressBar1->setValue(done);
+            throw;
+        }
+        ProgressBar1->setValue(done);
         Button3->setEnabled(true);
     });
+    Constructing = false;
     bool found = false;
     const QCPRange keys = series->getKeyRange(found);
     if (found) Chart1->xAxis->setRange(keys.size() > 0 ? keys : QCPRange(keys.lower - 1, keys.upper + 1));
@@ -536,6 +628,7 @@ void CurveStudioWindow::Button1Click()
     Chart1->replot();
     if (!badStep.isEmpty()) kor::desktop().message(this, badStep);
     else if (!failure.isEmpty()) kor::desktop().error(this, failure);
+    if (closeRequested) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void CurveStudioWindow::Button2Click()

@@ -65,7 +65,10 @@ public:
     void About1Click();
 
     // Creation.
-    void Button1Click();  // Construct
+    // Construct. The window stays responsive meanwhile: the progress bar
+    // moves, Esc or closing the window cancels (the chart is emptied, the
+    // progress bar goes back to 0, "Save as..." stays disabled).
+    void Button1Click();
     void Button2Click();  // Clear
     void Button3Click();  // Save as...
 
@@ -171,6 +174,7 @@ private:
     kor::TAboutBox* AboutBox = nullptr;
     // The folder and filter the open dialog remembers.
     kor::FileMemory m_files{QStringLiteral("Studio")};
+    bool Constructing = false;  // a Construct is running
 };
 
 }  // namespace cs

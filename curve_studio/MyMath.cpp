@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace cs {
@@ -13,12 +14,22 @@ TOtv LastResult;
 
 namespace {
 
+using Text = std::u16string;
+
 const QChar kComma = QLatin1Char(',');
 const QChar kSign = QLatin1Char('~');
 
-inline bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-inline bool isNumberChar(QChar c) { return isDigit(c) || c == kComma || c == kSign; }
-inline bool isLowerLatin(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); }
+inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+inline bool isNumberChar(char16_t c) { return isDigit(c) || c == u',' || c == u'~'; }
+inline bool isParen(char16_t c) { return c == u'(' || c == u')'; }
+inline bool isLowerLatin(char16_t c) { return c >= u'a' && c <= u'z'; }
+
+inline const char16_t* chars(QStringView s) { return reinterpret_cast<const char16_t*>(s.data()); }
+inline QString toQString(const char16_t* b, size_t n)
+{
+    return QString(reinterpret_cast<const QChar*>(b), qsizetype(n));
+}
+inline QString toQString(const Text& t) { return toQString(t.data(), t.size()); }
 
 kor::Error divisionByZero() { return kor::Error(QStringLiteral("Floating point division by zero")); }
 kor::Error invalidOperation() { return kor::Error(QStringLiteral("Invalid floating point operation")); }
@@ -31,7 +42,8 @@ kor::Error tooLong(int limit)
 
 kor::Error grewTooLong()
 {
-    return kor::Error(QStringLiteral("The expression grew beyond %1 characters while being evaluated").arg(kMaxTextLength));
+    return kor::Error(
+        QStringLiteral("The expression grew beyond %1 characters while being evaluated").arg(kMaxTextLength));
 }
 
 kor::Error tooManySteps()
@@ -71,39 +83,73 @@ bool asciiToExtended(const std::string& s, long double* out)
     return true;
 }
 
-// Collects the longest run of number characters left of (and including)
-// 0-based index `last`; returns its 0-based start.
-int runLeft(const QString& s, int last)
-{
-    int i = last;
-    while (i >= 0 && isNumberChar(s[i])) --i;
-    return i + 1;
-}
+// Powers of ten that long double holds exactly (5^27 < 2^64).
+constexpr int kExactPowers = 27;
+constexpr long double kPow10[kExactPowers + 1] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                                  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                                  1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
-// The same to the right from 0-based index `first`; returns the end (exclusive).
-int runRight(const QString& s, int first)
+// The evaluator's text-to-number conversion of [b, e): digits, at most one
+// comma, a minus only first ("~" read as one when signMark), at least one
+// digit. A value of at most 19 significant digits times a power of ten that
+// long double holds exactly is one correctly rounded product or quotient of
+// two exact numbers, as the C library's conversion rounds it; any other
+// value goes through the C library.
+long double toExtended(const char16_t* b, const char16_t* e, bool signMark)
 {
-    int i = first;
-    while (i < s.size() && isNumberChar(s[i])) ++i;
-    return i;
-}
-
-// An operand as the conversion reads it: "~" is a minus sign.
-QString operandText(const QString& s, int from, int to)
-{
-    QString t = s.mid(from, to - from);
-    t.replace(kSign, QLatin1Char('-'));
-    return t;
-}
-
-// Writes the result text of a value into LastResult.Resh.
-void writeResult(long double v)
-{
-    QString t = GeneralText(checked(v));
-    if (t.startsWith(QLatin1Char('-'))) t[0] = kSign;
-    const int e = int(t.indexOf(QLatin1Char('E')));
-    if (e >= 0) ExpandExponent(t, e + 1);
-    else LastResult.Resh = t;
+    bool negative = false, comma = false, slow = false;
+    int digits = 0, fraction = 0, significant = 0, zeros = 0;
+    unsigned long long m = 0;
+    for (const char16_t* p = b; p < e; ++p) {
+        const char16_t c = *p;
+        if (isDigit(c)) {
+            ++digits;
+            if (comma) ++fraction;
+            if (c == u'0') {
+                if (significant) ++zeros;
+                continue;
+            }
+            if (significant + zeros >= 19) {
+                slow = true;
+                continue;
+            }
+            significant += zeros + 1;
+            for (; zeros; --zeros) m *= 10;
+            m = m * 10 + unsigned(c - u'0');
+        } else if (c == u',' && !comma) {
+            comma = true;
+        } else if ((c == u'-' || (signMark && c == u'~')) && p == b) {
+            negative = true;
+        } else {
+            digits = 0;
+            break;
+        }
+    }
+    auto fail = [&]() -> kor::Error {
+        QString t = toQString(b, size_t(e - b));
+        if (signMark) t.replace(kSign, QLatin1Char('-'));
+        return kor::notAFloat(t);
+    };
+    if (digits == 0) throw fail();
+    if (!slow) {
+        if (m == 0) return negative ? -0.0L : 0.0L;
+        int q = zeros - fraction;
+        while (q > kExactPowers && m <= ~0ULL / 10) {
+            m *= 10;
+            --q;
+        }
+        if (q <= kExactPowers && q >= -kExactPowers) {
+            long double v = static_cast<long double>(m);
+            v = q >= 0 ? v * kPow10[q] : v / kPow10[-q];
+            return negative ? -v : v;
+        }
+    }
+    std::string a;
+    a.reserve(size_t(e - b));
+    for (const char16_t* p = b; p < e; ++p) a.push_back(*p == u',' ? '.' : *p == u'~' ? '-' : char(*p));
+    long double v = 0;
+    if (!asciiToExtended(a, &v)) throw fail();
+    return v;
 }
 
 // The real power of the "step" operation.
@@ -141,155 +187,177 @@ long double divide(long double a, long double b)
     return checked(a / b);
 }
 
-bool onlyNumbersAndParens(const QString& s, int from, int to)
+// One binary operation by its operator character.
+long double operate(char16_t op, long double a, long double b)
 {
-    for (int i = from; i < to; ++i) {
-        const QChar c = s[i];
-        if (!isNumberChar(c) && c != QLatin1Char('(') && c != QLatin1Char(')')) return false;
+    switch (op) {
+    case u'^': return power(a, b);
+    case u'&':
+    case u'*': return a * b;
+    case u'\\':
+    case u'/': return divide(a, b);
+    case u'+': return a + b;
+    case u'-': return a - b;
+    default: throw invalidOperation();
     }
-    return true;
+}
+
+// One function by its bare name's first letters (and length).
+long double function(const char16_t* name, int k, long double x)
+{
+    if (k == 4) return name[0] == u's' ? std::sinh(x) : std::cosh(x);
+    switch (name[0] == u'c' ? (name[1] == u'o' ? 'c' : 'g') : char(name[0])) {
+    case 'c': return std::cos(x);
+    case 's': return std::sin(x);
+    case 't': return divide(std::sin(x), std::cos(x));
+    case 'g': return divide(std::cos(x), std::sin(x));
+    case 'l':
+        if (x == 0) throw divisionByZero();
+        if (x < 0) throw invalidOperation();
+        return std::log10(x);
+    default: throw invalidOperation();
+    }
+}
+
+// The operator characters of a binary operation word.
+char16_t wordOperator(const QString& word)
+{
+    if (word == QLatin1String("step")) return u'^';
+    if (word == QLatin1String("umn")) return u'*';
+    if (word == QLatin1String("drob") || word == QLatin1String("del")) return u'/';
+    if (word == QLatin1String("sum")) return u'+';
+    if (word == QLatin1String("min")) return u'-';
+    return 0;
+}
+
+// Writes a result into LastResult.Resh and appends it to out.
+void writeResult(Text& out, long double v)
+{
+    const size_t from = out.size();
+    appendNumberText(out, checked(v), u'~', true);
+    const qsizetype n = qsizetype(out.size() - from);
+    LastResult.Resh.resize(n);
+    std::memcpy(static_cast<void*>(LastResult.Resh.data()), out.data() + from, size_t(n) * sizeof(char16_t));
+}
+
+// Whether the k letters at p spell a function name that the pass looks for,
+// followed by its blank.
+inline bool functionAt(const char16_t* p, int k)
+{
+    if (p[k] != u' ') return false;
+    if (k == 3) {
+        static const char16_t* const names[] = {u"cos", u"sin", u"tan", u"ctg", u"log"};
+        for (const char16_t* n : names)
+            if (p[0] == n[0] && p[1] == n[1] && p[2] == n[2]) return true;
+        return false;
+    }
+    return (p[0] == u'c' && p[1] == u'o' && p[2] == u's' && p[3] == u'h') ||
+           (p[0] == u's' && p[1] == u'i' && p[2] == u'n' && p[3] == u'h');
+}
+
+// The preparation pass of [b, b + n) into out.
+void prepare(const char16_t* b, size_t n, Text& out, Text& tmp)
+{
+    out.clear();
+    // Balance: only the final count matters.
+    long depth = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (b[i] == u'(') ++depth;
+        else if (b[i] == u')') --depth;
+    }
+    if (depth != 0) {
+        out = u"0";
+        return;
+    }
+
+    // A rewrite never creates a match at an earlier position, so each scan
+    // goes on after its rewrite instead of starting again from the first
+    // position: the result is the same, the cost linear.
+
+    // "*" between a digit or ")" and a function name.
+    Text& s = tmp;
+    s.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = b[i];
+        s.push_back(c);
+        if ((isDigit(c) || c == u')') && i + 3 < n) {
+            const char16_t* w = b + i + 1;
+            static const char16_t* const names[] = {u"sin", u"cos", u"tan", u"ctg", u"log"};
+            for (const char16_t* nm : names)
+                if (w[0] == nm[0] && w[1] == nm[1] && w[2] == nm[2]) {
+                    s.push_back(u'*');
+                    break;
+                }
+        }
+    }
+    if (s.size() > size_t(kMaxTextLength)) throw tooLong(kMaxTextLength);
+
+    // "0" before a lone comma, "&" between side-by-side factors, "~" for a
+    // minus that is a sign.
+    if (s.size() < 2) {
+        out = s;
+        return;
+    }
+    out.push_back(s[0]);
+    for (size_t k = 1; k < s.size();) {
+        const char16_t a = out.back(), c = s[k];
+        if (!isDigit(a) && c == u',') {
+            out.push_back(u'0');
+        } else if ((isDigit(a) || a == u')') && (c == u'(' || isLowerLatin(c))) {
+            out.push_back(u'&');
+        } else if (c == u'-' &&
+                   (a == u'*' || a == u'&' || a == u' ' || a == u'/' || a == u'+' || a == u'-' || a == u'(')) {
+            out.push_back(u'~');
+            ++k;
+        } else {
+            out.push_back(c);
+            ++k;
+        }
+        if (out.size() > size_t(kMaxTextLength)) throw tooLong(kMaxTextLength);
+    }
 }
 
 // Removes one "(" at the start and one ")" at the end where present.
-void stripOuter(QString& g)
+void stripOuter(Text& g)
 {
-    if (g.startsWith(QLatin1Char('('))) g.remove(0, 1);
-    if (g.endsWith(QLatin1Char(')'))) g.chop(1);
-}
-
-struct Budget {
-    int steps = 0;
-    void step()
-    {
-        if (++steps > kMaxRewriteSteps) throw tooManySteps();
-    }
-};
-
-void splice(QString& group, Budget& budget)
-{
-    const int from = LastResult.StartStr - 1;
-    const int count = LastResult.EndStr - LastResult.StartStr + 1;
-    group.replace(from, count, LastResult.Resh);
-    if (group.size() > kMaxTextLength) throw grewTooLong();
-    budget.step();
-}
-
-// 1-based position of the leftmost of the two operators, or 0.
-int findOperator(const QString& g, QChar a, QChar b, QChar* which)
-{
-    for (int i = 0; i < g.size(); ++i)
-        if (g[i] == a || g[i] == b) {
-            *which = g[i];
-            return i + 1;
-        }
-    return 0;
-}
-
-const char* const kShortNames[] = {"cos", "sin", "tan", "ctg", "log"};
-const char* const kLongNames[] = {"cosh", "sinh"};
-
-// Whether the k letters at 0-based index i spell `name`.
-inline bool spells(const QString& g, int i, const char* name, int k)
-{
-    for (int j = 0; j < k; ++j)
-        if (g[i + j] != QLatin1Char(name[j])) return false;
-    return true;
-}
-
-// 1-based position of the first function of pass 3, its bare name in *name:
-// first the 4-character windows (name and blank) at positions 1 to
-// length - 4, then the 5-character ones at positions 1 to length - 5.
-int findFunction(const QString& g, QString* name)
-{
-    const int len = int(g.size());
-    for (int i = 0; i + 1 <= len - 4; ++i) {
-        if (g[i + 3] != QLatin1Char(' ')) continue;
-        for (const char* n : kShortNames)
-            if (spells(g, i, n, 3)) {
-                *name = QLatin1String(n, 3);
-                return i + 1;
-            }
-    }
-    for (int i = 0; i + 1 <= len - 5; ++i) {
-        if (g[i + 4] != QLatin1Char(' ')) continue;
-        for (const char* n : kLongNames)
-            if (spells(g, i, n, 4)) {
-                *name = QLatin1String(n, 4);
-                return i + 1;
-            }
-    }
-    return 0;
-}
-
-// The five passes over one group.
-void reduceGroup(QString& g, Budget& budget)
-{
-    const QString step = QStringLiteral("step"), umn = QStringLiteral("umn"), drob = QStringLiteral("drob"),
-                  del = QStringLiteral("del"), sum = QStringLiteral("sum"), min = QStringLiteral("min");
-    QChar op;
-    // Pass 1: powers.
-    while (int p = findOperator(g, QLatin1Char('^'), QLatin1Char('^'), &op)) {
-        ApplyOperation(g, p, step);
-        splice(g, budget);
-    }
-    // Pass 2: "&" and the backslash.
-    while (int p = findOperator(g, QLatin1Char('&'), QLatin1Char('\\'), &op)) {
-        ApplyOperation(g, p, op == QLatin1Char('&') ? umn : drob);
-        splice(g, budget);
-    }
-    // Pass 3: functions.
-    QString name;
-    while (int p = findFunction(g, &name)) {
-        ApplyFunction(g, p, name);
-        splice(g, budget);
-    }
-    // Pass 4: "*" and "/".
-    while (int p = findOperator(g, QLatin1Char('*'), QLatin1Char('/'), &op)) {
-        ApplyOperation(g, p, op == QLatin1Char('*') ? umn : del);
-        splice(g, budget);
-    }
-    // Pass 5: "+" and "-".
-    while (int p = findOperator(g, QLatin1Char('+'), QLatin1Char('-'), &op)) {
-        ApplyOperation(g, p, op == QLatin1Char('+') ? sum : min);
-        splice(g, budget);
-    }
-}
-
-// The text holds nothing but a number, possibly inside the outermost pair of
-// parentheses.
-bool complete(const QString& s)
-{
-    if (!onlyNumbersAndParens(s, 0, int(s.size()))) return false;
-    for (int i = 1; i + 1 < s.size(); ++i)
-        if (s[i] == QLatin1Char('(') || s[i] == QLatin1Char(')')) return false;
-    return true;
+    if (!g.empty() && g.front() == u'(') g.erase(0, 1);
+    if (!g.empty() && g.back() == u')') g.pop_back();
 }
 
 }  // namespace
 
+void appendNumberText(std::u16string& out, long double value, char16_t minus, bool capAt30)
+{
+    if (value == 0) {
+        out.push_back(u'0');
+        return;
+    }
+    kor::SignificantDigits d;
+    kor::significantDigits(value, 15, &d);
+    const int k = d.exponent;
+    if (capAt30 && (k > 30 || k < -30)) {
+        out.push_back(u'0');
+        return;
+    }
+    if (d.negative) out.push_back(minus);
+    if (k >= 0) {
+        for (int i = 0; i <= k; ++i) out.push_back(i < d.count ? char16_t(d.digits[i]) : u'0');
+        if (d.count > k + 1) {
+            out.push_back(u',');
+            for (int i = k + 1; i < d.count; ++i) out.push_back(char16_t(d.digits[i]));
+        }
+    } else {
+        out.push_back(u'0');
+        out.push_back(u',');
+        out.append(size_t(-k - 1), u'0');
+        for (int i = 0; i < d.count; ++i) out.push_back(char16_t(d.digits[i]));
+    }
+}
+
 long double ToExtended(const QString& text)
 {
-    std::string a;
-    a.reserve(size_t(text.size()) + 1);
-    int digits = 0;
-    bool comma = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (isDigit(c)) {
-            a.push_back(char(c.unicode()));
-            ++digits;
-        } else if (c == kComma && !comma) {
-            comma = true;
-            a.push_back('.');
-        } else if (c == QLatin1Char('-') && i == 0) {
-            a.push_back('-');
-        } else {
-            throw kor::notAFloat(text);
-        }
-    }
-    long double v = 0;
-    if (digits == 0 || !asciiToExtended(a, &v)) throw kor::notAFloat(text);
-    return v;
+    const char16_t* b = chars(text);
+    return toExtended(b, b + text.size(), false);
 }
 
 long double FieldToExtended(const QString& text)
@@ -317,27 +385,9 @@ QString GeneralText(long double value) { return kor::formatGeneral(value, kComma
 
 QString PlainText(long double value)
 {
-    QString t = GeneralText(value);
-    const int e = int(t.indexOf(QLatin1Char('E')));
-    if (e < 0) return t;
-    const bool negative = t.startsWith(QLatin1Char('-'));
-    QString mantissa = t.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
-    const int exponent = t.mid(e + 1).toInt();
-    const int comma = int(mantissa.indexOf(kComma));
-    const int lead = comma < 0 ? int(mantissa.size()) : comma;
-    mantissa.remove(kComma);
-    QString out;
-    if (exponent >= 0) {
-        out = mantissa + QString(exponent, QLatin1Char('0'));
-        const int at = lead + exponent;
-        if (at < out.size()) out.insert(at, kComma);
-    } else {
-        out = QStringLiteral("0,") + QString(-exponent - 1, QLatin1Char('0')) + mantissa;
-    }
-    TOtv r;
-    r.Resh = out;
-    TidyNumber(r);
-    return negative ? QLatin1Char('-') + r.Resh : r.Resh;
+    Text t;
+    appendNumberText(t, value, u'-', false);
+    return toQString(t);
 }
 
 void TidyNumber(TOtv& r)
@@ -373,8 +423,10 @@ void ExpandExponent(const QString& text, int p)
     const int e = p - 1;  // 0-based index of "E"
     if (e + 1 < t.size() && t[e + 1] == QLatin1Char('-')) t[e + 1] = kSign;
     // Mantissa: number characters left of the E.
-    const int mFrom = runLeft(t, e - 1);
-    QString mantissa = operandText(t, mFrom, e);
+    int mFrom = e;
+    while (mFrom > 0 && isNumberChar(t[mFrom - 1].unicode())) --mFrom;
+    QString mantissa = t.mid(mFrom, e - mFrom);
+    mantissa.replace(kSign, QLatin1Char('-'));
     bool negative = false;
     if (mantissa.startsWith(QLatin1Char('-'))) {
         negative = true;
@@ -382,8 +434,9 @@ void ExpandExponent(const QString& text, int p)
     }
     // Exponent: digits and "~" right of the E.
     int xEnd = e + 1;
-    while (xEnd < t.size() && (isDigit(t[xEnd]) || t[xEnd] == kSign)) ++xEnd;
-    const long double exponent = ToExtended(operandText(t, e + 1, xEnd));
+    while (xEnd < t.size() && (isDigit(t[xEnd].unicode()) || t[xEnd] == kSign)) ++xEnd;
+    const char16_t* x = chars(t);
+    const long double exponent = toExtended(x + e + 1, x + xEnd, true);
     if (std::fabs(exponent) > 30) {
         LastResult.Resh = QStringLiteral("0");
         return;
@@ -407,137 +460,224 @@ void ExpandExponent(const QString& text, int p)
 
 void ApplyOperation(const QString& group, int p, const QString& word)
 {
+    const char16_t* g = chars(group);
+    const int n = int(group.size());
     const int at = p - 1;  // 0-based operator index
-    const int lFrom = runLeft(group, at - 1);
-    const int rTo = runRight(group, at + 1);
-    LastResult.StartStr = quint16(p - (at - lFrom));
-    LastResult.EndStr = quint16(p + (rTo - at - 1));
-    const long double a = ToExtended(operandText(group, lFrom, at));
-    const long double b = ToExtended(operandText(group, at + 1, rTo));
-    long double v = 0;
-    if (word == QLatin1String("step")) v = power(a, b);
-    else if (word == QLatin1String("umn")) v = a * b;
-    else if (word == QLatin1String("drob") || word == QLatin1String("del")) v = divide(a, b);
-    else if (word == QLatin1String("sum")) v = a + b;
-    else if (word == QLatin1String("min")) v = a - b;
-    else throw invalidOperation();
-    writeResult(v);
+    int lFrom = at;
+    while (lFrom > 0 && isNumberChar(g[lFrom - 1])) --lFrom;
+    int rTo = at + 1;
+    while (rTo < n && isNumberChar(g[rTo])) ++rTo;
+    LastResult.StartStr = lFrom + 1;
+    LastResult.EndStr = p + (rTo - at - 1);
+    const long double a = toExtended(g + lFrom, g + at, true);
+    const long double b = toExtended(g + at + 1, g + rTo, true);
+    Text t;
+    writeResult(t, operate(wordOperator(word), a, b));
 }
 
 void ApplyFunction(const QString& group, int p, const QString& name)
 {
+    const char16_t* g = chars(group);
     const int k = int(name.size());
     const int argFrom = p - 1 + k + 1;  // 0-based, past the blank
-    const int argTo = runRight(group, argFrom);
-    LastResult.StartStr = quint16(p);
-    LastResult.EndStr = quint16(p + k + (argTo - argFrom));
-    const long double x = ToExtended(operandText(group, argFrom, argTo));
-    long double v = 0;
-    if (name == QLatin1String("cos")) v = std::cos(x);
-    else if (name == QLatin1String("sin")) v = std::sin(x);
-    else if (name == QLatin1String("tan")) v = divide(std::sin(x), std::cos(x));
-    else if (name == QLatin1String("ctg")) v = divide(std::cos(x), std::sin(x));
-    else if (name == QLatin1String("log")) {
-        if (x == 0) throw divisionByZero();
-        if (x < 0) throw invalidOperation();
-        v = std::log10(x);
-    } else if (name == QLatin1String("sinh")) v = std::sinh(x);
-    else if (name == QLatin1String("cosh")) v = std::cosh(x);
-    else throw invalidOperation();
-    writeResult(v);
+    int argTo = argFrom;
+    while (argTo < group.size() && isNumberChar(g[argTo])) ++argTo;
+    LastResult.StartStr = p;
+    LastResult.EndStr = p + k + (argTo - argFrom);
+    const long double x = toExtended(g + argFrom, g + argTo, true);
+    static const char* const names[] = {"cos", "sin", "tan", "ctg", "log", "sinh", "cosh"};
+    bool known = false;
+    for (const char* nm : names) known = known || name == QLatin1String(nm);
+    if (!known) throw invalidOperation();
+    Text t;
+    writeResult(t, function(chars(name), k, x));
 }
 
 QString PrepareExpression(const QString& text)
 {
-    // Balance: only the final count matters.
-    int depth = 0;
-    for (QChar c : text) {
-        if (c == QLatin1Char('(')) ++depth;
-        else if (c == QLatin1Char(')')) --depth;
-    }
-    if (depth != 0) return QStringLiteral("0");
+    Text out, tmp;
+    prepare(chars(text), size_t(text.size()), out, tmp);
+    return toQString(out);
+}
 
-    // A rewrite never creates a match at an earlier position, so each scan
-    // goes on after its rewrite instead of starting again from the first
-    // position: the result is the same, the cost linear.
-    auto limit = [](const QString& s) {
-        if (s.size() > kMaxTextLength) throw tooLong(kMaxTextLength);
+// ---------------------------------------------------------------------------
+// Evaluator
+
+void Evaluator::step()
+{
+    if (++steps_ > kMaxRewriteSteps) throw tooManySteps();
+    if (poll && (steps_ & 1023) == 0) poll();
+}
+
+// One pass over the group for the operators a and b, leftmost first. The
+// text before the last rewrite holds neither, so the scan goes on after it:
+// pass_ takes the text up to there, g is read on from i.
+void Evaluator::operatorPass(Text& g, char16_t a, char16_t b)
+{
+    Text& out = pass_;
+    out.clear();
+    size_t i = 0;
+    const size_t n = g.size();
+    for (;;) {
+        size_t j = i;
+        while (j < n && g[j] != a && g[j] != b) ++j;
+        if (j == n) break;
+        out.append(g, i, j - i);
+        size_t lFrom = out.size();
+        while (lFrom > 0 && isNumberChar(out[lFrom - 1])) --lFrom;
+        size_t rTo = j + 1;
+        while (rTo < n && isNumberChar(g[rTo])) ++rTo;
+        const int p = int(out.size()) + 1;
+        LastResult.StartStr = int(lFrom) + 1;
+        LastResult.EndStr = p + int(rTo - j - 1);
+        const long double x = toExtended(out.data() + lFrom, out.data() + out.size(), true);
+        const long double y = toExtended(g.data() + j + 1, g.data() + rTo, true);
+        const long double v = operate(g[j], x, y);
+        out.resize(lFrom);
+        writeResult(out, v);
+        i = rTo;
+        if (out.size() + (n - i) > size_t(kMaxTextLength)) throw grewTooLong();
+        step();
+    }
+    if (i == 0) return;  // nothing rewritten
+    out.append(g, i, n - i);
+    g.swap(out);
+}
+
+// The function names of one length (3: cos, sin, tan, ctg, log; 4: cosh,
+// sinh), each followed by its blank, at positions up to length - 4 (or - 5).
+void Evaluator::functionPass(Text& g, int k)
+{
+    Text& out = pass_;
+    out.clear();
+    size_t i = 0;
+    const size_t n = g.size();
+    const size_t window = size_t(k) + 2;  // name, blank and one character more
+    for (;;) {
+        size_t j = i;
+        while (j + window <= n && !functionAt(g.data() + j, k)) ++j;
+        if (j + window > n) break;
+        out.append(g, i, j - i);
+        const size_t argFrom = j + size_t(k) + 1;
+        size_t argTo = argFrom;
+        while (argTo < n && isNumberChar(g[argTo])) ++argTo;
+        const int p = int(out.size()) + 1;
+        LastResult.StartStr = p;
+        LastResult.EndStr = p + k + int(argTo - argFrom);
+        const long double x = toExtended(g.data() + argFrom, g.data() + argTo, true);
+        writeResult(out, function(g.data() + j, k, x));
+        i = argTo;
+        if (out.size() + (n - i) > size_t(kMaxTextLength)) throw grewTooLong();
+        step();
+    }
+    if (i == 0) return;
+    out.append(g, i, n - i);
+    g.swap(out);
+}
+
+// The five passes over one group. A function rewrite leaves only number
+// characters where it was, so no name with its blank appears anew: all
+// three-letter names go first, then the four-letter ones.
+void Evaluator::reduceGroup(Text& g)
+{
+    operatorPass(g, u'^', u'^');
+    operatorPass(g, u'&', u'\\');
+    functionPass(g, 3);
+    functionPass(g, 4);
+    operatorPass(g, u'*', u'/');
+    operatorPass(g, u'+', u'-');
+}
+
+void Evaluator::evaluate(QStringView text, bool checkLength)
+{
+    if (checkLength) CheckExpressionLength(text);
+    steps_ = 0;
+    wrapped_.clear();
+    wrapped_.push_back(u'(');
+    wrapped_.append(chars(text), size_t(text.size()));
+    wrapped_.push_back(u')');
+    prepare(wrapped_.data(), wrapped_.size(), text_, group_);
+
+    // The text is out_ (done, no ")" in it, its "(" at opens_) followed by
+    // text_ from i. Counts over the whole: characters that are neither
+    // number characters nor parentheses, and parentheses.
+    const Text& src = text_;
+    size_t i = 0;
+    out_.clear();
+    opens_.clear();
+    long other = 0, parens = 0;
+    auto count = [&](const char16_t* b, size_t n, long sign) {
+        for (size_t k = 0; k < n; ++k) {
+            if (isParen(b[k])) parens += sign;
+            else if (!isNumberChar(b[k])) other += sign;
+        }
     };
-
-    // "*" between a digit or ")" and a function name.
-    QString s;
-    s.reserve(text.size() + 8);
-    const int n = int(text.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        s.append(c);
-        if ((isDigit(c) || c == QLatin1Char(')')) && i + 3 < n) {
-            const QStringView w = QStringView(text).mid(i + 1, 3);
-            if (w == QLatin1String("sin") || w == QLatin1String("cos") || w == QLatin1String("tan") ||
-                w == QLatin1String("ctg") || w == QLatin1String("log"))
-                s.append(QLatin1Char('*'));
+    count(src.data(), src.size(), 1);
+    auto complete = [&] {
+        // Nothing but number characters, and parentheses only at the two ends.
+        if (other) return false;
+        const size_t n = out_.size() + (src.size() - i);
+        if (n < 3) return true;
+        const char16_t first = out_.empty() ? src[i] : out_.front();
+        const char16_t last = i < src.size() ? src.back() : out_.back();
+        return parens - long(isParen(first)) - long(isParen(last)) == 0;
+    };
+    bool whole = false;
+    while (!complete()) {
+        // The innermost group: from the latest "(" to the first ")".
+        while (i < src.size() && src[i] != u')') {
+            if (src[i] == u'(') opens_.push_back(out_.size());
+            out_.push_back(src[i++]);
         }
-    }
-    limit(s);
-
-    // "0" before a lone comma, "&" between side-by-side factors, "~" for a
-    // minus that is a sign.
-    if (s.size() < 2) return s;
-    QString out;
-    out.reserve(s.size() + 8);
-    out.append(s[0]);
-    for (int k = 1; k < s.size();) {
-        const QChar a = out.back(), b = s[k];
-        if (!isDigit(a) && b == kComma) {
-            out.append(QLatin1Char('0'));
-        } else if ((isDigit(a) || a == QLatin1Char(')')) && (b == QLatin1Char('(') || isLowerLatin(b))) {
-            out.append(QLatin1Char('&'));
-        } else if (b == QLatin1Char('-') &&
-                   (a == QLatin1Char('*') || a == QLatin1Char('&') || a == QLatin1Char(' ') || a == QLatin1Char('/') ||
-                    a == QLatin1Char('+') || a == QLatin1Char('-') || a == QLatin1Char('('))) {
-            out.append(kSign);
-            ++k;
-        } else {
-            out.append(b);
-            ++k;
+        if (i == src.size()) {
+            // No group left: the whole text is the group.
+            reduceGroup(out_);
+            whole = true;
+            break;
         }
-        if (out.size() > kMaxTextLength) throw tooLong(kMaxTextLength);
+        // A ")" before any "(" closes a group that starts with the text.
+        size_t from = 0;
+        if (!opens_.empty()) {
+            from = opens_.back();
+            opens_.pop_back();
+        }
+        Text& g = group_;
+        g.assign(out_, from, out_.size() - from);
+        g.push_back(src[i++]);
+        out_.resize(from);
+        count(g.data(), g.size(), -1);
+        bool plain = true;
+        for (char16_t c : g)
+            if (!isNumberChar(c) && !isParen(c)) {
+                plain = false;
+                break;
+            }
+        if (!plain) reduceGroup(g);
+        stripOuter(g);
+        count(g.data(), g.size(), 1);
+        out_.append(g);
+        if (out_.size() + (src.size() - i) > size_t(kMaxTextLength)) throw grewTooLong();
+        step();
     }
-    return out;
+    if (!whole) out_.append(src, i, src.size() - i);
+    stripOuter(out_);
+    if (!out_.empty() && out_.front() == u'~') out_.front() = u'-';
+}
+
+QString Evaluator::resultText() const { return toQString(out_); }
+
+long double Evaluator::resultValue() const { return toExtended(out_.data(), out_.data() + out_.size(), false); }
+
+void CheckExpressionLength(QStringView text)
+{
+    if (text.size() > kMaxExpressionLength) throw tooLong(kMaxExpressionLength);
 }
 
 QString EvaluateExpression(const QString& text)
 {
-    if (text.size() > kMaxExpressionLength) throw tooLong(kMaxExpressionLength);
-    QString s = PrepareExpression(QLatin1Char('(') + text + QLatin1Char(')'));
-    Budget budget;
-    while (!complete(s)) {
-        // The innermost group: from the latest "(" to the first ")".
-        int open = -1, close = -1;
-        for (int i = 0; i < s.size(); ++i) {
-            if (s[i] == QLatin1Char('(')) open = i;
-            else if (s[i] == QLatin1Char(')')) {
-                close = i;
-                break;
-            }
-        }
-        if (close < 0) {
-            // No group left: the whole text is the group.
-            reduceGroup(s, budget);
-            break;
-        }
-        // A ")" before any "(" closes a group that starts with the text.
-        const int from = open < 0 ? 0 : open;
-        QString g = s.mid(from, close - from + 1);
-        if (!onlyNumbersAndParens(g, 0, int(g.size()))) reduceGroup(g, budget);
-        stripOuter(g);
-        s.replace(from, close - from + 1, g);
-        if (s.size() > kMaxTextLength) throw grewTooLong();
-        budget.step();
-    }
-    stripOuter(s);
-    if (s.startsWith(kSign)) s[0] = QLatin1Char('-');
-    return s;
+    static Evaluator evaluator;
+    evaluator.evaluate(text);
+    return evaluator.resultText();
 }
 
 }  // namespace cs

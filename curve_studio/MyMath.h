@@ -18,15 +18,20 @@
 //
 // Failures are thrown as kor::Error with the text the user sees.
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace cs {
 
 // The result record of the last inner operation.
 struct TOtv {
-    QString Resh;            // result text in evaluator number form
-    quint16 StartStr = 0;    // first position (1-based) in the group of the replaced span
-    quint16 EndStr = 0;      // last position of that span (inclusive)
+    QString Resh;      // result text in evaluator number form
+    int StartStr = 0;  // first position (1-based) in the group of the replaced span
+    int EndStr = 0;    // last position of that span (inclusive)
 };
 
 // Written by every inner operation; meaningful only until the splice that
@@ -34,20 +39,56 @@ struct TOtv {
 extern TOtv LastResult;
 
 // Limits that keep any text, typed or made up, from taking unbounded time or
-// memory. A formula typed by hand is far below them.
-constexpr int kMaxExpressionLength = 10000;   // text handed to EvaluateExpression
-constexpr int kMaxTextLength = 65535;         // any intermediate text (16-bit positions)
-constexpr int kMaxRewriteSteps = 200000;      // reductions and splices of one evaluation
+// memory. A formula may have 65535 characters; the texts made from it (its
+// x replaced by numbers, results longer than their operands) may grow to
+// kMaxTextLength. A long evaluation is stopped by the rewrite-step cap or by
+// its poll (Evaluator::poll).
+constexpr int kMaxExpressionLength = 65535;  // a formula, or a text handed to EvaluateExpression
+constexpr int kMaxTextLength = 1 << 20;      // any intermediate text
+constexpr int kMaxRewriteSteps = 200000;     // reductions and splices of one evaluation
 
 // Makes implicit operators explicit ("2x" -> "2&x", "2sin" -> "2*sin",
 // ",5" -> "0,5") and marks unary minus signs with "~". Unbalanced
 // parentheses give "0".
 QString PrepareExpression(const QString& text);
 
+// Throws "The expression is too long" for a text above kMaxExpressionLength.
+void CheckExpressionLength(QStringView text);
+
 // Evaluates a text holding only numbers, operators, parentheses and function
 // names. Returns the result as a number text with an ordinary "-" for a
 // negative value (or, when letters are left that no rule reduces, that text).
 QString EvaluateExpression(const QString& text);
+
+// EvaluateExpression with its buffers kept from one evaluation to the next,
+// for a formula evaluated at many samples. Each scan of the rewriting goes on
+// from the place of its last rewrite (nothing before it can match again), so
+// an evaluation costs about the length of its text plus its operations.
+class Evaluator {
+public:
+    // Called about every thousand rewrite steps of a long evaluation; it may
+    // throw to stop the evaluation.
+    std::function<void()> poll;
+
+    // Evaluates `text` as EvaluateExpression does. checkLength: refuse a text
+    // longer than kMaxExpressionLength (off for a formula whose x was
+    // replaced, the formula itself having been checked).
+    void evaluate(QStringView text, bool checkLength = true);
+    // The result of the last evaluation, as EvaluateExpression returns it.
+    QString resultText() const;
+    // That result converted as ToExtended converts it.
+    long double resultValue() const;
+
+private:
+    void reduceGroup(std::u16string& g);
+    void operatorPass(std::u16string& g, char16_t a, char16_t b);
+    void functionPass(std::u16string& g, int nameLength);
+    void step();
+
+    std::u16string wrapped_, text_, out_, group_, pass_, number_;
+    std::vector<size_t> opens_;
+    int steps_ = 0;
+};
 
 // Inner operations. Positions are 1-based in `group`.
 // One binary operation; word is "step", "umn", "drob", "del", "sum" or "min".
@@ -74,6 +115,12 @@ long double FieldToExtended(const QString& text);
 // decimal comma, "-" for negative values, exponent notation for magnitudes
 // from 1E15 and below 0,0001.
 QString GeneralText(long double value);
+
+// The evaluator number form of a value (as the result of an operation is
+// written into the text): plain decimal, `minus` in front of a negative
+// value, "0" for zero; with capAt30, "0" also for magnitudes of 1E31 and more
+// and below 1E-30. Appended to out.
+void appendNumberText(std::u16string& out, long double value, char16_t minus, bool capAt30);
 
 // The same value without an exponent, all of its 15 significant digits
 // written out in plain decimal form with "-" for negative values (1E-5 gives

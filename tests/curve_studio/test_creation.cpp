@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace cs;
 using cs::test::Studio;
@@ -194,4 +197,62 @@ TEST(Creation, AWriteErrorShowsNoDone)
     EXPECT_EQ(s.dialogs.errors.size(), 1);
     EXPECT_TRUE(s.dialogs.messages.isEmpty());
     EXPECT_TRUE(s.form->Button3->isEnabled());
+}
+
+TEST(Creation, ALongConstructStaysResponsiveAndEscOrClosingCancelsIt)
+{
+    Studio s;
+    CurveStudioWindow& w = *s.form;
+    // 32768 additions a sample, 20001 samples: far longer than the test.
+    QString sum = QStringLiteral("x");
+    while (sum.size() + 2 <= kMaxExpressionLength) sum += QStringLiteral("+x");
+    ASSERT_EQ(sum.size(), kMaxExpressionLength);
+    w.Edit1->setText(sum + QStringLiteral("+x"));
+    ASSERT_EQ(w.Edit1->text(), sum);  // the function field holds the longest formula, no more
+    const QString fields[] = {QStringLiteral("-10"), QStringLiteral("10"), QStringLiteral("0,001")};
+    auto start = [&] {
+        w.Edit1->setText(sum);
+        w.Edit2->setText(fields[0]);
+        w.Edit3->setText(fields[1]);
+        w.Edit4->setText(fields[2]);
+    };
+
+    // A first construction that runs to its end, then the long one cancelled
+    // by Esc: the progress bar had moved, typing went nowhere, nothing is
+    // left that looks done.
+    ASSERT_EQ(construct(s, QStringLiteral("x^2"), QStringLiteral("-10"), QStringLiteral("10"), QStringLiteral("1")).points, 21);
+    start();
+    int progress = -1, pointsMeanwhile = -1;
+    QTimer::singleShot(300, &w, [&] {
+        progress = w.ProgressBar1->value();
+        pointsMeanwhile = w.Chart1->graph(0)->dataCount();
+        QTest::keyClicks(w.Edit4, QStringLiteral("99"));
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    QElapsedTimer t;
+    t.start();
+    w.Button1->click();
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_GT(progress, 0);
+    EXPECT_GT(pointsMeanwhile, 0);
+    EXPECT_EQ(w.Edit4->text(), fields[2]);
+    EXPECT_EQ(w.Chart1->graph(0)->dataCount(), 0);
+    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    EXPECT_FALSE(w.Button3->isEnabled());
+    EXPECT_TRUE(s.dialogs.errors.isEmpty()) << qPrintable(s.dialogs.errors.join(QLatin1Char('\n')));
+
+    // The window works as before.
+    const Outcome again = construct(s, QStringLiteral("x^2"), QStringLiteral("-10"), QStringLiteral("10"), QStringLiteral("1"));
+    EXPECT_EQ(again.points, 21);
+    EXPECT_TRUE(again.saveEnabled);
+
+    // Closing the window cancels the construction, then closes it.
+    start();
+    QTimer::singleShot(300, &w, [&] { w.close(); });
+    t.restart();
+    w.Button1->click();
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(w.Chart1->graph(0)->dataCount(), 0);
+    EXPECT_FALSE(w.Button3->isEnabled());
+    QTRY_VERIFY(!w.isVisible());
 }

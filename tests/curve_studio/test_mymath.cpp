@@ -1,6 +1,7 @@
 // The evaluator: its edge cases, the preparation pass and texts that must
 // finish quickly with a message however they are made.
 #include "curve_studio/MyMath.h"
+#include "curve_studio/Creation.h"
 
 #include "tests/curve_studio/cs_test_util.h"
 #include "core/error.h"
@@ -206,7 +207,7 @@ TEST(Evaluator, HostileTextsFinishQuicklyWithAMessage)
     t.start();
     // Far too long.
     EXPECT_EQ(run(QString(100000, QLatin1Char('1'))),
-              QStringLiteral("error: The expression is too long: at most 10000 characters can be evaluated"));
+              QStringLiteral("error: The expression is too long: at most 65535 characters can be evaluated"));
     // Deeply nested, at the length limit.
     const int depth = kMaxExpressionLength / 2 - 1;
     EXPECT_EQ(run(QString(depth, QLatin1Char('(')) + QLatin1Char('7') + QString(depth, QLatin1Char(')'))), QStringLiteral("7"));
@@ -216,7 +217,7 @@ TEST(Evaluator, HostileTextsFinishQuicklyWithAMessage)
     // Many rewrites: thousands of operations in one group.
     QString sum = QStringLiteral("1");
     while (sum.size() + 2 <= kMaxExpressionLength) sum += QStringLiteral("+1");
-    EXPECT_EQ(run(sum), QString::number(kMaxExpressionLength / 2));
+    EXPECT_EQ(run(sum), QString::number((sum.size() + 1) / 2));
     QString mixed;
     while (mixed.size() + 12 <= kMaxExpressionLength) mixed += QStringLiteral("1+sin 0*1^1+");
     mixed += QLatin1Char('0');
@@ -224,9 +225,21 @@ TEST(Evaluator, HostileTextsFinishQuicklyWithAMessage)
     // Every comma gets a zero in front of it.
     EXPECT_TRUE(run(QString(9000, QLatin1Char(','))).startsWith(QStringLiteral("error: '0,0,0")));
     // Results much longer than their operands.
-    QString growing = QStringLiteral("9^~31");
-    while (growing.size() + 6 <= kMaxExpressionLength) growing += QStringLiteral("+9^~31");
-    EXPECT_EQ(run(growing), QStringLiteral("error: The expression grew beyond 65535 characters while being evaluated"));
+    QString growing = QStringLiteral("9^~29");
+    while (growing.size() + 6 <= kMaxExpressionLength) growing += QStringLiteral("+9^~29");
+    EXPECT_EQ(run(growing), QStringLiteral("0,00000000000000000000000231883260563164"));
+    // A formula at the length limit whose x is written out in 43 characters.
+    QString xs = QStringLiteral("x");
+    while (xs.size() + 2 <= kMaxExpressionLength) xs += QStringLiteral("+x");
+    std::vector<long double> positions, values;
+    try {
+        sampleFormula(xs, -1e-40L, 1, 1, positions, values);
+        ADD_FAILURE() << "a text of 1.4 million characters was evaluated";
+    } catch (const kor::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The expression is too long: at most 1048576 characters can be evaluated"));
+    }
+    QString tooLong = xs + QStringLiteral("+x");
+    EXPECT_THROW(sampleFormula(tooLong, 0, 1, 1, positions, values), kor::Error);
     EXPECT_LT(t.elapsed(), 20000);
 }
 

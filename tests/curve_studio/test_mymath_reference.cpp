@@ -1,0 +1,203 @@
+// The evaluator against the first one (tests/curve_studio/reference_mymath.h:
+// QString rewrites and the C library's number texts): the same result text or
+// the same message, the same record, the same samples, for formulas made up
+// by the hundred thousand.
+#include "curve_studio/Creation.h"
+#include "curve_studio/MyMath.h"
+#include "tests/curve_studio/cs_test_util.h"
+#include "tests/curve_studio/reference_mymath.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+template <typename Evaluate>
+QString outcome(Evaluate evaluate, const QString& text)
+{
+    try {
+        return evaluate(text);
+    } catch (const kor::Error& e) {
+        return QStringLiteral("error: ") + e.message();
+    }
+}
+
+QString fast(const QString& t)
+{
+    return outcome([](const QString& s) { return cs::EvaluateExpression(s); }, t);
+}
+QString reference(const QString& t)
+{
+    return outcome([](const QString& s) { return csref::EvaluateExpression(s); }, t);
+}
+
+// The same result and the same record of the last inner operation.
+void expectSame(const QString& text)
+{
+    cs::LastResult = {};
+    csref::LastResult = {};
+    const QString a = fast(text), b = reference(text);
+    ASSERT_EQ(a, b) << qPrintable(text);
+    ASSERT_EQ(cs::LastResult.Resh, csref::LastResult.Resh) << qPrintable(text);
+    ASSERT_EQ(cs::LastResult.StartStr, csref::LastResult.StartStr) << qPrintable(text);
+    ASSERT_EQ(cs::LastResult.EndStr, csref::LastResult.EndStr) << qPrintable(text);
+}
+
+bool sameBits(long double a, long double b)
+{
+    // The 80 significant bits only: the padding bytes are unspecified.
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+// A number as a user types it: digits, maybe a comma, maybe a sign.
+QString randomNumber(QRandomGenerator& rng)
+{
+    QString s;
+    if (rng.bounded(6) == 0) s += QLatin1Char('-');
+    const int kind = int(rng.bounded(5));
+    const int lead = kind == 0 ? 0 : int(rng.bounded(1, kind == 4 ? 25 : 6));
+    for (int i = 0; i < lead; ++i) s += QChar(u'0' + char16_t(rng.bounded(i == 0 && lead > 1 ? 1 : 0, 10)));
+    if (kind != 1) {
+        s += QLatin1Char(',');
+        const int frac = int(rng.bounded(0, kind == 3 ? 30 : 8));
+        for (int i = 0; i < frac; ++i) s += QChar(u'0' + char16_t(rng.bounded(10)));
+    }
+    return s;
+}
+
+// A formula from the grammar the evaluator reads, with now and then a slip.
+QString randomFormula(QRandomGenerator& rng, int depth)
+{
+    static const char* const functions[] = {"sin ", "cos ", "tan ", "ctg ", "log ", "sinh ", "cosh ", "sin", "cos("};
+    static const char* const operators[] = {"+", "-", "*", "/", "^", "&", "\\", "", " + "};
+    const int pick = int(rng.bounded(depth > 3 ? 3 : 8));
+    if (pick < 2) return randomNumber(rng);
+    if (pick == 2) return rng.bounded(2) ? QStringLiteral("x") : QStringLiteral("X");
+    if (pick == 3) return QLatin1Char('(') + randomFormula(rng, depth + 1) + QLatin1Char(')');
+    if (pick == 4) return QLatin1String(functions[rng.bounded(9)]) + randomFormula(rng, depth + 1);
+    return randomFormula(rng, depth + 1) + QLatin1String(operators[rng.bounded(rng.bounded(10) ? 7 : 9)]) +
+           randomFormula(rng, depth + 1);
+}
+
+}  // namespace
+
+TEST(EvaluatorReference, MadeUpFormulasGiveTheSameTextsAndMessages)
+{
+    QRandomGenerator rng(7022);
+    const QString values[] = {QStringLiteral("2"), QStringLiteral("-0,5"), QStringLiteral("0,000012345"),
+                              QStringLiteral("12345678901234567890"), QStringLiteral("-3,14159265358979")};
+    int numbers = 0, messages = 0;
+    for (int n = 0; n < 150000; ++n) {
+        QString f = randomFormula(rng, 0);
+        const QString x = values[rng.bounded(5)];
+        f.replace(QLatin1Char('x'), x);
+        f.replace(QLatin1Char('X'), x);
+        expectSame(f);
+        (fast(f).startsWith(QLatin1String("error")) ? messages : numbers) += f.size() > 8;
+        expectSame(cs::PrepareExpression(f));
+        if (HasFatalFailure()) return;
+    }
+    // Both kinds of outcome, plenty of each, from formulas of some length.
+    EXPECT_GT(numbers, 30000);
+    EXPECT_GT(messages, 10000);
+    // Character soup.
+    const QString alphabet = QStringLiteral("0123456789,,~~()((^&\\*/+-- sincotaghlxX\u00e9");
+    for (int n = 0; n < 100000; ++n) {
+        QString s;
+        const int len = int(rng.bounded(1, 50));
+        for (int i = 0; i < len; ++i) s += alphabet[int(rng.bounded(alphabet.size()))];
+        expectSame(s);
+        ASSERT_EQ(cs::PrepareExpression(s), csref::PrepareExpression(s)) << qPrintable(s);
+        if (HasFatalFailure()) return;
+    }
+    // Long ones, nested and flat.
+    QString growing = QStringLiteral("9^~29");
+    while (growing.size() + 6 <= 20000) growing += QStringLiteral("+9^~29");
+    expectSame(growing);
+    QString nested = QStringLiteral("1");
+    for (int i = 0; i < 300; ++i)
+        nested = QStringLiteral("(2*") + nested + (i % 3 ? QStringLiteral("-1)") : QStringLiteral("+sin 1)"));
+    expectSame(nested);
+}
+
+TEST(EvaluatorReference, SamplingGivesTheSameValues)
+{
+    struct Case {
+        const char* formula;
+        long double lower, step;
+        int count;
+    } cases[] = {
+        {"sin x^2+cos (2x)*x", -50, 0.001L, 20001},
+        {"x^3-2x+1/x", -3, 0.0007L, 8000},
+        {"2X+x", -1e-3L, 1e-7L, 3000},
+        {"10^x", -40, 0.01L, 8000},
+        {"x*x*x*x*x", 1e5L, 0.37L, 2000},
+        {"log x+tan x-ctg x", 0.0001L, 0.013L, 2000},
+        {"sinh x/cosh x", -12, 0.01L, 2400},
+    };
+    for (const Case& c : cases) {
+        std::vector<long double> positions, values;
+        QString error;
+        try {
+            cs::sampleFormula(QString::fromUtf8(c.formula), c.lower, c.step, c.count, positions, values);
+        } catch (const kor::Error& e) {
+            error = e.message();
+        }
+        const QString prepared = csref::PrepareExpression(QString::fromUtf8(c.formula));
+        QString refError;
+        int i = 0;
+        for (; i < c.count; ++i) {
+            const long double x = i * c.step + c.lower;
+            ASSERT_TRUE(sameBits(x, positions[size_t(i)])) << c.formula << " " << i;
+            const QString xt = csref::PlainText(x);
+            ASSERT_EQ(cs::PlainText(x), xt) << c.formula << " " << i;
+            QString text = prepared;
+            text.replace(QLatin1Char('x'), xt);
+            text.replace(QLatin1Char('X'), xt);
+            try {
+                const long double y = csref::ToExtended(csref::EvaluateExpression(text));
+                ASSERT_TRUE(sameBits(y, values[size_t(i)])) << c.formula << " " << i << " " << qPrintable(text);
+            } catch (const kor::Error& e) {
+                refError = e.message();
+                break;
+            }
+        }
+        EXPECT_EQ(error, refError) << c.formula << " at sample " << i;
+    }
+}
+
+TEST(EvaluatorReference, NumberTextsReadTheSame)
+{
+    QRandomGenerator rng(515);
+    for (int n = 0; n < 300000; ++n) {
+        QString s = randomNumber(rng);
+        if (n % 7 == 0) s.insert(int(rng.bounded(s.size() + 1)), QLatin1Char(n % 2 ? '~' : ','));
+        const QString a = outcome([](const QString& t) { return cs::PlainText(cs::ToExtended(t)); }, s);
+        const QString b = outcome([](const QString& t) { return csref::PlainText(csref::ToExtended(t)); }, s);
+        ASSERT_EQ(a, b) << qPrintable(s);
+        if (!a.startsWith(QLatin1String("error"))) {
+            ASSERT_TRUE(sameBits(cs::ToExtended(s), csref::ToExtended(s))) << qPrintable(s);
+        }
+    }
+    const char* const edges[] = {"0",
+                                 "-0",
+                                 "-0,000",
+                                 ",5",
+                                 "5,",
+                                 "-,5",
+                                 "18446744073709551615",
+                                 "18446744073709551616",
+                                 "9999999999999999999",
+                                 "99999999999999999999",
+                                 "0,0000000000000000000000000001",
+                                 "1000000000000000000000000000000000000000",
+                                 "123456789012345678901234567890,5"};
+    for (const char* e : edges) {
+        const QString s = QString::fromLatin1(e);
+        ASSERT_TRUE(sameBits(cs::ToExtended(s), csref::ToExtended(s))) << e;
+    }
+}
