@@ -44,7 +44,17 @@ TArray columnSamples(const DataTable& table, int column)
     TArray out;
     out.reserve(size_t(std::min(std::max(end - 1, 0), kMaxSamples)));
     for (int row = 1; row < end; ++row) {
-        QString text = kvn::ProbelDel(table.cell(column, row));
+        // A cell without blanks or points is its own clean-up: converted in place.
+        const QStringView cell = table.cellView(column, row);
+        if (!cell.isEmpty() && !cell.contains(QLatin1Char(' ')) && !cell.contains(QLatin1Char('.'))) {
+            if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+            double v = 0.0;
+            if (!parseNumber(cell, separator, &v) && (separator == comma || !parseNumber(cell, comma, &v)))
+                throw notAFloat(cell);
+            out.push_back(v);
+            continue;
+        }
+        QString text = kvn::ProbelDel(cell.toString());
         if (text.isEmpty()) break;
         if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
         text = kvn::TchkVZpt(text);

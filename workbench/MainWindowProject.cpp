@@ -10,6 +10,7 @@
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "ui/desktop.h"
+#include "core/database.h"
 #include "core/error.h"
 #include "core/project.h"
 #include "core/textfile.h"
@@ -24,6 +25,15 @@ namespace wb {
 namespace {
 
 const QString kProjectFilter = QStringLiteral("KORVANE system project(*.kvp)|*.kvp");
+
+// A table that would not come back as it is (an empty cell inside a column)
+// is saved only when the user says so; false when the answer is No.
+bool saveAnyway(QWidget* parent, const kor::DataTable& table)
+{
+    const QString warning = kor::readBackWarning(table, table.colCount(), table.rowCount());
+    if (warning.isEmpty()) return true;
+    return kor::desktop().question(parent, warning + QStringLiteral("\n\nSave the project anyway?")) == kor::Answer::Yes;
+}
 
 }  // namespace
 
@@ -50,6 +60,7 @@ bool MainWindow::saveProjectAs()
 
 void MainWindow::SaveProjectActionExecute()
 {
+    if (!saveAnyway(this, dataTable)) return;
     SaveProjectAction->setEnabled(false);
     // Nothing saved (the name dialog cancelled, the write failed): the work
     // is still unsaved, so Save project stays available.
@@ -68,7 +79,10 @@ void MainWindow::SaveProjectActionExecute()
     if (!saved) SaveProjectAction->setEnabled(true);
 }
 
-void MainWindow::SaveProjectasActionExecute() { saveProjectAs(); }
+void MainWindow::SaveProjectasActionExecute()
+{
+    if (saveAnyway(this, dataTable)) saveProjectAs();
+}
 
 // ------------------------------------------------------------------ opening
 
