@@ -143,7 +143,7 @@ int runRender(const Arguments& a)
     // The project's bytes, read once (no list of every line). It is checked
     // before a window is built: a file that is no project (a bad size line)
     // ends here; its cells go straight into the window's table later.
-    const QByteArray file = kor::readFileBytes(project);
+    QByteArray file = kor::readFileBytes(project);
     {
         kor::DataTable check;
         kor::readingFile(project, [&] { kor::readProject(kor::projectHeader(file), check); });
@@ -158,6 +158,7 @@ int runRender(const Arguments& a)
     // drawn at once. An error that ends the opening is thrown on; a
     // construction that cannot be made is reported and the others are drawn.
     window.OpenProjPostr(file, project);
+    file.clear();  // the table holds the cells now; the bytes are not kept to the end
 
     kor::Chart* chart = tab == QLatin1String("schedule") ? window.schedulePage()->Chart1
                         : tab == QLatin1String("phase")  ? window.phasePage()->Chart2

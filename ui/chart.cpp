@@ -87,6 +87,16 @@ public:
     Canvas canvas;
 
 protected:
+    // A chart on a page not shown draws nothing into its buffers when it is
+    // resized (its chart replots it anyway once the event loop runs): a
+    // window laid out whole, as for a picture of one chart, does not build
+    // the buffers of every other chart.
+    void resizeEvent(QResizeEvent* e) override
+    {
+        if (isVisible()) QCustomPlot::resizeEvent(e);
+        else setViewport(rect());
+    }
+
     // Every layout pass, whoever asks for it, starts from the chart's margins.
     void updateLayout() override
     {
