@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -142,10 +143,11 @@ void MainWindow::OpenProjPostr(const QByteArray& bytes, const QString& path)
     // the replay goes on with the next one. A record the file does not hold
     // whole ends the opening once the records before it are made.
     int record = 0;
-    auto replay = [this](const std::function<QString()>& prepare, const std::function<void()>& construct) {
+    auto replay = [this, &path](const std::function<QString()>& prepare, const std::function<void()>& construct) {
         const QString refusal = prepare();
         if (!refusal.isEmpty()) {
-            kor::desktop().error(this, refusal);
+            // "<file>, line <n>: ...", as the reader's errors name them.
+            kor::desktop().error(this, QFileInfo(path).fileName() + QStringLiteral(", ") + refusal);
             return;
         }
         try {

@@ -75,6 +75,9 @@ TEST(LineReader, GivesTheLinesOfTheWholeText)
         {"UTF-16 BE with an odd last byte", utf16(QStringLiteral("Ж\r\nб"), false) + "\x41"},
         {"UTF-16 lone surrogates around breaks", utf16(QString(QChar(0xD800)) + "\r\n" + QChar(0xDC00) + "a\r", true)},
         {"NUL bytes", QByteArray("a\0b\r\n\0", 6)},
+        {"CR breaks only, many lines", QByteArray("1,5\r").repeated(20000) + "x"},
+        {"a line of 1 MiB among short ones", "A\r\n" + QByteArray(1 << 20, '7') + "\r\n1\n"},
+        {"Windows-1251 line after ASCII lines, no final break", ascii + "\xD3\xE3\xEE\xEB\r\n1,5\r\n\xC6"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(readerLines(c.bytes), kor::splitLines(kor::decodeText(c.bytes))) << c.what;

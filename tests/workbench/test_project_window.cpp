@@ -533,12 +533,12 @@ TEST_F(ProjectWindow, ConstructionThatCannotBeMadeIsReportedAndTheReplayGoesOn)
     openProject(w, p);
     ASSERT_EQ(dialogs.errors.size(), 6) << errors();
     EXPECT_EQ(dialogs.errors[0], QStringLiteral("There is no number in column!"));
-    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("Line 10 of the project names column 7"))) << errors();
-    EXPECT_TRUE(dialogs.errors[2].startsWith(QStringLiteral("Line 17 of the project gives the least-squares degree 40")))
+    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("gaps.kvp, line 11: The project names column 7"))) << errors();
+    EXPECT_TRUE(dialogs.errors[2].startsWith(QStringLiteral("gaps.kvp, line 18: The project gives the least-squares degree 40")))
         << errors();
     EXPECT_TRUE(dialogs.errors[3].startsWith(QStringLiteral("The column holds only one number"))) << errors();
     EXPECT_EQ(dialogs.errors[4], QStringLiteral("There is no number in column!"));  // the phase portrait
-    EXPECT_TRUE(dialogs.errors[5].startsWith(QStringLiteral("Line 29 of the project names column 9"))) << errors();
+    EXPECT_TRUE(dialogs.errors[5].startsWith(QStringLiteral("gaps.kvp, line 30: The project names column 9"))) << errors();
     // The two good slotList were drawn, one after the other.
     expectOpened(w, p, 2);
     EXPECT_EQ(titles(w).mid(0, 3), QStringList({"Wave", "d(Ramp-S)", " "}));
