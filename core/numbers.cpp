@@ -134,6 +134,11 @@ bool parseShortDecimal(QStringView text, char16_t sep, double* out)
 
 }  // namespace
 
+bool parseShortDecimal(QStringView text, QChar separator, double* out)
+{
+    return parseShortDecimal(text, separator.unicode(), out);
+}
+
 bool parseNumber(QStringView text, QChar separator, double* out)
 {
     if (parseShortDecimal(text, separator.unicode(), out)) return true;
