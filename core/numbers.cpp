@@ -89,6 +89,18 @@ bool isNumber(QStringView text, QChar separator)
 
 bool isNumberLatin1(const char* text, qsizetype size, QChar separator)
 {
+    // The usual cell, a sign and digits with at most one separator, at once.
+    const char sep = separator.unicode() < 0x80 ? char(separator.unicode()) : '\0';
+    qsizetype i = size > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    int digits = 0;
+    bool sepSeen = false;
+    for (; i < size; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c == sep && sep != '\0' && !sepSeen) sepSeen = true;
+        else break;
+    }
+    if (i == size) return digits > 0;
     char dummy[1];
     return scanNumber(reinterpret_cast<const unsigned char*>(text), size, separator.unicode(), dummy, 0) >= 0;
 }

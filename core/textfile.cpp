@@ -232,8 +232,17 @@ bool LineReader::next(Line* line)
     if (m_pos >= n) return false;
     const char* data = m_bytes.constData();
     const char* p = data + m_pos;
-    // The next LF is looked for once and kept: a file of CR breaks only is
-    // not searched to its end for every line.
+    // A short line's break is found by looking at its bytes; a longer one's
+    // with memchr, the next LF looked for once and kept, so that a file of
+    // CR breaks only is not searched to its end for every line.
+    const qsizetype near = std::min<qsizetype>(n - m_pos, 48);
+    qsizetype k = 0;
+    while (k < near && p[k] != '\n' && p[k] != '\r') ++k;
+    if (k < near) {
+        qsizetype after = m_pos + k + 1;
+        if (p[k] == '\r' && after < n && data[after] == '\n') ++after;
+        return giveLine(line, p, k, after);
+    }
     if (m_lf < m_pos) {
         const void* lf = std::memchr(p, '\n', size_t(n - m_pos));
         m_lf = lf ? static_cast<const char*>(lf) - data : n;
@@ -248,7 +257,13 @@ bool LineReader::next(Line* line)
         end = stop;
         after = m_lf < n ? m_lf + 1 : n;
     }
-    const qsizetype size = end - p;
+    return giveLine(line, p, end - p, after);
+}
+
+// The line of `size` bytes at p, the next one beginning at byte `after`.
+bool LineReader::giveLine(Line* line, const char* p, qsizetype size, qsizetype after)
+{
+    const char* data = m_bytes.constData();
     const bool first = m_pos == m_start;
     m_pos = after;
     if (m_encoding == Encoding::Latin1 || firstNonAscii(p, size) == size) {

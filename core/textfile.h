@@ -66,6 +66,7 @@ public:
 private:
     enum class Encoding { Latin1, Utf8, Cp1251, Utf16LE, Utf16BE };
     bool nextWide(Line* line);
+    bool giveLine(Line* line, const char* p, qsizetype size, qsizetype after);
 
     QByteArray m_bytes;
     Encoding m_encoding = Encoding::Latin1;
