@@ -66,11 +66,15 @@ TEST(Numbers, NumberTestTable)
         {"5,", true, false},    {"", false, false},    {"  ", false, false},   {"1,2,3", false, false},
         {"1 000", false, false}, {"1e", false, false},  {"e5", false, false},   {"-", false, false},
         {"A", false, false},    {"2010", true, true},  {"1,5x", false, false}, {"\t7\t", true, true},
-        {"1.000,5", false, false},
+        {"1.000,5", false, false}, {"+,", false, false}, {"-,5", true, false}, {"12,", true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isNumber(QString::fromUtf8(c.text), QLatin1Char(',')), c.comma) << c.text;
         EXPECT_EQ(isNumber(QString::fromUtf8(c.text), QLatin1Char('.')), c.point) << c.text;
+        // The 8-bit test of the line readers answers the same.
+        const qsizetype n = qsizetype(std::strlen(c.text));
+        EXPECT_EQ(isNumberLatin1(c.text, n, QLatin1Char(',')), c.comma) << c.text;
+        EXPECT_EQ(isNumberLatin1(c.text, n, QLatin1Char('.')), c.point) << c.text;
     }
 }
 
