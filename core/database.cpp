@@ -125,9 +125,9 @@ void readTextFile(DataTable& table, const QStringList& lines)
     for (qsizetype i = 0; i < lines.size(); ++i) table.setCell(0, int(i), lines[i]);
 }
 
-QString dataBaseCellText(QStringView cell)
+QString dataBaseCellText(const QString& cell)
 {
-    return kvn::TchkVZpt(kvn::ProbelDel(singleLine(cell.toString())));
+    return kvn::TchkVZpt(kvn::ProbelDel(singleLine(cell)));
 }
 
 namespace {
@@ -153,8 +153,7 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
     for (int c = 0; c < storedCols; ++c) {
         const int stored = std::min(rows, table.storedRows(c));
         for (int r = table.nextCell(c, 0); r >= 0 && r < stored; r = table.nextCell(c, r + 1)) {
-            const QStringView cell = table.cellView(c, r);
-            const QString text = dataBaseCellText(cell);
+            const QString text = dataBaseCellText(table.cell(c, r));
             const bool number = isNumber(text, sep);
             const bool opening = first;
             const int lastColumn = first ? -1 : rc;

@@ -56,7 +56,7 @@ void loadTextFile(DataTable& table, LineReader& lines);
 // A non-empty cell as the data base writer writes it: a line break in it
 // turned into a blank, then ProbelDel and TchkVZpt applied (blanks removed,
 // every point a comma). A cell of blanks only gives an empty line.
-QString dataBaseCellText(QStringView cell);
+QString dataBaseCellText(const QString& cell);
 
 // The lines of a data base file for cells (0..cols-1, 0..rows-1): the counts,
 // then every non-empty cell column by column as dataBaseCellText() writes it.

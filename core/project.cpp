@@ -163,7 +163,7 @@ QStringList projectLines(const DataTable& table, const ProjectRecords& records)
     for (int c = 0; c < storedCols; ++c) {
         const int n = std::min(rows, table.storedRows(c));
         for (int r = table.nextCell(c, 0); r >= 0 && r < n; r = table.nextCell(c, r + 1))
-            out.append(dataBaseCellText(table.cellView(c, r)));
+            out.append(dataBaseCellText(table.cell(c, r)));
     }
     return out;
 }
