@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace kb {
 
 namespace {
@@ -121,9 +123,19 @@ int runConvert(const Arguments& a)
 
     kor::DataTable table;
     cv::loadTable(table, in, reader);
-    if (outExt == QLatin1String(".kvb")) cv::exportDataBase(table, out);
-    else if (outExt == QLatin1String(".xlsx")) cv::exportWorkbook(table, out);
-    else kor::writeTextColumn(table, out);
+    if (outExt == QLatin1String(".kvb")) {
+        // As the converter's window says it: the file is written all the same.
+        const QString warning = kor::readBackWarning(table, table.colCount(), table.rowCount());
+        if (!warning.isEmpty()) {
+            const QByteArray text = QStringLiteral("Warning: %1\n").arg(warning).toUtf8();
+            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        }
+        cv::exportDataBase(table, out);
+    } else if (outExt == QLatin1String(".xlsx")) {
+        cv::exportWorkbook(table, out);
+    } else {
+        kor::writeTextColumn(table, out);
+    }
     return kDone;
 }
 

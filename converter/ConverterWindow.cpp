@@ -2,6 +2,7 @@
 #include "ui/pictures.h"
 
 #include "converter/Convert.h"
+#include "core/database.h"
 
 #include "converter/ConverterHelpWindow.h"
 
@@ -405,6 +406,10 @@ void ConverterWindow::ConvertActionExecute()
 void ConverterWindow::ConvKVBActionExecute()
 {
     if (TargetName.isEmpty()) return;
+    // A table the file cannot give back as it is (an empty cell inside a
+    // column) is still written; the user is told what will change.
+    const QString warning = kor::readBackWarning(Table, Table.colCount(), Table.rowCount());
+    if (!warning.isEmpty()) kor::desktop().message(this, warning);
     if (kor::guarded(this, [&] { exportDataBase(Table, TargetName); }))
         kor::desktop().message(this, QStringLiteral("Converting completed"));
 }

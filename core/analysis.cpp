@@ -34,6 +34,17 @@ NoNumberError::NoNumberError() : Error(QStringLiteral("There is no number in col
 
 // ---- Column samples --------------------------------------------------------
 
+namespace {
+
+bool hasBlankOrPoint(QStringView text)
+{
+    for (const QChar c : text)
+        if (c == QLatin1Char(' ') || c == QLatin1Char('.')) return true;
+    return false;
+}
+
+}  // namespace
+
 TArray columnSamples(const DataTable& table, int column)
 {
     const QChar separator = decimalSeparator();
@@ -44,7 +55,24 @@ TArray columnSamples(const DataTable& table, int column)
     TArray out;
     out.reserve(size_t(std::min(std::max(end - 1, 0), kMaxSamples)));
     for (int row = 1; row < end; ++row) {
-        QString text = kvn::ProbelDel(table.cell(column, row));
+        // A cell without blanks or points is its own clean-up: converted in
+        // place, the usual short decimal at once.
+        const QStringView cell = table.cellView(column, row);
+        double quick = 0.0;
+        if (separator != QLatin1Char('.') && parseShortDecimal(cell, separator, &quick)) {
+            if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+            out.push_back(quick);
+            continue;
+        }
+        if (!cell.isEmpty() && !hasBlankOrPoint(cell)) {
+            if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+            double v = 0.0;
+            if (!parseNumber(cell, separator, &v) && (separator == comma || !parseNumber(cell, comma, &v)))
+                throw notAFloat(cell);
+            out.push_back(v);
+            continue;
+        }
+        QString text = kvn::ProbelDel(cell.toString());
         if (text.isEmpty()) break;
         if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
         text = kvn::TchkVZpt(text);

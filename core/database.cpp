@@ -6,6 +6,8 @@
 
 #include <kvn.h>
 
+#include <algorithm>
+
 
 namespace kor {
 
@@ -54,23 +56,34 @@ void readDataBase(DataTable& table, const QStringList& lines)
     if (lines.size() >= 3) placeColumnRun(table, lines, 2);
 }
 
-void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell)
+void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell, QStringList* header)
 {
     const QChar sep = decimalSeparator();
-    QStringView line;
-    if (!lines.next(&line)) throw missingLine(0);
-    table.setColCount(declaredCountAt(line, true, 0));
-    if (!lines.next(&line)) throw missingLine(1);
-    table.setRowCount(declaredCountAt(line, false, 1));
+    QStringView text;
+    if (!lines.next(&text)) throw missingLine(0);
+    if (header) header->append(text.toString());
+    table.setColCount(declaredCountAt(text, true, 0));
+    if (!lines.next(&text)) throw missingLine(1);
+    if (header) header->append(text.toString());
+    table.setRowCount(declaredCountAt(text, false, 1));
+    LineReader::Line line;
+    // The lines between the counts and the cells (a project's records).
+    for (qsizetype i = 2; i < firstCell; ++i) {
+        if (!lines.next(&line)) return;
+        if (header) header->append(line.ascii ? QString(line.bytes) : line.text.toString());
+    }
+    // The cells: an ASCII line is tested and stored from its bytes.
     int c = 0, r = 0;
+    bool opening = true;
     while (lines.next(&line)) {
-        const qsizetype i = lines.count() - 1;
-        if (i < firstCell) continue;
-        if (!isNumber(line, sep)) {
-            if (i != firstCell) ++c;
+        const bool number = line.ascii ? isNumberLatin1(line.bytes.data(), line.bytes.size(), sep) : isNumber(line.text, sep);
+        if (!number) {
+            if (!opening) ++c;
             r = 0;
         }
-        table.setCell(c, r, line);
+        opening = false;
+        if (line.ascii) table.setCellLatin1(c, r, line.bytes.data(), line.bytes.size());
+        else table.setCell(c, r, line.text);
         ++r;
     }
 }
@@ -89,9 +102,12 @@ void loadDataBase(DataTable& table, const QString& path)
 
 void loadTextFile(DataTable& table, LineReader& lines)
 {
-    QStringView line;
+    LineReader::Line line;
     int row = 0;
-    while (lines.next(&line)) table.setCell(0, row++, line);
+    while (lines.next(&line)) {
+        if (line.ascii) table.setCellLatin1(0, row++, line.bytes.data(), line.bytes.size());
+        else table.setCell(0, row++, line.text);
+    }
     table.setRowCount(row);
     if (row == 0) throw missingLine(0);
 }
@@ -109,6 +125,111 @@ void readTextFile(DataTable& table, const QStringList& lines)
     for (qsizetype i = 0; i < lines.size(); ++i) table.setCell(0, int(i), lines[i]);
 }
 
+QString dataBaseCellText(const QString& cell)
+{
+    return kvn::TchkVZpt(kvn::ProbelDel(singleLine(cell)));
+}
+
+namespace {
+
+// The first row in [0, below) of the column whose cell is empty; -1 when none is.
+int firstEmptyRow(const DataTable& table, int col, int below)
+{
+    for (int r = 0; r < below; ++r)
+        if (table.cellView(col, r).isEmpty()) return r;
+    return -1;
+}
+
+}  // namespace
+
+ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
+{
+    // The writer's lines read back by the column run rule, cell by cell:
+    // the first cell that lands elsewhere than it stood.
+    const QChar sep = decimalSeparator();
+    const int storedCols = std::min(cols, table.storedCols());
+    bool first = true;
+    int rc = 0, rr = 0;
+    for (int c = 0; c < storedCols; ++c) {
+        const int stored = std::min(rows, table.storedRows(c));
+        for (int r = table.nextCell(c, 0); r >= 0 && r < stored; r = table.nextCell(c, r + 1)) {
+            const QString text = dataBaseCellText(table.cell(c, r));
+            const bool number = isNumber(text, sep);
+            const bool opening = first;
+            const int lastColumn = first ? -1 : rc;
+            if (first) {
+                rc = 0;
+                rr = 0;
+            } else if (!number) {
+                ++rc;
+                rr = 0;
+            }
+            first = false;
+            if (rc != c || rr != r) {
+                // The first line opens column 0, whatever it holds.
+                if (opening && c > 0) return {ReadBackLoss::EmptyColumn, 0, 0};
+                if (r > 0 && !number && !opening) return {text.isEmpty() ? ReadBackLoss::Blanks : ReadBackLoss::NotANumber, c, r};
+                if (r == 0 && number && !opening) return {ReadBackLoss::NumberName, c, 0};
+                const int empty = firstEmptyRow(table, c, r);
+                if (empty >= 0) return {ReadBackLoss::EmptyCell, c, empty};
+                return {ReadBackLoss::EmptyColumn, lastColumn + 1, 0};
+            }
+            ++rr;
+        }
+    }
+    return {};
+}
+
+QString readBackWarning(const DataTable& table, int cols, int rows)
+{
+    const ReadBackLoss loss = firstReadBackLoss(table, cols, rows);
+    if (!loss) return QString();
+    const QString name = table.cellView(loss.column, 0).toString();
+    const QString column = name.isEmpty() ? QStringLiteral("Column %1").arg(loss.column)
+                                          : QStringLiteral("Column %1 \"%2\"").arg(loss.column).arg(excerpt(name));
+    const QString cell = excerpt(table.cellView(loss.column, loss.row));
+    QString what;
+    switch (loss.kind) {
+    case ReadBackLoss::EmptyCell:
+        what = loss.row == 0 ? QStringLiteral("%1 has no name and there are values below it: the file leaves empty cells "
+                                              "out, so they will be read as values of the column before.")
+                                   .arg(column)
+                             : QStringLiteral("%1, row %2 is empty and there are values below it: the file leaves empty "
+                                              "cells out, so they will be read one row higher.")
+                                   .arg(column)
+                                   .arg(loss.row);
+        break;
+    case ReadBackLoss::EmptyColumn:
+        what = QStringLiteral("Column %1 is empty: the file leaves empty cells out, so the columns after it will be "
+                              "read one column further left.")
+                   .arg(loss.column);
+        break;
+    case ReadBackLoss::NotANumber:
+        what = QStringLiteral("%1, row %2 holds \"%3\", which is not a number: it will be read as the name of a new "
+                              "column.")
+                   .arg(column)
+                   .arg(loss.row)
+                   .arg(cell);
+        break;
+    case ReadBackLoss::Blanks:
+        what = QStringLiteral("%1, row %2 holds only blanks: it is written as an empty line and will be read as a new "
+                              "column without a name.")
+                   .arg(column)
+                   .arg(loss.row);
+        break;
+    case ReadBackLoss::NumberName:
+        what = QStringLiteral("The name of column %1 is the number \"%2\": it will be read as a value of the column "
+                              "before.")
+                   .arg(loss.column)
+                   .arg(cell);
+        break;
+    case ReadBackLoss::None:
+        break;
+    }
+    return QStringLiteral("The table will not read back as it is. ") + what +
+           QStringLiteral(" (Columns and rows are counted from 0; row 0 holds the names.)");
+}
+
 QStringList dataBaseLines(const DataTable& table, int cols, int rows)
 {
     QStringList out;
@@ -121,7 +242,7 @@ QStringList dataBaseLines(const DataTable& table, int cols, int rows)
         for (int r = 0; r < stored; ++r) {
             const QString& text = table.cell(c, r);
             if (text.isEmpty()) continue;
-            out.append(kvn::TchkVZpt(kvn::ProbelDel(singleLine(text))));
+            out.append(dataBaseCellText(text));
         }
     }
     return out;

@@ -35,8 +35,9 @@ void readDataBase(DataTable& table, const QStringList& lines);
 // readDataBase() over a LineReader, without a list of lines: the shown size
 // from lines 0 and 1, the cells from line `firstCell` on by the column run
 // rule (2 in a data base; a project's table begins at its line 33, the lines
-// between are passed over). A file costs its bytes and its table only.
-void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell);
+// between are passed over, or gathered with the counts into `header`). A file
+// costs its bytes and its table only.
+void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell, QStringList* header = nullptr);
 
 // Reads a data base file from disk or memory: the same table and errors as
 // readDataBase over readTextLines. Throws kor::Error.
@@ -52,11 +53,38 @@ void readTextFile(DataTable& table, const QStringList& lines);
 void loadTextFile(DataTable& table, const QString& path);
 void loadTextFile(DataTable& table, LineReader& lines);
 
+// A non-empty cell as the data base writer writes it: a line break in it
+// turned into a blank, then ProbelDel and TchkVZpt applied (blanks removed,
+// every point a comma). A cell of blanks only gives an empty line.
+QString dataBaseCellText(const QString& cell);
+
 // The lines of a data base file for cells (0..cols-1, 0..rows-1): the counts,
-// then every non-empty cell column by column, a line break in it turned into a
-// blank, then ProbelDel and TchkVZpt applied.
-// A cell of blanks only is written as an empty line.
+// then every non-empty cell column by column as dataBaseCellText() writes it.
 QStringList dataBaseLines(const DataTable& table, int cols, int rows);
+
+// Where cells (0..cols-1, 0..rows-1), written column by column without their
+// empty cells, would not come back in their places when read by the column
+// run rule (a data base file, the table of a project).
+struct ReadBackLoss {
+    enum Kind {
+        None,
+        EmptyCell,    // an empty cell with cells below it: they move up
+        EmptyColumn,  // an empty column with columns after it: they move left
+        NotANumber,   // a value that is no number: it starts a new column
+        Blanks,       // a value of blanks only: written empty, it starts a new column
+        NumberName,   // a name that is a number: it joins the column before
+    };
+    Kind kind = None;
+    int column = -1;
+    int row = -1;
+    explicit operator bool() const { return kind != None; }
+};
+// The first such cell in writing order (None when the table comes back).
+ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows);
+// What is lost, for the user: "Column 1 "B", row 3 is empty and there are
+// values below it: ..." (columns and rows counted from 0, row 0 the names);
+// empty when nothing is.
+QString readBackWarning(const DataTable& table, int cols, int rows);
 
 // Writes dataBaseLines() of the shown size to path, safely.
 void writeDataBase(const DataTable& table, const QString& path);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -90,12 +91,71 @@ bool isNumber(QStringView text, QChar separator)
 
 bool isNumberLatin1(const char* text, qsizetype size, QChar separator)
 {
+    // The usual cell, a sign and digits with at most one separator, at once.
+    const char sep = separator.unicode() < 0x80 ? char(separator.unicode()) : '\0';
+    qsizetype i = size > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    int digits = 0;
+    bool sepSeen = false;
+    for (; i < size; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c == sep && sep != '\0' && !sepSeen) sepSeen = true;
+        else break;
+    }
+    if (i == size) return digits > 0;
     char dummy[1];
     return scanNumber(reinterpret_cast<const unsigned char*>(text), size, separator.unicode(), dummy, 0) >= 0;
 }
 
+namespace {
+
+// The usual cell, "-12,345678": a sign, at most 19 digits with one
+// separator, no blanks, no exponent. When the digits make an integer below
+// 2^53 and at most 22 follow the separator, the integer and the power of ten
+// are exact doubles and their quotient is the correctly rounded value, the
+// very double a full conversion gives. False for anything else.
+bool parseShortDecimal(QStringView text, char16_t sep, double* out)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype n = text.size();
+    if (n == 0 || n > 21) return false;
+    qsizetype i = 0;
+    const bool negative = p[0] == u'-';
+    if (p[0] == u'-' || p[0] == u'+') ++i;
+    std::uint64_t w = 0;
+    int digits = 0, after = -1;
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c >= u'0' && c <= u'9') {
+            w = w * 10 + std::uint64_t(c - u'0');
+            ++digits;
+            if (after >= 0) ++after;
+        } else if (c == sep && after < 0) {
+            after = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 19 || w > (std::uint64_t(1) << 53)) return false;
+    const int k = after < 0 ? 0 : after;
+    if (k > 22) return false;
+    double v = double(w) / kPowers[k];
+    *out = negative ? -v : v;
+    return true;
+}
+
+}  // namespace
+
+bool parseShortDecimal(QStringView text, QChar separator, double* out)
+{
+    return parseShortDecimal(text, separator.unicode(), out);
+}
+
 bool parseNumber(QStringView text, QChar separator, double* out)
 {
+    if (parseShortDecimal(text, separator.unicode(), out)) return true;
     char small[128];
     qsizetype n = scanNumber(text, separator, small, sizeof small);
     if (n < 0) return false;

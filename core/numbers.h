@@ -23,6 +23,11 @@ bool isNumberLatin1(const char* text, qsizetype size, QChar separator);
 bool parseNumber(QStringView text, QChar separator, double* out);
 inline bool parseNumber(QStringView text, double* out) { return parseNumber(text, decimalSeparator(), out); }
 
+// The usual cell alone, "-12,345678" (a sign, at most 19 digits with at most
+// one separator, nothing else), converted exactly as parseNumber() converts
+// it; false for any other text, which parseNumber() then takes.
+bool parseShortDecimal(QStringView text, QChar separator, double* out);
+
 // Converts or throws kor::Error "'%s' is not a valid floating point value"
 // (the text quoted as messages quote input: its first characters only).
 double toDouble(QStringView text);

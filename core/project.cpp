@@ -101,13 +101,15 @@ Project readProject(const QStringList& lines, DataTable& table)
 
 Project readProject(const QByteArray& bytes, DataTable& table)
 {
+    // One pass: the header lines are kept (33 at most), the cells go
+    // straight into the table; then the records are read from the header
+    // (the counts are set again, the cells stay).
+    QStringList header;
     {
         LineReader lines(bytes);
-        readCountsAndCells(table, lines, kProjectHeaderLines);
+        readCountsAndCells(table, lines, kProjectHeaderLines, &header);
     }
-    // The header alone: the counts are set again (the cells stay), then the
-    // records are read.
-    return readProject(projectHeader(bytes), table);
+    return readProject(header, table);
 }
 
 QStringList projectHeader(const QByteArray& bytes)
@@ -156,12 +158,12 @@ QStringList projectLines(const DataTable& table, const ProjectRecords& records)
         out[kProjectPseudoPhaseLine + 2] = QString::number(records.pseudoPhase.smoothing);
         out[kProjectPseudoPhaseLine + 3] = QString::number(records.pseudoPhase.degree);
     }
+    // The cells as the data base writer writes them (blanks removed, points
+    // made commas), so that numbers read back as numbers.
     for (int c = 0; c < storedCols; ++c) {
         const int n = std::min(rows, table.storedRows(c));
-        for (int r = 0; r < n; ++r) {
-            const QStringView v = table.cellView(c, r);
-            if (!v.isEmpty()) out.append(v.toString());
-        }
+        for (int r = table.nextCell(c, 0); r >= 0 && r < n; r = table.nextCell(c, r + 1))
+            out.append(dataBaseCellText(table.cell(c, r)));
     }
     return out;
 }

@@ -9,7 +9,7 @@
 //                 (1 No, 2 LSM, 3 Spline), derivative (1/0), degree
 //   lines 26..28  phase portrait: column, smoothing (1 LSM, 2 Spline), degree
 //   lines 29..32  pseudo-phase portrait: X column, Y column, smoothing, degree
-//   lines 33..    the cells by the column run rule, unchanged
+//   lines 33..    the cells by the column run rule, as a data base writes them
 // "-1" marks an empty place.
 #include "core/analysis.h"
 #include "core/datatable.h"
@@ -113,7 +113,9 @@ QStringList projectHeader(const QByteArray& bytes);
 // The same from disk; throws kor::Error when the file cannot be read.
 Project readProjectFile(const QString& path, DataTable& table);
 
-// The lines of a project file. Only the first six schedules are written.
+// The lines of a project file. Only the first six schedules are written; the
+// cells as the data base writer writes them (dataBaseCellText), so where
+// readBackWarning() of the table is empty, opening gives the same table.
 QStringList projectLines(const DataTable& table, const ProjectRecords& records);
 
 }  // namespace kor

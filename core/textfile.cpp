@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -49,12 +50,21 @@ QString decodeCp1251(const char* p, qsizetype n)
     return out;
 }
 
-bool isAscii(const char* p, qsizetype n)
+// The first byte of 0x80 or above; n when there is none. Eight bytes at a time.
+qsizetype firstNonAscii(const char* p, qsizetype n)
 {
-    for (qsizetype i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
-    return true;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull) break;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return i;
+    return n;
 }
+
+bool isAscii(const char* p, qsizetype n) { return firstNonAscii(p, n) == n; }
 
 }  // namespace
 
@@ -168,13 +178,28 @@ QByteArray readFileBytes(const QString& path)
     requireRegularFile(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw Error(cannotOpenMessage(path, f.errorString()));
-    QByteArray bytes = f.readAll();
+    // Read into a buffer of the file's size (readAll() would double its
+    // buffer up to twice the file); a file that grows meanwhile, or whose
+    // size is not told, is read on to its end.
+    QByteArray bytes(std::max<qint64>(f.size(), 0), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const qint64 r = f.read(bytes.data() + got, bytes.size() - got);
+        if (r <= 0) break;
+        got += r;
+    }
     if (f.error() != QFileDevice::NoError) throw Error(cannotOpenMessage(path, f.errorString()));
+    if (got < bytes.size()) {
+        bytes.truncate(got);
+    } else {
+        const QByteArray rest = f.readAll();
+        if (f.error() != QFileDevice::NoError) throw Error(cannotOpenMessage(path, f.errorString()));
+        bytes += rest;
+    }
     return bytes;
 }
 
-LineReader::LineReader(QByteArray bytes, qsizetype blockBytes)
-    : m_bytes(std::move(bytes)), m_blockBytes(std::max<qsizetype>(blockBytes, 4))
+LineReader::LineReader(QByteArray bytes) : m_bytes(std::move(bytes))
 {
     // The same choice as decodeText().
     const char* p = m_bytes.constData();
@@ -191,105 +216,126 @@ LineReader::LineReader(QByteArray bytes, qsizetype blockBytes)
         m_encoding = Encoding::Utf16BE;
         m_utf16 = QStringDecoder(QStringDecoder::Utf16BE);
         m_pos = m_start = 2;
-    } else if (isAscii(p, n)) {
-        m_encoding = Encoding::Latin1;
     } else {
-        m_encoding = QByteArrayView(m_bytes).isValidUtf8() ? Encoding::Utf8 : Encoding::Cp1251;
+        const qsizetype high = firstNonAscii(p, n);
+        if (high == n) m_encoding = Encoding::Latin1;
+        else m_encoding = QByteArrayView(p + high, n - high).isValidUtf8() ? Encoding::Utf8 : Encoding::Cp1251;
     }
 }
 
 LineReader LineReader::open(const QString& path) { return LineReader(readFileBytes(path)); }
 
-// Where the block that starts at byte `from` ends: just after a line break
-// (after both characters of a CR LF), near m_blockBytes on, or after the first
-// break beyond that when the block holds none. A break is one ASCII byte in
-// the 8-bit encodings and UTF-8 (never part of a longer sequence) and one
-// code unit in UTF-16, so a block decodes to the same text as within the
-// whole file.
-qsizetype LineReader::blockEnd(qsizetype from) const
+bool LineReader::next(Line* line)
 {
+    if (m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE) return nextWide(line);
     const qsizetype n = m_bytes.size();
-    if (n - from <= m_blockBytes) return n;
-    const bool wide = m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE;
-    const qsizetype unit = wide ? 2 : 1;
-    const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.constData());
-    auto at = [&](qsizetype i) -> unsigned {
-        if (!wide) return p[i];
-        return m_encoding == Encoding::Utf16LE ? unsigned(p[i] | p[i + 1] << 8) : unsigned(p[i] << 8 | p[i + 1]);
-    };
-    auto isBreak = [&](qsizetype i) { return at(i) == '\r' || at(i) == '\n'; };
-    auto after = [&](qsizetype i) {
-        qsizetype j = i + unit;
-        if (at(i) == '\r' && j + unit <= n && at(j) == '\n') j += unit;
-        return j;
-    };
-    const qsizetype limit = from + (m_blockBytes / unit) * unit;
-    for (qsizetype i = limit - unit; i >= from; i -= unit)
-        if (isBreak(i)) return after(i);
-    for (qsizetype i = limit; i + unit <= n; i += unit)
-        if (isBreak(i)) return after(i);
-    return n;
+    if (m_pos >= n) return false;
+    const char* data = m_bytes.constData();
+    const char* p = data + m_pos;
+    // A short line's break is found by looking at its bytes; a longer one's
+    // with memchr, the next LF looked for once and kept, so that a file of
+    // CR breaks only is not searched to its end for every line.
+    const qsizetype near = std::min<qsizetype>(n - m_pos, 48);
+    qsizetype k = 0;
+    while (k < near && p[k] != '\n' && p[k] != '\r') ++k;
+    if (k < near) {
+        qsizetype after = m_pos + k + 1;
+        if (p[k] == '\r' && after < n && data[after] == '\n') ++after;
+        return giveLine(line, p, k, after);
+    }
+    if (m_lf < m_pos) {
+        const void* lf = std::memchr(p, '\n', size_t(n - m_pos));
+        m_lf = lf ? static_cast<const char*>(lf) - data : n;
+    }
+    const char* stop = data + m_lf;
+    const char* end = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
+    qsizetype after;
+    if (end) {
+        after = end - data + 1;
+        if (after < n && data[after] == '\n') ++after;
+    } else {
+        end = stop;
+        after = m_lf < n ? m_lf + 1 : n;
+    }
+    return giveLine(line, p, end - p, after);
 }
 
-bool LineReader::decodeBlock()
+// The line of `size` bytes at p, the next one beginning at byte `after`.
+bool LineReader::giveLine(Line* line, const char* p, qsizetype size, qsizetype after)
+{
+    const char* data = m_bytes.constData();
+    const bool first = m_pos == m_start;
+    m_pos = after;
+    if (m_encoding == Encoding::Latin1 || firstNonAscii(p, size) == size) {
+        line->ascii = true;
+        line->bytes = QLatin1String(p, size);
+        line->text = QStringView();
+        ++m_count;
+        return true;
+    }
+    if (m_encoding == Encoding::Cp1251) {
+        m_text = decodeCp1251(p, size);
+    } else {
+        // The line with its break, decoded as it is within the whole text:
+        // the first line as the text's start (a mark there is dropped), a
+        // mark that begins a later line is text.
+        const QByteArrayView withBreak(p, after - (p - data));
+        if (first) m_text = QString::fromUtf8(withBreak);
+        else m_text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom).decode(withBreak);
+        m_text.chop(withBreak.size() - size);  // the break's characters are its bytes
+        // The whole text ended with what decodes to nothing: no last line.
+        if (m_text.isEmpty() && withBreak.size() == size) return false;
+    }
+    line->ascii = false;
+    line->bytes = QLatin1String();
+    line->text = m_text;
+    ++m_count;
+    return true;
+}
+
+// UTF-16: a break is one code unit; the line with its break goes through the
+// one decoder of the whole text, so a character never falls apart.
+bool LineReader::nextWide(Line* line)
 {
     const qsizetype n = m_bytes.size();
     if (m_pos >= n) return false;
-    const qsizetype end = blockEnd(m_pos);
-    const char* p = m_bytes.constData() + m_pos;
-    const qsizetype len = end - m_pos;
-    QString text;
-    switch (m_encoding) {
-    case Encoding::Latin1:
-        text = QString::fromLatin1(p, len);
-        break;
-    case Encoding::Utf8:
-        // The first block as the whole text would be decoded (a mark at its
-        // start is dropped); a mark that begins a later block is text.
-        if (m_pos == m_start) text = QString::fromUtf8(p, len);
-        else text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom).decode(QByteArrayView(p, len));
-        break;
-    case Encoding::Cp1251:
-        text = decodeCp1251(p, len);
-        break;
-    case Encoding::Utf16LE:
-    case Encoding::Utf16BE:
-        text = m_utf16.decode(QByteArrayView(p, len));
-        break;
+    const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.constData());
+    const bool le = m_encoding == Encoding::Utf16LE;
+    auto at = [&](qsizetype i) -> unsigned { return le ? unsigned(p[i] | p[i + 1] << 8) : unsigned(p[i] << 8 | p[i + 1]); };
+    qsizetype i = m_pos;
+    while (i + 2 <= n && at(i) != '\r' && at(i) != '\n') i += 2;
+    qsizetype after = n, breakUnits = 0;
+    if (i + 2 <= n) {
+        after = i + 2;
+        breakUnits = 1;
+        if (at(i) == '\r' && after + 2 <= n && at(after) == '\n') {
+            after += 2;
+            breakUnits = 2;
+        }
     }
-    m_pos = end;
-    // A block ends with a break, so nothing is left of the last one; were
-    // anything left, it would begin the new block.
-    if (m_at < m_block.size()) text.prepend(QStringView(m_block).mid(m_at));
-    m_block = std::move(text);
-    m_at = 0;
+    const qsizetype from = m_pos;
+    m_pos = after;
+    m_text = m_utf16.decode(QByteArrayView(m_bytes.constData() + from, after - from));
+    m_text.chop(breakUnits);
+    if (breakUnits == 0 && m_text.isEmpty()) return false;
+    line->ascii = false;
+    line->bytes = QLatin1String();
+    line->text = m_text;
+    ++m_count;
     return true;
 }
 
 bool LineReader::next(QStringView* line)
 {
-    for (;;) {
-        const QChar* d = m_block.constData();
-        const qsizetype n = m_block.size();
-        for (qsizetype i = m_at; i < n; ++i) {
-            const char16_t c = d[i].unicode();
-            if (c == u'\r' || c == u'\n') {
-                *line = QStringView(d + m_at, i - m_at);
-                if (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n') ++i;
-                m_at = i + 1;
-                ++m_count;
-                return true;
-            }
-        }
-        if (m_pos >= m_bytes.size()) {
-            if (m_at >= n) return false;
-            *line = QStringView(d + m_at, n - m_at);  // the last line, without a break
-            m_at = n;
-            ++m_count;
-            return true;
-        }
-        decodeBlock();
+    Line l;
+    if (!next(&l)) return false;
+    if (l.ascii) {
+        m_text = QString(l.bytes);
+        *line = m_text;
+    } else {
+        *line = l.text;
     }
+    return true;
 }
 
 QStringList readTextLines(const QString& path)

@@ -16,6 +16,7 @@
 //    clears the temporary files that saves killed earlier left in its
 //    folder (their process gone), and no other file.
 #include <QByteArray>
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 #include <QStringDecoder>
@@ -34,35 +35,45 @@ void requireRegularFile(const QString& path);
 QByteArray readFileBytes(const QString& path);
 
 // The lines of a text one at a time, by the rules above, without a list of
-// them: the reader keeps the file's bytes and decodes a block of lines at a
-// time, so a file costs its size and one block (or its longest line) while it
-// is read. Gives the same lines as splitLines(decodeText(bytes)).
+// them and without a decoded copy of the text: the reader keeps the file's
+// bytes and finds each line in them (memchr). A line of ASCII bytes is given
+// as those bytes, others are decoded one at a time into a buffer, so a file
+// costs its size and its longest line while it is read. Gives the same lines
+// as splitLines(decodeText(bytes)).
 //
 //     kor::LineReader lines = kor::LineReader::open(path);  // throws kor::Error
 //     QStringView line;
 //     while (lines.next(&line)) ...;  // line valid until the next call
 class LineReader {
 public:
-    explicit LineReader(QByteArray bytes, qsizetype blockBytes = 1 << 20);
+    explicit LineReader(QByteArray bytes);
     static LineReader open(const QString& path);
 
+    // One line: its bytes when they are all ASCII (each byte one character,
+    // nothing decoded), else its decoded text. Valid until the next call.
+    struct Line {
+        bool ascii = true;
+        QLatin1String bytes;
+        QStringView text;
+    };
+
     // The next line; false after the last one.
+    bool next(Line* line);
     bool next(QStringView* line);
     // The number of lines given so far.
     qsizetype count() const { return m_count; }
 
 private:
     enum class Encoding { Latin1, Utf8, Cp1251, Utf16LE, Utf16BE };
-    bool decodeBlock();
-    qsizetype blockEnd(qsizetype from) const;
+    bool nextWide(Line* line);
+    bool giveLine(Line* line, const char* p, qsizetype size, qsizetype after);
 
     QByteArray m_bytes;
-    qsizetype m_blockBytes;
     Encoding m_encoding = Encoding::Latin1;
     qsizetype m_start = 0;  // the first byte of text, after a byte-order mark
-    qsizetype m_pos = 0;    // next byte to decode
-    QString m_block;      // the decoded block
-    qsizetype m_at = 0;   // next character of m_block
+    qsizetype m_pos = 0;    // the first byte of the next line
+    qsizetype m_lf = -1;    // the next LF at or after m_pos (the size when none), -1 not yet looked for
+    QString m_text;         // the last decoded line
     qsizetype m_count = 0;
     QStringDecoder m_utf16;
 };

@@ -222,7 +222,8 @@ private:
     static kor::Project readWholeProject(const QByteArray& bytes, const QString& path, kor::DataTable& table);
     // The replay of a project read whole: its table becomes the data table,
     // then its constructions are made.
-    void replayProject(kor::DataTable&& table, const kor::Project& project);
+    // The refusals of a construction name the file `path` and the line.
+    void replayProject(kor::DataTable&& table, const kor::Project& project, const QString& path);
     // `path` was opened with `reader` (none: a project): it is the file that
     // Reload reads and the watch follows, and heads the recent files.
     void fileOpened(const QString& path, std::optional<TableReader> reader);

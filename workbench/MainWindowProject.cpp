@@ -10,12 +10,14 @@
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "ui/desktop.h"
+#include "core/database.h"
 #include "core/error.h"
 #include "core/project.h"
 #include "core/textfile.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -24,6 +26,15 @@ namespace wb {
 namespace {
 
 const QString kProjectFilter = QStringLiteral("KORVANE system project(*.kvp)|*.kvp");
+
+// A table that would not come back as it is (an empty cell inside a column)
+// is saved only when the user says so; false when the answer is No.
+bool saveAnyway(QWidget* parent, const kor::DataTable& table)
+{
+    const QString warning = kor::readBackWarning(table, table.colCount(), table.rowCount());
+    if (warning.isEmpty()) return true;
+    return kor::desktop().question(parent, warning + QStringLiteral("\n\nSave the project anyway?")) == kor::Answer::Yes;
+}
 
 }  // namespace
 
@@ -50,6 +61,7 @@ bool MainWindow::saveProjectAs()
 
 void MainWindow::SaveProjectActionExecute()
 {
+    if (!saveAnyway(this, dataTable)) return;
     SaveProjectAction->setEnabled(false);
     // Nothing saved (the name dialog cancelled, the write failed): the work
     // is still unsaved, so Save project stays available.
@@ -68,7 +80,10 @@ void MainWindow::SaveProjectActionExecute()
     if (!saved) SaveProjectAction->setEnabled(true);
 }
 
-void MainWindow::SaveProjectasActionExecute() { saveProjectAs(); }
+void MainWindow::SaveProjectasActionExecute()
+{
+    if (saveAnyway(this, dataTable)) saveProjectAs();
+}
 
 // ------------------------------------------------------------------ opening
 
@@ -100,7 +115,7 @@ void MainWindow::openProject(const QString& path)
     forgetConstructions();
 
     try {
-        replayProject(std::move(incoming), project);
+        replayProject(std::move(incoming), project, path);
     } catch (...) {
         // A construction stopped the replay half way (a cell that is no
         // number): the window shows the new table, under its name, but holds
@@ -131,10 +146,10 @@ void MainWindow::OpenProjPostr(const QByteArray& bytes, const QString& path)
 {
     kor::DataTable incoming;
     const kor::Project project = readWholeProject(bytes, path, incoming);
-    replayProject(std::move(incoming), project);
+    replayProject(std::move(incoming), project, path);
 }
 
-void MainWindow::replayProject(kor::DataTable&& table, const kor::Project& project)
+void MainWindow::replayProject(kor::DataTable&& table, const kor::Project& project, const QString& path)
 {
     dataTable = std::move(table);
     m_dataBase->refreshDataGrid();
@@ -148,10 +163,11 @@ void MainWindow::replayProject(kor::DataTable&& table, const kor::Project& proje
     // A construction that cannot be made (a column without a number, one the
     // analysis refuses, a setting the controls cannot take) is reported, and
     // the replay goes on with the next one.
-    auto replay = [this](const std::function<QString()>& prepare, const std::function<void()>& construct) {
+    auto replay = [this, &path](const std::function<QString()>& prepare, const std::function<void()>& construct) {
         const QString refusal = prepare();
         if (!refusal.isEmpty()) {
-            kor::desktop().error(this, refusal);
+            // "<file>, line <n>: ...", as the reader's errors name them.
+            kor::desktop().error(this, QFileInfo(path).fileName() + QStringLiteral(", ") + refusal);
             return;
         }
         try {

@@ -144,9 +144,9 @@ void copyCurve(kor::TArray& curve, const kor::TArray& source, int n)
 QString columnRefusal(const QComboBox* list, int index, int line)
 {
     if (index < list->count()) return QString();
-    return QStringLiteral("Line %1 of the project names column %2, but the table has only %3 "
+    return QStringLiteral("line %1: The project names column %2, but the table has only %3 "
                           "column(s), numbered from 0. That construction is skipped.")
-        .arg(line)
+        .arg(line + 1)
         .arg(index)
         .arg(list->count());
 }
@@ -155,9 +155,9 @@ QString setDegree(TUpDown* upDown, QLabel* label, int degree, int line, bool nee
 {
     if (degree < upDown->minimum() || degree > upDown->maximum()) {
         if (!needed) return QString();
-        return QStringLiteral("Line %1 of the project gives the least-squares degree %2, outside %3 to %4. "
+        return QStringLiteral("line %1: The project gives the least-squares degree %2, outside %3 to %4. "
                               "That construction is skipped.")
-            .arg(line)
+            .arg(line + 1)
             .arg(degree)
             .arg(upDown->minimum())
             .arg(upDown->maximum());

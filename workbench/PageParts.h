@@ -74,7 +74,8 @@ void copyCurve(kor::TArray& curve, const kor::TArray& source, int n);
 
 // Why a construction naming column `index` of `list` cannot be replayed, or
 // nothing when the list has that item. `line` is the file's line (from 0)
-// that names the column.
+// that names the column; the message begins "line <n>: " (n from 1), for
+// the replay to put the file's name before it.
 QString columnRefusal(const QComboBox* list, int index, int line);
 // Puts a stored degree on an up-down and its label when the up-down can show
 // it. A least-squares construction needs it there; the others only keep it

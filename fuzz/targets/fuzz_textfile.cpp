@@ -45,14 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const QString& l : lines) KORFUZZ_CHECK(!l.contains(QLatin1Char('\r')) && !l.contains(QLatin1Char('\n')));
 
-    // The line reader gives the same lines whatever its blocks, so a break
-    // or a character never falls apart at a block's end.
-    for (const qsizetype block : {qsizetype(4), qsizetype(5), qsizetype(64), qsizetype(1) << 20}) {
-        kor::LineReader reader(bytes, block);
-        QStringView line;
+    // The line reader gives the same lines, as text and as the bytes of an
+    // ASCII line, so a break or a character never falls apart at a line's end.
+    {
+        kor::LineReader reader(bytes);
+        kor::LineReader::Line line;
         qsizetype i = 0;
         while (reader.next(&line)) {
-            KORFUZZ_CHECK(i < lines.size() && line == lines[i]);
+            KORFUZZ_CHECK(i < lines.size() && (line.ascii ? QStringView(lines[i]) == line.bytes : line.text == lines[i]));
             ++i;
         }
         KORFUZZ_CHECK(i == lines.size() && reader.count() == i);

@@ -290,7 +290,9 @@ TEST_F(Batch, ConvertWritesWhatTheConverterWrites)
         const QString batchKvb = path(QStringLiteral("batch.kvb"));
         const Result r = batch({QStringLiteral("convert"), in.file, batchKvb});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.err.isEmpty());
+        // A table that would not read back is written with the window's warning.
+        const QString warning = kor::readBackWarning(w.Table, w.Table.colCount(), w.Table.rowCount());
+        EXPECT_EQ(r.err, warning.isEmpty() ? QString() : QStringLiteral("Warning: %1\n").arg(warning));
         EXPECT_EQ(readAll(batchKvb), readAll(winKvb + QStringLiteral(".kvb")));
 
         // Spreadsheet: the window's export, compared cell by cell.

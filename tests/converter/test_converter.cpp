@@ -318,7 +318,10 @@ TEST_F(Converter, DataBaseExportCleansCellsAndSkipsEmptyOnes)
     setGrid({{"Temp. 2", "1.5", "", " 2 ,5 "}, {"", "7"}, {"   ", "8"}}, 5);
     convert();
     EXPECT_TRUE(dlg.errors.isEmpty()) << dlg.errors.join('\n').toStdString();
-    EXPECT_EQ(dlg.messages, (QStringList{"Converting completed"}));
+    // The empty cell in column 0 cannot come back: said first, written all the same.
+    ASSERT_EQ(dlg.messages.size(), 2);
+    EXPECT_TRUE(dlg.messages[0].contains(QStringLiteral("Column 0 \"Temp. 2\", row 2 is empty"))) << dlg.messages[0].toStdString();
+    EXPECT_EQ(dlg.messages[1], QStringLiteral("Converting completed"));
     const QString out = path(QStringLiteral("out.kvb"));
     EXPECT_EQ(kor::readTextLines(out), (QStringList{"3", "5", "Temp,2", "1,5", "2,5", "7", "", "8"}));
     EXPECT_TRUE(kor::test::readAll(out).endsWith("8\r\n"));
@@ -326,7 +329,7 @@ TEST_F(Converter, DataBaseExportCleansCellsAndSkipsEmptyOnes)
     setGrid({{"B", "1"}}, 2);
     convert();
     EXPECT_EQ(kor::readTextLines(out), (QStringList{"1", "2", "B", "1"}));
-    EXPECT_EQ(dlg.messages.size(), 2);
+    EXPECT_EQ(dlg.messages.size(), 3);  // a table that comes back: no warning
 }
 
 TEST_F(Converter, DataBaseReadBackFollowsTheColumnRunRule)

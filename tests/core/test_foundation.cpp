@@ -13,7 +13,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fast_float/fast_float.h>
+#include <random>
+#include <string>
+#include <vector>
 #include <limits>
 
 using namespace kor;
@@ -60,11 +66,15 @@ TEST(Numbers, NumberTestTable)
         {"5,", true, false},    {"", false, false},    {"  ", false, false},   {"1,2,3", false, false},
         {"1 000", false, false}, {"1e", false, false},  {"e5", false, false},   {"-", false, false},
         {"A", false, false},    {"2010", true, true},  {"1,5x", false, false}, {"\t7\t", true, true},
-        {"1.000,5", false, false},
+        {"1.000,5", false, false}, {"+,", false, false}, {"-,5", true, false}, {"12,", true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isNumber(QString::fromUtf8(c.text), QLatin1Char(',')), c.comma) << c.text;
         EXPECT_EQ(isNumber(QString::fromUtf8(c.text), QLatin1Char('.')), c.point) << c.text;
+        // The 8-bit test of the line readers answers the same.
+        const qsizetype n = qsizetype(std::strlen(c.text));
+        EXPECT_EQ(isNumberLatin1(c.text, n, QLatin1Char(',')), c.comma) << c.text;
+        EXPECT_EQ(isNumberLatin1(c.text, n, QLatin1Char('.')), c.point) << c.text;
     }
 }
 
@@ -84,6 +94,38 @@ TEST(Numbers, ParseWithLocaleAndErrors)
     EXPECT_EQ(toInt(QStringLiteral(" 12 ")), 12);
     EXPECT_THROW(toInt(QStringLiteral("1,0")), Error);
     EXPECT_THROW(toInt(QStringLiteral("99999999999")), Error);
+}
+
+// Short decimals ("-12,345678", the usual cell) take an exact shortcut:
+// on a large random table, and at its edges (19 digits, 2^53, 22 places),
+// every value is the very double the full conversion gives.
+TEST(Numbers, ShortDecimalsConvertToTheSameDoubles)
+{
+    std::mt19937_64 rng(20261221);
+    std::vector<std::string> texts = {"9007199254740992", "9007199254740993", "0,9007199254740993",
+                                      "1234567890123456789", "-0", "+0,5", "5,", ",5", "0,0000000000000000000001",
+                                      "1,0000000000000000000000001", "12345678901234567,89", "-9007199254740991,5"};
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + int(rng() % 19);
+        std::string t = (rng() % 3 == 0) ? "-" : "";
+        const int point = int(rng() % std::uint64_t(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && rng() % 4 != 0) t += ',';
+            t += char('0' + rng() % 10);
+        }
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        std::string dotted = t;
+        std::replace(dotted.begin(), dotted.end(), ',', '.');
+        const char* first = dotted.c_str() + (dotted[0] == '+' ? 1 : 0);
+        double expected = 0;
+        const auto r = fast_float::from_chars(first, dotted.c_str() + dotted.size(), expected);
+        ASSERT_EQ(r.ec, std::errc()) << t;
+        double got = 0;
+        ASSERT_TRUE(parseNumber(QString::fromStdString(t), QLatin1Char(','), &got)) << t;
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << t << ": " << got << " / " << expected;
+    }
 }
 
 TEST(Numbers, GeneralFormatTable)

@@ -21,13 +21,20 @@ namespace {
 
 using kor::test::writeTemp;
 
-QStringList readerLines(const QByteArray& bytes, qsizetype block)
+// The lines both ways the reader gives them: as text, and as the bytes of an
+// ASCII line or the text of another.
+QStringList readerLines(const QByteArray& bytes)
 {
-    kor::LineReader reader(bytes, block);
+    kor::LineReader reader(bytes);
     QStringList out;
     QStringView line;
     while (reader.next(&line)) out.append(line.toString());
     EXPECT_EQ(reader.count(), out.size());
+    kor::LineReader again(bytes);
+    kor::LineReader::Line l;
+    QStringList viewed;
+    while (again.next(&l)) viewed.append(l.ascii ? QString(l.bytes) : l.text.toString());
+    EXPECT_EQ(viewed, out);
     return out;
 }
 
@@ -42,9 +49,9 @@ QByteArray utf16(const QString& text, bool le)
     return out;
 }
 
-// Every input read with blocks of every small size gives the lines of the
-// whole text: no break, mark or character falls apart at a block's end.
-TEST(LineReader, GivesTheLinesOfTheWholeTextWhateverItsBlocks)
+// Every input gives the lines of the whole text: no break, mark or character
+// falls apart at a line's end, whatever the encoding.
+TEST(LineReader, GivesTheLinesOfTheWholeText)
 {
     const QByteArray ascii = "3\r\n2\r\nA\r\n1,5\r\n\r\nB\n\n2\r3\r\n";
     const QByteArray cyrillic = QStringLiteral("Ж\r\nугол\r\n1,5\nскорость").toUtf8();
@@ -68,11 +75,12 @@ TEST(LineReader, GivesTheLinesOfTheWholeTextWhateverItsBlocks)
         {"UTF-16 BE with an odd last byte", utf16(QStringLiteral("Ж\r\nб"), false) + "\x41"},
         {"UTF-16 lone surrogates around breaks", utf16(QString(QChar(0xD800)) + "\r\n" + QChar(0xDC00) + "a\r", true)},
         {"NUL bytes", QByteArray("a\0b\r\n\0", 6)},
+        {"CR breaks only, many lines", QByteArray("1,5\r").repeated(20000) + "x"},
+        {"a line of 1 MiB among short ones", "A\r\n" + QByteArray(1 << 20, '7') + "\r\n1\n"},
+        {"Windows-1251 line after ASCII lines, no final break", ascii + "\xD3\xE3\xEE\xEB\r\n1,5\r\n\xC6"},
     };
     for (const auto& c : cases) {
-        const QStringList whole = kor::splitLines(kor::decodeText(c.bytes));
-        for (qsizetype block : {4, 5, 6, 7, 9, 16, 1 << 20})
-            EXPECT_EQ(readerLines(c.bytes, block), whole) << c.what << ", blocks of " << block;
+        EXPECT_EQ(readerLines(c.bytes), kor::splitLines(kor::decodeText(c.bytes))) << c.what;
     }
 }
 

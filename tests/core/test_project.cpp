@@ -1,9 +1,13 @@
 // The project file's lines and the reading of its table.
 #include "core/error.h"
+#include "core/database.h"
 #include "core/project.h"
+#include "core/textfile.h"
 #include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kor;
 
@@ -100,4 +104,65 @@ TEST(Project, ReadTableAndErrors)
 
     DataTable w;
     EXPECT_THROW(readProject(QStringList{"2"}, w), Error);
+}
+
+// A saved project gives back its table: cells are written as the data base
+// writer writes them, so numbers with a point or blanks read back as numbers.
+// Where the file cannot give the table back, the warning names the first
+// cell that moves, and the table read back shows that very loss.
+TEST(Project, TableComesBackOrTheWarningNamesTheFirstCellThatMoves)
+{
+    test::LocaleScope ls(test::commaLocale());
+    struct Case {
+        const char* what;
+        QList<QStringList> columns;  // name, then the values; "" an empty cell
+        ReadBackLoss::Kind kind;
+        int column, row;
+        QList<QStringList> back;  // the table as opening the project gives it
+    };
+    const Case cases[] = {
+        {"numbers with a point", {{"A", "1.5", "2.25"}, {"B", "-3.0e2"}}, ReadBackLoss::None, -1, -1,
+         {{"A", "1,5", "2,25"}, {"B", "-3,0e2"}}},
+        {"blanks in numbers and names", {{"Temp. 2", " 3 ", "1 000"}}, ReadBackLoss::None, -1, -1,
+         {{"Temp,2", "3", "1000"}}},
+        {"an empty cell inside a column", {{"A", "1", "", "3", "4"}, {"B", "5"}}, ReadBackLoss::EmptyCell, 0, 2,
+         {{"A", "1", "3", "4"}, {"B", "5"}}},
+        {"a column without a name", {{"A", "1"}, {"", "2"}}, ReadBackLoss::EmptyCell, 1, 0, {{"A", "1", "2"}}},
+        {"an empty column between", {{"A", "1"}, {}, {"C", "3"}}, ReadBackLoss::EmptyColumn, 1, 0,
+         {{"A", "1"}, {"C", "3"}}},
+        {"an empty first column", {{}, {"B", "3"}}, ReadBackLoss::EmptyColumn, 0, 0, {{"B", "3"}}},
+        {"a word among the values", {{"A", "1", "n/a", "3"}}, ReadBackLoss::NotANumber, 0, 2,
+         {{"A", "1"}, {"n/a", "3"}}},
+        {"a cell of blanks", {{"A", "1", "   ", "3"}}, ReadBackLoss::Blanks, 0, 2, {{"A", "1"}, {"", "3"}}},
+        {"a name that is a number", {{"A", "1"}, {"2010", "5"}}, ReadBackLoss::NumberName, 1, 0,
+         {{"A", "1", "2010", "5"}}},
+        {"empty rows below the last values", {{"A", "1", "", ""}}, ReadBackLoss::None, -1, -1, {{"A", "1"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        DataTable t;
+        t.setColCount(k.columns.size());
+        t.setRowCount(5);
+        for (int c = 0; c < k.columns.size(); ++c)
+            for (int r = 0; r < k.columns[c].size(); ++r) t.setCell(c, r, k.columns[c][r]);
+        const ReadBackLoss loss = firstReadBackLoss(t, t.colCount(), t.rowCount());
+        EXPECT_EQ(loss.kind, k.kind);
+        EXPECT_EQ(loss.column, k.column);
+        EXPECT_EQ(loss.row, k.row);
+        const QString warning = readBackWarning(t, t.colCount(), t.rowCount());
+        EXPECT_EQ(warning.isEmpty(), k.kind == ReadBackLoss::None) << warning.toStdString();
+        if (k.kind != ReadBackLoss::None && k.kind != ReadBackLoss::EmptyColumn && k.kind != ReadBackLoss::NumberName && k.row > 0) {
+            EXPECT_TRUE(warning.contains(QStringLiteral(", row %1 ").arg(k.row))) << warning.toStdString();
+        }
+
+        DataTable back;
+        const Project p = readProject(encodeLines(projectLines(t, oneRawSchedule())), back);
+        EXPECT_TRUE(p.failure.isEmpty());
+        for (int c = 0; c < std::max<int>(int(k.back.size()), back.storedCols()); ++c) {
+            const QStringList want = c < k.back.size() ? k.back[c] : QStringList();
+            QStringList got;
+            for (int r = 0; r < back.storedRows(c); ++r) got.append(back.cell(c, r));
+            EXPECT_EQ(got, want) << "column " << c;
+        }
+    }
 }

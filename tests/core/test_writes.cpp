@@ -276,8 +276,8 @@ TEST(Writes, LineBreakInsideACellIsWrittenAsABlank)
     ASSERT_TRUE(dir.isValid());
     struct Case {
         const char16_t* cell;
-        const char16_t* kvb;      // blanks are dropped from every .kvb entry
-        const char16_t* project;  // written as it is otherwise
+        const char16_t* kvb;    // blanks are dropped from every .kvb and project entry
+        const char16_t* curve;  // a curve file's title is written as it is otherwise
     };
     const Case cases[] = {
         {u"a\nb", u"ab", u"a b"},          {u"a\r\nb", u"ab", u"a b"},
@@ -311,12 +311,12 @@ TEST(Writes, LineBreakInsideACellIsWrittenAsABlank)
         kor::writeTextLines(kvp, kor::projectLines(t, {}));
         DataTable project;
         kor::readProjectFile(kvp, project);
-        EXPECT_EQ(project.cell(1, 0), QString::fromUtf16(k.project));
+        EXPECT_EQ(project.cell(1, 0), QString::fromUtf16(k.kvb));
         EXPECT_EQ(project.cell(2, 1), QStringLiteral("3"));
         EXPECT_EQ(project.storedCols(), 3);
 
         kor::writeCurveFile(kvp, cell, {QStringLiteral("1"), QStringLiteral("2")});
-        EXPECT_EQ(kor::readTextLines(kvp), (QStringList{QString::fromUtf16(k.project), "1", "2"}));
+        EXPECT_EQ(kor::readTextLines(kvp), (QStringList{QString::fromUtf16(k.curve), "1", "2"}));
     }
 }
 

@@ -556,12 +556,12 @@ TEST_F(ProjectWindow, ConstructionThatCannotBeMadeIsReportedAndTheReplayGoesOn)
     openProject(w, p);
     ASSERT_EQ(dialogs.errors.size(), 6) << errors();
     EXPECT_EQ(dialogs.errors[0], QStringLiteral("There is no number in column!"));
-    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("Line 10 of the project names column 7"))) << errors();
-    EXPECT_TRUE(dialogs.errors[2].startsWith(QStringLiteral("Line 17 of the project gives the least-squares degree 40")))
+    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("gaps.kvp, line 11: The project names column 7"))) << errors();
+    EXPECT_TRUE(dialogs.errors[2].startsWith(QStringLiteral("gaps.kvp, line 18: The project gives the least-squares degree 40")))
         << errors();
     EXPECT_TRUE(dialogs.errors[3].startsWith(QStringLiteral("The column holds only one number"))) << errors();
     EXPECT_EQ(dialogs.errors[4], QStringLiteral("There is no number in column!"));  // the phase portrait
-    EXPECT_TRUE(dialogs.errors[5].startsWith(QStringLiteral("Line 29 of the project names column 9"))) << errors();
+    EXPECT_TRUE(dialogs.errors[5].startsWith(QStringLiteral("gaps.kvp, line 30: The project names column 9"))) << errors();
     // The two good slotList were drawn, one after the other.
     expectOpened(w, p, 2);
     EXPECT_EQ(titles(w).mid(0, 3), QStringList({"Wave", "d(Ramp-S)", " "}));
@@ -585,4 +585,52 @@ TEST_F(ProjectWindow, OpenProjectWaitsForARunningAnimation)
     w.AbortAction->trigger();
     EXPECT_FALSE(w.runs().active());
     EXPECT_TRUE(w.OpenProjectAction->isEnabled());
+}
+
+// A table the project cannot give back (an empty cell inside a column) is
+// saved only when the user says so; No changes nothing. A number written
+// with a point is saved with the comma and replays as a number.
+TEST_F(ProjectWindow, SavingATableThatCannotComeBackAsksFirst)
+{
+    MainWindow w;
+    openDataBase(w, kvb({{"A", "1", "2", "3"}, {"B", "3", "4", "5"}}, 4));
+    schedule(w, {1, 1, false, 7});
+    w.dataTable.setCell(1, 2, QString());  // B: 3, empty, 5
+
+    // Save project as, No: no dialog, no file, no name.
+    dialogs.questionAnswers.append(kor::Answer::No);
+    const int requests = int(dialogs.fileRequests.size());
+    w.SaveProjectasAction->trigger();
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("Column 1 \"B\", row 2 is empty"))) << dialogs.questions[0].toStdString();
+    EXPECT_TRUE(dialogs.questions[0].endsWith(QStringLiteral("Save the project anyway?")));
+    EXPECT_EQ(dialogs.fileRequests.size(), requests);
+    EXPECT_TRUE(w.projectFileName.isEmpty());
+    // Save project, No: it stays available, nothing is written.
+    dialogs.questionAnswers.append(kor::Answer::No);
+    w.SaveProjectAction->trigger();
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_TRUE(w.SaveProjectAction->isEnabled());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"table.kvb"}));
+
+    // Yes: saved as the file can hold it, the value below moves up.
+    dialogs.questionAnswers.append(kor::Answer::Yes);
+    const QString p = path(QStringLiteral("gap.kvp"));
+    saveAs(w, p);
+    ASSERT_TRUE(QFileInfo::exists(p));
+    EXPECT_EQ(kor::readTextLines(p).mid(kor::kProjectHeaderLines), QStringList({"A", "1", "2", "3", "B", "3", "5"}));
+
+    // A number with a point: no question, written with the comma, and the
+    // project replays its schedule of that column.
+    w.dataTable.setCell(1, 2, QStringLiteral("4.5"));
+    dialogs.answerFile(p);
+    w.SaveProjectasAction->trigger();
+    EXPECT_EQ(dialogs.questions.size(), 3);
+    EXPECT_EQ(kor::readTextLines(p).mid(kor::kProjectHeaderLines), QStringList({"A", "1", "2", "3", "B", "3", "4,5", "5"}));
+    MainWindow again;
+    openProject(again, p);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_EQ(again.dataTable.cell(1, 2), QStringLiteral("4,5"));
+    EXPECT_EQ(again.st.slotCounter, 1);
+    EXPECT_EQ(again.st.sampleCount, 3);
 }
