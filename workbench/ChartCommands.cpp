@@ -110,8 +110,14 @@ void addChartCommands(MainWindow& w)
     QAction* exportCurves = make("ExportCurvesAction", QStringLiteral("&Export curves…"), QKeySequence(), exportTabCurves);
 
     if (QMenu* file = w.findChild<QMenu*>(QStringLiteral("File1"))) {
-        file->addSeparator();
-        file->addAction(exportCurves);
+        // Right after Exit, the designed last entry; the file entries (Reload,
+        // the recent files) follow it.
+        const QList<QAction*> entries = file->actions();
+        QAction* before = nullptr;
+        for (int i = 0; i + 1 < entries.size(); ++i)
+            if (entries[i]->objectName() == QLatin1String("Exit1")) before = entries[i + 1];
+        file->insertSeparator(before);
+        file->insertAction(before, exportCurves);
     }
     if (QMenu* edit = w.findChild<QMenu*>(QStringLiteral("Edit7"))) {
         edit->addSeparator();
@@ -122,6 +128,24 @@ void addChartCommands(MainWindow& w)
         popup->addAction(copy);
         popup->addAction(exportCurves);
     }
+}
+
+void showChartCommandTexts(MainWindow& w, const QString& code)
+{
+    const bool russian = code == QLatin1String("Rus");
+    const struct {
+        const char* name;
+        const char* english;
+        const char* russian;
+    } texts[] = {
+        {"CopyChartAction", "&Copy chart", "&Копировать график"},
+        {"ExportCurvesAction", "&Export curves…", "&Экспорт кривых…"},
+    };
+    for (const auto& t : texts)
+        if (QAction* a = w.findChild<QAction*>(QLatin1String(t.name))) {
+            a->setText(QString::fromUtf8(russian ? t.russian : t.english));
+            a->setStatusTip(withoutMnemonic(a->text()));
+        }
 }
 
 }  // namespace wb

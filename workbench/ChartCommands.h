@@ -46,5 +46,8 @@ void exportTabCurves(MainWindow& w);
 // of the Edit and File menus, and their entries at the end of the
 // schedule chart's pop-up menu.
 void addChartCommands(MainWindow& w);
+// Their captions in the language `code` ("Eng" or "Rus"); the language files
+// hold only the designed entries.
+void showChartCommandTexts(MainWindow& w, const QString& code);
 
 }  // namespace wb

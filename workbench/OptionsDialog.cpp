@@ -1,4 +1,5 @@
 #include "workbench/OptionsDialog.h"
+#include "workbench/ChartCommands.h"
 
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/MainWindow.h"
@@ -231,6 +232,7 @@ void OptionsDialog::applyLanguage(const QString& code)
     useQtTranslation(code);
     wb::applyLanguage(file, languageWindows());
     m_main->showFileEntryTexts(code);
+    showChartCommandTexts(*m_main, code);
 }
 
 // A switch is stored at once, before the texts are read: when the file

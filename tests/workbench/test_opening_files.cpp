@@ -494,6 +494,11 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
     ASSERT_TRUE(program.errors.isEmpty()) << program.errors.join('\n').toStdString();
     EXPECT_EQ(w.ReloadAction->text(), QStringLiteral("Обновить"));
     EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Обновлять при изменении файла"));
+    const auto action = [&w](const char* name) { return w.findChild<QAction*>(QLatin1String(name)); };
+    ASSERT_TRUE(action("ExportCurvesAction") && action("CopyChartAction"));
+    EXPECT_EQ(action("ExportCurvesAction")->text(), QStringLiteral("&Экспорт кривых…"));
+    EXPECT_EQ(action("CopyChartAction")->text(), QStringLiteral("&Копировать график"));
     w.Form4->applyLanguage(QStringLiteral("Eng"));
     EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Reload when the file changes"));
+    EXPECT_EQ(action("ExportCurvesAction")->text(), QStringLiteral("&Export curves…"));
 }
