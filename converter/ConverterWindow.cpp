@@ -4,6 +4,7 @@
 
 #include "converter/ConverterHelpWindow.h"
 
+#include "ui/delimited_dialog.h"
 #include "ui/desktop.h"
 #include "ui/splash.h"
 #include "ui/table_model.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -28,7 +31,9 @@ namespace cv {
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|Txt files|*.txt");
+const QString kOpenFilter =
+    QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|Txt files|*.txt|CSV files|*.csv;*.tsv");
+const QString kCaption = QStringLiteral("\"KORVANE\" Converter");
 const QString kSaveFilter = QStringLiteral("KORVANE system data base|*.kvb|Excel files|*.xls;*.xlsx");
 
 const QString kKvb = QStringLiteral(".kvb");
@@ -105,7 +110,7 @@ private:
 ConverterWindow::ConverterWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("\"KORVANE\" Converter"));
+    setWindowTitle(kCaption);
 
     // Actions.
     OpenAction = makeAction(this, "OpenAction", QStringLiteral("Open data base"), QStringLiteral("Open data base"));
@@ -286,26 +291,57 @@ void ConverterWindow::OpenActionExecute()
     const kor::FileAnswer answer = kor::desktop().openFile(this, request);
     if (!answer.accepted) return;
     OpenFilterIndex = answer.filterIndex;
+    open(answer.path, answer.filterIndex);
+}
+
+void ConverterWindow::openFile(const QString& path)
+{
+    const int filter = openFilterFor(path);
+    if (!filter) {
+        kor::desktop().error(this, QStringLiteral("\"%1\" is not a file the converter reads: it reads .xls, .xlsx, "
+                                                  ".kvb, .txt, .csv and .tsv files.")
+                                       .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    open(path, filter);
+}
+
+void ConverterWindow::open(const QString& path, int filterIndex)
+{
+    // A delimited text file's layout is chosen first: cancelling the import
+    // dialog leaves the grid as it was.
+    kor::DelimitedFormat format;
+    bool chosen = true;
+    if (!kor::guarded(this, [&] {
+            if (readsDelimited(path, filterIndex)) chosen = kor::askDelimitedFormat(this, path, &format);
+        }) ||
+        !chosen)
+        return;
     if (TableLoaded) ConvertAction->setEnabled(false);
     kor::guarded(this, [&] {
-        loadFile(answer.path, answer.filterIndex);
+        loadFile(path, filterIndex, &format);
         TableLoaded = true;
         SaveAction->setEnabled(true);
     });
 }
 
-void ConverterWindow::loadFile(const QString& path, int filterIndex)
+void ConverterWindow::loadFile(const QString& path, int filterIndex, const kor::DelimitedFormat* format)
 {
+    setWindowTitle(kCaption);
+    std::optional<kor::DelimitedFormat> used;
     Model->change([&] {
         // The reader is the one the dialog's filter entry names, whatever the
         // file's extension.
-        const kor::SheetSize used = loadTable(Table, path, filterIndex);
+        const kor::SheetSize size = loadTable(Table, path, filterIndex, format, &used);
         if (filterIndex == kOpenExcel) {
-            RecRowCount = used.rows;
-            RecColCount = used.cols;
+            RecRowCount = size.rows;
+            RecColCount = size.cols;
         }
     });
     StringGrid1->scrollToTop();
+    // What was detected or chosen for a delimited text file shows in the caption.
+    if (used)
+        setWindowTitle(QStringLiteral("%1 - %2 (%3)").arg(kCaption, QFileInfo(path).fileName(), kor::describeDelimited(*used)));
 }
 
 void ConverterWindow::SaveActionExecute()

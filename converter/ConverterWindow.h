@@ -3,6 +3,7 @@
 // A grid loaded from a spreadsheet, a data base or a text file, written out
 // again as a data base or a spreadsheet.
 #include "core/datatable.h"
+#include "core/delimited.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -36,6 +37,10 @@ public:
     // screen coordinates.
     void FormPaint(const QRegion& region);
     void OpenActionExecute();
+    // Opens a file named on the command line, its reader told by its
+    // extension (files dropped on the window open the same way); an
+    // unknown extension is refused with a message.
+    void openFile(const QString& path);
     void SaveActionExecute();
     void ConvertActionExecute();
     void ConvKVBActionExecute();
@@ -96,7 +101,10 @@ protected:
 
 private:
     void helpClosed(const QRect& area);
-    void loadFile(const QString& path, int filterIndex);
+    // Reads `path` with the reader of `filterIndex`, after the import dialog
+    // for a delimited text file.
+    void open(const QString& path, int filterIndex);
+    void loadFile(const QString& path, int filterIndex, const kor::DelimitedFormat* format);
 
     // Where the help window lay when the user closed it; the repaint of that
     // area alone does not bring it back.

@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     if (kor::answerStandardOption(argc, argv, "KORVANE_converter",
-                                  "Usage: KORVANE_converter\n"
+                                  "Usage: KORVANE_converter [FILE]\n"
                                   "The data base converter: spreadsheet tables to KORVANE data bases and back.\n"
+                                  "FILE (.xls, .xlsx, .kvb, .txt, .csv or .tsv) is opened at start.\n"
                                   "  --help     show this help and end\n"
                                   "  --version  show the version and end\n"))
         return 0;
@@ -27,5 +29,9 @@ int main(int argc, char** argv)
     splash->hide();
     delete splash;
     w.show();
+    // A file named on the command line opens once the window is on screen.
+    const QStringList args = QApplication::arguments().mid(1);
+    if (!args.isEmpty() && !args.first().isEmpty())
+        QTimer::singleShot(0, &w, [&w, path = args.first()] { w.openFile(path); });
     return app.exec();
 }

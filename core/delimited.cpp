@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace kor {
@@ -48,6 +50,10 @@ public:
     Scanner(const Ch* p, qsizetype n, char16_t delimiter)
         : m_p(p), m_n(n), m_delim(delimiter), m_blanks(delimiter == u' ')
     {
+        // The characters that end an unquoted field.
+        m_stop['\r'] = m_stop['\n'] = true;
+        if (m_blanks) m_stop[' '] = m_stop['\t'] = true;
+        else if (delimiter < 256) m_stop[delimiter] = true;
     }
 
     // Lenient: a quote still open at the end ends the records quietly (a
@@ -115,6 +121,7 @@ private:
         return c == u' ' || (c == u'\t' && m_delim != u'\t');
     }
     bool endsField(char16_t c) const { return isBreak(c) || (m_blanks ? (c == u' ' || c == u'\t') : c == m_delim); }
+    bool m_stop[256] = {};
 
     // Past the line break at m_i (CR, LF or CR LF), counting it.
     void breakAt()
@@ -131,24 +138,40 @@ private:
                     m_line);
     }
 
+    [[noreturn]] void tooWide() const
+    {
+        throw Error(QStringLiteral("a row has more than %1 fields, more than can be read here").arg(kMaxCols),
+                    m_recordLine);
+    }
+
     void push(Field f)
     {
-        if (m_fields.size() >= size_t(kMaxCols))
-            throw Error(QStringLiteral("a row has more than %1 fields, more than can be read here").arg(kMaxCols),
-                        m_recordLine);
+        if (m_fields.size() >= size_t(kMaxCols)) tooWide();
         if (f.size > kMaxChars) tooLong();
         m_fields.push_back(f);
     }
 
     // One field from m_i; false when a quote stays open to the end (lenient).
+    bool stops(Ch c) const
+    {
+        const auto u = static_cast<std::make_unsigned_t<Ch>>(c);
+        return u < 256 ? m_stop[u] : (!m_blanks && char16_t(u) == m_delim);
+    }
+
     bool field()
     {
-        while (m_i < m_n && isBlankAt(m_i)) ++m_i;
-        if (m_i < m_n && at(m_i) == u'"') return quotedField();
-        const qsizetype b = m_i;
-        while (m_i < m_n && !endsField(at(m_i))) ++m_i;
-        qsizetype e = m_i;
-        while (e > b && (at(e - 1) == u' ' || at(e - 1) == u'\t')) --e;
+        const Ch* p = m_p;
+        qsizetype i = m_i;
+        while (i < m_n && isBlankAt(i)) ++i;
+        if (i < m_n && p[i] == Ch('"')) {
+            m_i = i;
+            return quotedField();
+        }
+        const qsizetype b = i;
+        while (i < m_n && !stops(p[i])) ++i;
+        m_i = i;
+        qsizetype e = i;
+        while (e > b && (p[e - 1] == Ch(' ') || p[e - 1] == Ch('\t'))) --e;
         push(Field{b, e - b, false});
         return true;
     }
@@ -459,6 +482,33 @@ namespace {
 
 enum class Encoding { Utf8, Cp1251, Utf16 };
 
+}  // namespace
+
+// The number test of 8-bit text without blanks around, in one pass (the
+// reader asks it of every field): the same answers as isNumberLatin1().
+bool isBareNumber(const char* p, qsizetype n, char mark)
+{
+    qsizetype i = 0;
+    if (i < n && (p[i] == '+' || p[i] == '-')) ++i;
+    qsizetype digits = 0;
+    while (i < n && unsigned(p[i] - '0') < 10) ++i, ++digits;
+    if (i < n && p[i] == mark) {
+        ++i;
+        while (i < n && unsigned(p[i] - '0') < 10) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+        ++i;
+        if (i < n && (p[i] == '+' || p[i] == '-')) ++i;
+        const qsizetype from = i;
+        while (i < n && unsigned(p[i] - '0') < 10) ++i;
+        if (i == from) return false;
+    }
+    return i == n;
+}
+
+namespace {
+
 // The table of one read, put together record by record; see the header for
 // what lands where.
 class TableBuilder {
@@ -483,10 +533,7 @@ public:
         for (int j = 0; j < s.count(); ++j) {
             const qsizetype n = s.size(j);
             if (n == 0) continue;
-            QStringView text = cellText(s.data(j), n, enc);
-            if (text.isEmpty()) continue;
-            count(text.size(), s.recordLine());
-            m_table.setCell(j, m_row, text);
+            if (!put(j, s.data(j), n, enc, s.recordLine())) continue;
             m_lastRow = m_row;
             m_lastCol = std::max(m_lastCol, j);
         }
@@ -510,6 +557,10 @@ public:
                 break;
             }
         cols = std::max(cols, 1);
+        DataTable table;
+        table.takeStore(std::move(m_store));
+        for (const Cell& c : m_cells) table.placeText(c.col, c.row, c.start, c.size);
+        m_cells = {};
         if (cols > kMaxCols)
             throw Error(QStringLiteral("the table has more than %1 columns, more than can be read here").arg(kMaxCols));
         for (int j = 0; j < cols; ++j) {
@@ -518,18 +569,18 @@ public:
             const QString unit = size_t(j) < m_units.size() ? m_units[size_t(j)] : QString();
             if (!unit.isEmpty())
                 name += (unit.startsWith(u'[') || unit.startsWith(u'(') ? QStringLiteral(" ") : QStringLiteral(", ")) + unit;
-            m_table.setCell(j, 0, name);
+            table.setCell(j, 0, name);
         }
-        m_table.setColCount(cols);
-        m_table.setRowCount(m_lastRow + 1 > 1 ? m_lastRow + 1 : 1);
-        return std::move(m_table);
+        table.setColCount(cols);
+        table.setRowCount(m_lastRow + 1 > 1 ? m_lastRow + 1 : 1);
+        return table;
     }
 
 private:
     void count(qsizetype chars, qsizetype line)
     {
         m_chars += chars;
-        if (++m_cells > kMaxCells)
+        if (++m_cellCount > kMaxCells)
             throw Error(QStringLiteral("the table has more than 8 million cells holding a value, more than can be read here"),
                         line);
         if (m_chars > kMaxChars)
@@ -562,32 +613,84 @@ private:
         return m_text;
     }
 
-    // A field as its cell holds it: a number with the locale's separator and
-    // without blanks around, any other text as it is.
-    template <typename Ch>
-    QStringView cellText(const Ch* p, qsizetype n, Encoding enc)
+    // Puts a field into cell (j, m_row) as the cell holds it: a number with
+    // the locale's separator and without blanks around, any other text as
+    // it is. False for a field of blanks only.
+    bool put(int j, const char16_t* p, qsizetype n, Encoding, qsizetype line)
     {
-        QStringView text = decoded(p, n, enc);
-        if (!isNumber(text, QChar(m_f.decimal))) return text;
-        text = text.trimmed();
-        m_number.assign(reinterpret_cast<const char16_t*>(text.data()),
-                        reinterpret_cast<const char16_t*>(text.data()) + text.size());
-        for (char16_t& c : m_number)
-            if (c == m_f.decimal) c = m_sep;
-        return QStringView(m_number.data(), qsizetype(m_number.size()));
+        QStringView text(p, n);
+        if (isNumber(text, QChar(m_f.decimal))) {
+            text = text.trimmed();
+            m_number.assign(reinterpret_cast<const char16_t*>(text.data()),
+                            reinterpret_cast<const char16_t*>(text.data()) + text.size());
+            for (char16_t& c : m_number)
+                if (c == m_f.decimal) c = m_sep;
+            text = QStringView(m_number.data(), qsizetype(m_number.size()));
+        }
+        return putText(j, text, line);
     }
+
+    // The same for 8-bit text; a number or any ASCII text goes into the
+    // store at once, widened (and its decimal mark made the locale's).
+    bool put(int j, const char* p, qsizetype n, Encoding enc, qsizetype line)
+    {
+        char mark = 0, sep = 0;
+        const char* b = p;
+        qsizetype m = n;
+        while (m > 0 && (*b == ' ' || *b == '\t')) ++b, --m;
+        while (m > 0 && (b[m - 1] == ' ' || b[m - 1] == '\t')) --m;
+        if (isBareNumber(b, m, char(m_f.decimal))) {
+            p = b;
+            n = m;
+            if (m_sep >= 0x80) {
+                const QStringView wide = decoded(p, n, enc);
+                return put(j, reinterpret_cast<const char16_t*>(wide.data()), wide.size(), Encoding::Utf16, line);
+            }
+            mark = char(m_f.decimal);
+            sep = char(m_sep);
+        } else {
+            for (qsizetype i = 0; i < n; ++i)
+                if (static_cast<unsigned char>(p[i]) >= 0x80)
+                    return putText(j, enc == Encoding::Cp1251 ? QStringView(m_text = decodeCp1251(p, n))
+                                                                : QStringView(m_text = QString::fromUtf8(p, n)),
+                                   line);
+        }
+        count(n, line);
+        const std::uint32_t at = m_store.store(n);
+        char16_t* d = m_store.chars(at);
+        for (qsizetype i = 0; i < n; ++i) d[i] = p[i] == mark ? char16_t(sep) : char16_t(static_cast<unsigned char>(p[i]));
+        m_cells.push_back(Cell{j, m_row, at, std::uint32_t(n)});
+        return true;
+    }
+
+    bool putText(int j, QStringView text, qsizetype line)
+    {
+        if (text.isEmpty()) return false;
+        count(text.size(), line);
+        m_cells.push_back(Cell{j, m_row, m_store.add(text), std::uint32_t(text.size())});
+        return true;
+    }
+
+    struct Cell {
+        int col, row;
+        std::uint32_t start, size;
+    };
 
     const DelimitedFormat& m_f;
     int m_maxRows;
     char16_t m_sep;
-    DataTable m_table;
+    // The cells of values as they were read, row after row, their texts in
+    // a store of their own that the table takes whole at the end.
+    TextStore m_store;
+    std::deque<Cell> m_cells;
     std::vector<QString> m_names, m_units;
     int m_records = 0;
     int m_row = 1;  // the next row of values; row 0 holds the names
     int m_lastRow = 0;
     int m_lastCol = -1;
-    qint64 m_cells = 0, m_chars = 0;
+    qint64 m_cellCount = 0, m_chars = 0;
     std::vector<char16_t> m_wide, m_number;
+    std::vector<char> m_bytes;
     QString m_text;
 };
 

@@ -96,6 +96,10 @@ void readDelimitedText(DataTable& table, QStringView text, const DelimitedFormat
 DelimitedFormat readDelimited(DataTable& table, QByteArray bytes, const DelimitedFormat* format = nullptr);
 DelimitedFormat loadDelimited(DataTable& table, const QString& path, const DelimitedFormat* format = nullptr);
 
+// The number test of 8-bit text that has no blanks around it, with `mark`
+// as decimal separator: what isNumberLatin1() says of it, in one pass.
+bool isBareNumber(const char* p, qsizetype n, char mark);
+
 // A .csv or .tsv name (in any case).
 bool isDelimitedName(const QString& path);
 // A file that is text rather than a workbook: no workbook signature, and no

@@ -7,6 +7,8 @@
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "core/database.h"
+#include "core/delimited.h"
+#include "ui/delimited_dialog.h"
 #include "ui/desktop.h"
 #include "core/error.h"
 #include "ui/splash.h"
@@ -25,6 +27,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <optional>
 
 namespace wb {
 
@@ -111,30 +115,38 @@ void MainWindow::FormCreate()
 
 void MainWindow::readCommandLineFile(const QString& path)
 {
-    dataBaseLoaded = true;
-    records.schedules.clear();
-
     const QString name = QFileInfo(path).fileName();
     const int dot = int(name.lastIndexOf(QLatin1Char('.')));
     const QString ext = dot < 0 ? QString() : name.mid(dot);
-    // Extensions are compared case-sensitively, as listed.
+    // Extensions are compared case-sensitively, as listed; .csv and .tsv in
+    // any case.
     const std::pair<QStringList, TableReader> readers[] = {
         {{QStringLiteral(".XLS"), QStringLiteral(".xls"), QStringLiteral(".xlsx"), QStringLiteral(".XLSx")},
          TableReader::Spreadsheet},
         {{QStringLiteral(".kvb"), QStringLiteral(".KVB")}, TableReader::DataBase},
         {{QStringLiteral(".txt"), QStringLiteral(".TXT")}, TableReader::Text},
     };
-    if (ext == QLatin1String(".kvp") || ext == QLatin1String(".KVP")) {
+    const bool project = ext == QLatin1String(".kvp") || ext == QLatin1String(".KVP");
+    std::optional<TableReader> reader;
+    if (kor::isDelimitedName(path)) reader = TableReader::Delimited;
+    for (const auto& [extensions, r] : readers)
+        if (extensions.contains(ext)) reader = r;
+    // On screen, a delimited text file's layout is asked for first (a
+    // cancel changes nothing); before the window shows, it is detected.
+    kor::DelimitedFormat format;
+    const bool ask = reader && isVisible();
+    if (ask && !chooseDelimited(*reader, path, &format)) return;
+
+    dataBaseLoaded = true;
+    records.schedules.clear();
+    if (project) {
         OpenProjPostr(kor::readFileBytes(path), path);
         projectFileName = path;
         m_schedule->consGraph->setEnabled(st.slotCounter < 6);
-    } else {
-        for (const auto& [extensions, reader] : readers) {
-            if (!extensions.contains(ext)) continue;
-            readDataFile(reader, path);
-            fillColumnLists();
-            m_schedule->consGraph->setEnabled(true);
-        }
+    } else if (reader) {
+        readDataFile(*reader, path, ask ? &format : nullptr);
+        fillColumnLists();
+        m_schedule->consGraph->setEnabled(true);
     }
     showLoaded(path);
     SaveProjectAction->setEnabled(false);
@@ -229,12 +241,26 @@ void MainWindow::layoutPages(int pw, int ph)
 
 // ------------------------------------------------------------------ data base
 
-void MainWindow::readDataFile(TableReader reader, const QString& path)
+bool MainWindow::chooseDelimited(TableReader reader, const QString& path, kor::DelimitedFormat* format)
 {
+    const bool text = reader == TableReader::Delimited || (reader == TableReader::Spreadsheet && kor::isTextFile(path));
+    return !text || kor::askDelimitedFormat(this, path, format);
+}
+
+void MainWindow::readDataFile(TableReader reader, const QString& path, const kor::DelimitedFormat* format)
+{
+    m_delimitedShown.clear();
     try {
         switch (reader) {
-        case TableReader::Spreadsheet:
-            kor::importSpreadsheet(dataTable, path, 65535);
+        case TableReader::Spreadsheet: {
+            kor::DelimitedFormat used;
+            bool text = false;
+            kor::importSheetOrText(dataTable, path, 65535, format, &used, &text);
+            if (text) m_delimitedShown = kor::describeDelimited(used);
+            break;
+        }
+        case TableReader::Delimited:
+            m_delimitedShown = kor::describeDelimited(kor::loadDelimited(dataTable, path, format));
             break;
         case TableReader::DataBase:
             kor::loadDataBase(dataTable, path);
@@ -255,7 +281,10 @@ void MainWindow::showLoaded(const QString& path)
     m_phase->Button5->setEnabled(true);
     m_pseudoPhase->Button6->setEnabled(true);
     m_five->Button9->setEnabled(true);
-    setWindowTitle(kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    // The layout of a delimited text file read is shown after its name.
+    const QString layout = m_delimitedShown.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m_delimitedShown);
+    m_delimitedShown.clear();
+    setWindowTitle(kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName() + layout);
     SaveProjectasAction->setEnabled(true);
 }
 
@@ -283,16 +312,21 @@ void MainWindow::OpenActionExecute()
     if (m_runs.active()) return;
     kor::FileRequest req;
     req.title = dialogTitle(QStringLiteral("OpenDialog1"));
-    req.filter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt");
+    req.filter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt|CSV files|*.csv;*.tsv");
     req.filterIndex = 1;
     const kor::FileAnswer a = kor::desktop().openFile(this, req);
     if (!a.accepted) return;
 
-    if (dataBaseLoaded) emptyTable();
-
     // The filter chosen in the dialog names the reader, whatever the name.
-    if (a.filterIndex < 1 || a.filterIndex > 3) throw kor::Error(QStringLiteral("Unknown file type."));
-    readDataFile(TableReader(a.filterIndex), a.path);
+    if (a.filterIndex < 1 || a.filterIndex > 4) throw kor::Error(QStringLiteral("Unknown file type."));
+    const TableReader reader = TableReader(a.filterIndex);
+    // A delimited text file's layout is chosen before anything changes:
+    // cancelling the import dialog leaves the table as it was.
+    kor::DelimitedFormat format;
+    if (!chooseDelimited(reader, a.path, &format)) return;
+
+    if (dataBaseLoaded) emptyTable();
+    readDataFile(reader, a.path, &format);
 
     fillColumnLists();
     m_schedule->consGraph->setEnabled(true);

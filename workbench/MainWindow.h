@@ -16,6 +16,7 @@
 // its objectName, so tests and the language files find it.
 #include "core/analysis.h"
 #include "core/datatable.h"
+#include "core/delimited.h"
 #include "core/project.h"
 #include "workbench/RunSeparation.h"
 
@@ -163,12 +164,21 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // Opens a file as the command line names it, told by its extension;
+    // files dropped on the window and recent files open the same way. A
+    // delimited text file's layout is asked for in the import dialog while
+    // the window is on screen, and detected before.
     void readCommandLineFile(const QString& path);
-    // The three readers of a data base, numbered as the open dialog's filters.
-    enum class TableReader { Spreadsheet = 1, DataBase = 2, Text = 3 };
+    // The readers of a data base, numbered as the open dialog's filters.
+    enum class TableReader { Spreadsheet = 1, DataBase = 2, Text = 3, Delimited = 4 };
     // Reads the file into the data table and shows it; throws kor::Error, the
-    // grid then shows what the reader left.
-    void readDataFile(TableReader reader, const QString& path);
+    // grid then shows what the reader left. A delimited text file (also a
+    // text file read as a spreadsheet) is read with `format`, or the layout
+    // detected when it is null.
+    void readDataFile(TableReader reader, const QString& path, const kor::DelimitedFormat* format = nullptr);
+    // Whether the reader reads `path` as delimited text, and then its layout
+    // from the import dialog (false: cancelled, nothing to read).
+    bool chooseDelimited(TableReader reader, const QString& path, kor::DelimitedFormat* format);
     // Before another table is read: the schedules cleared, the table and the
     // column lists emptied, Redo taken away.
     void emptyTable();
@@ -212,6 +222,9 @@ private:
     // The error of reading the command line's file, shown once the window is
     // on screen.
     QString m_commandLineFailure;
+    // The layout of the delimited text file last read, shown in the caption;
+    // empty for any other file.
+    QString m_delimitedShown;
     QMap<QString, QString> m_dialogTitles;
     QStackedWidget* m_pages = nullptr;  // the page area of PageControl1
     bool m_shown = false;
