@@ -559,8 +559,14 @@ public:
         cols = std::max(cols, 1);
         DataTable table;
         table.takeStore(std::move(m_store));
-        for (const Cell& c : m_cells) table.placeText(c.col, c.row, c.start, c.size);
-        m_cells = {};
+        for (size_t j = 0; j < m_runs.size(); ++j) {
+            std::vector<DataTable::TextPlace>& places = m_runs[j].places;
+            table.placeRun(int(j), 1, places.data(), places.size());
+            places = {};
+        }
+        m_runs = {};
+        for (const Cell& c : m_far) table.placeText(c.col, c.row, c.start, c.size);
+        m_far = {};
         if (cols > kMaxCols)
             throw Error(QStringLiteral("the table has more than %1 columns, more than can be read here").arg(kMaxCols));
         for (int j = 0; j < cols; ++j) {
@@ -658,8 +664,11 @@ private:
         count(n, line);
         const std::uint32_t at = m_store.store(n);
         char16_t* d = m_store.chars(at);
-        for (qsizetype i = 0; i < n; ++i) d[i] = p[i] == mark ? char16_t(sep) : char16_t(static_cast<unsigned char>(p[i]));
-        m_cells.push_back(Cell{j, m_row, at, std::uint32_t(n)});
+        for (qsizetype i = 0; i < n; ++i) d[i] = char16_t(static_cast<unsigned char>(p[i]));
+        if (mark != sep)
+            for (qsizetype i = 0; i < n; ++i)
+                if (p[i] == mark) d[i] = char16_t(static_cast<unsigned char>(sep));
+        place(j, at, std::uint32_t(n));
         return true;
     }
 
@@ -667,7 +676,7 @@ private:
     {
         if (text.isEmpty()) return false;
         count(text.size(), line);
-        m_cells.push_back(Cell{j, m_row, m_store.add(text), std::uint32_t(text.size())});
+        place(j, m_store.add(text), std::uint32_t(text.size()));
         return true;
     }
 
@@ -675,14 +684,42 @@ private:
         int col, row;
         std::uint32_t start, size;
     };
+    // The places of a column's rows from row 1, while they lie close
+    // together; a cell far below them (a sparse column) waits in m_far.
+    struct Run {
+        std::vector<DataTable::TextPlace> places;
+        size_t held = 0;
+    };
+
+    void place(int j, std::uint32_t start, std::uint32_t size)
+    {
+        if (size_t(j) >= m_runs.size()) m_runs.resize(size_t(j) + 1);
+        Run& run = m_runs[size_t(j)];
+        const size_t at = size_t(m_row - 1);
+        ++run.held;
+        if (at == run.places.size()) {
+            run.places.push_back(DataTable::TextPlace{start, size});
+            return;
+        }
+        if (at > run.places.size()) {
+            if (at > 2 * run.held + 16) {
+                --run.held;
+                m_far.push_back(Cell{j, m_row, start, size});
+                return;
+            }
+            run.places.resize(at + 1);
+        }
+        run.places[at] = DataTable::TextPlace{start, size};
+    }
 
     const DelimitedFormat& m_f;
     int m_maxRows;
     char16_t m_sep;
-    // The cells of values as they were read, row after row, their texts in
-    // a store of their own that the table takes whole at the end.
+    // The cells of values as they were read, column by column, their texts
+    // in a store of their own that the table takes whole at the end.
     TextStore m_store;
-    std::deque<Cell> m_cells;
+    std::vector<Run> m_runs;
+    std::deque<Cell> m_far;
     std::vector<QString> m_names, m_units;
     int m_records = 0;
     int m_row = 1;  // the next row of values; row 0 holds the names
