@@ -17,13 +17,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
 constexpr int kRows = 65536;
 constexpr int kCols = 10;
-constexpr int kReads = 15;
+constexpr int kReads = 5;
 
 const char kPandas[] = R"(
 import sys, time
@@ -71,65 +70,70 @@ const Sample& sample(char delimiter)
     return delimiter == ';' ? european : us;
 }
 
-// pandas' best time in ms for the sample; < 0 when it cannot be had.
-double pandasMs(char delimiter, QString* why)
+// pandas' best of `reads` read_csv calls of the sample in ms; < 0 when it
+// cannot be had (*why says why).
+double pandasMs(char delimiter, int reads, QString* why)
 {
-    static std::map<char, std::pair<double, QString>> cache;
-    auto it = cache.find(delimiter);
-    if (it == cache.end()) {
-        std::pair<double, QString> r{-1, QString()};
-        // Debian's own Python, where python3-pandas installs.
-        QString python = QStringLiteral("/usr/bin/python3");
-        if (!QFile::exists(python)) python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty()) {
-            r.second = QStringLiteral("python3 is not installed");
-        } else {
-            QProcess p;
-            p.start(python, {QStringLiteral("-c"), QString::fromLatin1(kPandas).arg(kRows).arg(kCols), sample(delimiter).path,
-                             QString(QChar::fromLatin1(delimiter)), delimiter == ';' ? QStringLiteral(",") : QStringLiteral("."),
-                             QString::number(kReads)});
-            bool ok = false;
-            const double ms = p.waitForFinished(600000) && p.exitCode() == 0
-                                  ? p.readAllStandardOutput().trimmed().toDouble(&ok)
-                                  : 0;
-            if (ok) r.first = ms;
-            else r.second = QStringLiteral("pandas failed (python3-pandas installed?): ") + QString::fromUtf8(p.readAllStandardError().right(200));
-        }
-        it = cache.emplace(delimiter, r).first;
+    // Debian's own Python, where python3-pandas installs.
+    QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(python)) python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) {
+        *why = QStringLiteral("python3 is not installed");
+        return -1;
     }
-    *why = it->second.second;
-    return it->second.first;
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QString::fromLatin1(kPandas).arg(kRows).arg(kCols), sample(delimiter).path,
+                     QString(QChar::fromLatin1(delimiter)), delimiter == ';' ? QStringLiteral(",") : QStringLiteral("."),
+                     QString::number(reads)});
+    bool ok = false;
+    const double ms = p.waitForFinished(600000) && p.exitCode() == 0 ? p.readAllStandardOutput().trimmed().toDouble(&ok) : 0;
+    if (ok) return ms;
+    *why = QStringLiteral("pandas failed (python3-pandas installed?): ") + QString::fromUtf8(p.readAllStandardError().right(200));
+    return -1;
 }
 
-void readVsPandas(benchmark::State& state, char delimiter)
+// Our best of `reads` reads in ms.
+double oursMs(benchmark::State& state, char delimiter, int reads)
 {
     const QString& path = sample(delimiter).path;
     double best = 1e300;
+    for (int i = 0; i < reads; ++i) {
+        auto* t = new kor::DataTable;
+        QElapsedTimer timer;
+        timer.start();
+        const kor::DelimitedFormat f = kor::loadDelimited(*t, path);
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+        if (t->colCount() != kCols || t->rowCount() != kRows + 1 || f.delimiter != char16_t(delimiter))
+            state.SkipWithError("wrong table");
+        // Freeing the table is the caller's business, not the reading.
+        delete t;
+    }
+    return best;
+}
+
+// Rounds of our reads and pandas' in turn, so a machine loaded by others
+// weighs on both alike; the best time of each.
+void readVsPandas(benchmark::State& state, char delimiter)
+{
+    constexpr int kRounds = 5;
+    double ours = 1e300, pandas = 1e300;
+    QString why;
     for (auto _ : state) {
-        for (int i = 0; i < kReads; ++i) {
-            auto* t = new kor::DataTable;
-            QElapsedTimer timer;
-            timer.start();
-            const kor::DelimitedFormat f = kor::loadDelimited(*t, path);
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
-            best = std::min(best, ms);
-            if (t->colCount() != kCols || t->rowCount() != kRows + 1 || f.delimiter != char16_t(delimiter))
-                state.SkipWithError("wrong table");
-            // Freeing the table is the caller's business, not the reading.
-            delete t;
+        for (int round = 0; round < kRounds; ++round) {
+            ours = std::min(ours, oursMs(state, delimiter, kReads));
+            const double p = pandasMs(delimiter, kReads, &why);
+            if (p <= 0) {
+                static std::string message;
+                message = why.toStdString();
+                state.SkipWithError(message.c_str());
+                return;
+            }
+            pandas = std::min(pandas, p);
         }
     }
-    state.counters["ours_ms"] = best;
-    QString why;
-    const double pandas = pandasMs(delimiter, &why);
-    if (pandas <= 0) {
-        static std::string message;
-        message = why.toStdString();
-        state.SkipWithError(message.c_str());
-        return;
-    }
+    state.counters["ours_ms"] = ours;
     state.counters["pandas_ms"] = pandas;
-    state.counters["ratio"] = best / pandas;
+    state.counters["ratio"] = ours / pandas;
 }
 
 void BM_Csv65536x10_SemicolonComma_VsPandas(benchmark::State& state) { readVsPandas(state, ';'); }
