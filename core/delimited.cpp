@@ -513,7 +513,13 @@ namespace {
 // what lands where.
 class TableBuilder {
 public:
-    TableBuilder(const DelimitedFormat& f, int maxRows) : m_f(f), m_maxRows(maxRows), m_sep(decimalSeparator().unicode()) {}
+    // rowsLikely: about how many rows the text holds; each column's places
+    // are made room for at once (within what the text could fill).
+    TableBuilder(const DelimitedFormat& f, int maxRows, qsizetype rowsLikely, qsizetype textSize)
+        : m_f(f), m_maxRows(maxRows), m_sep(decimalSeparator().unicode()),
+          m_rowsLikely(size_t(std::max<qsizetype>(rowsLikely, 0))), m_room(size_t(std::max<qsizetype>(textSize / 2, 0)))
+    {
+    }
 
     template <typename Ch>
     void add(const Scanner<Ch>& s, Encoding enc)
@@ -695,6 +701,13 @@ private:
     {
         if (size_t(j) >= m_runs.size()) m_runs.resize(size_t(j) + 1);
         Run& run = m_runs[size_t(j)];
+        if (run.places.capacity() == 0 && m_room > 0) {
+            // Room for the rows the text likely holds, so a long column does not
+            // grow step by step; never more in all than the text has fields.
+            const size_t room = std::min(m_rowsLikely, m_room);
+            run.places.reserve(room);
+            m_room -= room;
+        }
         const size_t at = size_t(m_row - 1);
         ++run.held;
         if (at == run.places.size()) {
@@ -720,6 +733,8 @@ private:
     TextStore m_store;
     std::vector<Run> m_runs;
     std::deque<Cell> m_far;
+    size_t m_rowsLikely = 0;
+    size_t m_room = 0;
     std::vector<QString> m_names, m_units;
     int m_records = 0;
     int m_row = 1;  // the next row of values; row 0 holds the names
@@ -742,7 +757,12 @@ DataTable build(const Ch* p, qsizetype n, Encoding enc, const DelimitedFormat& f
     s.skipLines(std::max(f.skip, 0));
     if (s.atEnd() && f.skip > 0)
         throw Error(QStringLiteral("no table follows the %1 line(s) passed over").arg(f.skip));
-    TableBuilder b(f, maxRows);
+    // The rows, as many as the first 64 KB's line length suggests.
+    const qsizetype head = std::min(n, kSampleBytes);
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < head; ++i) breaks += p[i] == Ch('\n') || (p[i] == Ch('\r') && (i + 1 >= n || p[i + 1] != Ch('\n')));
+    const qsizetype rowsLikely = std::min<qsizetype>(maxRows, breaks > 0 ? n / std::max<qsizetype>(head / breaks, 1) + 16 : 16);
+    TableBuilder b(f, maxRows, rowsLikely, n);
     while (!b.full() && s.next()) b.add(s, enc);
     return b.finish();
 }
