@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kor {
 
 namespace {
@@ -148,6 +150,10 @@ void DelimitedImportDialog::refresh()
         PreviewMessage->setText(failure);
     }
     PreviewMessage->setVisible(!failure.isEmpty());
+    // The names whole where they fit in a reasonable width.
+    Preview->resizeColumnsToContents();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        Preview->setColumnWidth(c, std::clamp(Preview->columnWidth(c), 48, 180));
 }
 
 bool askDelimitedFormat(QWidget* parent, const QString& path, DelimitedFormat* format)
