@@ -12,6 +12,7 @@
 #include "core/database.h"
 #include "core/digitizing.h"
 #include "core/datatable.h"
+#include "core/delimited.h"
 #include "core/error.h"
 #include "core/numbers.h"
 #include "core/project.h"
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <optional>
 
 namespace kb {
 
@@ -53,28 +55,67 @@ QString extensionOf(const QString& path)
 // The reader of the converter's open dialog for a file, told by its extension.
 int converterReaderFor(const QString& path)
 {
-    const QString ext = extensionOf(path);
-    if (ext == QLatin1String(".kvb")) return cv::kOpenDataBase;
-    if (ext == QLatin1String(".txt")) return cv::kOpenText;
-    if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xls")) return cv::kOpenExcel;
-    throw WrongCall{QStringLiteral("'%1': the input is told by its extension, .kvb, .txt, .xlsx or .xls").arg(path)};
+    if (const int filter = cv::openFilterFor(path)) return filter;
+    throw WrongCall{
+        QStringLiteral("'%1': the input is told by its extension, .kvb, .txt, .xlsx, .xls, .csv or .tsv").arg(path)};
 }
 
-// The workbench's table of a data base, text file, spreadsheet or project,
-// read as the workbench reads it (a spreadsheet with at most 65535 rows and
-// columns; a project's table without its constructions).
-kor::DataTable workbenchTable(const QString& path)
+const QList<OptionSpec> kDelimitedOptions{{QStringLiteral("delimiter"), QChar(), true},
+                                          {QStringLiteral("decimal"), QChar(), true}};
+
+// The layout of a delimited text input: detected (null), or with the
+// delimiter or decimal mark given by --delimiter and --decimal and the rest
+// detected with them.
+std::optional<kor::DelimitedFormat> delimitedLayout(const Arguments& a, const QString& path, bool delimited)
+{
+    const bool byDelimiter = a.has(QStringLiteral("delimiter"));
+    const bool byDecimal = a.has(QStringLiteral("decimal"));
+    if (!byDelimiter && !byDecimal) return std::nullopt;
+    if (!delimited)
+        throw WrongCall{QStringLiteral("--delimiter and --decimal are for delimited text input (.csv, .tsv, or a "
+                                       "text file named .xls or .xlsx)")};
+    char16_t delimiter = 0, decimal = 0;
+    if (byDelimiter) {
+        const QString d = a.value(QStringLiteral("delimiter"));
+        if (d == QLatin1String(";") || d == QLatin1String("semicolon")) delimiter = u';';
+        else if (d == QLatin1String(",") || d == QLatin1String("comma")) delimiter = u',';
+        else if (d == QLatin1String("\t") || d == QLatin1String("tab") || d == QLatin1String("\\t")) delimiter = u'\t';
+        else if (d == QLatin1String(" ") || d == QLatin1String("blank") || d == QLatin1String("space")) delimiter = u' ';
+        else
+            throw WrongCall{QStringLiteral("--delimiter is ';', ',', tab or blank, not '%1'").arg(d)};
+    }
+    if (byDecimal) {
+        const QString d = a.value(QStringLiteral("decimal"));
+        if (d == QLatin1String(",") || d == QLatin1String("comma")) decimal = u',';
+        else if (d == QLatin1String(".") || d == QLatin1String("point")) decimal = u'.';
+        else throw WrongCall{QStringLiteral("--decimal is ',' or '.', not '%1'").arg(d)};
+    }
+    const kor::DelimitedSample sample = kor::sampleDelimited(path);
+    return kor::detectDelimited(sample.text, sample.cut, delimiter, decimal);
+}
+
+// The workbench's table of a data base, text file, spreadsheet, delimited
+// text or project, read as the workbench reads it (a spreadsheet with at most
+// 65535 rows and columns, a text file named as one read as delimited text; a
+// project's table without its constructions).
+kor::DataTable workbenchTable(const QString& path, const Arguments& a)
 {
     const QString ext = extensionOf(path);
     kor::DataTable table;
+    const bool spreadsheet = ext == QLatin1String(".xlsx") || ext == QLatin1String(".xls");
+    const bool delimited = kor::isDelimitedName(path) || (spreadsheet && kor::isTextFile(path));
+    const std::optional<kor::DelimitedFormat> layout = delimitedLayout(a, path, delimited);
+    const kor::DelimitedFormat* format = layout ? &*layout : nullptr;
     // Read line by line into the table: a file costs its bytes and its table.
     if (ext == QLatin1String(".kvb")) kor::loadDataBase(table, path);
     else if (ext == QLatin1String(".txt")) kor::loadTextFile(table, path);
-    else if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xls")) kor::importSpreadsheet(table, path, 65535);
+    else if (spreadsheet) kor::importSheetOrText(table, path, 65535, format);
+    else if (kor::isDelimitedName(path)) kor::loadDelimited(table, path, format);
     else if (ext == QLatin1String(".kvp")) kor::readProjectFile(path, table);
     else
         throw WrongCall{
-            QStringLiteral("'%1': the input is told by its extension, .kvb, .txt, .xlsx, .xls or .kvp").arg(path)};
+            QStringLiteral("'%1': the input is told by its extension, .kvb, .txt, .xlsx, .xls, .csv, .tsv or .kvp")
+                .arg(path)};
     return table;
 }
 
@@ -121,8 +162,9 @@ int runConvert(const Arguments& a)
     if (outExt != QLatin1String(".kvb") && outExt != QLatin1String(".xlsx") && outExt != QLatin1String(".txt"))
         throw WrongCall{QStringLiteral("'%1': the output is told by its extension, .kvb, .xlsx or .txt").arg(out)};
 
+    const std::optional<kor::DelimitedFormat> layout = delimitedLayout(a, in, cv::readsDelimited(in, reader));
     kor::DataTable table;
-    cv::loadTable(table, in, reader);
+    cv::loadTable(table, in, reader, layout ? &*layout : nullptr);
     if (outExt == QLatin1String(".kvb")) {
         // As the converter's window says it: the file is written all the same.
         const QString warning = kor::readBackWarning(table, table.colCount(), table.rowCount());
@@ -163,7 +205,7 @@ int runSmooth(const Arguments& a)
         throw WrongCall{QStringLiteral("--derivative needs --lsm or --spline: a column without smoothing has no derivative")};
     const bool normalised = a.has(QStringLiteral("normalised"));
 
-    const kor::DataTable table = workbenchTable(in);
+    const kor::DataTable table = workbenchTable(in, a);
     const int column = columnOf(table, columnText);
 
     // The Schedule tab's Construct: CM, the refusal of a single number, then
@@ -313,18 +355,23 @@ Command convertCommand()
     return {QStringLiteral("convert"),
             QStringLiteral("a data base, text file or spreadsheet into another of these"),
             QStringLiteral(
-                "Usage: korvane_batch convert IN OUT\n"
+                "Usage: korvane_batch convert IN OUT [--delimiter D] [--decimal M]\n"
                 "\n"
                 "Loads IN as the converter does and writes it as OUT.\n"
                 "IN:  .kvb data base, .txt text file (one column), .xlsx or .xls spreadsheet\n"
-                "     (the file's content tells .xlsx from .xls).\n"
+                "     (the file's content tells .xlsx from .xls; a text file is read as\n"
+                "     delimited text), .csv or .tsv delimited text.\n"
+                "     Delimited text: its delimiter, decimal mark, header row, units row and\n"
+                "     title lines are detected from its first lines; --delimiter (';', ',',\n"
+                "     tab or blank) and --decimal (',' or '.') give them instead.\n"
                 "OUT: .kvb  through the converter's data base export (blanks removed,\n"
                 "           decimal points turned into commas);\n"
                 "     .xlsx through its spreadsheet export (one sheet \"Код 503\");\n"
                 "     .txt  column 0 as a text file, one line per row.\n"
                 "\n"
-                "Example: korvane_batch convert measurements.xlsx measurements.kvb\n"),
-            {},
+                "Example: korvane_batch convert measurements.xlsx measurements.kvb\n"
+                "         korvane_batch convert scope.csv scope.kvb --decimal .\n"),
+            kDelimitedOptions,
             runConvert};
 }
 
@@ -340,7 +387,8 @@ Command smoothCommand()
                 "curve text file: line 0 the series title (Pulse, Pulse-L7, d(Pulse-S)),\n"
                 "then one value per line in the locale's number format.\n"
                 "\n"
-                "IN                a .kvb, .txt, .xlsx, .xls file, or the table of a .kvp project\n"
+                "IN                a .kvb, .txt, .xlsx, .xls, .csv, .tsv file, or the table of a\n"
+                "                  .kvp project\n"
                 "--column C        the column, by its name in row 0 or its index from 0\n"
                 "--none            the column's samples as they are\n"
                 "--lsm DEGREE      the least-squares polynomial, degree 1 to 10 (the default,\n"
@@ -350,6 +398,8 @@ Command smoothCommand()
                 "--derivative      the curve's first derivative (with --lsm or --spline)\n"
                 "--normalised      the values the chart draws, scaled into -1 .. 1\n"
                 "-o, --output OUT  the file to write; standard output without it\n"
+                "--delimiter D     for delimited text: ';', ',', tab or blank (else detected)\n"
+                "--decimal M       for delimited text: ',' or '.' (else detected)\n"
                 "\n"
                 "Example: korvane_batch smooth pulse.kvb --column Pulse --spline --derivative -o dpulse.txt\n"),
             {{QStringLiteral("column"), QChar(), true},
@@ -358,7 +408,9 @@ Command smoothCommand()
              {QStringLiteral("spline"), QChar(), false},
              {QStringLiteral("derivative"), QChar(), false},
              {QStringLiteral("normalised"), QChar(), false},
-             kOutputOption},
+             kOutputOption,
+             kDelimitedOptions[0],
+             kDelimitedOptions[1]},
             runSmooth};
 }
 

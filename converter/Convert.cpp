@@ -2,6 +2,8 @@
 
 #include "core/database.h"
 
+#include <QFileInfo>
+
 #include <climits>
 
 namespace cv {
@@ -31,8 +33,27 @@ QString withExtension(const QString& targetName, const QStringList& own, const Q
 
 }  // namespace
 
-kor::SheetSize loadTable(kor::DataTable& table, const QString& path, int filterIndex)
+int openFilterFor(const QString& path)
 {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot).toLower();
+    if (ext == QLatin1String(".kvb")) return kOpenDataBase;
+    if (ext == QLatin1String(".txt")) return kOpenText;
+    if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xls")) return kOpenExcel;
+    if (kor::isDelimitedName(path)) return kOpenCsv;
+    return 0;
+}
+
+bool readsDelimited(const QString& path, int filterIndex)
+{
+    return filterIndex == kOpenCsv || (filterIndex == kOpenExcel && kor::isTextFile(path));
+}
+
+kor::SheetSize loadTable(kor::DataTable& table, const QString& path, int filterIndex,
+                         const kor::DelimitedFormat* format, std::optional<kor::DelimitedFormat>* used)
+{
+    if (used) used->reset();
     // Every cell of the previous table is emptied, not only the used range
     // of the last spreadsheet: a data base or text file loaded before would
     // otherwise leave cells that show through the new table and are written
@@ -41,8 +62,18 @@ kor::SheetSize loadTable(kor::DataTable& table, const QString& path, int filterI
     table.setColCount(1);
     table.setRowCount(1);
     switch (filterIndex) {
-    case kOpenExcel:
-        return kor::importSpreadsheet(table, path, kMaxSheetCount);
+    case kOpenExcel: {
+        kor::DelimitedFormat read;
+        bool text = false;
+        const kor::SheetSize size = kor::importSheetOrText(table, path, kMaxSheetCount, format, &read, &text);
+        if (text && used) *used = read;
+        return size;
+    }
+    case kOpenCsv: {
+        const kor::DelimitedFormat read = kor::loadDelimited(table, path, format);
+        if (used) *used = read;
+        break;
+    }
     case kOpenDataBase:
         kor::loadDataBase(table, path);
         break;

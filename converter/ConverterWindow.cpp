@@ -6,6 +6,7 @@
 
 #include "converter/ConverterHelpWindow.h"
 
+#include "ui/delimited_dialog.h"
 #include "ui/desktop.h"
 #include "ui/splash.h"
 #include "ui/table_model.h"
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -37,7 +40,9 @@ namespace cv {
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|Txt files|*.txt");
+const QString kOpenFilter =
+    QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|Txt files|*.txt|CSV files|*.csv;*.tsv");
+const QString kCaption = QStringLiteral("\"KORVANE\" Converter");
 const QString kSaveFilter = QStringLiteral("KORVANE system data base|*.kvb|Excel files|*.xls;*.xlsx");
 
 const QString kXls = QStringLiteral(".xls");
@@ -110,7 +115,7 @@ private:
 ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("\"KORVANE\" Converter"));
+    setWindowTitle(kCaption);
 
     // Actions.
     OpenAction = makeAction(this, "OpenAction", QStringLiteral("Open data base"), QStringLiteral("Open data base"));
@@ -237,9 +242,10 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
     setAcceptDrops(true);
     const QString arg = args.value(0);
     if (arg.isEmpty() || !QFileInfo(arg).isFile()) return;
-    // The window is not on screen yet: an error waits for the event loop,
-    // which shows it over the window.
-    const QString failure = kor::failureOf([&] { openByExtension(arg); });
+    // The window is not on screen yet: a delimited file's layout is
+    // detected without the import dialog, and an error waits for the event
+    // loop, which shows it over the window.
+    const QString failure = kor::failureOf([&] { openByExtension(arg, false); });
     if (!failure.isEmpty()) QTimer::singleShot(0, this, [this, failure] { kor::desktop().error(this, failure); });
 }
 
@@ -306,34 +312,37 @@ void ConverterWindow::OpenActionExecute()
     kor::guarded(this, [&] { open(answer.path, answer.filterIndex); });
 }
 
-void ConverterWindow::open(const QString& path, int filterIndex)
+void ConverterWindow::openFile(const QString& path)
 {
+    kor::guarded(this, [&] { openByExtension(path); });
+}
+
+void ConverterWindow::open(const QString& path, int filterIndex, bool askLayout)
+{
+    // A delimited text file's layout is chosen first: cancelling the import
+    // dialog leaves the grid as it was. Without the dialog it is detected.
+    kor::DelimitedFormat format;
+    const bool delimited = readsDelimited(path, filterIndex);
+    if (delimited && askLayout && !kor::askDelimitedFormat(this, path, &format)) return;
     if (TableLoaded) ConvertAction->setEnabled(false);
-    loadFile(path, filterIndex);
+    loadFile(path, filterIndex, delimited && !askLayout ? nullptr : &format);
     TableLoaded = true;
     SaveAction->setEnabled(true);
     m_files.opened(path);
     m_recentMenu->refresh();
 }
 
-int ConverterWindow::filterForExtension(const QString& path)
-{
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx")) return kOpenExcel;
-    if (ext == QLatin1String("kvb")) return kOpenDataBase;
-    if (ext == QLatin1String("txt")) return kOpenText;
-    return 0;
-}
+int ConverterWindow::filterForExtension(const QString& path) { return openFilterFor(path); }
 
-void ConverterWindow::openByExtension(const QString& path)
+void ConverterWindow::openByExtension(const QString& path, bool askLayout)
 {
     kor::requireFile(path);
     const int filter = filterForExtension(path);
     if (filter == 0)
-        throw kor::Error(QStringLiteral("\"%1\" cannot be opened here: the converter opens spreadsheets (.xls, "
-                                        ".xlsx), data bases (.kvb) and text files (.txt).")
+        throw kor::Error(QStringLiteral("\"%1\" is not a file the converter reads: it reads .xls, .xlsx, "
+                                        ".kvb, .txt, .csv and .tsv files.")
                              .arg(QFileInfo(path).fileName()));
-    open(path, filter);
+    open(path, filter, askLayout);
 }
 
 void ConverterWindow::dragEnterEvent(QDragEnterEvent* e)
@@ -358,21 +367,26 @@ void ConverterWindow::dropEvent(QDropEvent* e)
     e->acceptProposedAction();
     // Opened once the drop is over, so that a message does not hold the
     // program that the file came from.
-    QTimer::singleShot(0, this, [this, path] { kor::guarded(this, [&] { openByExtension(path); }); });
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
-void ConverterWindow::loadFile(const QString& path, int filterIndex)
+void ConverterWindow::loadFile(const QString& path, int filterIndex, const kor::DelimitedFormat* format)
 {
+    setWindowTitle(kCaption);
+    std::optional<kor::DelimitedFormat> used;
     Model->change([&] {
         // The reader is the one the dialog's filter entry names, whatever the
         // file's extension.
-        const kor::SheetSize used = loadTable(Table, path, filterIndex);
+        const kor::SheetSize size = loadTable(Table, path, filterIndex, format, &used);
         if (filterIndex == kOpenExcel) {
-            RecRowCount = used.rows;
-            RecColCount = used.cols;
+            RecRowCount = size.rows;
+            RecColCount = size.cols;
         }
     });
     StringGrid1->scrollToTop();
+    // What was detected or chosen for a delimited text file shows in the caption.
+    if (used)
+        setWindowTitle(QStringLiteral("%1 - %2 (%3)").arg(kCaption, QFileInfo(path).fileName(), kor::describeDelimited(*used)));
 }
 
 void ConverterWindow::SaveActionExecute()

@@ -3,6 +3,7 @@
 // A grid loaded from a spreadsheet, a data base or a text file, written out
 // again as a data base or a spreadsheet.
 #include "core/datatable.h"
+#include "core/delimited.h"
 #include "ui/file_memory.h"
 
 #include <QMainWindow>
@@ -43,10 +44,14 @@ public:
     void FormPaint(const QRegion& region);
     void OpenActionExecute();
     // Opens a file by its extension (.xls and .xlsx as a spreadsheet, .kvb as
-    // a data base, .txt as a text file), as the open dialog's filter entry of
-    // that kind would; throws kor::Error for a kind it does not open. The
-    // command line, files dropped on the window and the recent files open so.
-    void openByExtension(const QString& path);
+    // a data base, .txt as a text file, .csv and .tsv as delimited text), as
+    // the open dialog's filter entry of that kind would; throws kor::Error
+    // for a kind it does not open. Files dropped on the window and the
+    // recent files open so, a delimited file after the import dialog; the
+    // command line too, its layout detected without the dialog.
+    void openByExtension(const QString& path, bool askLayout = true);
+    // openByExtension, its error shown in a message box.
+    void openFile(const QString& path);
     // The filter entry that reads a file of this name, 0 for none.
     static int filterForExtension(const QString& path);
     // What the open dialog remembers and the recent files of the File menu.
@@ -115,10 +120,11 @@ protected:
 
 private:
     void helpClosed(const QRect& area);
-    void loadFile(const QString& path, int filterIndex);
-    // Open after the dialog: the reader of `filterIndex`, then Save as
-    // offered; throws kor::Error, the grid keeping what was read.
-    void open(const QString& path, int filterIndex);
+    // Open after the dialog: the import dialog for a delimited text file
+    // (when `askLayout`), the reader of `filterIndex`, then Save as offered;
+    // throws kor::Error, the grid keeping what was read.
+    void open(const QString& path, int filterIndex, bool askLayout = true);
+    void loadFile(const QString& path, int filterIndex, const kor::DelimitedFormat* format);
 
     // Where the help window lay when the user closed it; the repaint of that
     // area alone does not bring it back.

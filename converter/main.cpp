@@ -6,13 +6,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     if (kor::answerStandardOption(argc, argv, "KORVANE_converter",
                                   "Usage: KORVANE_converter [FILE]\n"
                                   "The data base converter: spreadsheet tables to KORVANE data bases and back.\n"
-                                  "FILE, when given, is opened by its extension (.xls, .xlsx, .kvb, .txt).\n"
+                                  "FILE, when given, is opened by its extension (.xls, .xlsx, .kvb, .txt,\n"
+                                  ".csv, .tsv).\n"
                                   "  --help     show this help and end\n"
                                   "  --version  show the version and end\n"))
         return 0;

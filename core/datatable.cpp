@@ -235,6 +235,29 @@ void DataTable::placeText(int col, int row, std::uint32_t start, std::uint32_t s
     s = Span{start, size};
 }
 
+void DataTable::placeRun(int col, int first, const TextPlace* places, size_t count)
+{
+    if (col < 0 || first < 0 || count == 0) return;
+    Column& c = column(col);
+    size_t held = 0;
+    for (size_t i = 0; i < count; ++i) held += places[i].size != 0;
+    const size_t end = size_t(first) + count;
+    // The usual case at once: a dense column that the run extends downward.
+    const bool appends = first > 0 && !c.isSparse() && (c.rows.empty() || c.rows.size() <= size_t(first));
+    if (appends && denseFits(end - 1, (c.rows.empty() ? 0 : size_t(c.rows[0].start)) + held + 1)) {
+        if (c.rows.empty()) c.rows.push_back(Span{0, 0});
+        c.rows.resize(end);
+        for (size_t i = 0; i < count; ++i) {
+            if (!places[i].size) continue;
+            c.rows[size_t(first) + i] = Span{places[i].start, places[i].size};
+        }
+        c.rows[0].start += std::uint32_t(held);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (places[i].size) placeText(col, first + int(i), places[i].start, places[i].size);
+}
+
 void DataTable::clearCells()
 {
     m_data.clear();

@@ -97,6 +97,13 @@ public:
     // may show in many cells; no place is then ever reused in place).
     void takeStore(TextStore&& store);
     void placeText(int col, int row, std::uint32_t start, std::uint32_t size);
+    // placeText() of places[i] in cells (col, first + i), i < count, at once;
+    // a place of size 0 leaves its cell as it is. For a reader that fills
+    // the rows below the names column by column.
+    struct TextPlace {
+        std::uint32_t start = 0, size = 0;
+    };
+    void placeRun(int col, int first, const TextPlace* places, size_t count);
 
     // Empties every stored cell, also those outside the shown size.
     void clearCells();

@@ -35,6 +35,8 @@ const char16_t kCp1251High[64] = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
+}  // namespace
+
 QString decodeCp1251(const char* p, qsizetype n)
 {
     QString out(n, Qt::Uninitialized);
@@ -49,6 +51,8 @@ QString decodeCp1251(const char* p, qsizetype n)
     }
     return out;
 }
+
+namespace {
 
 // The first byte of 0x80 or above; n when there is none. Eight bytes at a time.
 qsizetype firstNonAscii(const char* p, qsizetype n)

@@ -79,6 +79,8 @@ private:
 };
 
 QString decodeText(const QByteArray& bytes);
+// Windows-1251 text, the fallback of decodeText() for text that is not UTF-8.
+QString decodeCp1251(const char* p, qsizetype n);
 QStringList splitLines(const QString& text);
 QByteArray encodeLines(const QStringList& lines);
 // The text with each line break in it (CR, LF or CR LF) turned into a blank.

@@ -390,7 +390,36 @@ def write_language_target():
     put(t, "mnemonics", crlf("&&Open", "&File", "&", "a&&&b"))
 
 
+# --- delimited text ---------------------------------------------------------
+
+def write_delimited_target():
+    t = "fuzz_delimited"
+    clean(t)
+    seeds = {
+        "logger.csv": "Logger DL-200 serial 4711\r\nStarted 01.03.2024\r\n\r\nZeit;Temp;Druck\r\ns;°C;hPa\r\n"
+                      "0,0;21,5;1013,2\r\n0,5;21,6;1013,1\r\n",
+        "us.csv": "time,voltage,current\n0.000,1.234,0.050\n0.001,1.240,0.051\n",
+        "sheet.tsv": "Время, с\tСила, Н\n0,1\t2,5\n0,2\t-1e-3\n",
+        "units.csv": "Time;U;I\n[s];[V];[A]\n0;1,5;2\n1;1,6;\n",
+        "quoted.csv": '"t","U"\n"0,5","1,25"\n"say ""hi""","two\r\nlines"\n',
+        "blanks.txt": "  0.1   0.2   0.3\n  0.2   0.4   0.6\n",
+        "comments.csv": "# exported\n# by scope\nx;y\n1;2\n",
+        "ragged.csv": "a;b;c\n1\n2;3\n4;5;6;7\n;;\n",
+        "trailing.csv": "A;B;\r1,5;2,5;\r",
+        "no-header.csv": "1;2\n3;4\n",
+        "unclosed.csv": 'a;"b\n1;2\n',
+        "cp1251.csv": "Скорость;Ток\r\n1,5;2\r\n".encode("cp1251"),
+        "utf16le.csv": b"\xff\xfe" + "a;b\r\n1,5;2\r\n".encode("utf-16-le"),
+        "utf8-bom.csv": b"\xef\xbb\xbf" + "Темп;Давление\n1,5;2\n".encode("utf-8"),
+        "nul.csv": b"a;b\n1\x00;2\n",
+        "empty": "",
+    }
+    for n, d in seeds.items():
+        put(t, n, d)
+
+
 TARGETS = {
+    "delimited": write_delimited_target,
     "language": write_language_target,
     "mymath": write_mymath_target,
     "bmp": write_bmp_target,

@@ -1,6 +1,7 @@
 #include "ui/desktop.h"
 
 #include "core/error.h"
+#include "ui/delimited_dialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -79,6 +80,14 @@ Answer Desktop::question(QWidget* parent, const QString& text, bool withCancel)
     if (withCancel) buttons |= QMessageBox::Cancel;
     const auto b = QMessageBox::question(parent, applicationTitle(), text, buttons);
     return b == QMessageBox::Yes ? Answer::Yes : b == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
+bool Desktop::chooseDelimited(QWidget* parent, const DelimitedRequest& request, DelimitedFormat* format)
+{
+    DelimitedImportDialog dialog(request.path, request.sample, request.guess, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    *format = dialog.format();
+    return true;
 }
 
 int Desktop::runModal(QDialog* dialog) { return dialog ? dialog->exec() : 0; }

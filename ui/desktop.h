@@ -6,6 +6,8 @@
 // QDialog::exec, QDesktopServices, QProcess, QPrinterInfo); tests and the
 // command line install one of their own (setDesktop()) that overrides what
 // it must answer or record.
+#include "core/delimited.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,14 @@ struct FileAnswer {
 
 enum class Answer { Yes, No, Cancel };
 
+// A delimited text file to import: its first lines and the layout detected
+// from them.
+struct DelimitedRequest {
+    QString path;
+    DelimitedSample sample;
+    DelimitedFormat guess;
+};
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -57,6 +67,9 @@ public:
     virtual void error(QWidget* parent, const QString& text);
     // A question with Yes and No (and Cancel when asked for).
     virtual Answer question(QWidget* parent, const QString& text, bool withCancel = false);
+    // The import dialog of a delimited text file, the guess preselected:
+    // true with the layout chosen in *format, false when cancelled.
+    virtual bool chooseDelimited(QWidget* parent, const DelimitedRequest& request, DelimitedFormat* format);
 
     // ------------------------------------------------------------ modal windows
     // Shows one of the programs' own modal windows (about box, options,

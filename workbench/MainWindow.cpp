@@ -8,6 +8,8 @@
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "core/database.h"
+#include "core/delimited.h"
+#include "ui/delimited_dialog.h"
 #include "ui/desktop.h"
 #include "core/error.h"
 #include "ui/splash.h"
@@ -26,6 +28,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <optional>
 
 namespace wb {
 
@@ -129,7 +133,11 @@ QString extensionOf(const QString& path)
 
 std::optional<MainWindow::TableReader> MainWindow::readerForExtension(const QString& ext)
 {
-    // Extensions are compared case-sensitively, as listed.
+    // Extensions are compared case-sensitively, as listed; .csv and .tsv in
+    // any case.
+    if (ext.compare(QLatin1String(".csv"), Qt::CaseInsensitive) == 0 ||
+        ext.compare(QLatin1String(".tsv"), Qt::CaseInsensitive) == 0)
+        return TableReader::Delimited;
     const std::pair<QStringList, TableReader> readers[] = {
         {{QStringLiteral(".XLS"), QStringLiteral(".xls"), QStringLiteral(".xlsx"), QStringLiteral(".XLSx")},
          TableReader::Spreadsheet},
@@ -153,12 +161,18 @@ void MainWindow::readCommandLineFile(const QString& path)
         openProject(path);
         return;
     }
+    // On screen, a delimited text file's layout is asked for first (a
+    // cancel changes nothing); before the window shows, it is detected.
+    const std::optional<TableReader> reader = readerForExtension(ext);
+    kor::DelimitedFormat format;
+    const bool ask = reader && isVisible();
+    if (ask && !chooseDelimited(*reader, path, &format)) return;
     dataBaseLoaded = true;
     records.schedules.clear();
     // A table is read as Open data base reads it, with the reader its
     // extension names (an old table, when there is one, is emptied first).
-    if (const std::optional<TableReader> reader = readerForExtension(ext)) openDataBase(*reader, path);
-    showLoaded(path);
+    if (reader) openDataBase(*reader, path, ask ? &format : nullptr);
+    else showLoaded(path);
     SaveProjectAction->setEnabled(false);
 }
 
@@ -169,7 +183,8 @@ void MainWindow::openByExtension(const QString& path)
     kor::requireFile(path);
     if (!isProjectExtension(ext) && !readerForExtension(ext))
         throw kor::Error(QStringLiteral("\"%1\" cannot be opened here: the workbench opens data bases (.kvb), "
-                                        "text files (.txt), spreadsheets (.xls, .xlsx) and projects (.kvp).")
+                                        "text files (.txt), spreadsheets (.xls, .xlsx), delimited text (.csv, "
+                                        ".tsv) and projects (.kvp).")
                              .arg(QFileInfo(path).fileName()));
     readCommandLineFile(path);
 }
@@ -263,12 +278,24 @@ void MainWindow::layoutPages(int pw, int ph)
 
 // ------------------------------------------------------------------ data base
 
-void MainWindow::readTable(kor::DataTable& table, TableReader reader, const QString& path)
+bool MainWindow::chooseDelimited(TableReader reader, const QString& path, kor::DelimitedFormat* format)
+{
+    const bool text = reader == TableReader::Delimited || (reader == TableReader::Spreadsheet && kor::isTextFile(path));
+    return !text || kor::askDelimitedFormat(this, path, format);
+}
+
+QString MainWindow::readTable(kor::DataTable& table, TableReader reader, const QString& path,
+                              const kor::DelimitedFormat* format)
 {
     switch (reader) {
-    case TableReader::Spreadsheet:
-        kor::importSpreadsheet(table, path, 65535);
-        break;
+    case TableReader::Spreadsheet: {
+        kor::DelimitedFormat used;
+        bool text = false;
+        kor::importSheetOrText(table, path, 65535, format, &used, &text);
+        return text ? kor::describeDelimited(used) : QString();
+    }
+    case TableReader::Delimited:
+        return kor::describeDelimited(kor::loadDelimited(table, path, format));
     case TableReader::DataBase:
         kor::loadDataBase(table, path);
         break;
@@ -276,12 +303,14 @@ void MainWindow::readTable(kor::DataTable& table, TableReader reader, const QStr
         kor::loadTextFile(table, path);
         break;
     }
+    return QString();
 }
 
-void MainWindow::readDataFile(TableReader reader, const QString& path)
+void MainWindow::readDataFile(TableReader reader, const QString& path, const kor::DelimitedFormat* format)
 {
+    m_delimitedShown.clear();
     try {
-        readTable(dataTable, reader, path);
+        m_delimitedShown = readTable(dataTable, reader, path, format);
     } catch (...) {
         m_dataBase->refreshDataGrid();  // the table as the failing reader left it
         throw;
@@ -294,7 +323,10 @@ void MainWindow::showLoaded(const QString& path)
     m_phase->Button5->setEnabled(true);
     m_pseudoPhase->Button6->setEnabled(true);
     m_five->Button9->setEnabled(true);
-    setWindowTitle(kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    // The layout of a delimited text file read is shown after its name.
+    const QString layout = m_delimitedShown.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m_delimitedShown);
+    m_delimitedShown.clear();
+    setWindowTitle(kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName() + layout);
     SaveProjectasAction->setEnabled(true);
 }
 
@@ -324,22 +356,27 @@ void MainWindow::OpenActionExecute()
     if (m_runs.active()) return;
     kor::FileRequest req;
     req.title = dialogTitle(QStringLiteral("OpenDialog1"));
-    req.filter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt");
+    req.filter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt|CSV files|*.csv;*.tsv");
     req.filterIndex = 1;
     const kor::FileAnswer a = m_files.openFile(this, req, QStringLiteral("OpenDialog1"));
     if (!a.accepted) return;
     // The filter chosen in the dialog names the reader, whatever the name.
-    if (a.filterIndex < 1 || a.filterIndex > 3) {
+    if (a.filterIndex < 1 || a.filterIndex > 4) {
         if (dataBaseLoaded) emptyTable();
         throw kor::Error(QStringLiteral("Unknown file type."));
     }
-    openDataBase(TableReader(a.filterIndex), a.path);
+    const TableReader reader = TableReader(a.filterIndex);
+    // A delimited text file's layout is chosen before anything changes:
+    // cancelling the import dialog leaves the table as it was.
+    kor::DelimitedFormat format;
+    if (!chooseDelimited(reader, a.path, &format)) return;
+    openDataBase(reader, a.path, &format);
 }
 
-void MainWindow::openDataBase(TableReader reader, const QString& path)
+void MainWindow::openDataBase(TableReader reader, const QString& path, const kor::DelimitedFormat* format)
 {
     if (dataBaseLoaded) emptyTable();
-    readDataFile(reader, path);
+    readDataFile(reader, path, format);
 
     fillColumnLists();
     m_schedule->consGraph->setEnabled(true);

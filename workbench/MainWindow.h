@@ -18,6 +18,7 @@
 // its objectName, so tests and the language files find it.
 #include "core/analysis.h"
 #include "core/datatable.h"
+#include "core/delimited.h"
 #include "core/project.h"
 #include "workbench/RunSeparation.h"
 #include "ui/file_memory.h"
@@ -202,17 +203,23 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // Opens a file as the command line names it, told by its extension;
+    // files dropped on the window and recent files open the same way. A
+    // delimited text file's layout is asked for in the import dialog while
+    // the window is on screen, and detected before.
     void readCommandLineFile(const QString& path);
-    // The three readers of a data base, numbered as the open dialog's filters.
-    enum class TableReader { Spreadsheet = 1, DataBase = 2, Text = 3 };
+    // The readers of a data base, numbered as the open dialog's filters.
+    enum class TableReader { Spreadsheet = 1, DataBase = 2, Text = 3, Delimited = 4 };
     // The reader the command line takes for a file's extension (the part
-    // from the last dot), compared case-sensitively; none for a project or a
-    // kind it does not read.
+    // from the last dot), compared case-sensitively (.csv and .tsv in any
+    // case); none for a project or a kind it does not read.
     static std::optional<TableReader> readerForExtension(const QString& ext);
     static bool isProjectExtension(const QString& ext);
     // Open data base after its dialog: the old table emptied, `path` read
-    // with `reader`, the lists filled, the old constructions forgotten.
-    void openDataBase(TableReader reader, const QString& path);
+    // with `reader` (a delimited text file with `format`, or its layout
+    // detected when it is null), the lists filled, the old constructions
+    // forgotten.
+    void openDataBase(TableReader reader, const QString& path, const kor::DelimitedFormat* format = nullptr);
     // Open project after its dialog (and a project on the command line): the
     // file read whole first, so one that cannot be read or is no whole
     // project changes nothing; then the old work emptied and the replay.
@@ -228,10 +235,17 @@ private:
     // Reload reads and the watch follows, and heads the recent files.
     void fileOpened(const QString& path, std::optional<TableReader> reader);
     // Reads the file into the data table and shows it; throws kor::Error, the
-    // grid then shows what the reader left.
-    void readDataFile(TableReader reader, const QString& path);
-    // Reads the file into `table` with `reader`; throws kor::Error.
-    static void readTable(kor::DataTable& table, TableReader reader, const QString& path);
+    // grid then shows what the reader left. A delimited text file (also a
+    // text file read as a spreadsheet) is read with `format`, or the layout
+    // detected when it is null.
+    void readDataFile(TableReader reader, const QString& path, const kor::DelimitedFormat* format = nullptr);
+    // Reads the file into `table` with `reader`; throws kor::Error. Gives the
+    // layout of a delimited text file as the caption shows it, else nothing.
+    static QString readTable(kor::DataTable& table, TableReader reader, const QString& path,
+                             const kor::DelimitedFormat* format = nullptr);
+    // Whether the reader reads `path` as delimited text, and then its layout
+    // from the import dialog (false: cancelled, nothing to read).
+    bool chooseDelimited(TableReader reader, const QString& path, kor::DelimitedFormat* format);
     // Before another table is read: the schedules cleared, the table and the
     // column lists emptied, Redo taken away.
     void emptyTable();
@@ -282,6 +296,9 @@ private:
     // The error of reading the command line's file, shown once the window is
     // on screen.
     QString m_commandLineFailure;
+    // The layout of the delimited text file last read, shown in the caption;
+    // empty for any other file.
+    QString m_delimitedShown;
     QMap<QString, QString> m_dialogTitles;
     QStackedWidget* m_pages = nullptr;  // the page area of PageControl1
     bool m_shown = false;

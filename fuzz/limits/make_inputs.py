@@ -47,6 +47,24 @@ def text_inputs():
     return {k: d[k] for k in ("many-columns", "many-empty-names", "one-long-line", "cp1251-columns", "utf16-rows")}
 
 
+def delimited_inputs():
+    return {
+        "many-rows": fill(b"12,5;-3,25;0,001;7\r\n", b"a;b;c;d\r\n"),
+        "one-long-line": fill(b"x"),
+        "one-long-line-of-fields": fill(b"1;"),
+        "unclosed-quote": fill(b"x;", b'a;"'),
+        "quoted-line-breaks": fill(b"\r\n", b'a;"'),
+        "doubled-quotes": fill(b'""', b'a;"'),
+        "many-empty-lines": fill(b"\n"),
+        "many-empty-fields": fill(b";;;;;;;;;\n"),
+        "blanks-only": fill(b"  \t "),
+        "cp1251-rows": fill(b"\xc6;\xc7\n"),
+        "utf16-rows": b"\xff\xfe" + fill("1,5;2\n".encode("utf-16-le"), size=LIMIT - 2),
+        "nul-at-the-end": fill(b"1;2\n", tail=b"\x00"),
+        "binary": bytes((i * 7919 + 13) % 256 for i in range(LIMIT)),
+    }
+
+
 def project_inputs():
     head = b"1\r\n1\r\n" + b"-1\r\n" * 31
     return {
@@ -251,6 +269,7 @@ def write(outdir, target, inputs):
 def main(outdir):
     write(outdir, "fuzz_database", database_inputs())
     write(outdir, "fuzz_textfile", text_inputs())
+    write(outdir, "fuzz_delimited", delimited_inputs())
     write(outdir, "fuzz_project", project_inputs())
     write(outdir, "fuzz_xlsx", xlsx_inputs())
     write(outdir, "fuzz_xlsx_sheet", xlsx_part_inputs())

@@ -19,6 +19,13 @@ Answer FakeDesktop::question(QWidget*, const QString& text, bool)
     return questionAnswers.isEmpty() ? Answer::No : questionAnswers.takeFirst();
 }
 
+bool FakeDesktop::chooseDelimited(QWidget*, const DelimitedRequest& request, DelimitedFormat* format)
+{
+    delimitedRequests.append(request);
+    *format = request.guess;
+    return delimitedAnswers.isEmpty() ? true : delimitedAnswers.takeFirst()(*format);
+}
+
 int FakeDesktop::runModal(QDialog* dialog)
 {
     if (!dialog) return 0;

@@ -28,6 +28,12 @@ public:
     QList<FileAnswer> fileAnswers;
     QList<Answer> questionAnswers;
 
+    // The import dialogs of delimited text files asked for, and how each is
+    // answered, in order: a function that may change the layout preselected
+    // and returns false to cancel. With none queued the guess is taken.
+    QList<DelimitedRequest> delimitedRequests;
+    QList<std::function<bool(DelimitedFormat&)>> delimitedAnswers;
+
     QList<FileRequest> fileRequests;
     QStringList messages;
     QStringList errors;
@@ -56,6 +62,7 @@ public:
     void message(QWidget*, const QString& text) override { messages.append(text); }
     void error(QWidget*, const QString& text) override { errors.append(text); }
     Answer question(QWidget*, const QString& text, bool) override;
+    bool chooseDelimited(QWidget*, const DelimitedRequest& request, DelimitedFormat* format) override;
     int runModal(QDialog* dialog) override;
     QString programFolder() override;
     void openUrl(const QUrl& url) override { urls.append(url); }

@@ -217,7 +217,7 @@ TEST_F(Converter, OpenChoosesTheReaderByTheFilterEntry)
     }
     const kor::FileRequest& r = dlg.fileRequests.first();
     EXPECT_EQ(r.title, QStringLiteral("Open data base"));
-    EXPECT_EQ(r.filter, QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|Txt files|*.txt"));
+    EXPECT_EQ(r.filter, QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|Txt files|*.txt|CSV files|*.csv;*.tsv"));
     // The entry chosen last is offered again.
     EXPECT_EQ(dlg.fileRequests.last().filterIndex, 3);
 }
@@ -235,8 +235,11 @@ TEST_F(Converter, ReaderErrorsKeepWhatWasLoaded)
         {"bad0.kvb", "two\r\n4\r\n", 2, "'two' is not a valid integer value", 1, 1},
         {"empty.txt", "", 3, "", 1, 1},
         {"missing.kvb", QByteArray(), 2, "missing.kvb", 1, 1},
-        // A text file under "Excel files" goes to the spreadsheet import, which refuses it.
-        {"lines.txt", "Name\r\n1\r\n2\r\n", 1, "", 1, 1},
+        // A binary file under "Excel files" that is no workbook.
+        {"picture.txt", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), 1, "neither an .xlsx", 1, 1},
+        // A binary file under "CSV files": refused before the import dialog,
+        // so the grid stays as it was.
+        {"binary.csv", QByteArray("a;b\0\0;c", 7), 4, "it holds NUL bytes", 5, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -263,10 +263,13 @@ TEST_F(MainWindow, CommandLineWithoutAnExistingFileOpensNothing)
 
 TEST_F(MainWindow, UnreadableCommandLineFileShowsTheErrorAndSkipsTheRest)
 {
-    // A data base whose first line is no whole number; a broken spreadsheet.
+    // A data base whose first line is no whole number; a broken spreadsheet
+    // (a binary file, no workbook: a text file would be read as delimited text).
     for (const char* name : {"bad.kvb", "bad.xls"}) {
         dialogs.errors.clear();
-        wb::MainWindow w({file(QLatin1String(name), "columns\r\n3\r\nA\r\n")});
+        const QByteArray bytes = QLatin1String(name) == QLatin1String("bad.kvb") ? QByteArray("columns\r\n3\r\nA\r\n")
+                                                                                  : QByteArray("col\0umns\r\n", 10);
+        wb::MainWindow w({file(QLatin1String(name), bytes)});
         SCOPED_TRACE(name);
         // Shown over the window once it is on screen, not before.
         EXPECT_TRUE(dialogs.errors.isEmpty());
@@ -293,7 +296,7 @@ TEST_F(MainWindow, OpenDataBaseFillsTheNineColumnLists)
     ASSERT_EQ(dialogs.fileRequests.size(), 1);
     EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("Open"));
     EXPECT_EQ(dialogs.fileRequests[0].filter,
-              QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt"));
+              QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt|CSV files|*.csv;*.tsv"));
 
     const QList<QComboBox*> lists = w.columnLists();
     for (int i = 0; i < 4; ++i) {
@@ -378,7 +381,7 @@ TEST_F(MainWindow, ReaderErrorKeepsTheWindowUsable)
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - abc.kvb"));
     // A missing file and a broken spreadsheet under the spreadsheet filter.
     open(w, dialogs, dir.filePath("gone.kvb"), 2);
-    open(w, dialogs, file("x.xlsx", "not a workbook"), 1);
+    open(w, dialogs, file("x.xlsx", QByteArray("not a\0workbook", 14)), 1);
     EXPECT_EQ(dialogs.errors.size(), 3);
     // And the next open works.
     open(w, dialogs, threeColumns(), 2);
