@@ -50,4 +50,36 @@ struct SeriesRecord {
 // The records of one chart, in the order of its series (X before Y).
 using SeriesRecords = std::vector<SeriesRecord>;
 
+// Where the points of one coordinate of a drawn series come from, kept by
+// the chart beside the series (Chart::setSeriesSource): the column's
+// samples and the curve before scaling, copied when the construction is
+// made, so that a later construction on another tab changes nothing here.
+// The record of any drawn point follows from it in constant time.
+struct SeriesSource {
+    QString title;             // the record's name (series title or axis caption)
+    QString column;            // the column's name
+    QString intermediateName;  // what `intermediate` is; empty for the raw column
+    QString unit;              // "per s" for a derivative
+    std::vector<double> original;      // the column's samples
+    std::vector<double> intermediate;  // the curve before scaling; empty: the raw column
+    double factor = 1;         // intermediate value = curve value * factor
+    int pointsPerSample = 1;   // 50 for the points of a spline
+    double secondsPerPoint = 0.5;
+    // The curve index of a point is its X (the two schedules under a
+    // portrait start wherever a run stood when they were shown).
+    bool indexFromX = false;
+
+    struct Value {
+        int index = 0;  // index into the curve
+        double time = 0;
+        int sample = 0;
+        double original = 0;
+        double intermediate = 0;
+        bool hasIntermediate = false;
+        bool valid = false;
+    };
+    // The values of curve point `index` (valid false beyond the curve).
+    Value at(int index) const;
+};
+
 }  // namespace kor
