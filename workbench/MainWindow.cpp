@@ -1,4 +1,5 @@
 #include "workbench/MainWindow.h"
+#include "workbench/PageValues.h"
 
 #include "workbench/DataBasePage.h"
 #include "workbench/PageParts.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(const QStringList& args, QWidget* parent) : QMainWindow(p
     m_runs.setGuarded({m_schedule->consGraph, m_phase->Button5, m_pseudoPhase->Button6, m_five->Button9, UndoAction,
                        RedoAction, OpenAction, OpenProjectAction});
     wire();
+    showChartValues(*this);
     FormCreate();
 }
 

@@ -24,6 +24,7 @@ PhasePage::PhasePage(MainWindow& main) : m_main(main)
     setObjectName(QStringLiteral("TabSheet3"));
     build();
     wire();
+    buildTail();
 }
 
 // Controls on the left, Chart2 from x = 139; Chart9 (hidden) along the
@@ -212,6 +213,7 @@ void PhasePage::drawPoint(int i)
 
 void PhasePage::endRun()
 {
+    endTail();
     m_run->finish();
     m_main.offerConstructs();
     if (RadioButton4->isChecked()) UpDown3->setEnabled(true);
@@ -266,6 +268,7 @@ void PhasePage::Button5Click()
     st.curveMin[1] = mina(der);
     Label1->setText(QStringLiteral("d(") + title + QStringLiteral(")"));
     Label2->setText(title);
+    describeSeries(name, title, spline);
     Chart9->series(0)->clear();
     Chart9->series(1)->clear();
 
@@ -281,6 +284,7 @@ void PhasePage::Button5Click()
         Button3->setEnabled(true);
         Button4->setEnabled(true);
         if (spline) st.sampleCount = st.splinePointCount;
+        startTail();
         m_run->start();
     } else {
         for (int i = 0; i < m_length; ++i) drawPoint(i);
@@ -331,5 +335,34 @@ void PhasePage::Button4Click()
     m_run->resetStop();
     endRun();
 }
+
+// ------------------------------------------------------------------ values and tail
+
+void PhasePage::describeSeries(const QString& column, const QString& title, bool spline)
+{
+    const kor::AnalysisState& st = m_main.st;
+    const TArray& sig = spline ? st.splineValues : st.lsmValues;
+    const TArray& der = spline ? st.splineDerivative : st.lsmDerivative;
+    describePortrait(Chart2, Chart9, curveSource(title, column, st.samples, &sig, spline, false),
+                     curveSource(QStringLiteral("d(") + title + QStringLiteral(")"), column, st.samples, &der, spline, true));
+}
+
+void PhasePage::buildTail()
+{
+    Tail = makeTailControls(this, "PhaseTail", 8, 0);
+    placeTail();
+    connect(CheckBox2, &QCheckBox::toggled, this, [this] { placeTail(); });
+}
+
+void PhasePage::placeTail()
+{
+    const int y = GroupBox1->y() + GroupBox1->height() + 6;
+    Tail.on->move(8, y);
+    Tail.length->move(62, y);
+}
+
+void PhasePage::startTail() { Chart2->series(0)->setTail(Tail.points()); }
+
+void PhasePage::endTail() { Chart2->series(0)->setTail(0); }
 
 }  // namespace wb

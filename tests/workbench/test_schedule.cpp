@@ -443,7 +443,11 @@ TEST_F(ScheduleTab, ChartPopUpMenuHoldsTheRunActions)
     QList<QAction*> real;
     for (QAction* x : a)
         if (!x->isSeparator()) real << x;
-    EXPECT_EQ(real, (QList<QAction*>{w.ClearAction, w.AbortAction, w.SSAction, w.UndoAction, w.RedoAction}));
+    // The designed entries, then the cursors' two.
+    ASSERT_EQ(real.size(), 7);
+    EXPECT_EQ(real.mid(0, 5), (QList<QAction*>{w.ClearAction, w.AbortAction, w.SSAction, w.UndoAction, w.RedoAction}));
+    EXPECT_EQ(real[5]->objectName(), QStringLiteral("PinCursorAction"));
+    EXPECT_EQ(real[6]->objectName(), QStringLiteral("RemoveCursorsAction"));
     // A context-menu request on the plot inside the chart (as a right press
     // makes it) opens it.
     w.show();
