@@ -1212,8 +1212,8 @@ QString Chart::readoutLabel(const PointRef& p) const
     const SeriesSource* xs = seriesSource(p.series, true);
     const SeriesSource* ys = seriesSource(p.series, false);
     QStringList lines;
-    const QString title = s.title().trimmed().isEmpty() ? s.objectName() : s.title();
     const SeriesSource* first = ys ? ys : xs;
+    const QString title = !s.title().trimmed().isEmpty() ? s.title() : first ? first->title : s.objectName();
     SeriesSource::Value fv;
     if (first) fv = first->at(curveIndex(*first, s, p.index));
     if (fv.valid) {
