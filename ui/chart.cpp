@@ -226,7 +226,7 @@ protected:
             painter->modes().testFlag(QCPPainter::pmVectorized))
             return;
         drawReadout(painter);
-        m_chart->m_shownReadout = m_chart->readoutRect();
+        m_chart->m_shownReadout = m_chart->readoutRegion();
     }
 };
 
@@ -1317,9 +1317,9 @@ const int kMarker = 4;  // half the marker's side
 
 }  // namespace
 
-QRect Chart::readoutRect() const
+QRegion Chart::readoutRegion() const
 {
-    QRect r;
+    QRegion r;
     const auto marker = [&](const PointRef& p, bool letter) {
         if (!drawnPoint(*this, p)) return;
         const QPoint c = pixelOf(p);
@@ -1373,8 +1373,8 @@ void ChartReadoutItem::drawReadout(QCPPainter* painter)
 
 void Chart::replotReadout()
 {
-    const QRect now = readoutRect();
-    const QRect dirty = (now | m_shownReadout) & rect();
+    const QRegion now = readoutRegion();
+    const QRegion dirty = (now | m_shownReadout) & rect();
     if (dirty.isEmpty()) {
         m_shownReadout = now;
         return;
@@ -1388,9 +1388,9 @@ void Chart::replotReadout()
     QCPPainter* painter = pb->startPainting();
     if (!painter) return;
     painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->fillRect(dirty, Qt::transparent);
+    for (const QRect& r : dirty) painter->fillRect(r, Qt::transparent);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->setClipRect(dirty);
+    painter->setClipRegion(dirty);
     m_readoutItem->drawReadout(painter);
     delete painter;
     pb->donePainting();

@@ -40,6 +40,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -311,7 +312,7 @@ private:
     void forgetPoints();
     // The readout layer repainted alone over what changed.
     void replotReadout();
-    QRect readoutRect() const;
+    QRegion readoutRegion() const;
     QPoint pixelOf(const PointRef& p) const;
     bool handleValueEvent(QEvent* event);
     void tellReadout();
@@ -349,7 +350,8 @@ private:
     PointRef m_hover, m_cursorA, m_cursorB;
     QPoint m_pointer;
     QPoint m_menuPos;
-    QRect m_labelRect, m_shownReadout;
+    QRect m_labelRect;
+    QRegion m_shownReadout;
     QString m_labelText;
     int m_readoutRepaints = 0;
     ChartReadoutItem* m_readoutItem = nullptr;
