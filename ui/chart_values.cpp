@@ -60,7 +60,10 @@ void Grid::setRange(double x0, double x1, double y0, double y1)
 
 int Grid::cellOf(double v, double lo, double span) const
 {
-    return int(std::floor((v - lo) / span * kCells));
+    // Far outside (or not a number): one cell beside the grid.
+    const double c = std::floor((v - lo) / span * kCells);
+    if (!(c >= 0)) return -1;
+    return c >= kCells ? kCells : int(c);
 }
 
 void Grid::update(const double* xy, int n)
