@@ -951,6 +951,7 @@ void Chart::replotNow(bool full)
     m_replotPending = false;
     syncGeometry();
     if (full || m_fullNeeded || !incrementalReplot()) fullReplot();
+    updateGrids();
 }
 
 void Chart::resizeEvent(QResizeEvent* e)
@@ -1183,9 +1184,8 @@ Chart::PointRef Chart::nearestPoint(const QPoint& pos) const
     const QRect f = frontRect();
     if (!f.contains(pos)) return {};
     const PixelMap m = PixelMap::forRect(f, viewBottomMin(), viewBottomMax(), viewLeftMin(), viewLeftMax());
-    if (!m_grids) const_cast<Chart*>(this)->m_grids = std::make_unique<GridCache>();
+    const_cast<Chart*>(this)->updateGrids();
     auto& grids = m_grids->grids;
-    if (grids.size() < m_series.size()) grids.resize(m_series.size());
     chartvalues::Hit best;
     for (const auto& s : m_series) {
         if (!s->m_visible || s->count() == 0) continue;
@@ -1193,14 +1193,27 @@ Chart::PointRef Chart::nearestPoint(const QPoint& pos) const
         if (s->m_sorted) {
             chartvalues::nearestSorted(xy, s->count(), m, pos.x(), pos.y(), s->m_index, best);
         } else {
-            chartvalues::Grid& g = grids[size_t(s->m_index)];
-            g.setRange(m_bottomMin, m_bottomMax, m_leftMin, m_leftMax);
-            g.update(xy, s->count());
-            g.nearest(xy, m, pos.x(), pos.y(), s->m_index, best);
+            grids[size_t(s->m_index)].nearest(xy, m, pos.x(), pos.y(), s->m_index, best);
         }
     }
     if (!best.found()) return {};
     return {best.series, best.index};
+}
+
+void Chart::updateGrids()
+{
+    // The buckets of the trajectories follow their points as they are drawn,
+    // so that no mouse move has to bucket a whole construction.
+    if (!m_grids) m_grids = std::make_unique<GridCache>();
+    auto& grids = m_grids->grids;
+    if (grids.size() < m_series.size()) grids.resize(m_series.size());
+    for (const auto& s : m_series) {
+        if (s->m_sorted || !s->m_visible) continue;
+        chartvalues::Grid& g = grids[size_t(s->m_index)];
+        if (g.count() == s->count()) continue;
+        g.setRange(m_bottomMin, m_bottomMax, m_leftMin, m_leftMax);
+        g.update(s->count() > 0 ? &s->m_pts.data()->x : nullptr, s->count());
+    }
 }
 
 QString Chart::readoutText(const PointRef& p) const { return readoutLabel(p).replace(QLatin1Char('\n'), QStringLiteral("; ")); }
@@ -1464,6 +1477,9 @@ void Chart::removeCursors()
 
 void Chart::forgetPoints()
 {
+    // A series emptied: its buckets go (it may be filled anew to the same count).
+    if (m_grids)
+        for (auto& g : m_grids->grids) g.clear();
     const bool any = m_hover.valid() || m_cursorA.valid();
     const auto keep = [this](PointRef& p) {
         if (!drawnPoint(*this, p)) p = {};

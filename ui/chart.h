@@ -316,6 +316,7 @@ private:
     QPoint pixelOf(const PointRef& p) const;
     bool handleValueEvent(QEvent* event);
     void tellReadout();
+    void updateGrids();
 
     ChartPlot* m_plot = nullptr;
     std::vector<std::unique_ptr<ChartSeries>> m_series;

@@ -58,6 +58,13 @@ void Grid::setRange(double x0, double x1, double y0, double y1)
     m_count = 0;
 }
 
+void Grid::clear()
+{
+    for (auto& c : m_cells) c.clear();
+    m_outside.clear();
+    m_count = 0;
+}
+
 int Grid::cellOf(double v, double lo, double span) const
 {
     // Far outside (or not a number): one cell beside the grid.
@@ -69,11 +76,7 @@ int Grid::cellOf(double v, double lo, double span) const
 void Grid::update(const double* xy, int n)
 {
     if (m_cells.empty()) setRange(m_x0, m_x1, m_y0, m_y1);
-    if (n < m_count) {
-        for (auto& c : m_cells) c.clear();
-        m_outside.clear();
-        m_count = 0;
-    }
+    if (n < m_count) clear();
     const double sx = m_x1 - m_x0, sy = m_y1 - m_y0;
     for (int i = m_count; i < n; ++i) {
         const double x = xy[2 * i], y = xy[2 * i + 1];

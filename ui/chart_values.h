@@ -36,6 +36,8 @@ public:
     // since the last call are bucketed (fewer points than before: anew).
     void update(const double* xy, int n);
     int count() const { return m_count; }
+    // Empty (the points it held are gone).
+    void clear();
     void nearest(const double* xy, const chartlines::PixelMap& m, double px, double py, int series, Hit& best) const;
 
 private:

@@ -51,8 +51,9 @@ std::vector<QPoint> pointers(const Chart& c)
     return out;
 }
 
-void expectNearest(Chart& c, bool exactOnlyWithinBand)
+void expectNearest(Chart& c, bool exactOnlyWithinBand, int line = __builtin_LINE())
 {
+    SCOPED_TRACE(line);
     c.replotNow(true);
     for (const QPoint& p : pointers(c)) {
         const Chart::PointRef r = c.nearestPoint(p);
@@ -102,6 +103,10 @@ TEST(NearestPoint, TrajectoriesThroughTheGridAreExact)
     s->setVisible(true);
     s->clear();
     fillPortrait(s, 300);
+    expectNearest(c, false);
+    // Filled anew to the same count with other points: no stale bucket.
+    s->clear();
+    for (int i = 0; i < 300; ++i) s->addXY(0.8 * std::cos(i * 0.05), 0.9 * std::sin(i * 0.11));
     expectNearest(c, false);
 }
 
