@@ -20,7 +20,7 @@ struct Hit {
 
 // Pixel columns searched on each side of the pointer in a sorted series; a
 // point farther off than that counts only when nothing lies in the band.
-constexpr double kBand = 32;
+constexpr double kBand = 16;
 
 // Points 0..n-1 of xy (x0, y0, x1, y1, ...; X never decreasing) against
 // the pointer (px, py) in pixels; improves best.

@@ -64,7 +64,7 @@ void expectNearest(Chart& c, bool exactOnlyWithinBand, int line = __builtin_LINE
         }
         ASSERT_TRUE(r.valid()) << p.x() << "," << p.y();
         const double found = distance2(c, r, p);
-        if (exactOnlyWithinBand && brute > 32.0 * 32.0) continue;
+        if (exactOnlyWithinBand && brute > 16.0 * 16.0) continue;
         EXPECT_NEAR(found, brute, 1e-6 * (1 + brute)) << p.x() << "," << p.y();
     }
 }
