@@ -1,12 +1,17 @@
 #include "ui/chart.h"
 
 #include "ui/chart_lines.h"
+#include "ui/chart_values.h"
+#include "core/numbers.h"
 #include "core/error.h"
 #include "core/textfile.h"
 #include "ui/zoom_animation.h"
 
 #include <QBuffer>
+#include <QAction>
 #include <QImageWriter>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +20,7 @@
 #include <QResizeEvent>
 #include <QRubberBand>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <qcustomplot.h>
 
@@ -58,6 +64,23 @@ QColor ribbonColor(const QColor& c)
 
 int snapPx(double v) { return int(std::floor(v + 0.5)); }
 
+// The light tone of a series' tail: its colour most of the way to white.
+QColor fadedColor(const QColor& c)
+{
+    const auto f = [](int v) { return (v * 3 + 255 * 7) / 10; };
+    return QColor(f(c.red()), f(c.green()), f(c.blue()));
+}
+
+// Ranks of series i in the series picture: its 3D ribbon, its tail's light
+// tone and its line, in that order, below every rank of series i + 1.
+int ribbonRank(int i) { return 3 * std::min(i, 84) + 1; }
+int fadedRank(int i) { return ribbonRank(i) + 1; }
+int lineRank(int i) { return ribbonRank(i) + 2; }
+
+const char* const kReadoutLayer = "readout";
+const QColor kMarkerColor(20, 20, 20);
+const QColor kCursorColor(0, 110, 200);
+
 // Pixel lengths and rectangles of the widget in pixels of its paint buffer
 // (at a device pixel ratio of 1 they are the same).
 int toDevice(int v, double ratio) { return snapPx(v * ratio); }
@@ -86,6 +109,17 @@ class ChartPlot : public QCustomPlot {
 public:
     explicit ChartPlot(Chart* chart) : QCustomPlot(chart), m_chart(chart) {}
     Canvas canvas;
+    bool hideReadout = false;  // a picture of the chart leaves the readout out
+
+    // The paint buffer of the readout layer (the topmost, buffered), when
+    // the buffers are set up.
+    QCPAbstractPaintBuffer* readoutBuffer()
+    {
+        if (hasInvalidatedPaintBuffers() || mPaintBuffers.isEmpty()) return nullptr;
+        QCPLayer* l = layer(QString::fromLatin1(kReadoutLayer));
+        if (!l || l != layer(layerCount() - 1) || l->mode() != QCPLayer::lmBuffered) return nullptr;
+        return mPaintBuffers.last().data();
+    }
 
 protected:
     // Every layout pass, whoever asks for it, starts from the chart's margins.
@@ -111,7 +145,8 @@ protected:
         // rather than blended; the series go over it.
         QCPPainter painter(this);
         if (!painter.isActive()) return;
-        for (int i = 0; i < mPaintBuffers.size(); ++i) {
+        const int buffers = int(mPaintBuffers.size()) - (hideReadout ? 1 : 0);
+        for (int i = 0; i < buffers; ++i) {
             painter.setCompositionMode(i == 0 ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
             mPaintBuffers.at(i)->draw(&painter);
             if (i == 0 && !canvas.usedRect().isEmpty()) {
@@ -188,6 +223,24 @@ protected:
     void draw(QCPPainter* painter) override;
 };
 
+// The hover marker, its label and the two cursors, on a buffered layer of
+// their own above everything: repainted alone when they change.
+class ChartReadoutItem : public ChartItem {
+public:
+    ChartReadoutItem(Chart* chart, QCustomPlot* plot) : ChartItem(chart, plot, kReadoutLayer) {}
+    void drawReadout(QCPPainter* painter);
+
+protected:
+    void draw(QCPPainter* painter) override
+    {
+        if (m_chart->m_exporting || painter->modes().testFlag(QCPPainter::pmNoCaching) ||
+            painter->modes().testFlag(QCPPainter::pmVectorized))
+            return;
+        drawReadout(painter);
+        m_chart->m_shownReadout = m_chart->readoutRegion();
+    }
+};
+
 // ---------------------------------------------------------------- series
 
 ChartSeries::ChartSeries(Chart* chart, int index, QString name, QColor color)
@@ -230,6 +283,17 @@ void ChartSeries::clear()
     m_pts.clear();
     m_sorted = true;
     m_drawn = 0;
+    m_fadedTo = 0;
+    m_chart->seriesChanged();
+    m_chart->forgetPoints();
+}
+
+void ChartSeries::setTail(int n)
+{
+    n = std::max(0, n);
+    if (n == m_tail) return;
+    m_tail = n;
+    m_fadedTo = 0;
     m_chart->seriesChanged();
 }
 
@@ -289,6 +353,12 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
     new ChartSeriesItem(this, m_plot);
     new ChartFrontItem(this, m_plot);
     new ChartLegendItem(this, m_plot);
+    // The readout's layer of its own, above the others, in its own buffer.
+    m_plot->addLayer(QString::fromLatin1(kReadoutLayer), m_plot->layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
+    m_plot->layer(QString::fromLatin1(kReadoutLayer))->setMode(QCPLayer::lmBuffered);
+    m_readoutItem = new ChartReadoutItem(this, m_plot);
+    m_plot->setMouseTracking(true);
+    m_plot->setFocusPolicy(Qt::ClickFocus);
 
     m_zoomAnim = new ZoomAnimation(
         [this](const ViewRect& v) {
@@ -705,7 +775,7 @@ Chart::ViewKey Chart::currentKey() const
     return k;
 }
 
-QRect Chart::drawSeries(ChartSeries& s, int from, int to) const
+QRect Chart::drawSeries(ChartSeries& s, int from, int to, bool faded) const
 {
     // Paints points from..to-1 of s into the series picture, in the pixels
     // of the paint buffer; returns the rectangle touched there.
@@ -726,16 +796,48 @@ QRect Chart::drawSeries(ChartSeries& s, int from, int to) const
     const int ribbon = toDevice(ribbonDepth(depth()), r);
     const int d = toDevice(depth(), r);
     const int pen = std::max(1, toDevice(s.m_penWidth, r));
-    const int rank = 2 * std::min(s.m_index, 126) + 1;
+    const int rank = ribbonRank(s.m_index);
+    const int line = faded ? fadedRank(s.m_index) : lineRank(s.m_index);
     QRect touched;
     canvas.setColor(rank, ribbonColor(s.m_color).rgb());
-    canvas.setColor(rank + 1, s.m_color.rgb());
+    canvas.setColor(line, faded ? fadedColor(s.m_color).rgb() : s.m_color.rgb());
     if (ribbon > 0) {
         const QRect clip(inner.left(), inner.top() - d, inner.width() + d, inner.height() + d);
         touched |= canvas.paintRibbon(pl, rank, clip, pen, ribbon);
     }
-    touched |= canvas.paint(pl, rank + 1, inner, pen, &kNoOffset, 1);
+    touched |= canvas.paint(pl, line, inner, pen, &kNoOffset, 1);
     return touched;
+}
+
+void Chart::fadeTailTo(ChartSeries& s, int to, QRect& dirty)
+{
+    // Points before `to` leave the tail: their stretch is handed to the
+    // light tone, then the tail is painted again over what it shares with it.
+    const int n = s.count();
+    to = std::clamp(to, 0, n);
+    if (to <= s.m_fadedTo) return;
+    Canvas& canvas = m_plot->canvas;
+    const ViewKey k = currentKey();
+    const double r = k.ratio;
+    const QRect f = toDevice(frontRect(), r);
+    const int frame = std::max(1, toDevice(1, r));
+    const QRect inner = f.adjusted(frame, frame, -frame, -frame);
+    const PixelMap m = PixelMap::forRect(f, k.x0, k.x1, k.y0, k.y1);
+    thread_local Polylines pl;
+    const double* xy = &s.m_pts.data()->x;
+    const auto build = [&](int a, int b) {
+        if (s.m_sorted)
+            pl.buildSorted(xy, a, b, m);
+        else
+            pl.build(xy, a, b, m);
+    };
+    const int pen = std::max(1, toDevice(s.m_penWidth, r));
+    canvas.setColor(fadedRank(s.m_index), fadedColor(s.m_color).rgb());
+    build(std::max(0, s.m_fadedTo - 1), to);
+    dirty |= canvas.demote(pl, lineRank(s.m_index), fadedRank(s.m_index), inner, pen);
+    build(std::max(0, to - 1), n);
+    canvas.paint(pl, lineRank(s.m_index), inner, pen, &kNoOffset, 1);
+    s.m_fadedTo = to;
 }
 
 void ChartSeriesItem::draw(QCPPainter* painter)
@@ -747,8 +849,14 @@ void ChartSeriesItem::draw(QCPPainter* painter)
         ChartPlot* plot = c.m_plot;
         plot->canvas.reset(plot->viewport().size() * plot->bufferDevicePixelRatio());
         for (auto& s : c.m_series) {
-            if (s->m_visible && s->count() > 0) c.drawSeries(*s, 0, s->count());
-            s->m_drawn = s->count();
+            const int n = s->count();
+            const int cut = s->m_tail > 0 ? std::max(0, n - s->m_tail) : 0;
+            if (s->m_visible && n > 0) {
+                if (cut > 0) c.drawSeries(*s, 0, cut, true);
+                c.drawSeries(*s, std::max(0, cut - 1), n);
+            }
+            s->m_drawn = n;
+            s->m_fadedTo = cut;
         }
         plot->canvas.compose(plot->canvas.usedRect());
         c.m_drawnKey = c.currentKey();
@@ -850,7 +958,10 @@ bool Chart::incrementalReplot()
         const int n = s->count();
         if (n < s->m_drawn) return false;
         if (n == s->m_drawn) continue;
-        if (s->m_visible) dirty |= drawSeries(*s, std::max(0, s->m_drawn - 1), n);
+        if (s->m_visible) {
+            dirty |= drawSeries(*s, std::max(0, s->m_drawn - 1), n);
+            if (s->m_tail > 0) fadeTailTo(*s, n - s->m_tail, dirty);
+        }
         s->m_drawn = n;
     }
     if (!dirty.isEmpty()) {
@@ -877,6 +988,7 @@ void Chart::replotNow(bool full)
     m_replotDeferred = false;
     syncGeometry();
     if (full || m_fullNeeded || !incrementalReplot()) fullReplot();
+    updateGrids();
 }
 
 void Chart::resizeEvent(QResizeEvent* e)
@@ -937,6 +1049,7 @@ void Chart::undoZoom()
 bool Chart::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_plot) return QWidget::eventFilter(watched, event);
+    if (handleValueEvent(event)) return true;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
@@ -1012,6 +1125,512 @@ bool Chart::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// ---------------------------------------------------------------- values
+
+struct Chart::GridCache {
+    std::vector<chartvalues::Grid> grids;  // one per series, for the unsorted ones
+};
+
+namespace {
+
+QString num(double v) { return formatGeneral(v); }
+
+// The curve index of point j of series s under source src.
+int curveIndex(const SeriesSource& src, const ChartSeries& s, int j)
+{
+    return src.indexFromX ? int(std::lround(s.x(j))) : j;
+}
+
+// One coordinate of a point in the user's numbers: the column's value, the
+// value before scaling and the drawn value.
+QStringList coordinateParts(const SeriesSource* src, const SeriesSource::Value& v, double drawn, bool withColumn)
+{
+    QStringList parts;
+    if (src && v.valid) {
+        if (withColumn) parts << src->column + QStringLiteral("= ") + num(v.original);
+        if (v.hasIntermediate)
+            parts << src->intermediateName + QStringLiteral("= ") + num(v.intermediate) +
+                         (src->unit.isEmpty() ? QString() : QStringLiteral(" ") + src->unit);
+    }
+    parts << QStringLiteral("drawn ") + num(drawn);
+    return parts;
+}
+
+// What a value difference between two points is taken of: the value before
+// scaling, else the column's, else the drawn one.
+struct Quantity {
+    QString name, unit;
+    double value = 0;
+    bool timed = false;
+    double time = 0;
+};
+
+}  // namespace
+
+void Chart::setSeriesSource(int series, bool horizontal, SeriesSource source)
+{
+    if (series < 0 || series >= seriesCount()) return;
+    if (int(m_sources.size()) < seriesCount()) m_sources.resize(size_t(seriesCount()));
+    auto& slot = horizontal ? m_sources[size_t(series)].x : m_sources[size_t(series)].y;
+    slot = std::make_unique<SeriesSource>(std::move(source));
+}
+
+const SeriesSource* Chart::seriesSource(int series, bool horizontal) const
+{
+    if (series < 0 || size_t(series) >= m_sources.size()) return nullptr;
+    const auto& slot = horizontal ? m_sources[size_t(series)].x : m_sources[size_t(series)].y;
+    return slot.get();
+}
+
+SeriesRecords Chart::seriesRecords() const
+{
+    SeriesRecords out;
+    for (int i = 0; i < seriesCount(); ++i) {
+        const ChartSeries& s = *series(i);
+        if (s.count() == 0) continue;
+        for (const bool horizontal : {true, false}) {
+            const SeriesSource* src = seriesSource(i, horizontal);
+            if (!src) continue;
+            SeriesRecord r;
+            r.title = src->title;
+            r.series = s.objectName();
+            r.horizontal = horizontal;
+            r.column = src->column;
+            r.intermediateName = src->intermediateName;
+            r.unit = src->unit;
+            const int n = s.count();
+            for (auto* v : {&r.time, &r.original, &r.drawn}) v->reserve(n);
+            r.sample.reserve(n);
+            if (!src->intermediate.empty()) r.intermediate.reserve(n);
+            for (int j = 0; j < n; ++j) {
+                const SeriesSource::Value v = src->at(curveIndex(*src, s, j));
+                r.time.append(v.valid ? v.time : std::nan(""));
+                r.sample.append(v.sample);
+                r.original.append(v.valid ? v.original : std::nan(""));
+                if (!src->intermediate.empty()) r.intermediate.append(v.valid ? v.intermediate : std::nan(""));
+                r.drawn.append(horizontal ? s.x(j) : s.y(j));
+            }
+            out.push_back(std::move(r));
+        }
+    }
+    return out;
+}
+
+Chart::PointRef Chart::nearestPoint(const QPoint& pos) const
+{
+    const QRect f = frontRect();
+    if (!f.contains(pos)) return {};
+    const PixelMap m = PixelMap::forRect(f, viewBottomMin(), viewBottomMax(), viewLeftMin(), viewLeftMax());
+    const_cast<Chart*>(this)->updateGrids();
+    auto& grids = m_grids->grids;
+    chartvalues::Hit best;
+    for (const auto& s : m_series) {
+        if (!s->m_visible || s->count() == 0) continue;
+        const double* xy = &s->m_pts.data()->x;
+        if (s->m_sorted) {
+            chartvalues::nearestSorted(xy, s->count(), m, pos.x(), pos.y(), s->m_index, best);
+        } else {
+            grids[size_t(s->m_index)].nearest(xy, m, pos.x(), pos.y(), s->m_index, best);
+        }
+    }
+    if (!best.found()) return {};
+    return {best.series, best.index};
+}
+
+void Chart::updateGrids()
+{
+    // The buckets of the trajectories follow their points as they are drawn,
+    // so that no mouse move has to bucket a whole construction.
+    if (!m_grids) m_grids = std::make_unique<GridCache>();
+    auto& grids = m_grids->grids;
+    if (grids.size() < m_series.size()) grids.resize(m_series.size());
+    for (const auto& s : m_series) {
+        if (s->m_sorted || !s->m_visible) continue;
+        chartvalues::Grid& g = grids[size_t(s->m_index)];
+        if (g.count() == s->count()) continue;
+        g.setRange(m_bottomMin, m_bottomMax, m_leftMin, m_leftMax);
+        g.update(s->count() > 0 ? &s->m_pts.data()->x : nullptr, s->count());
+    }
+}
+
+QString Chart::readoutText(const PointRef& p) const { return readoutLabel(p).replace(QLatin1Char('\n'), QStringLiteral("; ")); }
+
+QString Chart::readoutLabel(const PointRef& p) const
+{
+    if (!p.valid() || p.series >= seriesCount() || p.index >= series(p.series)->count()) return QString();
+    const ChartSeries& s = *series(p.series);
+    const SeriesSource* xs = seriesSource(p.series, true);
+    const SeriesSource* ys = seriesSource(p.series, false);
+    QStringList lines;
+    const SeriesSource* first = ys ? ys : xs;
+    const QString title = !s.title().trimmed().isEmpty() ? s.title() : first ? first->title : s.objectName();
+    SeriesSource::Value fv;
+    if (first) fv = first->at(curveIndex(*first, s, p.index));
+    if (fv.valid) {
+        const QString where = first->pointsPerSample > 1
+                                  ? QStringLiteral("point %1, sample %2").arg(fv.index).arg(fv.sample)
+                                  : QStringLiteral("sample %1").arg(fv.index);
+        lines << title + QStringLiteral(": ") + where + QStringLiteral(", T= ") + num(fv.time) + QStringLiteral(" s");
+    } else {
+        lines << title + QStringLiteral(": point %1").arg(p.index);
+    }
+    if (xs) {
+        const SeriesSource::Value xv = xs->at(curveIndex(*xs, s, p.index));
+        const SeriesSource::Value yv = ys ? ys->at(curveIndex(*ys, s, p.index)) : SeriesSource::Value();
+        const bool sameColumn = ys && xv.valid && yv.valid && xs->column == ys->column && xv.sample == yv.sample;
+        lines << QStringLiteral("X: ") + coordinateParts(xs, xv, s.x(p.index), true).join(QStringLiteral(", "));
+        lines << QStringLiteral("Y: ") + coordinateParts(ys, yv, s.y(p.index), !sameColumn).join(QStringLiteral(", "));
+    } else if (ys) {
+        lines << coordinateParts(ys, fv, s.y(p.index), true).join(QStringLiteral(", "));
+    } else {
+        lines << QStringLiteral("X= ") + num(s.x(p.index)) + QStringLiteral(", Y= ") + num(s.y(p.index));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// The quantities of a point that the cursors compare: one, or X and Y.
+std::vector<Quantity> quantitiesOf(const Chart& c, const Chart::PointRef& p)
+{
+    std::vector<Quantity> out;
+    if (!p.valid() || p.series >= c.seriesCount() || p.index >= c.series(p.series)->count()) return out;
+    const ChartSeries& s = *c.series(p.series);
+    const SeriesSource* xs = c.seriesSource(p.series, true);
+    for (const bool horizontal : {true, false}) {
+        const SeriesSource* src = c.seriesSource(p.series, horizontal);
+        if (horizontal && !src) continue;
+        Quantity q;
+        q.value = horizontal ? s.x(p.index) : s.y(p.index);
+        q.name = xs ? (horizontal ? QStringLiteral("X") : QStringLiteral("Y")) : s.title().trimmed();
+        if (src) {
+            const SeriesSource::Value v = src->at(curveIndex(*src, s, p.index));
+            if (v.valid) {
+                q.value = v.hasIntermediate ? v.intermediate : v.original;
+                q.unit = v.hasIntermediate ? src->unit : QString();
+                if (!xs) q.name = v.hasIntermediate ? src->intermediateName : src->column;
+                q.timed = true;
+                q.time = v.time;
+            }
+        }
+        if (q.name.isEmpty()) q.name = s.objectName();
+        out.push_back(q);
+    }
+    return out;
+}
+
+QString quantitiesText(const std::vector<Quantity>& qs)
+{
+    QStringList parts;
+    if (!qs.empty() && qs.front().timed) parts << QStringLiteral("T= ") + num(qs.front().time) + QStringLiteral(" s");
+    for (const Quantity& q : qs)
+        parts << q.name + QStringLiteral("= ") + num(q.value) + (q.unit.isEmpty() ? QString() : QStringLiteral(" ") + q.unit);
+    return parts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString Chart::cursorsText() const
+{
+    const std::vector<Quantity> a = quantitiesOf(*this, m_cursorA);
+    if (a.empty()) return QString();
+    QString text = QStringLiteral("A: ") + quantitiesText(a);
+    const std::vector<Quantity> b = quantitiesOf(*this, m_cursorB);
+    if (b.empty()) return text;
+    text += QStringLiteral("  |  B: ") + quantitiesText(b);
+    QStringList d;
+    if (a.front().timed && b.front().timed) d << QStringLiteral("\u0394t= ") + num(b.front().time - a.front().time) + QStringLiteral(" s");
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        d << QStringLiteral("\u0394") + a[i].name + QStringLiteral("= ") + num(b[i].value - a[i].value) +
+                 (a[i].unit.isEmpty() ? QString() : QStringLiteral(" ") + a[i].unit);
+    return text + QStringLiteral("  |  ") + d.join(QStringLiteral(", "));
+}
+
+QPoint Chart::pixelOf(const PointRef& p) const
+{
+    const ChartSeries& s = *series(p.series);
+    const PixelMap m = PixelMap::forRect(frontRect(), viewBottomMin(), viewBottomMax(), viewLeftMin(), viewLeftMax());
+    const double x = m.xOff + (s.x(p.index) - m.xLo) * m.xScale;
+    const double y = m.yOff - (s.y(p.index) - m.yLo) * m.yScale;
+    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6) return QPoint(-100000, -100000);
+    return QPoint(snapPx(x), snapPx(y));
+}
+
+namespace {
+
+bool drawnPoint(const Chart& c, const Chart::PointRef& p)
+{
+    return p.valid() && p.series < c.seriesCount() && p.index < c.series(p.series)->count();
+}
+
+const int kMarker = 4;  // half the marker's side
+
+}  // namespace
+
+QRegion Chart::readoutRegion() const
+{
+    QRegion r;
+    const auto marker = [&](const PointRef& p, bool letter) {
+        if (!drawnPoint(*this, p)) return;
+        const QPoint c = pixelOf(p);
+        r |= QRect(c.x() - kMarker - 2, c.y() - kMarker - 2, 2 * kMarker + 5, 2 * kMarker + 5);
+        if (letter) r |= QRect(c.x() + kMarker, c.y() - kMarker - 16, 14, 16);
+    };
+    marker(m_hover, false);
+    marker(m_cursorA, true);
+    marker(m_cursorB, true);
+    if (drawnPoint(*this, m_hover)) r |= m_labelRect;
+    return r & rect();
+}
+
+void ChartReadoutItem::drawReadout(QCPPainter* painter)
+{
+    Chart& c = *m_chart;
+    const QRect f = c.frontRect();
+    painter->save();
+    painter->setAntialiasing(false);
+    const auto ring = [&](const Chart::PointRef& p, const QColor& col, const QString& letter) {
+        if (!drawnPoint(c, p)) return;
+        const QPoint at = c.pixelOf(p);
+        if (!f.contains(at)) return;
+        const QRect box(at.x() - kMarker, at.y() - kMarker, 2 * kMarker + 1, 2 * kMarker + 1);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(Qt::white, 1));
+        painter->drawRect(box.adjusted(-1, -1, 1, 1));
+        painter->setPen(QPen(col, 1));
+        painter->drawRect(box);
+        painter->drawRect(box.adjusted(1, 1, -1, -1));
+        if (!letter.isEmpty()) {
+            QFont font = c.m_plot->font();
+            font.setBold(true);
+            painter->setFont(font);
+            painter->drawText(QRect(at.x() + kMarker, at.y() - kMarker - 16, 14, 16), Qt::AlignCenter, letter);
+        }
+    };
+    ring(c.m_cursorA, kCursorColor, QStringLiteral("A"));
+    ring(c.m_cursorB, kCursorColor, QStringLiteral("B"));
+    ring(c.m_hover, kMarkerColor, QString());
+    if (drawnPoint(c, c.m_hover) && !c.m_labelRect.isEmpty()) {
+        painter->setPen(QPen(kFrameColor, 1));
+        painter->setBrush(QColor(255, 255, 238));
+        painter->drawRect(c.m_labelRect.adjusted(0, 0, -1, -1));
+        painter->setFont(c.m_plot->font());
+        painter->setPen(kTextColor);
+        painter->drawText(c.m_labelRect.adjusted(5, 3, -5, -3), Qt::AlignLeft | Qt::AlignTop, c.m_labelText);
+    }
+    painter->restore();
+}
+
+void Chart::replotReadout()
+{
+    const QRegion now = readoutRegion();
+    const QRegion dirty = (now | m_shownReadout) & rect();
+    if (dirty.isEmpty()) {
+        m_shownReadout = now;
+        return;
+    }
+    QCPAbstractPaintBuffer* pb = m_plot->readoutBuffer();
+    if (!pb || m_fullNeeded) {
+        // The full replot due draws the layer too.
+        scheduleReplot();
+        return;
+    }
+    QCPPainter* painter = pb->startPainting();
+    if (!painter) return;
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : dirty) painter->fillRect(r, Qt::transparent);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setClipRegion(dirty);
+    m_readoutItem->drawReadout(painter);
+    delete painter;
+    pb->donePainting();
+    m_shownReadout = now;
+    ++m_readoutRepaints;
+    m_plot->update(dirty);
+}
+
+void Chart::tellReadout()
+{
+    if (m_cursorA.valid())
+        emit readoutChanged(cursorsText());
+    else
+        emit readoutChanged(readoutText(m_hover));
+}
+
+void Chart::hoverAt(const QPoint& pos)
+{
+    const PointRef p = nearestPoint(pos);
+    m_pointer = pos;
+    const bool changed = !(p == m_hover);
+    m_hover = p;
+    if (p.valid()) {
+        if (changed) m_labelText = readoutLabel(p);
+        const QFontMetrics fm(m_plot->font());
+        const QRect text = fm.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop, m_labelText);
+        const QSize size(text.width() + 11, text.height() + 7);
+        QPoint at = pos + QPoint(14, 16);
+        if (at.x() + size.width() > width()) at.setX(std::max(0, pos.x() - 10 - size.width()));
+        if (at.y() + size.height() > height()) at.setY(std::max(0, pos.y() - 8 - size.height()));
+        m_labelRect = QRect(at, size);
+    } else {
+        m_labelRect = QRect();
+        m_labelText.clear();
+    }
+    replotReadout();
+    if (changed) tellReadout();
+}
+
+void Chart::hideHover()
+{
+    if (!m_hover.valid() && m_labelRect.isEmpty()) return;
+    m_hover = {};
+    m_labelRect = QRect();
+    m_labelText.clear();
+    replotReadout();
+    tellReadout();
+}
+
+void Chart::pinCursor(const PointRef& p)
+{
+    if (!drawnPoint(*this, p)) return;
+    if (!m_cursorA.valid() || m_cursorB.valid()) {
+        m_cursorA = p;
+        m_cursorB = {};
+    } else {
+        m_cursorB = p;
+    }
+    replotReadout();
+    tellReadout();
+}
+
+void Chart::removeCursors()
+{
+    if (!m_cursorA.valid() && !m_cursorB.valid()) return;
+    m_cursorA = {};
+    m_cursorB = {};
+    replotReadout();
+    tellReadout();
+}
+
+void Chart::forgetPoints()
+{
+    // A series emptied: its buckets go (it may be filled anew to the same count).
+    if (m_grids)
+        for (auto& g : m_grids->grids) g.clear();
+    const bool any = m_hover.valid() || m_cursorA.valid();
+    const auto keep = [this](PointRef& p) {
+        if (!drawnPoint(*this, p)) p = {};
+    };
+    keep(m_hover);
+    keep(m_cursorA);
+    keep(m_cursorB);
+    if (!m_cursorA.valid() && m_cursorB.valid()) std::swap(m_cursorA, m_cursorB);
+    if (!m_hover.valid()) m_labelRect = QRect();
+    if (any) tellReadout();
+}
+
+void Chart::addCursorEntries(QMenu* menu)
+{
+    if (!menu) return;
+    menu->addSeparator();
+    QAction* pin = menu->addAction(QStringLiteral("Pin cursor"));
+    pin->setObjectName(QStringLiteral("PinCursorAction"));
+    connect(pin, &QAction::triggered, this, [this] { pinCursor(nearestPoint(m_menuPos)); });
+    QAction* remove = menu->addAction(QStringLiteral("Remove cursors"));
+    remove->setObjectName(QStringLiteral("RemoveCursorsAction"));
+    connect(remove, &QAction::triggered, this, [this] { removeCursors(); });
+    connect(menu, &QMenu::aboutToShow, this, [this, remove] { remove->setEnabled(m_cursorA.valid()); });
+}
+
+void Chart::wheelZoom(const QPoint& pos, double factor)
+{
+    if (!(factor > 0) || factor == 1) return;
+    const double x = m_plot->xAxis->pixelToCoord(pos.x());
+    const double y = m_plot->yAxis->pixelToCoord(pos.y());
+    const double x0 = x + (viewBottomMin() - x) * factor, x1 = x + (viewBottomMax() - x) * factor;
+    const double y0 = y + (viewLeftMin() - y) * factor, y1 = y + (viewLeftMax() - y) * factor;
+    if (factor > 1 && x0 <= m_bottomMin && x1 >= m_bottomMax && y0 <= m_leftMin && y1 >= m_leftMax) {
+        // Out past the fixed ranges: the zoom is undone.
+        if (m_zoomed || viewBottomMin() != m_bottomMin || viewBottomMax() != m_bottomMax ||
+            viewLeftMin() != m_leftMin || viewLeftMax() != m_leftMax)
+            undoZoom();
+        return;
+    }
+    zoomTo(x0, x1, y0, y1, false);
+}
+
+bool Chart::handleValueEvent(QEvent* event)
+{
+    const auto undoWholeZoom = [this] {
+        if (m_zoomed || isZoomAnimating() || viewBottomMin() != m_bottomMin || viewBottomMax() != m_bottomMax ||
+            viewLeftMin() != m_leftMin || viewLeftMax() != m_leftMax)
+            undoZoom();
+    };
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->buttons() == Qt::NoButton && !m_panning && !m_selecting) hoverAt(me->position().toPoint());
+        return false;
+    }
+    case QEvent::Leave:
+        hideHover();
+        return false;
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && me->modifiers().testFlag(Qt::ControlModifier)) {
+            pinCursor(nearestPoint(me->position().toPoint()));
+            return true;
+        }
+        if (me->button() == Qt::RightButton) m_menuPos = me->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton || !m_zoomEnabled) return false;
+        m_selecting = false;
+        if (m_band) m_band->hide();
+        undoWholeZoom();
+        return true;
+    }
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Backspace && m_zoomEnabled) {
+            undoWholeZoom();
+            return true;
+        }
+        if (ke->key() == Qt::Key_Escape && m_cursorA.valid()) {
+            removeCursors();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(event);
+        if (!m_zoomEnabled || m_selecting || m_panning) return false;
+        const double steps = we->angleDelta().y() / 120.0;
+        if (steps == 0) return false;
+        wheelZoom(we->position().toPoint(), std::pow(0.8, steps));
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto* ce = static_cast<QContextMenuEvent*>(event);
+        m_menuPos = ce->pos();
+        if (m_plot->contextMenuPolicy() != Qt::DefaultContextMenu || contextMenuPolicy() != Qt::DefaultContextMenu)
+            return false;
+        if (!m_valueMenu) {
+            m_valueMenu = new QMenu(this);
+            m_valueMenu->setObjectName(QStringLiteral("ChartValuesMenu"));
+            addCursorEntries(m_valueMenu);
+            m_valueMenu->actions().front()->setVisible(false);  // no designed entries above
+        }
+        m_valueMenu->popup(ce->globalPos());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------- pictures and printing
 
 QImage Chart::toImage()
@@ -1019,7 +1638,9 @@ QImage Chart::toImage()
     replotNow();
     QImage img(m_plot->size(), QImage::Format_RGB32);
     img.fill(Qt::white);
+    m_plot->hideReadout = true;
     m_plot->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    m_plot->hideReadout = false;
     return img;
 }
 

@@ -19,11 +19,28 @@
 // a single pixel, and each pixel remembers which series painted it, so the
 // picture drawn point by point equals the one drawn at once, whatever grows
 // under or over what. Printing and render() draw smooth vector lines instead.
+//
+// Values: hovering shows, beside the pointer and through readoutChanged(),
+// what the drawn point nearest the pointer stands for (the series sources
+// of series_record.h), with a small marker on it; Ctrl+click (or the pop-up
+// menu's entries) pins cursor A, then B, and the difference between them is
+// told; Esc removes them. Marker, label and cursors live on a layer of their
+// own that is repainted alone, over the rectangle they cover. The wheel
+// zooms around the pointer (raising zoomed() as the rectangle zoom does); a
+// double-click or Backspace undoes the whole zoom.
+//
+// Tail: while a series has a tail of N points, only its last N points are
+// drawn in its colour and the older ones in a light tone of it; each
+// appended stretch hands the points leaving the tail to the light tone
+// incrementally. Without a tail nothing of this is drawn.
+#include "ui/series_record.h"
+
 #include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -31,6 +48,7 @@
 #include <vector>
 
 class QCustomPlot;
+class QMenu;
 class QPainter;
 class QPrinter;
 
@@ -39,6 +57,7 @@ namespace kor {
 class Chart;
 class ChartPlot;
 class ChartSeriesItem;
+class ChartReadoutItem;
 class ZoomAnimation;
 
 // One line series. Points are kept in the order added (a phase portrait is a
@@ -55,6 +74,10 @@ public:
     int penWidth() const { return m_penWidth; }
     void setVisible(bool v);
     bool isVisible() const { return m_visible; }
+    // Only the last n points at full strength, the older ones in a light
+    // tone (0: no tail, every point in the series colour).
+    void setTail(int n);
+    int tail() const { return m_tail; }
 
     inline void addXY(double x, double y);
     // Adds y with X = the number of points already held (0, 1, 2, ...).
@@ -84,6 +107,8 @@ private:
     std::vector<Point> m_pts;  // x, y, x, y, ... for the drawing
     bool m_sorted = true;      // X never decreases (and is never NaN)
     int m_drawn = 0;       // points already in the series picture
+    int m_tail = 0;
+    int m_fadedTo = 0;     // points before this one are drawn in the light tone
 };
 
 class Chart : public QWidget {
@@ -188,9 +213,60 @@ public:
     int fullReplotCount() const { return m_fullReplots; }
     int incrementalCount() const { return m_incrementals; }
 
+    // ---------------------------------------------------------------- values
+
+    // What the points of series `series` stand for: the source of their X
+    // (horizontal) or Y coordinate. A schedule needs only its Y source.
+    void setSeriesSource(int series, bool horizontal, SeriesSource source);
+    const SeriesSource* seriesSource(int series, bool horizontal) const;
+    // The record of every coordinate with a source, point for point with
+    // what is drawn now (X before Y, in the order of the series).
+    SeriesRecords seriesRecords() const;
+
+    // A drawn point: series and index of the point in it.
+    struct PointRef {
+        int series = -1;
+        int index = -1;
+        bool valid() const { return series >= 0 && index >= 0; }
+        bool operator==(const PointRef& o) const { return series == o.series && index == o.index; }
+    };
+    // The drawn point nearest pos (in the chart's coordinates), among the
+    // visible series; none when pos is off the plot or nothing is drawn.
+    PointRef nearestPoint(const QPoint& pos) const;
+    // The point the pointer is over, the readout of a point (one line), the
+    // text beside the pointer (a few lines).
+    PointRef hoveredPoint() const { return m_hover; }
+    QString readoutText(const PointRef& p) const;
+    QString readoutLabel(const PointRef& p) const;
+    // The hovered point as shown after a mouse move to pos (what a move
+    // over the plot does); an invalid point hides marker and label.
+    void hoverAt(const QPoint& pos);
+    void hideHover();
+    // Where the hover label stands now (empty while none is shown).
+    QRect hoverLabelRect() const { return m_labelRect; }
+
+    // Cursor A, then B; a third pin starts again with A.
+    void pinCursor(const PointRef& p);
+    void removeCursors();
+    PointRef cursorA() const { return m_cursorA; }
+    PointRef cursorB() const { return m_cursorB; }
+    // Both cursors' values and the differences between them (time and value).
+    QString cursorsText() const;
+    // "Pin cursor" (at the point nearest where the menu was asked for) and
+    // "Remove cursors", after what the menu holds.
+    void addCursorEntries(QMenu* menu);
+    // Zooms around pos by factor (below 1: in) as one wheel step does.
+    void wheelZoom(const QPoint& pos, double factor);
+
+    // Times the readout layer was repainted alone (for tests and benchmarks).
+    int readoutRepaintCount() const { return m_readoutRepaints; }
+
 signals:
     void zoomed();
     void undoZoomed();
+    // The text for the status bar: the hovered point, or the cursors while
+    // any is pinned; empty when there is nothing to tell.
+    void readoutChanged(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -203,6 +279,7 @@ private:
     friend class ChartBackdropItem;
     friend class ChartFrontItem;
     friend class ChartLegendItem;
+    friend class ChartReadoutItem;
 
     struct ViewKey {
         QRect plotRect;
@@ -223,13 +300,24 @@ private:
     void syncGeometry();
     void replotDeferred();
     ViewKey currentKey() const;
-    QRect drawSeries(ChartSeries& s, int from, int to) const;
+    QRect drawSeries(ChartSeries& s, int from, int to, bool faded = false) const;
     void setView(double x0, double x1, double y0, double y1);
     void startZoomAnimation(double x0, double x1, double y0, double y1);
     QRect frontRect() const;
     int depth() const;
     QRect legendBox() const;
     std::vector<const ChartSeries*> legendEntries() const;
+    // Hands the points of s before `to` to the tail's light tone.
+    void fadeTailTo(ChartSeries& s, int to, QRect& dirty);
+    // The hover and cursors let go of points no longer drawn.
+    void forgetPoints();
+    // The readout layer repainted alone over what changed.
+    void replotReadout();
+    QRegion readoutRegion() const;
+    QPoint pixelOf(const PointRef& p) const;
+    bool handleValueEvent(QEvent* event);
+    void tellReadout();
+    void updateGrids();
 
     ChartPlot* m_plot = nullptr;
     std::vector<std::unique_ptr<ChartSeries>> m_series;
@@ -256,6 +344,23 @@ private:
     QPoint m_selStart;
     QWidget* m_band = nullptr;
     ZoomAnimation* m_zoomAnim = nullptr;
+
+    // values
+    struct Sources {
+        std::unique_ptr<SeriesSource> x, y;
+    };
+    std::vector<Sources> m_sources;
+    PointRef m_hover, m_cursorA, m_cursorB;
+    QPoint m_pointer;
+    QPoint m_menuPos;
+    QRect m_labelRect;
+    QRegion m_shownReadout;
+    QString m_labelText;
+    int m_readoutRepaints = 0;
+    ChartReadoutItem* m_readoutItem = nullptr;
+    QMenu* m_valueMenu = nullptr;
+    struct GridCache;
+    std::unique_ptr<GridCache> m_grids;
 };
 
 // Appending is the hot path of drawing at once: no call unless the chart

@@ -624,4 +624,30 @@ QRect Canvas::paintRibbon(const Polylines& pl, int rank, const QRect& clip, int 
     return fillRuns(m_ribbon, rank, clip, w) | fillRuns(wide, rank, clip, w);
 }
 
+QRect Canvas::demote(const Polylines& pl, int from, int to, const QRect& clip, int w)
+{
+    if (m_img.isNull() || pl.count() == 0) return {};
+    rasterise(pl);
+    const QRect area = clip & m_img.rect();
+    if (area.isEmpty()) return {};
+    const std::uint8_t f8 = std::uint8_t(std::clamp(from, 1, 255));
+    const std::uint8_t t8 = std::uint8_t(std::clamp(to, 0, 255));
+    const int lo = -((w - 1) / 2);
+    const int width = m_img.width();
+    QRect touched;
+    for (const QRect& run : m_runs) {
+        const int l = std::max(run.left() + lo, area.left());
+        const int t = std::max(run.top() + lo, area.top());
+        const int r = std::min(run.right() + lo + w - 1, area.right());
+        const int b = std::min(run.bottom() + lo + w - 1, area.bottom());
+        if (l > r || t > b) continue;
+        std::uint8_t* row = m_rank.data() + size_t(t) * size_t(width) + l;
+        for (int y = t; y <= b; ++y, row += width)
+            for (int x = 0; x <= r - l; ++x)
+                if (row[x] == f8) row[x] = t8;
+        touched |= QRect(QPoint(l, t), QPoint(r, b));
+    }
+    return touched;
+}
+
 }  // namespace kor::chartlines

@@ -95,6 +95,10 @@ public:
     // within clip. The same pixels as paint() with those offsets, with the
     // overlaps merged first.
     QRect paintRibbon(const Polylines& pl, int rank, const QRect& clip, int w, int depth);
+    // Gives the pixels of the polylines (widened to w x w, within clip) that
+    // hold rank `from` the lower rank `to`: a stretch of a line handed to a
+    // paler rank of its own. Returns the rectangle touched.
+    QRect demote(const Polylines& pl, int from, int to, const QRect& clip, int w);
     // Brings the colour image up to date within r.
     void compose(const QRect& r);
 

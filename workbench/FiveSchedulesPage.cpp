@@ -1,4 +1,5 @@
 #include "workbench/FiveSchedulesPage.h"
+#include "workbench/PageValues.h"
 
 #include "workbench/CurveSources.h"
 #include "workbench/MainWindow.h"
@@ -282,6 +283,7 @@ void FiveSchedulesPage::Button9Click()
                                         st.samples, curve, smoothing, false)});
             st.curveMax[size_t(k)] = maxm(curve);
             st.curveMin[size_t(k)] = mina(curve);
+            describePosition(k, lists[k]->currentText(), raw, spline);
             labels[2 * k]->setText(lists[k]->currentText());
             labels[2 * k + 1]->setText(kor::formatGeneral(maxm(st.samples)));
             charts[k]->setBottomAxisRange(0, spline ? st.splinePointCount : st.sampleCount - 1);
@@ -371,6 +373,17 @@ void FiveSchedulesPage::forgetTable()
     clearSeries();
     Label20->setText(timeText(0));
     clearLabels();
+}
+
+// ------------------------------------------------------------------ values
+
+void FiveSchedulesPage::describePosition(int k, const QString& column, bool raw, bool spline)
+{
+    const kor::TArray& curve = m_curves[size_t(k)];
+    QString title = column;
+    if (spline) title += QStringLiteral("-S");
+    else if (!raw) title += QStringLiteral("-L") + Label19->text();
+    fiveCharts()[k]->setSeriesSource(k, false, curveSource(title, column, m_main.st.samples, raw ? nullptr : &curve, spline, false));
 }
 
 }  // namespace wb

@@ -1,4 +1,5 @@
 #include "workbench/MainWindow.h"
+#include "workbench/PageValues.h"
 
 #include "workbench/ChartCommands.h"
 #include "workbench/DataBasePage.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(const QStringList& args, QWidget* parent) : QMainWindow(p
                        RedoAction, OpenAction, OpenProjectAction, ReloadAction, m_recentGuard});
     wire();
     addChartCommands(*this);
+    showChartValues(*this);
     FormCreate();
 }
 

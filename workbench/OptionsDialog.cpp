@@ -152,6 +152,7 @@ OptionsDialog::OptionsDialog(MainWindow& main)
         connect(button, &QRadioButton::toggled, this, [this, h = handler](bool on) {
             if (on) (this->*h)();
         });
+    buildTailOptions();
 }
 
 void OptionsDialog::Button1Click() { accept(); }
@@ -183,6 +184,7 @@ void OptionsDialog::readSettings()
     CheckBox8->setChecked(store.readBool(QStringLiteral("PP2GS")));
     CheckBox9->setChecked(store.readBool(QStringLiteral("PPP2GS")));
     m_main->phasePage()->CheckBox4->setChecked(RadioButton6->isChecked());
+    readTailSettings(store);
 }
 
 void OptionsDialog::writeSettings()
@@ -203,6 +205,7 @@ void OptionsDialog::writeSettings()
         store.writeBool(QLatin1String(prefix) + QStringLiteral("Thin"), thin->isChecked());
         store.writeBool(QLatin1String(prefix) + QStringLiteral("Fat"), !thin->isChecked());
     }
+    writeTailSettings(store);
     store.sync();
 }
 
@@ -366,6 +369,44 @@ LanguageWindows OptionsDialog::languageWindows()
     w.about = m_main->AboutBox;
     w.setDialogTitle = [m = m_main](const QString& dialog, const QString& title) { m->setDialogTitle(dialog, title); };
     return w;
+}
+
+// ---- The tail of the portraits ------------------------------------------------
+
+void OptionsDialog::buildTailOptions()
+{
+    // A row of our own below the designed groups; the dialog grows by it.
+    setFixedSize(width(), 298 + 46);
+    TailGroup = group(this, "TailGroup", QStringLiteral("Tail of a running portrait"), QRect(4, 296, 516, 44));
+    PhaseTail = makeTailControls(TailGroup, "PhaseTailOption", 8, 17);
+    PseudoPhaseTail = makeTailControls(TailGroup, "PseudoPhaseTailOption", 264, 17);
+    auto* phase = new QLabel(QStringLiteral("Phase portrait"), TailGroup);
+    phase->setGeometry(136, 18, 124, 20);
+    auto* pseudo = new QLabel(QStringLiteral("Pseudo-phase portait"), TailGroup);
+    pseudo->setGeometry(392, 18, 120, 20);
+    mirrorTail(PhaseTail, m_main->phasePage()->Tail);
+    mirrorTail(PseudoPhaseTail, m_main->pseudoPhasePage()->Tail);
+}
+
+void OptionsDialog::readTailSettings(const SettingsStore& store)
+{
+    // Values of our own: a store without them keeps the tails off.
+    const std::pair<const char*, TailControls*> tails[] = {{"PPTail", &PhaseTail}, {"PPPTail", &PseudoPhaseTail}};
+    for (const auto& [name, tail] : tails) {
+        bool ok = false;
+        const int length = store.readText(QLatin1String(name) + QStringLiteral("Length")).toInt(&ok);
+        if (ok) tail->length->setValue(length);
+        tail->on->setChecked(store.readText(QLatin1String(name)) == QStringLiteral("1"));
+    }
+}
+
+void OptionsDialog::writeTailSettings(SettingsStore& store)
+{
+    const std::pair<const char*, TailControls*> tails[] = {{"PPTail", &PhaseTail}, {"PPPTail", &PseudoPhaseTail}};
+    for (const auto& [name, tail] : tails) {
+        store.writeText(QLatin1String(name), tail->on->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        store.writeText(QLatin1String(name) + QStringLiteral("Length"), QString::number(tail->length->value()));
+    }
 }
 
 }  // namespace wb

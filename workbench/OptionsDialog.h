@@ -7,6 +7,7 @@
 // code (reading the settings applies them this way). The choices persist in
 // the settings store: readSettings() reads them at the main window's first show,
 // writeSettings() stores them when it closes.
+#include "workbench/PageValues.h"
 #include "workbench/Languages.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QString>
 
 namespace wb {
+
+class SettingsStore;
 
 class MainWindow;
 
@@ -89,6 +92,12 @@ public:
 
     QPushButton* Button1 = nullptr;  // "OK"
 
+    // "Tail" of the phase and pseudo-phase portraits, in a row below the
+    // designed groups (values "PPTail", "PPTailLength", "PPPTail",
+    // "PPPTailLength"); each pair shows the same choice as its tab's.
+    QGroupBox* TailGroup = nullptr;
+    TailControls PhaseTail, PseudoPhaseTail;
+
 private:
     // Handlers, one per control; each runs on every change of its control's state.
     void Button1Click();
@@ -110,6 +119,9 @@ private:
     void RadioButton9Click();
     void RadioButton10Click();
     void storeLanguage(const QString& code);
+    void buildTailOptions();
+    void readTailSettings(const SettingsStore& store);
+    void writeTailSettings(SettingsStore& store);
     // From one interface language to the other, when `from` is the one in use.
     void switchLanguage(const QString& from, const QString& to);
     MainWindow* m_main;

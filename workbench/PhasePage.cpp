@@ -25,6 +25,7 @@ PhasePage::PhasePage(MainWindow& main) : m_main(main)
     setObjectName(QStringLiteral("TabSheet3"));
     build();
     wire();
+    buildTail();
 }
 
 // Controls on the left, Chart2 from x = 139; Chart9 (hidden) along the
@@ -222,6 +223,7 @@ void PhasePage::drawPoint(int i)
 
 void PhasePage::endRun()
 {
+    endTail();
     m_run->finish();
     m_main.offerConstructs();
     if (RadioButton4->isChecked()) UpDown3->setEnabled(true);
@@ -279,6 +281,7 @@ void PhasePage::Button5Click()
     const int smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
     rememberPortraitCurves(Chart2, Chart9, curveSource(title, st.samples, sig, smoothing, false),
                            curveSource(Label1->text(), st.samples, der, smoothing, true));
+    describeSeries(name, title, spline);
     Chart9->series(0)->clear();
     Chart9->series(1)->clear();
 
@@ -294,6 +297,7 @@ void PhasePage::Button5Click()
         Button3->setEnabled(true);
         Button4->setEnabled(true);
         if (spline) st.sampleCount = st.splinePointCount;
+        startTail();
         m_run->start();
     } else {
         for (int i = 0; i < m_length; ++i) drawPoint(i);
@@ -340,5 +344,34 @@ void PhasePage::Button4Click()
     m_run->resetStop();
     endRun();
 }
+
+// ------------------------------------------------------------------ values and tail
+
+void PhasePage::describeSeries(const QString& column, const QString& title, bool spline)
+{
+    const kor::AnalysisState& st = m_main.st;
+    const TArray& sig = spline ? st.splineValues : st.lsmValues;
+    const TArray& der = spline ? st.splineDerivative : st.lsmDerivative;
+    describePortrait(Chart2, Chart9, curveSource(title, column, st.samples, &sig, spline, false),
+                     curveSource(QStringLiteral("d(") + title + QStringLiteral(")"), column, st.samples, &der, spline, true));
+}
+
+void PhasePage::buildTail()
+{
+    Tail = makeTailControls(this, "PhaseTail", 8, 0);
+    placeTail();
+    connect(CheckBox2, &QCheckBox::toggled, this, [this] { placeTail(); });
+}
+
+void PhasePage::placeTail()
+{
+    const int y = GroupBox1->y() + GroupBox1->height() + 6;
+    Tail.on->move(8, y);
+    Tail.length->move(62, y);
+}
+
+void PhasePage::startTail() { Chart2->series(0)->setTail(Tail.points()); }
+
+void PhasePage::endTail() { Chart2->series(0)->setTail(0); }
 
 }  // namespace wb

@@ -7,6 +7,7 @@
 // commands away for as long as it goes, so nothing recomputes the shared
 // curves or moves the point cursor under it; its ticks draw st's
 // least-squares or spline curves into this tab's series only.
+#include "workbench/PageValues.h"
 #include "workbench/RunControls.h"
 #include "workbench/Widgets.h"
 #include "ui/chart.h"
@@ -61,6 +62,7 @@ public:
     QLabel* Label32 = nullptr;
     QLabel* Label33 = nullptr;
     QTimer* Timer2 = nullptr;
+    TailControls Tail;  // "Tail" and its length (PhaseTail, PhaseTailLength)
 
     void Button5Click();
     void Button3Click();
@@ -98,6 +100,14 @@ private:
     void drawPoint(int i);
     // The end of a run (last tick or Abort): the controls back.
     void endRun();
+
+    // What the portrait and its two schedules stand for.
+    void describeSeries(const QString& column, const QString& title, bool spline);
+    // The tail of a run: the option below the Construct group, on while a run goes.
+    void buildTail();
+    void placeTail();
+    void startTail();
+    void endTail();
 
     MainWindow& m_main;
     std::unique_ptr<RunControls> m_run;

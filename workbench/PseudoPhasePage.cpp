@@ -26,6 +26,7 @@ PseudoPhasePage::PseudoPhasePage(MainWindow& main) : m_main(main)
     setObjectName(QStringLiteral("TabSheet4"));
     build();
     wire();
+    buildTail();
 }
 
 // As the phase portrait, with two column lists.
@@ -225,6 +226,7 @@ void PseudoPhasePage::takeColumn(int column, const QString& name, QLabel* legend
     m_main.CM(column);
     st.requireCurve();
     legend->setText(withMaximum(name, st.samples));
+    m_columnSamples[size_t(slot)] = st.samples;
     if (spline) {
         st.smoothSpline();
         copyCurve(curve, st.splineValues, st.splinePointCount);
@@ -274,6 +276,7 @@ void PseudoPhasePage::Button6Click()
         Chart3, Chart10,
         curveSource(Label23->text(), kor::columnSamples(m_main.dataTable, xColumn), m_curves.x, smoothing, false),
         curveSource(Label22->text(), st.samples, m_curves.y, smoothing, false));
+    describeSeries(xName, yName, spline);
     Chart10->setBottomAxisRange(0, spline ? st.splinePointCount : st.sampleCount);
     // Points are paired by index: an X curve shorter than the Y curve ends
     // the portrait at its last value.
@@ -290,6 +293,7 @@ void PseudoPhasePage::Button6Click()
         Button7->setEnabled(true);
         Button8->setEnabled(true);
         Timer3->setInterval(TrackBar3->value());
+        startTail();
         m_run->start();
     } else {
         for (int i = 0; i < m_length; ++i) drawPoint(i);
@@ -324,6 +328,7 @@ void PseudoPhasePage::Timer3Timer()
 
 void PseudoPhasePage::endRun()
 {
+    endTail();
     m_run->finish();
     if (RadioButton6->isChecked()) UpDown1->setEnabled(true);
     m_main.offerConstructs();
@@ -344,5 +349,31 @@ void PseudoPhasePage::Button7Click()
     endRun();
     forgetTable();
 }
+
+// ------------------------------------------------------------------ values and tail
+
+void PseudoPhasePage::describeSeries(const QString& xName, const QString& yName, bool spline)
+{
+    describePortrait(Chart3, Chart10, curveSource(Label23->text(), xName, m_columnSamples[0], &m_curves.x, spline, false),
+                     curveSource(Label22->text(), yName, m_columnSamples[1], &m_curves.y, spline, false));
+}
+
+void PseudoPhasePage::buildTail()
+{
+    Tail = makeTailControls(this, "PseudoPhaseTail", 8, 0);
+    placeTail();
+    connect(CheckBox3, &QCheckBox::toggled, this, [this] { placeTail(); });
+}
+
+void PseudoPhasePage::placeTail()
+{
+    const int y = GroupBox4->y() + GroupBox4->height() + 6;
+    Tail.on->move(8, y);
+    Tail.length->move(62, y);
+}
+
+void PseudoPhasePage::startTail() { Chart3->series(0)->setTail(Tail.points()); }
+
+void PseudoPhasePage::endTail() { Chart3->series(0)->setTail(0); }
 
 }  // namespace wb

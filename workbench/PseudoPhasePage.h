@@ -5,6 +5,7 @@
 //
 // The page keeps its own copies of the two smoothed columns, so its ticks
 // never read beyond a curve, whatever the shared analysis state holds.
+#include "workbench/PageValues.h"
 #include "workbench/RunControls.h"
 #include "workbench/Widgets.h"
 #include "ui/chart.h"
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class QProgressBar;
@@ -62,6 +64,7 @@ public:
     QLabel* Label34 = nullptr;
     QLabel* Label35 = nullptr;
     QTimer* Timer3 = nullptr;
+    TailControls Tail;  // "Tail" and its length (PseudoPhaseTail, PseudoPhaseTailLength)
 
     // The page's own copies of the two smoothed columns.
     struct Curves {
@@ -115,6 +118,14 @@ private:
     MainWindow& m_main;
     std::unique_ptr<RunControls> m_run;
     Curves m_curves;
+    std::array<kor::TArray, 2> m_columnSamples;  // the X and Y columns' samples
+    // What the portrait and its two schedules stand for.
+    void describeSeries(const QString& xName, const QString& yName, bool spline);
+    // The tail of a run, as on the phase portrait tab.
+    void buildTail();
+    void placeTail();
+    void startTail();
+    void endTail();
     bool m_spline = false;
     int m_length = 0;  // points paired: the shorter of the two curves
 };

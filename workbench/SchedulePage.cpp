@@ -1,4 +1,5 @@
 #include "workbench/SchedulePage.h"
+#include "workbench/PageValues.h"
 
 #include "workbench/CurveSources.h"
 #include "workbench/FiveSchedulesPage.h"
@@ -340,6 +341,7 @@ void SchedulePage::graph()
 
     const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
     rememberCurves(Chart1, slot, {curveSource(title, st.samples, *curve.points, smoothing, derivative)});
+    describeSlot(slot, title, smoothing, derivative);
 
     if (CheckBox1->isChecked()) {
         // The run takes away every action that would disturb the state its
@@ -377,6 +379,16 @@ void SchedulePage::graph()
     if (st.slotCounter > kSlots - 1) consGraph->setEnabled(false);
     m_main.ClearAction->setEnabled(true);
     giveBackChoice();
+}
+
+void SchedulePage::describeSlot(int slot, const QString& title, int smoothing, bool derivative)
+{
+    const kor::AnalysisState& st = m_main.st;
+    const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
+    const bool raw = smoothing == kor::kSmoothNone;
+    Chart1->setSeriesSource(slot, false,
+                            curveSource(title, ComboBox1->currentText(), st.samples, raw ? nullptr : curve.points,
+                                        smoothing == kor::kSmoothSpline, derivative));
 }
 
 void SchedulePage::postroenie(const kor::TArray& mass, double obmax, int i, int n)

@@ -77,7 +77,9 @@ protected:
 
 TEST_F(OptionsTest, DialogIsAsDesigned)
 {
-    EXPECT_EQ(o.size(), QSize(524, 298));
+    // The designed client area, and below it the row of the portraits' tail.
+    EXPECT_EQ(o.size(), QSize(524, 298 + 46));
+    EXPECT_EQ(o.TailGroup->geometry().top(), 296);
     EXPECT_EQ(o.minimumSize(), o.maximumSize());
     EXPECT_EQ(o.windowTitle(), QStringLiteral("Options"));
     EXPECT_EQ(o.parent(), nullptr);  // not part of the main window's widgets
@@ -266,7 +268,10 @@ TEST_F(OptionsTest, ClosingWritesEveryChoiceAsOneOrZeroButNotTheLanguage)
         EXPECT_EQ(store.raw(name).toString(), value.toString()) << name.toStdString();
     EXPECT_FALSE(store.keys().contains(QStringLiteral("PPlegend")));
     EXPECT_EQ(store.raw(QStringLiteral("Languages")).toString(), QStringLiteral("Eng"));
-    EXPECT_EQ(store.keys().size(), expected.size() + 1);
+    // Besides: the language, and the tails' four values of our own (off, 500).
+    EXPECT_EQ(store.raw(QStringLiteral("PPTail")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(store.raw(QStringLiteral("PPPTailLength")).toString(), QStringLiteral("500"));
+    EXPECT_EQ(store.keys().size(), expected.size() + 1 + 4);
 }
 
 TEST_F(OptionsTest, ThinFatChoicesAndFatPortraitBoxesMirrorWithoutLooping)

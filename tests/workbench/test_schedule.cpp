@@ -443,11 +443,14 @@ TEST_F(ScheduleTab, ChartPopUpMenuHoldsTheRunActions)
     QList<QAction*> real;
     for (QAction* x : a)
         if (!x->isSeparator()) real << x;
-    // The designed entries, then Copy chart and Export curves.
-    ASSERT_EQ(real.size(), 7);
+    // The designed entries, then the additions: Copy chart, Export curves
+    // and the cursors' two.
+    ASSERT_EQ(real.size(), 9);
     EXPECT_EQ(real.mid(0, 5), (QList<QAction*>{w.ClearAction, w.AbortAction, w.SSAction, w.UndoAction, w.RedoAction}));
-    EXPECT_EQ(real[5]->objectName(), QStringLiteral("CopyChartAction"));
-    EXPECT_EQ(real[6]->objectName(), QStringLiteral("ExportCurvesAction"));
+    QStringList added;
+    for (int i = 5; i < real.size(); ++i) added << real[i]->objectName();
+    added.sort();
+    EXPECT_EQ(added, (QStringList{"CopyChartAction", "ExportCurvesAction", "PinCursorAction", "RemoveCursorsAction"}));
     // A context-menu request on the plot inside the chart (as a right press
     // makes it) opens it.
     w.show();

@@ -8,12 +8,15 @@
 // phase portrait tab, for SECONDS, for a screen grab (under xvfb-run with
 // QT_QPA_PLATFORM=xcb); KORVANE_SCREENSHOT_DARK=1 gives it the Fusion style
 // and a dark desktop palette, as under a dark theme; KORVANE_SCREENSHOT_MENU=1
-// opens the File menu.
+// opens the File menu; KORVANE_SCREENSHOT_VALUES=readout shows the schedule
+// tab with the hover readout of a point, =cursors with two cursors pinned,
+// =tail the phase portrait paused in a run with a tail of 400 points.
 #include "ui/chart.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/readable.h"
 #include "tests/ui/chart_setups.h"
 #include "workbench/MainWindow.h"
+#include "workbench/PhasePage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +27,9 @@
 #include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <qcustomplot.h>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -147,6 +153,61 @@ void savePortraits(const QString& dir)
 
 // The workbench on screen for `seconds`: the phase portrait of the example
 // with a legend, the menu bar and the tool bar.
+// What the pointer does over a chart: moves there, or Ctrl+clicks there.
+void pointerAt(kor::Chart* c, int series, int index, bool pin)
+{
+    c->replotNow(true);
+    const QRect f = c->plotArea();
+    const kor::ChartSeries* s = c->series(series);
+    const QPoint p(int(f.left() + (s->x(index) - c->viewBottomMin()) / (c->viewBottomMax() - c->viewBottomMin()) * f.width()),
+                   int(f.bottom() - (s->y(index) - c->viewLeftMin()) / (c->viewLeftMax() - c->viewLeftMin()) * f.height()));
+    const QPointF global = c->plot()->mapToGlobal(QPointF(p));
+    if (pin) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(c->plot(), &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+        QApplication::sendEvent(c->plot(), &r);
+    }
+    QMouseEvent m(QEvent::MouseMove, QPointF(p), global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(c->plot(), &m);
+}
+
+// The values of the charts on screen (KORVANE_SCREENSHOT_VALUES).
+void showValues(wb::MainWindow& w, const QString& what)
+{
+    auto button = [&](const char* name) { return control<QAbstractButton>(w, name); };
+    if (what == QLatin1String("tail")) {
+        control<QTabWidget>(w, "PageControl1")->setCurrentIndex(2);
+        w.phasePage()->Tail.on->setChecked(true);
+        w.phasePage()->Tail.length->setValue(400);
+        button("RadioButton5")->setChecked(true);
+        button("CheckBox2")->setChecked(true);
+        button("Button5")->click();
+        tick(w, "Timer2", 90);
+        button("Button3")->click();  // Stop: paused in the middle of the run
+        QApplication::processEvents();
+        return;
+    }
+    control<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    QComboBox* column = control<QComboBox>(w, "ComboBox1");
+    column->setCurrentIndex(0);
+    button("RadioButton1")->setChecked(true);
+    button("consGraph")->click();
+    column->setCurrentIndex(1);
+    button("RadioButton2")->setChecked(true);
+    button("CheckBox5")->setChecked(true);
+    button("consGraph")->click();
+    QApplication::processEvents();
+    kor::Chart* c = control<kor::Chart>(w, "Chart1");
+    if (what == QLatin1String("cursors")) {
+        pointerAt(c, 0, 120, true);
+        pointerAt(c, 0, 260, true);
+        pointerAt(c, 1, 19000, false);
+    } else {
+        pointerAt(c, 0, 180, false);
+    }
+}
+
 int showWorkbench(int seconds)
 {
     kor::FakeDesktop dialogs;
@@ -157,6 +218,8 @@ int showWorkbench(int seconds)
     control<QAbstractButton>(w, "RadioButton5")->setChecked(true);
     control<QAbstractButton>(w, "Button5")->click();
     control<QTabWidget>(w, "PageControl1")->setCurrentIndex(2);
+    const QString values = qEnvironmentVariable("KORVANE_SCREENSHOT_VALUES");
+    if (!values.isEmpty()) QTimer::singleShot(500, &w, [&w, values] { showValues(w, values); });
     if (qEnvironmentVariableIntValue("KORVANE_SCREENSHOT_MENU") == 1)
         QTimer::singleShot(1000, &w, [&w] {
             if (QMenu* m = w.menuBar()->actions().value(0) ? w.menuBar()->actions().value(0)->menu() : nullptr)

@@ -1,0 +1,372 @@
+// Values out of the charts of every tab: the hover readout (beside the
+// pointer and in the status bar), the records behind it, the two cursors,
+// the wheel zoom and its undo, and the fading tail of a running portrait.
+// The mouse and the keyboard are driven through events sent to the plots.
+#include "tests/workbench/tab_fixture.h"
+#include "core/numbers.h"
+#include "ui/schedule_palette.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QWheelEvent>
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace {
+
+using kor::Chart;
+
+class ChartValues : public kor::test::TabCharts {
+protected:
+    // Where point i of series s of c stands in the chart, as drawn now.
+    static QPoint at(Chart* c, int s, int i)
+    {
+        c->replotNow(true);
+        const QRect f = c->plotArea();
+        const kor::ChartSeries* ser = c->series(s);
+        const double x = f.left() + (ser->x(i) - c->viewBottomMin()) / (c->viewBottomMax() - c->viewBottomMin()) * f.width();
+        const double y = f.bottom() - (ser->y(i) - c->viewLeftMin()) / (c->viewLeftMax() - c->viewLeftMin()) * f.height();
+        return QPoint(int(std::lround(x)), int(std::lround(y)));
+    }
+    static void move(Chart* c, const QPoint& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), c->plot()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton, mods);
+        QApplication::sendEvent(c->plot(), &e);
+    }
+    static void press(Chart* c, const QPoint& p, Qt::MouseButton b, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                      QEvent::Type type = QEvent::MouseButtonPress)
+    {
+        QMouseEvent e(type, QPointF(p), c->plot()->mapToGlobal(QPointF(p)), b, b, mods);
+        QApplication::sendEvent(c->plot(), &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(p), c->plot()->mapToGlobal(QPointF(p)), b, Qt::NoButton, mods);
+        QApplication::sendEvent(c->plot(), &r);
+    }
+    static void key(Chart* c, int k)
+    {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(c->plot(), &e);
+    }
+    static void wheel(Chart* c, const QPoint& p, int delta)
+    {
+        QWheelEvent e(QPointF(p), c->plot()->mapToGlobal(QPointF(p)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(c->plot(), &e);
+    }
+    QString status() const { return w.statusBar()->currentMessage(); }
+    // The window on screen with the tab of chart c in front, as a user sees it.
+    void showTabOf(Chart* c)
+    {
+        w.show();
+        for (QWidget* p = c; p; p = p->parentWidget())
+            if (w.PageControl1->indexOf(p) >= 0) w.PageControl1->setCurrentWidget(p);
+        QApplication::processEvents();
+        c->replotNow(true);
+    }
+    static QString num(double v) { return kor::formatGeneral(v); }
+    // The value in the table of column `col`, sample i.
+    double cell(int col, int i) const { return w.dataTable.cell(col, i + 1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); }
+};
+
+}  // namespace
+
+TEST_F(ChartValues, RecordsOfEveryChartAgreeWithTheTableAndTheDrawing)
+{
+    drawAll();
+    struct Case {
+        Chart* chart;
+        int records;
+        bool normir;  // drawn = value / largest magnitude (else scaled between minimum and maximum)
+        double seconds;
+    };
+    const auto five = w.fiveSchedulesPage()->fiveCharts();
+    const Case cases[] = {{w.schedulePage()->Chart1, 3, true, 0}, {w.phasePage()->Chart2, 2, true, 0.5},
+                          {w.phasePage()->Chart9, 2, false, 0.5}, {w.pseudoPhasePage()->Chart3, 2, true, 0.01},
+                          {w.pseudoPhasePage()->Chart10, 2, false, 0.01}, {five[0], 1, false, 0.5},
+                          {five[2], 1, false, 0.5}, {five[4], 1, false, 0.5}, {five[1], 0, false, 0}};
+    const QStringList columns = {QStringLiteral("Wave"), QStringLiteral("Pulse"), QStringLiteral("Drift")};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.chart->objectName().toStdString());
+        const kor::SeriesRecords recs = cs.chart->seriesRecords();
+        ASSERT_EQ(int(recs.size()), cs.records);
+        for (const kor::SeriesRecord& r : recs) {
+            SCOPED_TRACE(r.title.toStdString());
+            const int col = int(columns.indexOf(r.column));
+            ASSERT_GE(col, 0);
+            ASSERT_GT(r.count(), 30);
+            ASSERT_EQ(r.count(), cs.chart->series(r.series)->count());
+            double largest = 0;
+            for (double v : r.intermediate) largest = std::max(largest, std::abs(v));
+            for (int i = 0; i < r.count(); ++i) {
+                ASSERT_EQ(r.original[i], cell(col, r.sample[i])) << i;
+                if (cs.seconds > 0) {
+                    ASSERT_DOUBLE_EQ(r.time[i], i * cs.seconds) << i;
+                }
+                if (cs.normir && r.hasIntermediate()) {
+                    ASSERT_NEAR(r.drawn[i] * largest, r.intermediate[i], 1e-9 * largest) << i;
+                }
+            }
+        }
+    }
+    // The schedules: raw (no value before scaling), least squares, the
+    // spline derivative per second (twice the derivative per sample step).
+    const kor::SeriesRecords s = w.schedulePage()->Chart1->seriesRecords();
+    EXPECT_EQ(s[0].title, QStringLiteral("Wave"));
+    EXPECT_FALSE(s[0].hasIntermediate());
+    EXPECT_DOUBLE_EQ(s[0].time[3], 1.5);
+    EXPECT_EQ(s[1].intermediateName, QStringLiteral("Pulse-L7"));
+    EXPECT_EQ(s[2].intermediateName, QStringLiteral("d(Drift-S)"));
+    EXPECT_EQ(s[2].unit, QStringLiteral("per s"));
+    EXPECT_EQ(s[2].count(), 50 * 39);
+    EXPECT_DOUBLE_EQ(s[2].time[150], 1.5);
+    EXPECT_EQ(s[2].sample[149], 3);  // the spline point on knot 3
+    // d/dt of -2 + 0.05 i^2 with i = 2 t: 0.4 t per second, 0.6 at knot 3 (t = 1.5 s).
+    EXPECT_NEAR(s[2].intermediate[149], 0.6, 0.02);
+    // The phase portrait: X the smoothed signal, Y its derivative.
+    const kor::SeriesRecords p = w.phasePage()->Chart2->seriesRecords();
+    EXPECT_TRUE(p[0].horizontal);
+    EXPECT_EQ(p[0].title, QStringLiteral("Wave-LSM"));
+    EXPECT_EQ(p[1].title, QStringLiteral("d(Wave-LSM)"));
+    EXPECT_EQ(p[1].unit, QStringLiteral("per s"));
+}
+
+TEST_F(ChartValues, HoverShowsTheNearestPointBesideThePointerAndInTheStatusBar)
+{
+    drawAll();
+    struct Case {
+        Chart* chart;
+        int series, index;
+        QStringList parts;
+    };
+    wb::SchedulePage* sp = w.schedulePage();
+    const kor::SeriesRecords sched = sp->Chart1->seriesRecords();
+    const kor::SeriesRecords phase = w.phasePage()->Chart2->seriesRecords();
+    const kor::SeriesRecords pseudo = w.pseudoPhasePage()->Chart3->seriesRecords();
+    Chart* six = w.fiveSchedulesPage()->fiveCharts()[2];
+    const kor::SeriesRecords fiveRec = six->seriesRecords();
+    const Case cases[] = {
+        {sp->Chart1, 0, 10,
+         {QStringLiteral("Wave: sample 10, T= 5 s"), QStringLiteral("Wave= ") + num(cell(0, 10)),
+          QStringLiteral("drawn ") + num(sp->Chart1->series(0)->y(10))}},
+        {sp->Chart1, 1, 20,
+         {QStringLiteral("Pulse-L7: sample 20, T= 10 s"), QStringLiteral("Pulse= ") + num(cell(1, 20)),
+          QStringLiteral("Pulse-L7= ") + num(sched[1].intermediate[20])}},
+        {sp->Chart1, 2, 1000,
+         {QStringLiteral("d(Drift-S): point 1000, sample 20, T= 10 s"),
+          QStringLiteral("d(Drift-S)= ") + num(sched[2].intermediate[1000]) + QStringLiteral(" per s")}},
+        {w.phasePage()->Chart2, 0, 25,
+         {QStringLiteral("sample 25, T= 12,5 s"), QStringLiteral("X: Wave= ") + num(cell(0, 25)),
+          QStringLiteral("Wave-LSM= ") + num(phase[0].intermediate[25]),
+          QStringLiteral("Y: d(Wave-LSM)= ") + num(phase[1].intermediate[25]) + QStringLiteral(" per s")}},
+        {w.pseudoPhasePage()->Chart3, 0, 700,
+         {QStringLiteral("point 700, sample 14, T= 7 s"), QStringLiteral("X: Wave= ") + num(cell(0, 14)),
+          QStringLiteral("Y: Pulse= ") + num(cell(1, 14)), QStringLiteral("Pulse-Spline= ") + num(pseudo[1].intermediate[700])}},
+        {six, 2, 30, {QStringLiteral("Pulse-L7: sample 30, T= 15 s"), QStringLiteral("Pulse-L7= ") + num(fiveRec[0].intermediate[30])}},
+        {w.phasePage()->Chart9, 1, 12, {QStringLiteral("sample 12, T= 6 s"), QStringLiteral("d(Wave-LSM)= ")}},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.chart->objectName().toStdString() + " " + std::to_string(cs.index));
+        showTabOf(cs.chart);
+        const int full = cs.chart->fullReplotCount();
+        const int alone = cs.chart->readoutRepaintCount();
+        const QImage before = cs.chart->toImage();
+        const QPoint p = at(cs.chart, cs.series, cs.index);
+        move(cs.chart, p);
+        const Chart::PointRef h = cs.chart->hoveredPoint();
+        ASSERT_TRUE(h.valid());
+        // The nearest point: the one aimed at, or one drawn on the same pixel.
+        EXPECT_EQ(h.series, cs.series);
+        EXPECT_EQ(at(cs.chart, h.series, h.index), p);
+        if (h.index == cs.index) {
+            for (const QString& part : cs.parts) EXPECT_TRUE(status().contains(part)) << qPrintable(status() + " / " + part);
+        }
+        EXPECT_EQ(status(), cs.chart->readoutText(h));
+        EXPECT_FALSE(cs.chart->hoverLabelRect().isEmpty());
+        // Marker and label went onto their own layer, the chart was not
+        // replotted for them; a picture of the chart leaves them out.
+        move(cs.chart, p + QPoint(1, 0));
+        EXPECT_GT(cs.chart->readoutRepaintCount(), alone);
+        const QImage after = cs.chart->toImage();
+        EXPECT_EQ(after, before);
+        const QImage screen = cs.chart->plot()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_NE(screen, before.convertToFormat(QImage::Format_RGB32));
+        // Leaving the chart takes them away again.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(cs.chart->plot(), &leave);
+        EXPECT_FALSE(cs.chart->hoveredPoint().valid());
+        EXPECT_TRUE(status().isEmpty());
+        EXPECT_EQ(cs.chart->plot()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  before.convertToFormat(QImage::Format_RGB32));
+        EXPECT_LE(cs.chart->fullReplotCount(), full + 3);  // only the replots of at() and the picture
+    }
+    // Off the plot (on the legend) there is no point.
+    Chart* c = sp->Chart1;
+    move(c, c->legendArea().center());
+    EXPECT_FALSE(c->hoveredPoint().valid());
+}
+
+TEST_F(ChartValues, TwoCursorsTellTheirDifferenceAndEscRemovesThem)
+{
+    drawAll();
+    Chart* c = w.schedulePage()->Chart1;
+    showTabOf(c);
+    const kor::SeriesRecords r = c->seriesRecords();
+    press(c, at(c, 1, 4), Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(c->cursorA(), (Chart::PointRef{1, 4}));
+    EXPECT_FALSE(c->isZoomed());  // a Ctrl+click is no zoom
+    EXPECT_TRUE(status().startsWith(QStringLiteral("A: T= 2 s, Pulse-L7= ") + num(r[1].intermediate[4])));
+    press(c, at(c, 1, 10), Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(c->cursorB(), (Chart::PointRef{1, 10}));
+    const QString text = status();
+    EXPECT_TRUE(text.contains(QStringLiteral("B: T= 5 s"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\u0394t= 3 s"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\u0394Pulse-L7= ") + num(r[1].intermediate[10] - r[1].intermediate[4])))
+        << qPrintable(text);
+    // A picture of the chart shows no cursor.
+    const QImage picture = c->toImage();
+    key(c, Qt::Key_Escape);
+    EXPECT_FALSE(c->cursorA().valid());
+    EXPECT_FALSE(c->cursorB().valid());
+    EXPECT_TRUE(status().isEmpty());
+    EXPECT_EQ(c->toImage(), picture);
+    // On a portrait: both coordinates.
+    Chart* p = w.phasePage()->Chart2;
+    showTabOf(p);
+    press(p, at(p, 0, 2), Qt::LeftButton, Qt::ControlModifier);
+    press(p, at(p, 0, 8), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(status().contains(QStringLiteral("\u0394X= "))) << qPrintable(status());
+    EXPECT_TRUE(status().contains(QStringLiteral("\u0394Y= "))) << qPrintable(status());
+    EXPECT_TRUE(status().contains(QStringLiteral("\u0394t= 3 s"))) << qPrintable(status());
+    // The pop-up menu: the designed one of Chart1 ends with the cursors'
+    // entries; a chart without one offers them on its own.
+    QAction* pin = w.schedulePage()->PopupMenu1->findChild<QAction*>(QStringLiteral("PinCursorAction"), Qt::FindDirectChildrenOnly);
+    if (!pin)
+        for (QAction* a : w.schedulePage()->PopupMenu1->actions())
+            if (a->objectName() == QStringLiteral("PinCursorAction")) pin = a;
+    ASSERT_TRUE(pin);
+    press(c, at(c, 0, 7), Qt::RightButton);
+    pin->trigger();
+    EXPECT_EQ(c->cursorA(), (Chart::PointRef{0, 7}));
+    Chart* nine = w.phasePage()->Chart9;
+    const QPoint q = at(nine, 0, 3);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, q, nine->plot()->mapToGlobal(q));
+    QApplication::sendEvent(nine->plot(), &menu);
+    QMenu* own = nine->findChild<QMenu*>(QStringLiteral("ChartValuesMenu"));
+    ASSERT_TRUE(own);
+    own->hide();
+    for (QAction* a : own->actions())
+        if (a->objectName() == QStringLiteral("PinCursorAction")) a->trigger();
+    EXPECT_EQ(nine->cursorA(), (Chart::PointRef{0, 3}));
+    // A construction clears what the cursors stood on.
+    w.schedulePage()->ClearActionExecute();
+    EXPECT_FALSE(c->cursorA().valid());
+}
+
+TEST_F(ChartValues, WheelZoomsAroundThePointerAndDoubleClickOrBackspaceUndoIt)
+{
+    drawAll();
+    for (Chart* c : {w.schedulePage()->Chart1, w.phasePage()->Chart2, w.pseudoPhasePage()->Chart3}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        QSignalSpy zoomed(c, &Chart::zoomed);
+        QSignalSpy undone(c, &Chart::undoZoomed);
+        c->replotNow(true);
+        const QRect f = c->plotArea();
+        const QPoint p(f.left() + f.width() / 3, f.top() + f.height() / 4);
+        const double x = c->plot()->xAxis->pixelToCoord(p.x());
+        const double y = c->plot()->yAxis->pixelToCoord(p.y());
+        wheel(c, p, 240);
+        EXPECT_TRUE(c->isZoomed());
+        EXPECT_FALSE(c->isZoomAnimating());
+        EXPECT_EQ(zoomed.count(), 1);
+        EXPECT_NEAR(c->viewBottomMax() - c->viewBottomMin(), (c->bottomMax() - c->bottomMin()) * 0.64, 1e-9);
+        // The point under the pointer stays where it was.
+        EXPECT_NEAR(c->plot()->xAxis->pixelToCoord(p.x()), x, 1e-9);
+        EXPECT_NEAR(c->plot()->yAxis->pixelToCoord(p.y()), y, 1e-9);
+        // The page's zoom handler ran: Chart1 hides its zero line, the
+        // portraits their axes.
+        EXPECT_FALSE(c->bottomAxisVisible());
+        key(c, Qt::Key_Backspace);
+        EXPECT_FALSE(c->isZoomed());
+        EXPECT_EQ(undone.count(), 1);
+        EXPECT_DOUBLE_EQ(c->viewBottomMin(), c->bottomMin());
+        EXPECT_DOUBLE_EQ(c->viewLeftMax(), c->leftMax());
+        EXPECT_TRUE(c->bottomAxisVisible());
+        // Zoomed twice, then a double-click undoes the whole zoom.
+        wheel(c, p, 120);
+        wheel(c, p, 120);
+        EXPECT_EQ(zoomed.count(), 3);
+        press(c, p, Qt::LeftButton, Qt::NoModifier, QEvent::MouseButtonDblClick);
+        EXPECT_EQ(undone.count(), 2);
+        EXPECT_DOUBLE_EQ(c->viewBottomMax(), c->bottomMax());
+        // Out beyond the fixed ranges: the zoom is undone, nothing farther.
+        wheel(c, p, 120);
+        wheel(c, p, -240);
+        EXPECT_EQ(undone.count(), 3);
+        EXPECT_FALSE(c->isZoomed());
+        EXPECT_DOUBLE_EQ(c->viewBottomMin(), c->bottomMin());
+    }
+    // Charts designed without zoom keep it so.
+    Chart* nine = w.phasePage()->Chart9;
+    wheel(nine, nine->plotArea().center(), 120);
+    EXPECT_FALSE(nine->isZoomed());
+}
+
+TEST_F(ChartValues, TailFadesTheOldPartOfARunningPortraitOnlyWhileItRuns)
+{
+    openTable();
+    wb::PhasePage* p = w.phasePage();
+    Chart* c = p->Chart2;
+    const auto picture = [&](bool tail, int ticks) {
+        p->Tail.on->setChecked(tail);
+        p->Tail.length->setValue(300);
+        p->ComboBox2->setCurrentIndex(0);
+        p->RadioButton5->setChecked(true);  // spline: 1950 points
+        p->CheckBox2->setChecked(true);
+        p->Button5->click();
+        c->replotNow(true);
+        const int full = c->fullReplotCount();
+        for (int t = 0; t < ticks; ++t) {
+            p->Timer2Timer();
+            c->replotNow();
+        }
+        EXPECT_EQ(c->fullReplotCount(), full);  // every tick drawn incrementally
+        return c->toImage();
+    };
+    const QImage plain = picture(false, 20);
+    p->Button4Click();
+    const QImage tailed = picture(true, 20);
+    EXPECT_EQ(c->series(0)->tail(), 300);
+    EXPECT_NE(tailed, plain);
+    // The incremental picture is the one drawn from scratch.
+    c->replotNow(true);
+    EXPECT_EQ(c->toImage(), tailed);
+    // The old part in the light tone of maroon, the last 300 points in maroon.
+    const QColor maroon(128, 0, 0);
+    const QColor light((128 * 3 + 255 * 7) / 10, 255 * 7 / 10, 255 * 7 / 10);
+    int lightPixels = 0, maroonPixels = 0;
+    for (int y = 0; y < tailed.height(); ++y)
+        for (int x = 0; x < tailed.width(); ++x) {
+            lightPixels += tailed.pixelColor(x, y) == light;
+            maroonPixels += tailed.pixelColor(x, y) == maroon;
+        }
+    EXPECT_GT(lightPixels, 200);
+    EXPECT_GT(maroonPixels, 50);
+    // At the end of the run the portrait is the one drawn at once.
+    runOut(p->Timer2, [p] { p->Timer2Timer(); });
+    EXPECT_EQ(c->series(0)->tail(), 0);
+    const QImage ended = c->toImage();
+    p->CheckBox2->setChecked(false);
+    p->Button5->click();
+    EXPECT_EQ(c->toImage(), ended);
+    // The option dialog's pair and the tab's show one choice.
+    w.Form4->PseudoPhaseTail.on->setChecked(true);
+    w.Form4->PseudoPhaseTail.length->setValue(1200);
+    EXPECT_TRUE(w.pseudoPhasePage()->Tail.on->isChecked());
+    EXPECT_EQ(w.pseudoPhasePage()->Tail.length->value(), 1200);
+    p->Tail.on->setChecked(false);
+    EXPECT_FALSE(w.Form4->PhaseTail.on->isChecked());
+}

@@ -1,0 +1,93 @@
+#include "workbench/PageValues.h"
+
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/MainWindow.h"
+#include "workbench/PhasePage.h"
+#include "workbench/PseudoPhasePage.h"
+#include "workbench/SchedulePage.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace wb {
+
+kor::SeriesSource curveSource(const QString& title, const QString& column, const kor::TArray& samples,
+                              const kor::TArray* curve, bool spline, bool derivative)
+{
+    kor::SeriesSource s;
+    s.title = title;
+    s.column = column;
+    s.original = samples;
+    if (curve) {
+        s.intermediate = *curve;
+        s.intermediateName = title;
+        if (derivative) {
+            s.factor = 2;  // per sample step of 0.5 s
+            s.unit = QStringLiteral("per s");
+        }
+    }
+    s.pointsPerSample = spline ? kor::kSplineStepsPerInterval : 1;
+    s.secondsPerPoint = spline ? 0.01 : 0.5;
+    return s;
+}
+
+void describePortrait(kor::Chart* portrait, kor::Chart* schedules, const kor::SeriesSource& x,
+                      const kor::SeriesSource& y)
+{
+    portrait->setSeriesSource(0, true, x);
+    portrait->setSeriesSource(0, false, y);
+    kor::SeriesSource sx = x, sy = y;
+    sx.indexFromX = sy.indexFromX = true;
+    schedules->setSeriesSource(0, false, sx);
+    schedules->setSeriesSource(1, false, sy);
+}
+
+void showChartValues(MainWindow& w)
+{
+    // The page area keeps its designed size: the window grows by the bar.
+    QStatusBar* bar = w.statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    w.resize(w.width(), w.height() + bar->sizeHint().height());
+    for (kor::Chart* c : w.findChildren<kor::Chart*>())
+        QObject::connect(c, &kor::Chart::readoutChanged, bar, [bar](const QString& text) {
+            if (text.isEmpty())
+                bar->clearMessage();
+            else
+                bar->showMessage(text);
+        });
+    w.schedulePage()->Chart1->addCursorEntries(w.schedulePage()->PopupMenu1);
+}
+
+TailControls makeTailControls(QWidget* parent, const char* name, int x, int y)
+{
+    TailControls t;
+    t.on = new QCheckBox(QStringLiteral("Tail"), parent);
+    t.on->setObjectName(QLatin1String(name));
+    t.on->setGeometry(x, y, 52, 22);
+    t.length = new QSpinBox(parent);
+    t.length->setObjectName(QLatin1String(name) + QStringLiteral("Length"));
+    t.length->setRange(kTailMin, kTailMax);
+    t.length->setSingleStep(50);
+    t.length->setValue(kTailDefault);
+    t.length->setGeometry(x + 54, y, 66, 22);
+    t.length->setToolTip(QStringLiteral("Points of the trajectory drawn at full strength during an animation"));
+    return t;
+}
+
+void mirrorTail(const TailControls& a, const TailControls& b)
+{
+    const auto pass = [](const TailControls& from, const TailControls& to) {
+        QObject::connect(from.on, &QCheckBox::toggled, to.on, [to](bool on) {
+            if (to.on->isChecked() != on) to.on->setChecked(on);
+        });
+        QObject::connect(from.length, &QSpinBox::valueChanged, to.length, [to](int v) {
+            if (to.length->value() != v) to.length->setValue(v);
+        });
+    };
+    pass(a, b);
+    pass(b, a);
+}
+
+}  // namespace wb
