@@ -1,15 +1,36 @@
 // Reading a 65,535-row by 10-column .xlsx into the data table, the workbook
 // written by our own export into a temporary folder; beside it the same file
 // read by xlsx2csv (when installed), for comparison. Also the export itself.
+//
+// The floors, measured in the same run as our figures and printed beside them
+// as ratios:
+//  - BM_XlsxToKvb65535x10: the sheet part inflated alone (libzip for the
+//    archive, libdeflate for the part), and inflated and scanned once with
+//    memchr for every '<' (no parsing); against them our whole .xlsx -> .kvb
+//    in this process (the converter's load and data base export) and as a
+//    korvane_batch process (its start included). "ratio_scan" is ours over the
+//    inflate + scan floor, "process_ratio_scan" the same for the process.
+//  - BM_ExportVsImport65535x10: our export of the table over our import of
+//    the file it writes ("ratio").
+#include "converter/Convert.h"
 #include "core/datatable.h"
 #include "core/spreadsheet.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <libdeflate.h>
+#include <zip.h>
+
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -91,6 +112,123 @@ void BM_ExportXlsx65535x10(benchmark::State& state)
     for (auto _ : state) kor::exportSpreadsheet(t, kCols, kRows, path);
 }
 BENCHMARK(BM_ExportXlsx65535x10)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The sheet part of the sample inflated whole; with scan, every '<' found by
+// memchr besides. Returns the count of '<' (0 without scan).
+qint64 inflateSheet(const QString& path, bool scan)
+{
+    int err = 0;
+    std::unique_ptr<zip_t, void (*)(zip_t*)> z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err),
+                                               [](zip_t* p) { zip_discard(p); });
+    if (!z) return -1;
+    const zip_int64_t i = zip_name_locate(z.get(), "xl/worksheets/sheet1.xml", 0);
+    zip_stat_t st;
+    if (i < 0 || zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0) return -1;
+    zip_file_t* f = zip_fopen_index(z.get(), zip_uint64_t(i), ZIP_FL_COMPRESSED);
+    if (!f) return -1;
+    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(f, packed.data(), st.comp_size);
+    zip_fclose(f);
+    if (got != zip_int64_t(st.comp_size)) return -1;
+    QByteArray out(qsizetype(st.size), Qt::Uninitialized);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    const auto r = libdeflate_deflate_decompress(d, packed.constData(), size_t(packed.size()), out.data(), size_t(out.size()), nullptr);
+    libdeflate_free_decompressor(d);
+    if (r != LIBDEFLATE_SUCCESS || libdeflate_crc32(0, out.constData(), size_t(out.size())) != st.crc) return -1;
+    if (!scan) return 0;
+    qint64 tags = 0;
+    const char* p = out.constData();
+    const char* end = p + out.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p))))) {
+        ++tags;
+        ++p;
+    }
+    return tags;
+}
+
+QString batchProgram()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& p : {dir + QStringLiteral("/../bin/korvane_batch"), dir + QStringLiteral("/korvane_batch")})
+        if (QFileInfo(p).isExecutable()) return p;
+    return QString();
+}
+
+double msSince(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One pass of each per iteration, interleaved, so load on the machine falls on all alike.
+void BM_XlsxToKvb65535x10(benchmark::State& state)
+{
+    const QString& path = sample().path;
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.kvb"));
+    const QString batch = batchProgram();
+    double inflateMs = 0, scanMs = 0, oursMs = 0, processMs = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (inflateSheet(path, false) < 0) state.SkipWithError("the sheet part cannot be inflated");
+        inflateMs += msSince(t);
+        t.start();
+        benchmark::DoNotOptimize(inflateSheet(path, true));
+        scanMs += msSince(t);
+        t.start();
+        {
+            kor::DataTable table;
+            cv::loadTable(table, path, cv::kOpenExcel);
+            cv::exportDataBase(table, out);
+        }
+        oursMs += msSince(t);
+        if (!batch.isEmpty()) {
+            t.start();
+            QProcess p;
+            p.start(batch, {QStringLiteral("convert"), path, out});
+            if (!p.waitForFinished(600000) || p.exitCode() != 0) state.SkipWithError("korvane_batch convert failed");
+            processMs += msSince(t);
+        }
+        ++runs;
+    }
+    const double n = runs > 0 ? runs : 1;
+    state.counters["inflate_ms"] = inflateMs / n;
+    state.counters["inflate_scan_ms"] = scanMs / n;
+    state.counters["ours_ms"] = oursMs / n;
+    state.counters["ratio_scan"] = scanMs > 0 ? oursMs / scanMs : 0;
+    if (!batch.isEmpty()) {
+        state.counters["process_ms"] = processMs / n;
+        state.counters["process_ratio_scan"] = scanMs > 0 ? processMs / scanMs : 0;
+    }
+}
+BENCHMARK(BM_XlsxToKvb65535x10)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Our export of the table over our import of the file it wrote.
+void BM_ExportVsImport65535x10(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    const kor::DataTable& t = sampleTable();
+    double exportMs = 0, importMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer e;
+        e.start();
+        kor::exportSpreadsheet(t, kCols, kRows, path);
+        exportMs += msSince(e);
+        e.start();
+        {
+            kor::DataTable back;
+            kor::importSpreadsheet(back, path);
+        }
+        importMs += msSince(e);
+    }
+    const double n = double(state.iterations());
+    state.counters["export_ms"] = exportMs / n;
+    state.counters["import_ms"] = importMs / n;
+    state.counters["ratio"] = importMs > 0 ? exportMs / importMs : 0;
+}
+BENCHMARK(BM_ExportVsImport65535x10)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // A table that declares the largest sheet (16384 x 1048576) and holds two
 // cells, as a 25-byte data base does: the export costs its two cells.

@@ -58,7 +58,11 @@ void loadTextFile(DataTable& table, LineReader& lines);
 // A cell of blanks only is written as an empty line.
 QStringList dataBaseLines(const DataTable& table, int cols, int rows);
 
-// Writes dataBaseLines() of the shown size to path, safely.
+// The same lines as a file's bytes (UTF-8, CR LF after each), made in one
+// buffer without a list of lines: encodeLines(dataBaseLines(...)).
+QByteArray dataBaseBytes(const DataTable& table, int cols, int rows);
+
+// Writes dataBaseBytes() of the shown size to path, safely.
 void writeDataBase(const DataTable& table, const QString& path);
 
 // Writes column 0 from row 0 down to the last stored cell, one line per row.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +39,102 @@ QString cellName(int col, int row)
     QString letters;
     for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
     return letters + QString::number(row + 1);
+}
+
+QString booleanText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+namespace {
+
+// The locale's short date format with a two-digit year widened to four.
+QString shortDateFormat()
+{
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy"))) f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
+// The locale's short time format with the seconds after the minutes.
+QString timeWithSecondsFormat()
+{
+    QString f = QLocale().timeFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1Char('s'))) {
+        const qsizetype m = f.indexOf(QLatin1String("mm"));
+        if (m >= 0) f.insert(m + 2, QLatin1String(":ss"));
+        else f += QLatin1String(":ss");
+    }
+    return f;
+}
+
+}  // namespace
+
+QString dateTimeText(const QDate& date, const QTime& time, bool showDate, bool showTime)
+{
+    const QLocale l;
+    QString out;
+    if (showDate) out = l.toString(date, shortDateFormat());
+    if (showTime) {
+        if (!out.isEmpty()) out += QLatin1Char(' ');
+        out += l.toString(time, timeWithSecondsFormat());
+    }
+    return out;
+}
+
+bool serialDateText(double serial, bool date1904, QString* out)
+{
+    // 9999-12-31 is day 2958465 of the 1900 system.
+    if (!(serial >= 0 && serial < 2958466)) return false;
+    const auto seconds = static_cast<qint64>(std::llround(serial * 86400.0));
+    qint64 days = seconds / 86400;
+    const int inDay = int(seconds % 86400);
+    QDate date;
+    if (date1904) {
+        date = QDate(1904, 1, 1).addDays(days);
+    } else {
+        // The 1900 system counts a 29 February 1900: days before it from the 31 December 1899.
+        date = days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
+        if (days == 0) date = QDate(1899, 12, 30);
+    }
+    if (!date.isValid() || date.year() > 9999) return false;
+    const QTime time = QTime(0, 0).addSecs(inDay);
+    const bool timeOnly = days == 0 && inDay != 0;
+    *out = dateTimeText(date, time, !timeOnly, inDay != 0);
+    return true;
+}
+
+bool isDateFormatId(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+}
+
+bool isDateFormatCode(QStringView code)
+{
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char16_t c = code[i].unicode();
+        if (quoted) {
+            if (c == u'"') quoted = false;
+            continue;
+        }
+        if (bracket > 0) {
+            if (c == u']') --bracket;
+            continue;
+        }
+        switch (c) {
+        case u'"': quoted = true; break;
+        case u'[': ++bracket; break;
+        case u'\\':
+        case u'_':
+        case u'*': ++i; break;  // the next character is shown or used as it is
+        case u'd': case u'D': case u'm': case u'M': case u'y': case u'Y':
+        case u'h': case u'H': case u's': case u'S': return true;
+        default: break;
+        }
+    }
+    return false;
 }
 
 Error SheetCollector::tooMany(bool rows) const

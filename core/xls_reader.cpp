@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <freexl.h>
@@ -112,6 +113,21 @@ void checkCompoundHeader(const QByteArray& head, qint64 fileSize)
 
 namespace {
 
+// A date cell as freexl gives it ("2024-03-01", "2024-03-01 13:05:09" or
+// "13:05:09") in the locale's words, as the .xlsx reader gives a date; text
+// of another form as it is.
+QString dateText(const char* text)
+{
+    const QString t = QString::fromUtf8(text);
+    const QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (dt.isValid()) return dateTimeText(dt.date(), dt.time(), true, dt.time() != QTime(0, 0));
+    const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid()) return dateTimeText(d, QTime(), true, false);
+    const QTime tm = QTime::fromString(t, QStringLiteral("HH:mm:ss"));
+    if (tm.isValid()) return dateTimeText(QDate(), tm, false, true);
+    return t;
+}
+
 // The cells of the first worksheet, read by freexl, handed to add(); errors
 // thrown as kor::Error.
 template <typename Add>
@@ -153,10 +169,12 @@ void readWithFreexl(const QByteArray& encodedPath, Add&& add)
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
+                if (v.value.text_value) add(int(c), int(r), QString::fromUtf8(v.value.text_value));
+                break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                if (v.value.text_value) add(int(c), int(r), QString::fromUtf8(v.value.text_value));
+                if (v.value.text_value) add(int(c), int(r), dateText(v.value.text_value));
                 break;
             default: break;
             }

@@ -28,13 +28,18 @@
 namespace kor::xlsx {
 
 // The caps keep any file within 512 MB and 10 s: a part read whole costs up
-// to about eight times its inflated bytes while parsed; a streamed part costs
-// one chunk of memory, and time: up to about 8 s per GB of the smallest
+// to about eight times its inflated bytes while parsed; a bulk part inflated
+// whole costs its bytes once; a streamed part costs one chunk of memory, and time: up to about 8 s per GB of the smallest
 // tokens (hence its cap), a sound sheet far less.
 struct Limits {
     qint64 maxPartBytes = qint64(32) << 20;     // one part read whole, inflated
     qint64 maxTotalBytes = qint64(64) << 20;    // all parts read whole, inflated
     qint64 maxStreamBytes = qint64(512) << 20;  // the streamed parts together, inflated
+    // A bulk part whose recorded size is at most this (and within what is left
+    // of maxStreamBytes) is inflated whole into one buffer, checked against
+    // the archive's record (size and CRC) and scanned from memory: a sheet of
+    // 65,535 x 10 numbers is about 25 MB. A larger one is streamed.
+    qint64 maxWholeBytes = qint64(64) << 20;
 };
 
 struct Relationship {
@@ -64,12 +69,25 @@ QString resolveTarget(const QString& sourcePart, const QString& target);
 // faster XmlScanner of xlsx_scan.h.
 std::vector<Relationship> parseRelationships(const QByteArray& xml, const QString& part);
 std::vector<WorkbookSheet> parseWorkbookSheets(const QByteArray& xml, const QString& part);
+// For each cell format (the xf elements of cellXfs, in order), whether it
+// shows its number as a date or a time (isDateFormatId, isDateFormatCode).
+std::vector<bool> parseDateStyles(const QByteArray& xml, const QString& part = QStringLiteral("xl/styles.xml"));
+// Whether the workbook counts dates in the 1904 date system.
+bool parseDate1904(const QByteArray& xml, const QString& part = QStringLiteral("xl/workbook.xml"));
 std::vector<QString> parseSharedStrings(const QByteArray& xml, const QString& part = QStringLiteral("xl/sharedStrings.xml"));
+// How the numbers of a sheet read besides the separator: which cell formats
+// (by a cell's s attribute) show dates, and the workbook's date system.
+struct SheetStyles {
+    std::vector<bool> dateStyles;
+    bool date1904 = false;
+};
 // The cells of a worksheet part: shared strings looked up in `shared`, numbers
-// in the general number format with `separator`, booleans as TRUE and FALSE,
+// in the general number format with the separator, a number in a date format
+// as its date (serialDateText), booleans as True and False (booleanText),
 // formulas by their cached value, error values as written (#N/A).
 SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& shared, int maxCount, QChar separator,
-                        const QString& part = QStringLiteral("xl/worksheets/sheet1.xml"), const SheetBudget& budget = {});
+                        const QString& part = QStringLiteral("xl/worksheets/sheet1.xml"), const SheetBudget& budget = {},
+                        const SheetStyles& styles = {});
 
 // The first worksheet (in workbook order) of the workbook at `path` or in
 // `bytes`, with the locale's decimal separator.

@@ -324,6 +324,30 @@ XmlScanner::Step XmlScanner::scan(Token* out)
 #undef KOR_CUT_SHORT
 }
 
+bool XmlScanner::simpleValueElement(std::string_view* value)
+{
+    if (m_pendingEnd || m_openAt.empty()) return false;
+    const char* p = m_p;
+    const auto left = size_t(m_end - p);
+    if (left < 8 || std::memcmp(p, "<v>", 3) != 0) return false;
+    const char* lt = static_cast<const char*>(std::memchr(p + 3, '<', left - 3));
+    if (!lt) return false;
+    const std::string_view text(p + 3, size_t(lt - p - 3));
+    for (const char c : text)
+        if (c == '&' || c == '\r' || c == '>') return false;
+    const std::string_view top = std::string_view(m_openNames).substr(m_openAt.back());
+    const size_t after = size_t(m_end - lt);
+    if (after < 4 + 3 + top.size() || std::memcmp(lt, "</v></", 6) != 0 ||
+        std::memcmp(lt + 6, top.data(), top.size()) != 0 || lt[6 + top.size()] != '>')
+        return false;
+    m_name = localName(top);
+    m_openNames.resize(m_openAt.back());
+    m_openAt.pop_back();
+    m_p = lt + 7 + top.size();
+    *value = text;
+    return true;
+}
+
 void XmlScanner::skipElement()
 {
     int depth = 1;
@@ -412,6 +436,15 @@ void XmlScanner::decodeInto(std::string_view raw, bool decode, std::string& out)
 
 bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
 {
+    char16_t buf[kGeneralChars];
+    const int n = generalFromDecimal(v, separator, buf);
+    if (n == 0) return false;
+    *out = QString(reinterpret_cast<const QChar*>(buf), n);
+    return true;
+}
+
+int generalFromDecimal(std::string_view v, QChar separator, char16_t* buf)
+{
     // Plain decimal text: an optional sign, digits, at most one point.
     size_t i = 0;
     bool neg = false;
@@ -424,11 +457,11 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
     for (; i < v.size(); ++i) {
         const char c = v[i];
         if (c == '.') {
-            if (point) return false;
+            if (point) return 0;
             point = true;
             continue;
         }
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9') return 0;
         anyDigit = true;
         if (!started && c == '0') {
             if (point) ++fracZeros;
@@ -436,13 +469,13 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
         }
         started = true;
         if (!point) ++intSig;
-        if (n == int(sizeof digits)) return false;  // longer than a double's text: the full conversion decides
+        if (n == int(sizeof digits)) return 0;  // longer than a double's text: the full conversion decides
         digits[n++] = c;
     }
-    if (!anyDigit) return false;
+    if (!anyDigit) return 0;
     if (!started) {
-        *out = QStringLiteral("0");
-        return true;
+        buf[0] = u'0';
+        return 1;
     }
     int exp10 = intSig > 0 ? intSig - 1 : -(fracZeros + 1);  // of the first significant digit
     while (n > 0 && digits[n - 1] == '0') --n;
@@ -451,7 +484,7 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
         // tie: the text and the double it stands for differ by less than
         // 0.11 units of the 15th digit.
         const char d16 = digits[15];
-        if (d16 >= '3' && d16 <= '6') return false;
+        if (d16 >= '3' && d16 <= '6') return 0;
         n = 15;
         if (d16 >= '7') {
             int k = 14;
@@ -467,9 +500,8 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
         while (n > 0 && digits[n - 1] == '0') --n;
     }
     // Fixed notation from 0.0001 up to below 10^15.
-    if (exp10 < -4 || exp10 > 14) return false;
+    if (exp10 < -4 || exp10 > 14) return 0;
     // At most a sign, 15 digits, a separator and three zeros.
-    char16_t buf[24];
     int o = 0;
     const char16_t sep = separator.unicode();
     if (neg) buf[o++] = u'-';
@@ -485,8 +517,7 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
             for (int k = exp10 + 1; k < n; ++k) buf[o++] = char16_t(digits[k]);
         }
     }
-    *out = QString(reinterpret_cast<const QChar*>(buf), o);
-    return true;
+    return o;
 }
 
 }  // namespace kor::xlsx
