@@ -11,7 +11,9 @@
 //    korvane_batch process (its start included). "ratio_scan" is ours over the
 //    inflate + scan floor, "process_ratio_scan" the same for the process.
 //  - BM_ExportVsImport65535x10: our export of the table over our import of
-//    the file it writes ("ratio").
+//    the file it writes ("ratio"), and over libxlsxwriter alone writing the
+//    same values ("ratio_writer"; its fixed deflate level and number printing
+//    are most of any export through it).
 #include "converter/Convert.h"
 #include "core/datatable.h"
 #include "core/spreadsheet.h"
@@ -27,10 +29,12 @@
 #include <QTemporaryDir>
 
 #include <libdeflate.h>
+#include <xlsxwriter.h>
 #include <zip.h>
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -204,13 +208,39 @@ void BM_XlsxToKvb65535x10(benchmark::State& state)
 }
 BENCHMARK(BM_XlsxToKvb65535x10)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// Our export of the table over our import of the file it wrote.
+// libxlsxwriter alone (constant memory) writing the sample's names and
+// numbers, given as values, to a file: what any export through it costs.
+void writerAlone(const QString& path)
+{
+    static const std::vector<double> values = [] {
+        std::vector<double> v;
+        const kor::DataTable& t = sampleTable();
+        for (int r = 1; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) v.push_back(t.cellView(c, r).toString().replace(',', '.').toDouble());
+        return v;
+    }();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Код 503");
+    for (int c = 0; c < kCols; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), sampleTable().cellView(c, 0).toString().toUtf8().constData(), nullptr);
+    for (int r = 1; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), values[size_t(r - 1) * kCols + size_t(c)], nullptr);
+    workbook_close(wb);
+}
+
+// Our export of the table over our import of the file it wrote ("ratio"),
+// and over libxlsxwriter writing the same values alone ("ratio_writer").
 void BM_ExportVsImport65535x10(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    const QString bare = dir.filePath(QStringLiteral("bare.xlsx"));
     const kor::DataTable& t = sampleTable();
-    double exportMs = 0, importMs = 0;
+    writerAlone(bare);
+    double exportMs = 0, importMs = 0, writerMs = 0;
     for (auto _ : state) {
         QElapsedTimer e;
         e.start();
@@ -222,11 +252,16 @@ void BM_ExportVsImport65535x10(benchmark::State& state)
             kor::importSpreadsheet(back, path);
         }
         importMs += msSince(e);
+        e.start();
+        writerAlone(bare);
+        writerMs += msSince(e);
     }
     const double n = double(state.iterations());
     state.counters["export_ms"] = exportMs / n;
     state.counters["import_ms"] = importMs / n;
+    state.counters["writer_alone_ms"] = writerMs / n;
     state.counters["ratio"] = importMs > 0 ? exportMs / importMs : 0;
+    state.counters["ratio_writer"] = writerMs > 0 ? exportMs / writerMs : 0;
 }
 BENCHMARK(BM_ExportVsImport65535x10)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 

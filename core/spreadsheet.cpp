@@ -344,9 +344,11 @@ QString writerText(lxw_error e)
 
 // libxlsxwriter does not report every failed write: a full disk cuts its
 // temporary sheet data or the archive short and the close still succeeds.
-// So the file is read back before it replaces anything: it must be a whole
-// archive whose sheet ends at the last cell written.
-void checkWrittenWhole(const QByteArray& bytes, int lastRow, int lastCol)
+// So the file is checked before it replaces anything, at a fraction of the
+// cost of reading it back: its central directory agrees with its entries,
+// every entry inflates to its recorded size and CRC, and the sheet part ends
+// whole, its last row the last row written.
+void checkWrittenWhole(const QByteArray& bytes, int lastRow)
 {
     const Error cut(QStringLiteral("the workbook was not written whole (no room for temporary files?)"));
     zip_error_t ze;
@@ -356,19 +358,30 @@ void checkWrittenWhole(const QByteArray& bytes, int lastRow, int lastCol)
     if (!z && src) zip_source_free(src);
     zip_error_fini(&ze);
     if (!z) throw cut;
-    zip_discard(z);
-    SheetContent back;
-    try {
-        // Our own file, as large as the table: not held to the caps of files from elsewhere.
-        xlsx::Limits own;
-        own.maxPartBytes = own.maxTotalBytes = own.maxStreamBytes = qint64(1) << 40;
-        SheetBudget all;
-        all.maxCells = all.maxChars = all.maxSharedChars = qint64(1) << 40;
-        back = xlsx::readWorkbookBytes(bytes, std::max(kSheetMaxRows, kSheetMaxCols), own, all);
-    } catch (const Error&) {
-        throw cut;
+    const std::unique_ptr<zip_t, void (*)(zip_t*)> archive(z, [](zip_t* p) { zip_discard(p); });
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    bool sheetSeen = false;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* name = zip_get_name(z, zip_uint64_t(i), 0);
+        if (!name) throw cut;
+        QByteArray part;
+        try {
+            // Our own file, as large as the table: not held to the caps of files from elsewhere.
+            if (!xlsx::inflateRecorded(z, i, QString::fromUtf8(name), qint64(1) << 40, &part)) throw cut;
+        } catch (const Error&) {
+            throw cut;
+        }
+        if (std::strcmp(name, "xl/worksheets/sheet1.xml") != 0) continue;
+        sheetSeen = true;
+        // The end: the last row written, then the closing tags.
+        QByteArray tail = part.right(4096).trimmed();
+        if (!tail.endsWith("</worksheet>")) throw cut;
+        if (lastRow < 0) continue;
+        const qsizetype at = tail.lastIndexOf("<row r=\"");
+        const QByteArray want = "<row r=\"" + QByteArray::number(lastRow + 1) + '"';
+        if (at < 0 ? part.lastIndexOf(want) < 0 : tail.mid(at, want.size()) != want) throw cut;
     }
-    if (lastRow >= 0 && (back.size.rows != lastRow + 1 || back.size.cols != lastCol + 1)) throw cut;
+    if (!sheetSeen) throw cut;
 }
 
 }  // namespace
@@ -415,7 +428,7 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         QString failure;
         if (!ws) failure = QStringLiteral("the sheet cannot be made (out of memory, or no room for temporary files)");
         const QChar sep = decimalSeparator();
-        int lastRow = -1, lastCol = -1;  // of the cells written
+        int lastRow = -1;  // of the cells written
         if (ws) forEachCellByRows(table, cols, rows, [&](int c, int r) {
             const QStringView text = table.cellView(c, r);
             double v = 0;
@@ -425,10 +438,7 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
             } else {
                 e = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
             }
-            if (e == LXW_NO_ERROR) {
-                lastRow = r;
-                lastCol = std::max(lastCol, c);
-            }
+            if (e == LXW_NO_ERROR) lastRow = r;
             if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
                 failure = QStringLiteral("cell %1 holds more than 32767 characters, more than a sheet cell can")
                               .arg(cellName(c, r));
@@ -443,7 +453,7 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         if (!failure.isEmpty()) throw Error(failure);
         if (closed != LXW_NO_ERROR) throw Error(writerText(closed));
         const QByteArray bytes = buffer.bytes();
-        checkWrittenWhole(bytes, lastRow, lastCol);
+        checkWrittenWhole(bytes, lastRow);
         const QString reason = saveFileSafely(path, bytes);
         if (!reason.isEmpty()) throw Error(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);
     } catch (const Error& e) {

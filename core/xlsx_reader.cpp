@@ -288,6 +288,58 @@ struct PartScan {
     std::unique_ptr<XmlScanner> scanner;
 };
 
+}  // namespace
+
+bool inflateRecorded(zip_t* archive, qint64 index, const QString& name, qint64 maxBytes, QByteArray* out)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) != 0) return false;
+    constexpr zip_uint64_t need =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((st.valid & need) != need || st.encryption_method != ZIP_EM_NONE || st.comp_method != ZIP_CM_DEFLATE)
+        return false;
+    if (st.size == 0 || maxBytes <= 0 || st.size > zip_uint64_t(maxBytes)) return false;
+    // Deflate never grows a part by more than a few bytes per 16 KB.
+    if (st.comp_size > st.size + st.size / 64 + 1024) return false;
+
+    const auto damaged = [&](const QString& why) {
+        return Error(QStringLiteral("the part %1 is damaged (%2)").arg(name, why));
+    };
+    std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(archive, zip_uint64_t(index), ZIP_FL_COMPRESSED));
+    if (!f) return false;  // the stream says why
+    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
+    qint64 have = 0;
+    while (have < packed.size()) {
+        const zip_int64_t got = zip_fread(f.get(), packed.data() + have, zip_uint64_t(packed.size() - have));
+        if (got <= 0) throw damaged(QStringLiteral("it is cut short"));
+        have += got;
+    }
+    f.reset();
+
+    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(libdeflate_alloc_decompressor(),
+                                                                                  libdeflate_free_decompressor);
+    if (!d) throw std::bad_alloc();
+    const libdeflate_result r = libdeflate_deflate_decompress(d.get(), packed.constData(), size_t(packed.size()),
+                                                              bytes.data(), size_t(bytes.size()), nullptr);
+    packed = QByteArray();
+    switch (r) {
+    case LIBDEFLATE_SUCCESS: break;
+    case LIBDEFLATE_SHORT_OUTPUT:
+        throw damaged(QStringLiteral("it unpacks to fewer bytes than the %1 the archive records").arg(st.size));
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        throw damaged(QStringLiteral("it unpacks to more bytes than the %1 the archive records").arg(st.size));
+    default: throw damaged(QStringLiteral("its packed data cannot be unpacked"));
+    }
+    if (libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())) != st.crc)
+        throw damaged(QStringLiteral("its contents do not match the archive's record"));
+    *out = std::move(bytes);
+    return true;
+}
+
+namespace {
+
 class Archive {
 public:
     Archive(zip_t* z, const Limits& limits) : m_zip(z), m_limits(limits) {}
@@ -359,60 +411,16 @@ public:
     }
 
 private:
-    // The part inflated whole into *out, when the archive records it as
-    // deflated, not encrypted, with its sizes and CRC, and its size is within
-    // maxWholeBytes and what is left of the stream cap; false (nothing read)
-    // otherwise. The part must inflate to exactly the recorded size and CRC,
-    // or it is refused as damaged.
+    // The part inflated whole into *out (inflateRecorded) when its size is
+    // within maxWholeBytes and what is left of the stream cap; false (nothing
+    // read) otherwise.
     bool inflateWhole(const QString& name, QByteArray* out)
     {
         const zip_int64_t index = locate(name);
         if (index < 0) return false;
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &st) != 0) return false;
-        constexpr zip_uint64_t need =
-            ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
-        if ((st.valid & need) != need || st.encryption_method != ZIP_EM_NONE || st.comp_method != ZIP_CM_DEFLATE)
-            return false;
-        const auto left = zip_uint64_t(std::max<qint64>(0, m_limits.maxStreamBytes - m_streamed));
-        if (st.size == 0 || st.size > zip_uint64_t(m_limits.maxWholeBytes) || st.size > left) return false;
-        // Deflate never grows a part by more than a few bytes per 16 KB.
-        if (st.comp_size > st.size + st.size / 64 + 1024) return false;
-
-        const auto damaged = [&](const QString& why) {
-            return Error(QStringLiteral("the part %1 is damaged (%2)").arg(name, why));
-        };
-        std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(m_zip.get(), zip_uint64_t(index), ZIP_FL_COMPRESSED));
-        if (!f) return false;  // the stream says why
-        QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
-        qint64 have = 0;
-        while (have < packed.size()) {
-            const zip_int64_t got = zip_fread(f.get(), packed.data() + have, zip_uint64_t(packed.size() - have));
-            if (got <= 0) throw damaged(QStringLiteral("it is cut short"));
-            have += got;
-        }
-        f.reset();
-
-        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-        std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(libdeflate_alloc_decompressor(),
-                                                                                      libdeflate_free_decompressor);
-        if (!d) throw std::bad_alloc();
-        const libdeflate_result r = libdeflate_deflate_decompress(d.get(), packed.constData(), size_t(packed.size()),
-                                                                  bytes.data(), size_t(bytes.size()), nullptr);
-        packed = QByteArray();
-        switch (r) {
-        case LIBDEFLATE_SUCCESS: break;
-        case LIBDEFLATE_SHORT_OUTPUT:
-            throw damaged(QStringLiteral("it unpacks to fewer bytes than the %1 the archive records").arg(st.size));
-        case LIBDEFLATE_INSUFFICIENT_SPACE:
-            throw damaged(QStringLiteral("it unpacks to more bytes than the %1 the archive records").arg(st.size));
-        default: throw damaged(QStringLiteral("its packed data cannot be unpacked"));
-        }
-        if (libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())) != st.crc)
-            throw damaged(QStringLiteral("its contents do not match the archive's record"));
-        m_streamed += qint64(st.size);
-        *out = std::move(bytes);
+        const qint64 left = std::min(m_limits.maxWholeBytes, m_limits.maxStreamBytes - m_streamed);
+        if (!inflateRecorded(m_zip.get(), index, name, left, out)) return false;
+        m_streamed += out->size();
         return true;
     }
 

@@ -1,16 +1,19 @@
 #pragma once
 // Reading the first worksheet of an .xlsx workbook (a ZIP archive of XML
-// parts) on libzip and QXmlStreamReader.
+// parts) on libzip, libdeflate and QXmlStreamReader.
 //
 // The archive is opened from memory or by the path it was given, and parts
 // are looked up by entry name only: no entry name or relationship target ever
 // becomes a file system path, external targets are ignored, and a target that
 // climbs above the package root is refused. The bytes really inflated are
 // counted against caps, whatever the archive declares: the small parts
-// (relationships, the workbook) are read whole under a cap per part and one
-// for all of them; the bulk parts (shared strings, the worksheet) are
-// streamed through the scanner, so their size costs time only, and what they
-// may build is bounded by the SheetBudget of xlsx_sheet.h. The counts of
+// (relationships, the workbook, the styles) are read whole under a cap per
+// part and one for all of them; the bulk parts (shared strings, the
+// worksheet) are inflated whole with libdeflate when the archive records a
+// size within Limits::maxWholeBytes (the part must then match the recorded
+// size and CRC exactly), else streamed through the scanner, so their size
+// costs time only; what they may build is bounded by the SheetBudget of
+// xlsx_sheet.h. The counts of
 // sheets and relationships a part may list are bounded too. A part holding a document type declaration is refused
 // before parsing (the format never needs one, and entity expansion is a known
 // attack on XML readers). Nothing is sized from declared counts or
@@ -24,6 +27,8 @@
 
 #include <string_view>
 #include <vector>
+
+struct zip;  // libzip's archive, zip_t
 
 namespace kor::xlsx {
 
@@ -53,6 +58,14 @@ struct WorkbookSheet {
     QString name;
     QString relId;  // the r:id of the sheet element
 };
+
+// An entry of an open archive (libzip's zip_t) inflated whole with
+// libdeflate and checked against the archive's record: it must inflate to
+// exactly the recorded size, with the recorded CRC. False (nothing read) for
+// an entry that cannot be read so: not deflated, encrypted, its sizes or CRC
+// not recorded, empty, or larger than maxBytes. Throws kor::Error naming the
+// part when it is damaged.
+bool inflateRecorded(::zip* archive, qint64 index, const QString& name, qint64 maxBytes, QByteArray* out);
 
 // "A1" style reference to column and row from 0; false for anything else,
 // including references beyond XFD1048576.
