@@ -39,7 +39,8 @@ struct SheetSize {
 // (#N/A); a number is a date when its cell format shows one (built-in formats
 // 14-22 and 45-47, or a code with date letters outside quotes and brackets).
 // .xls (freexl): freexl tells the dates (by its own reading of the format),
-// booleans read 1 and 0, formulas come in empty (freexl reads no results).
+// booleans read True and False (told from the workbook stream's boolean
+// records), formulas come in empty (freexl reads no results).
 SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount = 65535);
 
 // Writes cells (0..cols-1, 0..rows-1) as one worksheet named "Код 503": cell

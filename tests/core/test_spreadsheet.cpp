@@ -303,8 +303,8 @@ TEST_F(Spreadsheet, XlsGivesTheSameTable)
     EXPECT_EQ(s.cols, 3);
     EXPECT_EQ(t.colCount(), 3);
     EXPECT_EQ(t.rowCount(), 8);
-    // freexl gives booleans as 1 and 0.
-    EXPECT_EQ(rowsOf(t), (QStringList{"Время, с|Temp|Флаг", "0,5|-12,25|1", "1|1E-5|0", "1,5|нет данных|", "||",
+    // Booleans read True and False, as from an .xlsx.
+    EXPECT_EQ(rowsOf(t), (QStringList{"Время, с|Temp|Флаг", "0,5|-12,25|True", "1|1E-5|False", "1,5|нет данных|", "||",
                                       "|123456,789|", "||", "||"}));
 }
 
@@ -805,9 +805,8 @@ TEST_F(Spreadsheet, DatesAndBooleansReadAlikeFromBothReaders)
         {"number", "1,5", "1.5", true},
         // freexl takes the letters inside the quotes for a date format.
         {"quoted", "2,25", "2.25", false},
-        // freexl gives booleans as the numbers 1 and 0.
-        {"true", "True", "True", false},
-        {"false", "False", "False", false},
+        {"true", "True", "True", true},
+        {"false", "False", "False", true},
     };
     for (bool comma : {true, false}) {
         test::LocaleScope ls(comma ? test::commaLocale() : test::pointLocale());
