@@ -15,6 +15,7 @@
 //    same values ("ratio_writer"; its fixed deflate level and number printing
 //    are most of any export through it).
 #include "converter/Convert.h"
+#include "core/database.h"
 #include "core/datatable.h"
 #include "core/spreadsheet.h"
 
@@ -170,7 +171,7 @@ void BM_XlsxToKvb65535x10(benchmark::State& state)
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out.kvb"));
     const QString batch = batchProgram();
-    double inflateMs = 0, scanMs = 0, oursMs = 0, processMs = 0;
+    double inflateMs = 0, scanMs = 0, oursMs = 0, processMs = 0, loadMs = 0, linesMs = 0;
     int runs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -184,6 +185,11 @@ void BM_XlsxToKvb65535x10(benchmark::State& state)
         {
             kor::DataTable table;
             cv::loadTable(table, path, cv::kOpenExcel);
+            loadMs += msSince(t);
+            QElapsedTimer w;
+            w.start();
+            const QByteArray bytes = kor::dataBaseBytes(table, table.colCount(), table.rowCount());
+            linesMs += msSince(w);
             cv::exportDataBase(table, out);
         }
         oursMs += msSince(t);
@@ -199,8 +205,10 @@ void BM_XlsxToKvb65535x10(benchmark::State& state)
     const double n = runs > 0 ? runs : 1;
     state.counters["inflate_ms"] = inflateMs / n;
     state.counters["inflate_scan_ms"] = scanMs / n;
-    state.counters["ours_ms"] = oursMs / n;
-    state.counters["ratio_scan"] = scanMs > 0 ? oursMs / scanMs : 0;
+    state.counters["ours_ms"] = (oursMs - linesMs) / n;
+    state.counters["load_ms"] = loadMs / n;       // of which the .xlsx into the table
+    state.counters["kvb_bytes_ms"] = linesMs / n;  // the data base's bytes made once more, not counted in ours
+    state.counters["ratio_scan"] = scanMs > 0 ? (oursMs - linesMs) / scanMs : 0;
     if (!batch.isEmpty()) {
         state.counters["process_ms"] = processMs / n;
         state.counters["process_ratio_scan"] = scanMs > 0 ? processMs / scanMs : 0;

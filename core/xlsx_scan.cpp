@@ -149,13 +149,17 @@ std::string_view XmlScanner::attr(std::string_view local, bool* found) const
     return {};
 }
 
+void XmlScanner::tooLong() const
+{
+    fail(QStringLiteral("a tag or a text runs on for more than %1 MB").arg(kMaxToken >> 20));
+}
+
 bool XmlScanner::refill()
 {
     if (!m_source) return false;
     constexpr qsizetype chunk = 1 << 20;
     const qsizetype keep = qsizetype(m_end - m_p);
-    if (keep > kMaxToken)
-        fail(QStringLiteral("a tag or a text runs on for more than %1 MB").arg(kMaxToken >> 20));
+    if (keep > kMaxToken) tooLong();
     m_linesBefore += int(std::count(m_begin, m_p, '\n'));
     const qsizetype offset = qsizetype(m_p - m_buf.constData());
     // Only the token in hand is kept; the buffer grows only for a long one.
@@ -208,6 +212,7 @@ XmlScanner::Step XmlScanner::scan(Token* out)
                 if (more) return Step::More;
                 lt = m_end;
             }
+            if (lt - m_p > kMaxToken) tooLong();
             m_text = std::string_view(m_p, size_t(lt - m_p));
             m_decode = true;
             m_p = lt;
@@ -233,6 +238,7 @@ XmlScanner::Step XmlScanner::scan(Token* out)
             if (rest.substr(0, 9) == "<![CDATA[") {
                 const size_t close = rest.find("]]>", 9);
                 if (close == std::string_view::npos) KOR_CUT_SHORT("a CDATA section is cut short");
+                if (close > size_t(kMaxToken)) tooLong();
                 m_text = rest.substr(9, close - 9);
                 m_decode = false;
                 m_p += close + 3;
@@ -309,6 +315,7 @@ XmlScanner::Step XmlScanner::scan(Token* out)
             m_attrs.push_back({localName(an), value});
             i = close + 1;
         }
+        if (i > size_t(kMaxToken)) tooLong();
         m_name = localName(q);
         m_p += i;
         if (selfClosing) {

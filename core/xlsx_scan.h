@@ -60,7 +60,8 @@ public:
     // token are valid until the next call of next().
     XmlScanner(QByteArray head, ByteSource& more, const QString& part);
 
-    // The longest token (a tag or a run of text) a streamed part may hold.
+    // The longest token (a tag or a run of text) a part may hold, streamed or
+    // whole: what one token may cost to decode stays bounded.
     static constexpr qint64 kMaxToken = qint64(16) << 20;
 
     // The next token. A self-closing tag gives Start, then End.
@@ -114,6 +115,7 @@ private:
     bool refill();
     bool streaming() const { return m_source != nullptr; }
     [[noreturn]] void cutShort(const char* what) const;
+    [[noreturn]] void tooLong() const;
 
     const char* m_begin;
     const char* m_p;

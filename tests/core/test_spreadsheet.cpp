@@ -607,10 +607,13 @@ TEST_F(Spreadsheet, ZipBombsAreRefused)
 
     // The real cap: a 300 MB part of blanks packs into about 300 KB; its one
     // endless text is refused long before the end.
-    const QByteArray big = blankBomb(300);
-    ASSERT_LT(big.size(), 1 << 20);
+    // A part small enough to be inflated whole is held to the same token cap.
     DataTable t;
-    EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("runs on for more than 16 MB")));
+    for (int mb : {300, 40}) {
+        const QByteArray big = blankBomb(mb);
+        ASSERT_LT(big.size(), 1 << 20);
+        EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("runs on for more than 16 MB"))) << mb;
+    }
 }
 
 // A part whose declared size lies: libzip checks the bytes against the
