@@ -9,7 +9,8 @@
 //    memchr for every '<' (no parsing); against them our whole .xlsx -> .kvb
 //    in this process (the converter's load and data base export) and as a
 //    korvane_batch process (its start included). "ratio_scan" is ours over the
-//    inflate + scan floor, "process_ratio_scan" the same for the process.
+//    inflate + scan floor, "process_ratio_scan" the same for the process;
+//    the "zlib" figures take the floor with libzip's own inflate instead.
 //  - BM_ExportVsImport65535x10: our export of the table over our import of
 //    the file it writes ("ratio"), and over libxlsxwriter alone writing the
 //    same values ("ratio_writer"; its fixed deflate level and number printing
@@ -118,6 +119,37 @@ void BM_ExportXlsx65535x10(benchmark::State& state)
 }
 BENCHMARK(BM_ExportXlsx65535x10)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+qint64 countTags(const QByteArray& out)
+{
+    qint64 tags = 0;
+    const char* p = out.constData();
+    const char* end = p + out.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p))))) {
+        ++tags;
+        ++p;
+    }
+    return tags;
+}
+
+// The same floor with libzip's own (zlib) inflate, as a reader without
+// libdeflate has it.
+qint64 zlibInflateAndScan(const QString& path)
+{
+    int err = 0;
+    std::unique_ptr<zip_t, void (*)(zip_t*)> z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err),
+                                               [](zip_t* p) { zip_discard(p); });
+    if (!z) return -1;
+    const zip_int64_t i = zip_name_locate(z.get(), "xl/worksheets/sheet1.xml", 0);
+    zip_stat_t st;
+    if (i < 0 || zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0) return -1;
+    zip_file_t* f = zip_fopen_index(z.get(), zip_uint64_t(i), 0);
+    if (!f) return -1;
+    QByteArray out(qsizetype(st.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(f, out.data(), st.size);
+    zip_fclose(f);
+    return got == zip_int64_t(st.size) ? countTags(out) : -1;
+}
+
 // The sheet part of the sample inflated whole; with scan, every '<' found by
 // memchr besides. Returns the count of '<' (0 without scan).
 qint64 inflateSheet(const QString& path, bool scan)
@@ -140,15 +172,7 @@ qint64 inflateSheet(const QString& path, bool scan)
     const auto r = libdeflate_deflate_decompress(d, packed.constData(), size_t(packed.size()), out.data(), size_t(out.size()), nullptr);
     libdeflate_free_decompressor(d);
     if (r != LIBDEFLATE_SUCCESS || libdeflate_crc32(0, out.constData(), size_t(out.size())) != st.crc) return -1;
-    if (!scan) return 0;
-    qint64 tags = 0;
-    const char* p = out.constData();
-    const char* end = p + out.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p))))) {
-        ++tags;
-        ++p;
-    }
-    return tags;
+    return scan ? countTags(out) : 0;
 }
 
 QString batchProgram()
@@ -171,7 +195,7 @@ void BM_XlsxToKvb65535x10(benchmark::State& state)
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out.kvb"));
     const QString batch = batchProgram();
-    double inflateMs = 0, scanMs = 0, oursMs = 0, processMs = 0, loadMs = 0, linesMs = 0;
+    double inflateMs = 0, scanMs = 0, zlibScanMs = 0, oursMs = 0, processMs = 0, loadMs = 0, linesMs = 0;
     int runs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -181,6 +205,9 @@ void BM_XlsxToKvb65535x10(benchmark::State& state)
         t.start();
         benchmark::DoNotOptimize(inflateSheet(path, true));
         scanMs += msSince(t);
+        t.start();
+        benchmark::DoNotOptimize(zlibInflateAndScan(path));
+        zlibScanMs += msSince(t);
         t.start();
         {
             kor::DataTable table;
@@ -209,9 +236,12 @@ void BM_XlsxToKvb65535x10(benchmark::State& state)
     state.counters["load_ms"] = loadMs / n;       // of which the .xlsx into the table
     state.counters["kvb_bytes_ms"] = linesMs / n;  // the data base's bytes made once more, not counted in ours
     state.counters["ratio_scan"] = scanMs > 0 ? (oursMs - linesMs) / scanMs : 0;
+    state.counters["zlib_inflate_scan_ms"] = zlibScanMs / n;
+    state.counters["ratio_zlib_scan"] = zlibScanMs > 0 ? (oursMs - linesMs) / zlibScanMs : 0;
     if (!batch.isEmpty()) {
         state.counters["process_ms"] = processMs / n;
         state.counters["process_ratio_scan"] = scanMs > 0 ? processMs / scanMs : 0;
+        state.counters["process_ratio_zlib_scan"] = zlibScanMs > 0 ? processMs / zlibScanMs : 0;
     }
 }
 BENCHMARK(BM_XlsxToKvb65535x10)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);

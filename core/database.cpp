@@ -158,6 +158,8 @@ void forEachCellLine(const DataTable& table, int cols, int rows, F&& f)
 void appendLine(QByteArray& out, QStringView line)
 {
     const qsizetype at = out.size();
+    // Grown by half at a time, not line by line.
+    if (out.capacity() < at + line.size() + 2) out.reserve(std::max(out.capacity() + out.capacity() / 2, at + line.size() + 2));
     out.resize(at + line.size() + 2);
     char* p = out.data() + at;
     for (const QChar ch : line) {

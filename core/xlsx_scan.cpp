@@ -141,7 +141,7 @@ void XmlScanner::cutShort(const char* what) const
 std::string_view XmlScanner::attr(std::string_view local, bool* found) const
 {
     for (const Attr& a : m_attrs)
-        if (a.local == local) {
+        if (a.local.size() == local.size() && !local.empty() && a.local[0] == local[0] && a.local == local) {
             if (found) *found = true;
             return a.value;
         }
