@@ -131,7 +131,8 @@ QByteArray readChain(const QByteArray& file, const std::vector<quint32>& fat, qu
     QByteArray out;
     const qint64 sectors = qint64(fat.size());
     for (quint32 s = start, steps = 0; s != kEndOfChain && (size < 0 || out.size() < size); s = fat[s], ++steps) {
-        if (s >= quint32(sectors) || steps > quint32(sectors)) return QByteArray();
+        // A sound chain visits each sector once: one longer than the file loops.
+        if (s >= quint32(sectors) || steps > quint32(sectors) || out.size() > file.size()) return QByteArray();
         const qint64 at = headerSize + qint64(s) * sectorSize;
         if (at + sectorSize > file.size()) {
             if (at >= file.size()) return QByteArray();
@@ -206,7 +207,7 @@ QByteArray workbookStream(const QByteArray& file)
 }
 
 // The boolean cells of the first worksheet as (row << 16 | col) -> value.
-QHash<quint64, bool> booleanCells(const QByteArray& encodedPath)
+QHash<quint64, bool> booleanCellsOf(const QByteArray& encodedPath)
 {
     QHash<quint64, bool> out;
     QFile f(QFile::decodeName(encodedPath));
@@ -234,6 +235,16 @@ QHash<quint64, bool> booleanCells(const QByteArray& encodedPath)
         at += 4 + len;
     }
     return out;
+}
+
+// booleanCellsOf(), or none when even that fails (out of memory).
+QHash<quint64, bool> booleanCells(const QByteArray& encodedPath)
+{
+    try {
+        return booleanCellsOf(encodedPath);
+    } catch (...) {
+        return {};
+    }
 }
 
 // A date cell as freexl gives it ("2024-03-01", "2024-03-01 13:05:09" or
