@@ -308,10 +308,13 @@ XmlScanner::Step XmlScanner::scan(Token* out)
             if (i >= rest.size() && more) return Step::More;
             if (i >= rest.size() || (rest[i] != '"' && rest[i] != '\'')) fail(QStringLiteral("an attribute value is not quoted"));
             const char quote = rest[i++];
-            const size_t close = rest.find(quote, i);
-            if (close == std::string_view::npos) KOR_CUT_SHORT("an attribute value is cut short");
+            // Values are short: one pass for the closing quote and any <.
+            size_t close = i;
+            bool lt = false;
+            while (close < rest.size() && rest[close] != quote) lt |= rest[close++] == '<';
+            if (close >= rest.size()) KOR_CUT_SHORT("an attribute value is cut short");
             const std::string_view value = rest.substr(i, close - i);
-            if (value.find('<') != std::string_view::npos) fail(QStringLiteral("an attribute value holds <"));
+            if (lt) fail(QStringLiteral("an attribute value holds <"));
             m_attrs.push_back({localName(an), value});
             i = close + 1;
         }
