@@ -12,7 +12,10 @@
 #include <libdeflate.h>
 #include <zip.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -290,6 +293,21 @@ struct PartScan {
 
 }  // namespace
 
+namespace {
+
+// Asks for huge pages under a large buffer not yet written (a hint the
+// system may ignore): a sheet of tens of MB then costs a few dozen page
+// faults instead of thousands.
+void preferHugePages(char* p, size_t n)
+{
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(huge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 bool inflateRecorded(zip_t* archive, qint64 index, const QString& name, qint64 maxBytes, QByteArray* out)
 {
     zip_stat_t st;
@@ -318,6 +336,7 @@ bool inflateRecorded(zip_t* archive, qint64 index, const QString& name, qint64 m
     f.reset();
 
     QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    preferHugePages(bytes.data(), size_t(bytes.size()));
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(libdeflate_alloc_decompressor(),
                                                                                   libdeflate_free_decompressor);
     if (!d) throw std::bad_alloc();
