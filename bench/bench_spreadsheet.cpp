@@ -1,15 +1,42 @@
 // Reading a 65,535-row by 10-column .xlsx into the data table, the workbook
 // written by our own export into a temporary folder; beside it the same file
 // read by xlsx2csv (when installed), for comparison. Also the export itself.
+//
+// The floors, measured in the same run as our figures and printed beside them
+// as ratios:
+//  - BM_XlsxToKvb65535x10: the sheet part inflated alone (libzip for the
+//    archive, libdeflate for the part), and inflated and scanned once with
+//    memchr for every '<' (no parsing); against them our whole .xlsx -> .kvb
+//    in this process (the converter's load and data base export) and as a
+//    korvane_batch process (its start included). "ratio_scan" is ours over the
+//    inflate + scan floor, "process_ratio_scan" the same for the process;
+//    the "zlib" figures take the floor with libzip's own inflate instead.
+//  - BM_ExportVsImport65535x10: our export of the table over our import of
+//    the file it writes ("ratio"), and over libxlsxwriter alone writing the
+//    same values ("ratio_writer"; its fixed deflate level and number printing
+//    are most of any export through it).
+#include "converter/Convert.h"
+#include "core/database.h"
 #include "core/datatable.h"
 #include "core/spreadsheet.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <libdeflate.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,6 +118,190 @@ void BM_ExportXlsx65535x10(benchmark::State& state)
     for (auto _ : state) kor::exportSpreadsheet(t, kCols, kRows, path);
 }
 BENCHMARK(BM_ExportXlsx65535x10)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+qint64 countTags(const QByteArray& out)
+{
+    qint64 tags = 0;
+    const char* p = out.constData();
+    const char* end = p + out.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p))))) {
+        ++tags;
+        ++p;
+    }
+    return tags;
+}
+
+// The same floor with libzip's own (zlib) inflate, as a reader without
+// libdeflate has it.
+qint64 zlibInflateAndScan(const QString& path)
+{
+    int err = 0;
+    std::unique_ptr<zip_t, void (*)(zip_t*)> z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err),
+                                               [](zip_t* p) { zip_discard(p); });
+    if (!z) return -1;
+    const zip_int64_t i = zip_name_locate(z.get(), "xl/worksheets/sheet1.xml", 0);
+    zip_stat_t st;
+    if (i < 0 || zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0) return -1;
+    zip_file_t* f = zip_fopen_index(z.get(), zip_uint64_t(i), 0);
+    if (!f) return -1;
+    QByteArray out(qsizetype(st.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(f, out.data(), st.size);
+    zip_fclose(f);
+    return got == zip_int64_t(st.size) ? countTags(out) : -1;
+}
+
+// The sheet part of the sample inflated whole; with scan, every '<' found by
+// memchr besides. Returns the count of '<' (0 without scan).
+qint64 inflateSheet(const QString& path, bool scan)
+{
+    int err = 0;
+    std::unique_ptr<zip_t, void (*)(zip_t*)> z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err),
+                                               [](zip_t* p) { zip_discard(p); });
+    if (!z) return -1;
+    const zip_int64_t i = zip_name_locate(z.get(), "xl/worksheets/sheet1.xml", 0);
+    zip_stat_t st;
+    if (i < 0 || zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0) return -1;
+    zip_file_t* f = zip_fopen_index(z.get(), zip_uint64_t(i), ZIP_FL_COMPRESSED);
+    if (!f) return -1;
+    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(f, packed.data(), st.comp_size);
+    zip_fclose(f);
+    if (got != zip_int64_t(st.comp_size)) return -1;
+    QByteArray out(qsizetype(st.size), Qt::Uninitialized);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    const auto r = libdeflate_deflate_decompress(d, packed.constData(), size_t(packed.size()), out.data(), size_t(out.size()), nullptr);
+    libdeflate_free_decompressor(d);
+    if (r != LIBDEFLATE_SUCCESS || libdeflate_crc32(0, out.constData(), size_t(out.size())) != st.crc) return -1;
+    return scan ? countTags(out) : 0;
+}
+
+QString batchProgram()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& p : {dir + QStringLiteral("/../bin/korvane_batch"), dir + QStringLiteral("/korvane_batch")})
+        if (QFileInfo(p).isExecutable()) return p;
+    return QString();
+}
+
+double msSince(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One pass of each per iteration, interleaved, so load on the machine falls on all alike.
+void BM_XlsxToKvb65535x10(benchmark::State& state)
+{
+    const QString& path = sample().path;
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.kvb"));
+    const QString batch = batchProgram();
+    double inflateMs = 0, scanMs = 0, zlibScanMs = 0, oursMs = 0, processMs = 0, loadMs = 0, linesMs = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (inflateSheet(path, false) < 0) state.SkipWithError("the sheet part cannot be inflated");
+        inflateMs += msSince(t);
+        t.start();
+        benchmark::DoNotOptimize(inflateSheet(path, true));
+        scanMs += msSince(t);
+        t.start();
+        benchmark::DoNotOptimize(zlibInflateAndScan(path));
+        zlibScanMs += msSince(t);
+        t.start();
+        {
+            kor::DataTable table;
+            cv::loadTable(table, path, cv::kOpenExcel);
+            loadMs += msSince(t);
+            QElapsedTimer w;
+            w.start();
+            const QByteArray bytes = kor::dataBaseBytes(table, table.colCount(), table.rowCount());
+            linesMs += msSince(w);
+            cv::exportDataBase(table, out);
+        }
+        oursMs += msSince(t);
+        if (!batch.isEmpty()) {
+            t.start();
+            QProcess p;
+            p.start(batch, {QStringLiteral("convert"), path, out});
+            if (!p.waitForFinished(600000) || p.exitCode() != 0) state.SkipWithError("korvane_batch convert failed");
+            processMs += msSince(t);
+        }
+        ++runs;
+    }
+    const double n = runs > 0 ? runs : 1;
+    state.counters["inflate_ms"] = inflateMs / n;
+    state.counters["inflate_scan_ms"] = scanMs / n;
+    state.counters["ours_ms"] = (oursMs - linesMs) / n;
+    state.counters["load_ms"] = loadMs / n;       // of which the .xlsx into the table
+    state.counters["kvb_bytes_ms"] = linesMs / n;  // the data base's bytes made once more, not counted in ours
+    state.counters["ratio_scan"] = scanMs > 0 ? (oursMs - linesMs) / scanMs : 0;
+    state.counters["zlib_inflate_scan_ms"] = zlibScanMs / n;
+    state.counters["ratio_zlib_scan"] = zlibScanMs > 0 ? (oursMs - linesMs) / zlibScanMs : 0;
+    if (!batch.isEmpty()) {
+        state.counters["process_ms"] = processMs / n;
+        state.counters["process_ratio_scan"] = scanMs > 0 ? processMs / scanMs : 0;
+        state.counters["process_ratio_zlib_scan"] = zlibScanMs > 0 ? processMs / zlibScanMs : 0;
+    }
+}
+BENCHMARK(BM_XlsxToKvb65535x10)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// libxlsxwriter alone (constant memory) writing the sample's names and
+// numbers, given as values, to a file: what any export through it costs.
+void writerAlone(const QString& path)
+{
+    static const std::vector<double> values = [] {
+        std::vector<double> v;
+        const kor::DataTable& t = sampleTable();
+        for (int r = 1; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) v.push_back(t.cellView(c, r).toString().replace(',', '.').toDouble());
+        return v;
+    }();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Код 503");
+    for (int c = 0; c < kCols; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), sampleTable().cellView(c, 0).toString().toUtf8().constData(), nullptr);
+    for (int r = 1; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), values[size_t(r - 1) * kCols + size_t(c)], nullptr);
+    workbook_close(wb);
+}
+
+// Our export of the table over our import of the file it wrote ("ratio"),
+// and over libxlsxwriter writing the same values alone ("ratio_writer").
+void BM_ExportVsImport65535x10(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    const QString bare = dir.filePath(QStringLiteral("bare.xlsx"));
+    const kor::DataTable& t = sampleTable();
+    writerAlone(bare);
+    double exportMs = 0, importMs = 0, writerMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer e;
+        e.start();
+        kor::exportSpreadsheet(t, kCols, kRows, path);
+        exportMs += msSince(e);
+        e.start();
+        {
+            kor::DataTable back;
+            kor::importSpreadsheet(back, path);
+        }
+        importMs += msSince(e);
+        e.start();
+        writerAlone(bare);
+        writerMs += msSince(e);
+    }
+    const double n = double(state.iterations());
+    state.counters["export_ms"] = exportMs / n;
+    state.counters["import_ms"] = importMs / n;
+    state.counters["writer_alone_ms"] = writerMs / n;
+    state.counters["ratio"] = importMs > 0 ? exportMs / importMs : 0;
+    state.counters["ratio_writer"] = writerMs > 0 ? exportMs / writerMs : 0;
+}
+BENCHMARK(BM_ExportVsImport65535x10)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // A table that declares the largest sheet (16384 x 1048576) and holds two
 // cells, as a 25-byte data base does: the export costs its two cells.

@@ -7,6 +7,7 @@
 #include <kvn.h>
 
 #include <algorithm>
+#include <iterator>
 
 
 namespace kor {
@@ -140,6 +141,69 @@ int firstEmptyRow(const DataTable& table, int col, int below)
     return -1;
 }
 
+// The clean-up of ProbelDel and TchkVZpt done here for the usual cell, a
+// short one of printable ASCII (a number): its blanks removed and its points
+// made commas, into out; the length, or 0 for any other cell (the library
+// cleans those).
+qsizetype plainCleanUp(QStringView text, char16_t* out, qsizetype room)
+{
+    if (text.size() > room) return 0;
+    qsizetype n = 0;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 || u >= 0x7F) return 0;
+        if (u == u' ') continue;
+        out[n++] = u == u'.' ? u',' : u;
+    }
+    return n;
+}
+
+// Calls f(line) for every cell line of a data base of cells (0..cols-1,
+// 0..rows-1): each non-empty cell, column by column, made one line and
+// cleaned as ProbelDel and TchkVZpt clean it (the usual short ASCII cell by
+// plainCleanUp, any other by the library, handed over without a copy), so a
+// cell costs no allocation of its own. The text f gets is valid during the
+// call only.
+template <typename F>
+void forEachCellLine(const DataTable& table, int cols, int rows, F&& f)
+{
+    // Columns beyond the stored ones hold nothing, whatever size is declared.
+    const int storedCols = std::min(cols, table.storedCols());
+    char16_t plain[64];
+    for (int c = 0; c < storedCols; ++c)
+        table.forEachCell(c, [&](int r, QStringView text) {
+            if (r >= rows) return;
+            if (const qsizetype n = plainCleanUp(text, plain, qsizetype(std::size(plain)))) {
+                f(QStringView(plain, n));
+                return;
+            }
+            const QString cell = QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), text.size());
+            f(QStringView(kvn::TchkVZpt(kvn::ProbelDel(singleLine(cell)))));
+        });
+}
+
+// Appends a line and its CR LF as UTF-8.
+void appendLine(QByteArray& out, QStringView line)
+{
+    const qsizetype at = out.size();
+    // Grown by half at a time, not line by line.
+    if (out.capacity() < at + line.size() + 2) out.reserve(std::max(out.capacity() + out.capacity() / 2, at + line.size() + 2));
+    out.resize(at + line.size() + 2);
+    char* p = out.data() + at;
+    for (const QChar ch : line) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x80) {
+            out.resize(at);
+            out.append(line.toUtf8());
+            out.append("\r\n", 2);
+            return;
+        }
+        *p++ = char(u);
+    }
+    *p++ = '\r';
+    *p = '\n';
+}
+
 }  // namespace
 
 ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
@@ -235,22 +299,22 @@ QStringList dataBaseLines(const DataTable& table, int cols, int rows)
     QStringList out;
     out.append(QString::number(cols));
     out.append(QString::number(rows));
-    // Columns beyond the stored ones hold nothing, whatever size is declared.
-    const int storedCols = std::min(cols, table.storedCols());
-    for (int c = 0; c < storedCols; ++c) {
-        const int stored = std::min(rows, table.storedRows(c));
-        for (int r = 0; r < stored; ++r) {
-            const QString& text = table.cell(c, r);
-            if (text.isEmpty()) continue;
-            out.append(dataBaseCellText(text));
-        }
-    }
+    forEachCellLine(table, cols, rows, [&](QStringView line) { out.append(line.toString()); });
+    return out;
+}
+
+QByteArray dataBaseBytes(const DataTable& table, int cols, int rows)
+{
+    QByteArray out;
+    appendLine(out, QString::number(cols));
+    appendLine(out, QString::number(rows));
+    forEachCellLine(table, cols, rows, [&](QStringView line) { appendLine(out, line); });
     return out;
 }
 
 void writeDataBase(const DataTable& table, const QString& path)
 {
-    writeTextLines(path, dataBaseLines(table, table.colCount(), table.rowCount()));
+    writeFileSafely(path, dataBaseBytes(table, table.colCount(), table.rowCount()));
 }
 
 void writeTextColumn(const DataTable& table, const QString& path)

@@ -86,7 +86,11 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows);
 // empty when nothing is.
 QString readBackWarning(const DataTable& table, int cols, int rows);
 
-// Writes dataBaseLines() of the shown size to path, safely.
+// dataBaseLines() as a file's bytes (UTF-8, CR LF after each), made in one
+// buffer without a list of lines: encodeLines(dataBaseLines(...)).
+QByteArray dataBaseBytes(const DataTable& table, int cols, int rows);
+
+// Writes dataBaseBytes() of the shown size to path, safely.
 void writeDataBase(const DataTable& table, const QString& path);
 
 // Writes column 0 from row 0 down to the last stored cell, one line per row.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +39,102 @@ QString cellName(int col, int row)
     QString letters;
     for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
     return letters + QString::number(row + 1);
+}
+
+QString booleanText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+namespace {
+
+// The locale's short date format with a two-digit year widened to four.
+QString shortDateFormat()
+{
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy"))) f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
+// The locale's short time format with the seconds after the minutes.
+QString timeWithSecondsFormat()
+{
+    QString f = QLocale().timeFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1Char('s'))) {
+        const qsizetype m = f.indexOf(QLatin1String("mm"));
+        if (m >= 0) f.insert(m + 2, QLatin1String(":ss"));
+        else f += QLatin1String(":ss");
+    }
+    return f;
+}
+
+}  // namespace
+
+QString dateTimeText(const QDate& date, const QTime& time, bool showDate, bool showTime)
+{
+    const QLocale l;
+    QString out;
+    if (showDate) out = l.toString(date, shortDateFormat());
+    if (showTime) {
+        if (!out.isEmpty()) out += QLatin1Char(' ');
+        out += l.toString(time, timeWithSecondsFormat());
+    }
+    return out;
+}
+
+bool serialDateText(double serial, bool date1904, QString* out)
+{
+    // 9999-12-31 is day 2958465 of the 1900 system.
+    if (!(serial >= 0 && serial < 2958466)) return false;
+    const auto seconds = static_cast<qint64>(std::llround(serial * 86400.0));
+    qint64 days = seconds / 86400;
+    const int inDay = int(seconds % 86400);
+    QDate date;
+    if (date1904) {
+        date = QDate(1904, 1, 1).addDays(days);
+    } else {
+        // The 1900 system counts a 29 February 1900: days before it from the 31 December 1899.
+        date = days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
+        if (days == 0) date = QDate(1899, 12, 30);
+    }
+    if (!date.isValid() || date.year() > 9999) return false;
+    const QTime time = QTime(0, 0).addSecs(inDay);
+    const bool timeOnly = days == 0 && inDay != 0;
+    *out = dateTimeText(date, time, !timeOnly, inDay != 0);
+    return true;
+}
+
+bool isDateFormatId(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+}
+
+bool isDateFormatCode(QStringView code)
+{
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char16_t c = code[i].unicode();
+        if (quoted) {
+            if (c == u'"') quoted = false;
+            continue;
+        }
+        if (bracket > 0) {
+            if (c == u']') --bracket;
+            continue;
+        }
+        switch (c) {
+        case u'"': quoted = true; break;
+        case u'[': ++bracket; break;
+        case u'\\':
+        case u'_':
+        case u'*': ++i; break;  // the next character is shown or used as it is
+        case u'd': case u'D': case u'm': case u'M': case u'y': case u'Y':
+        case u'h': case u'H': case u's': case u'S': return true;
+        default: break;
+        }
+    }
+    return false;
 }
 
 Error SheetCollector::tooMany(bool rows) const
@@ -246,9 +344,11 @@ QString writerText(lxw_error e)
 
 // libxlsxwriter does not report every failed write: a full disk cuts its
 // temporary sheet data or the archive short and the close still succeeds.
-// So the file is read back before it replaces anything: it must be a whole
-// archive whose sheet ends at the last cell written.
-void checkWrittenWhole(const QByteArray& bytes, int lastRow, int lastCol)
+// So the file is checked before it replaces anything, at a fraction of the
+// cost of reading it back: its central directory agrees with its entries,
+// every entry inflates to its recorded size and CRC, and the sheet part ends
+// whole, its last row the last row written.
+void checkWrittenWhole(const QByteArray& bytes, int lastRow)
 {
     const Error cut(QStringLiteral("the workbook was not written whole (no room for temporary files?)"));
     zip_error_t ze;
@@ -258,19 +358,30 @@ void checkWrittenWhole(const QByteArray& bytes, int lastRow, int lastCol)
     if (!z && src) zip_source_free(src);
     zip_error_fini(&ze);
     if (!z) throw cut;
-    zip_discard(z);
-    SheetContent back;
-    try {
-        // Our own file, as large as the table: not held to the caps of files from elsewhere.
-        xlsx::Limits own;
-        own.maxPartBytes = own.maxTotalBytes = own.maxStreamBytes = qint64(1) << 40;
-        SheetBudget all;
-        all.maxCells = all.maxChars = all.maxSharedChars = qint64(1) << 40;
-        back = xlsx::readWorkbookBytes(bytes, std::max(kSheetMaxRows, kSheetMaxCols), own, all);
-    } catch (const Error&) {
-        throw cut;
+    const std::unique_ptr<zip_t, void (*)(zip_t*)> archive(z, [](zip_t* p) { zip_discard(p); });
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    bool sheetSeen = false;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* name = zip_get_name(z, zip_uint64_t(i), 0);
+        if (!name) throw cut;
+        QByteArray part;
+        try {
+            // Our own file, as large as the table: not held to the caps of files from elsewhere.
+            if (!xlsx::inflateRecorded(z, i, QString::fromUtf8(name), qint64(1) << 40, &part)) throw cut;
+        } catch (const Error&) {
+            throw cut;
+        }
+        if (std::strcmp(name, "xl/worksheets/sheet1.xml") != 0) continue;
+        sheetSeen = true;
+        // The end: the last row written, then the closing tags.
+        QByteArray tail = part.right(4096).trimmed();
+        if (!tail.endsWith("</worksheet>")) throw cut;
+        if (lastRow < 0) continue;
+        const qsizetype at = tail.lastIndexOf("<row r=\"");
+        const QByteArray want = "<row r=\"" + QByteArray::number(lastRow + 1) + '"';
+        if (at < 0 ? part.lastIndexOf(want) < 0 : tail.mid(at, want.size()) != want) throw cut;
     }
-    if (lastRow >= 0 && (back.size.rows != lastRow + 1 || back.size.cols != lastCol + 1)) throw cut;
+    if (!sheetSeen) throw cut;
 }
 
 }  // namespace
@@ -317,7 +428,7 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         QString failure;
         if (!ws) failure = QStringLiteral("the sheet cannot be made (out of memory, or no room for temporary files)");
         const QChar sep = decimalSeparator();
-        int lastRow = -1, lastCol = -1;  // of the cells written
+        int lastRow = -1;  // of the cells written
         if (ws) forEachCellByRows(table, cols, rows, [&](int c, int r) {
             const QStringView text = table.cellView(c, r);
             double v = 0;
@@ -327,10 +438,7 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
             } else {
                 e = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
             }
-            if (e == LXW_NO_ERROR) {
-                lastRow = r;
-                lastCol = std::max(lastCol, c);
-            }
+            if (e == LXW_NO_ERROR) lastRow = r;
             if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
                 failure = QStringLiteral("cell %1 holds more than 32767 characters, more than a sheet cell can")
                               .arg(cellName(c, r));
@@ -345,7 +453,7 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         if (!failure.isEmpty()) throw Error(failure);
         if (closed != LXW_NO_ERROR) throw Error(writerText(closed));
         const QByteArray bytes = buffer.bytes();
-        checkWrittenWhole(bytes, lastRow, lastCol);
+        checkWrittenWhole(bytes, lastRow);
         const QString reason = saveFileSafely(path, bytes);
         if (!reason.isEmpty()) throw Error(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);
     } catch (const Error& e) {

@@ -33,10 +33,14 @@ struct SheetSize {
 // one empty text; cells of the table outside it are left as they were (the
 // caller empties the table first). The sheet is read into a table of its own
 // that replaces `table` only when whole: on any error the table is not touched.
-// .xlsx: booleans read TRUE and FALSE, formulas give their stored result,
-// error values their text (#N/A), dates their serial number. .xls (freexl):
-// booleans read 1 and 0, formulas come in empty (freexl reads no results),
-// dates read YYYY-MM-DD.
+// Dates read in the locale's short date format, with the time when they have
+// one (dateTimeText in xlsx_sheet.h), from both readers. .xlsx: booleans read
+// True and False, formulas give their stored result, error values their text
+// (#N/A); a number is a date when its cell format shows one (built-in formats
+// 14-22 and 45-47, or a code with date letters outside quotes and brackets).
+// .xls (freexl): freexl tells the dates (by its own reading of the format),
+// booleans read True and False (told from the workbook stream's boolean
+// records), formulas come in empty (freexl reads no results).
 SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount = 65535);
 
 // Writes cells (0..cols-1, 0..rows-1) as one worksheet named "Код 503": cell

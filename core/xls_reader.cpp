@@ -2,7 +2,9 @@
 
 #include "core/numbers.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QHash>
 
 #include <freexl.h>
 
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -112,6 +115,153 @@ void checkCompoundHeader(const QByteArray& head, qint64 fileSize)
 
 namespace {
 
+// ------------------------------------------------------------ booleans ----
+// freexl gives a boolean cell as the number 1 or 0. Which cells of the first
+// worksheet are booleans is read here from the workbook stream itself: its
+// compound document's allocation tables and directory lead to the stream,
+// and the BOOLERR records of the first worksheet name the cells. Anything
+// unexpected (a damaged table, a loop, a record past the end) gives up
+// quietly: the cells then read as freexl gives them.
+
+// The bytes of a chain of sectors from `start`: `size` bytes, or the whole
+// chain for a size below 0; empty when the chain is broken or short.
+QByteArray readChain(const QByteArray& file, const std::vector<quint32>& fat, quint32 start, qint64 sectorSize,
+                     qint64 size, qint64 headerSize)
+{
+    QByteArray out;
+    const qint64 sectors = qint64(fat.size());
+    for (quint32 s = start, steps = 0; s != kEndOfChain && (size < 0 || out.size() < size); s = fat[s], ++steps) {
+        // A sound chain visits each sector once: one longer than the file loops.
+        if (s >= quint32(sectors) || steps > quint32(sectors) || out.size() > file.size()) return QByteArray();
+        const qint64 at = headerSize + qint64(s) * sectorSize;
+        if (at + sectorSize > file.size()) {
+            if (at >= file.size()) return QByteArray();
+            out += file.mid(at);
+            break;
+        }
+        out += file.mid(at, sectorSize);
+    }
+    if (size < 0) return out;
+    if (out.size() < size) return QByteArray();
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+// The workbook stream ("Workbook", or "Book" of older files); empty when it
+// cannot be found.
+QByteArray workbookStream(const QByteArray& file)
+{
+    if (file.size() < 512) return QByteArray();
+    const quint16 shift = u16(file, 30);
+    if (shift != 9 && shift != 12) return QByteArray();
+    const qint64 sector = qint64(1) << shift;
+    const qint64 perSector = sector / 4;
+    // The allocation table's sectors: 109 in the header, more in the index chain.
+    std::vector<quint32> fatSectors;
+    const quint32 fatCount = u32(file, 44);
+    for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i) fatSectors.push_back(u32(file, 76 + 4 * i));
+    const qint64 fileSectors = (file.size() - sector + sector - 1) / sector;
+    for (quint32 d = u32(file, 68), steps = 0; fatSectors.size() < fatCount && d != kEndOfChain; ++steps) {
+        const qint64 at = sector + qint64(d) * sector;
+        if (d >= quint32(fileSectors) || steps > quint32(fileSectors) || at + sector > file.size()) return QByteArray();
+        for (qint64 k = 0; k + 1 < perSector && fatSectors.size() < fatCount; ++k)
+            fatSectors.push_back(u32(file, int(at + 4 * k)));
+        d = u32(file, int(at + 4 * (perSector - 1)));
+    }
+    if (fatSectors.size() != fatCount || qint64(fatCount) > fileSectors) return QByteArray();
+    std::vector<quint32> fat;
+    fat.reserve(size_t(fatCount) * size_t(perSector));
+    for (const quint32 s : fatSectors) {
+        const qint64 at = sector + qint64(s) * sector;
+        if (s >= quint32(fileSectors) || at + sector > file.size()) return QByteArray();
+        for (qint64 k = 0; k < perSector; ++k) fat.push_back(u32(file, int(at + 4 * k)));
+    }
+    const QByteArray dir = readChain(file, fat, u32(file, 48), sector, -1, sector);
+    quint32 rootStart = kEndOfChain, bookStart = kEndOfChain;
+    qint64 rootSize = 0, bookSize = -1;
+    for (qsizetype e = 0; e + 128 <= dir.size(); e += 128) {
+        const int at = int(e);
+        const quint16 nameBytes = u16(dir, at + 64);
+        const uchar type = uchar(dir[at + 66]);
+        const QString name = nameBytes >= 2 && nameBytes <= 64
+                                 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(dir.constData() + at), nameBytes / 2 - 1)
+                                 : QString();
+        if (type == 5) {
+            rootStart = u32(dir, at + 116);
+            rootSize = u32(dir, at + 120);
+        } else if (type == 2 && bookSize < 0 && (name == u"Workbook" || name == u"Book")) {
+            bookStart = u32(dir, at + 116);
+            bookSize = u32(dir, at + 120);
+        }
+    }
+    if (bookSize <= 0 || bookSize > file.size()) return QByteArray();
+    if (bookSize >= 4096) return readChain(file, fat, bookStart, sector, bookSize, sector);
+    // A small stream lies in the mini stream, in sectors of 64 bytes.
+    const QByteArray mini = readChain(file, fat, rootStart, sector, rootSize, sector);
+    const qint64 miniFatBytes = qint64(u32(file, 64)) * sector;
+    if (mini.isEmpty() || miniFatBytes <= 0 || miniFatBytes > file.size()) return QByteArray();
+    const QByteArray miniFatBytesRead = readChain(file, fat, u32(file, 60), sector, miniFatBytes, sector);
+    std::vector<quint32> miniFat;
+    for (qsizetype k = 0; k + 4 <= miniFatBytesRead.size(); k += 4) miniFat.push_back(u32(miniFatBytesRead, int(k)));
+    return readChain(mini, miniFat, bookStart, 64, bookSize, 0);
+}
+
+// The boolean cells of the first worksheet as (row << 16 | col) -> value.
+QHash<quint64, bool> booleanCellsOf(const QByteArray& encodedPath)
+{
+    QHash<quint64, bool> out;
+    QFile f(QFile::decodeName(encodedPath));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxXlsBytes) return out;
+    const QByteArray book = workbookStream(f.readAll());
+    const qint64 n = book.size();
+    // The globals: the first worksheet's BOUNDSHEET gives where it begins.
+    qint64 sheetAt = -1;
+    for (qint64 at = 0; at + 4 <= n;) {
+        const quint16 type = u16(book, int(at)), len = u16(book, int(at + 2));
+        if (at + 4 + len > n) return out;
+        if (type == 0x0085 && len >= 6 && uchar(book[at + 4 + 5]) == 0) {
+            sheetAt = u32(book, int(at + 4));
+            break;
+        }
+        if (type == 0x000A) break;  // the end of the globals
+        at += 4 + len;
+    }
+    if (sheetAt < 0 || sheetAt >= n) return out;
+    for (qint64 at = sheetAt; at + 4 <= n;) {
+        const quint16 type = u16(book, int(at)), len = u16(book, int(at + 2));
+        if (at + 4 + len > n || type == 0x000A) break;
+        if (type == 0x0205 && len >= 8 && book[at + 4 + 7] == 0)
+            out.insert(quint64(u16(book, int(at + 4))) << 16 | u16(book, int(at + 6)), book[at + 4 + 6] != 0);
+        at += 4 + len;
+    }
+    return out;
+}
+
+// booleanCellsOf(), or none when even that fails (out of memory).
+QHash<quint64, bool> booleanCells(const QByteArray& encodedPath)
+{
+    try {
+        return booleanCellsOf(encodedPath);
+    } catch (...) {
+        return {};
+    }
+}
+
+// A date cell as freexl gives it ("2024-03-01", "2024-03-01 13:05:09" or
+// "13:05:09") in the locale's words, as the .xlsx reader gives a date; text
+// of another form as it is.
+QString dateText(const char* text)
+{
+    const QString t = QString::fromUtf8(text);
+    const QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (dt.isValid()) return dateTimeText(dt.date(), dt.time(), true, dt.time() != QTime(0, 0));
+    const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid()) return dateTimeText(d, QTime(), true, false);
+    const QTime tm = QTime::fromString(t, QStringLiteral("HH:mm:ss"));
+    if (tm.isValid()) return dateTimeText(QDate(), tm, false, true);
+    return t;
+}
+
 // The cells of the first worksheet, read by freexl, handed to add(); errors
 // thrown as kor::Error.
 template <typename Add>
@@ -137,13 +287,18 @@ void readWithFreexl(const QByteArray& encodedPath, Add&& add)
     if (e != FREEXL_OK) throw Error(freexlText(e));
 
     const QChar sep = decimalSeparator();
+    const QHash<quint64, bool> booleans = booleanCells(encodedPath);
     for (unsigned int r = 0; r < rows && r < unsigned(kSheetMaxRows); ++r) {
         for (unsigned int c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
             e = freexl_get_cell_value(h.h, r, static_cast<unsigned short>(c), &v);
             if (e != FREEXL_OK) throw Error(freexlText(e));
             switch (v.type) {
-            case FREEXL_CELL_INT: add(int(c), int(r), formatGeneral(double(v.value.int_value), sep)); break;
+            case FREEXL_CELL_INT: {
+                const auto b = booleans.constFind(quint64(r) << 16 | c);
+                add(int(c), int(r), b != booleans.cend() ? booleanText(*b) : formatGeneral(double(v.value.int_value), sep));
+                break;
+            }
             case FREEXL_CELL_DOUBLE:
                 // A number record may hold the bits of NaN or an infinity: no number.
                 if (!std::isfinite(v.value.double_value))
@@ -153,10 +308,12 @@ void readWithFreexl(const QByteArray& encodedPath, Add&& add)
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
+                if (v.value.text_value) add(int(c), int(r), QString::fromUtf8(v.value.text_value));
+                break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                if (v.value.text_value) add(int(c), int(r), QString::fromUtf8(v.value.text_value));
+                if (v.value.text_value) add(int(c), int(r), dateText(v.value.text_value));
                 break;
             default: break;
             }

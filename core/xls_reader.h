@@ -6,8 +6,10 @@
 // kMaxXlsBytes long and a compound document header whose sector structure
 // fits the file. It reads the file by the path it was given (the file the
 // user chose to open). Formula results are not read by freexl: a formula
-// cell of an .xls comes in empty. Booleans come in as 1 and 0, dates as
-// YYYY-MM-DD text.
+// cell of an .xls comes in empty. freexl gives booleans as the numbers 1 and
+// 0: which cells are booleans is read from the workbook stream's own records
+// (in the same child process), and they read True and False; the dates
+// freexl tells read as the .xlsx reader's do.
 #include "core/xlsx_sheet.h"
 
 #include <QByteArray>

@@ -9,9 +9,13 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <libdeflate.h>
 #include <zip.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -287,6 +291,74 @@ struct PartScan {
     std::unique_ptr<XmlScanner> scanner;
 };
 
+}  // namespace
+
+namespace {
+
+// Asks for huge pages under a large buffer not yet written (a hint the
+// system may ignore): a sheet of tens of MB then costs a few dozen page
+// faults instead of thousands.
+void preferHugePages(char* p, size_t n)
+{
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(huge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+bool inflateRecorded(zip_t* archive, qint64 index, const QString& name, qint64 maxBytes, QByteArray* out)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) != 0) return false;
+    constexpr zip_uint64_t need =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((st.valid & need) != need || st.encryption_method != ZIP_EM_NONE || st.comp_method != ZIP_CM_DEFLATE)
+        return false;
+    if (st.size == 0 || maxBytes <= 0 || st.size > zip_uint64_t(maxBytes)) return false;
+    // Deflate never grows a part by more than a few bytes per 16 KB.
+    if (st.comp_size > st.size + st.size / 64 + 1024) return false;
+
+    const auto damaged = [&](const QString& why) {
+        return Error(QStringLiteral("the part %1 is damaged (%2)").arg(name, why));
+    };
+    std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(archive, zip_uint64_t(index), ZIP_FL_COMPRESSED));
+    if (!f) return false;  // the stream says why
+    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
+    qint64 have = 0;
+    while (have < packed.size()) {
+        const zip_int64_t got = zip_fread(f.get(), packed.data() + have, zip_uint64_t(packed.size() - have));
+        if (got <= 0) throw damaged(QStringLiteral("it is cut short"));
+        have += got;
+    }
+    f.reset();
+
+    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    preferHugePages(bytes.data(), size_t(bytes.size()));
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(libdeflate_alloc_decompressor(),
+                                                                                  libdeflate_free_decompressor);
+    if (!d) throw std::bad_alloc();
+    const libdeflate_result r = libdeflate_deflate_decompress(d.get(), packed.constData(), size_t(packed.size()),
+                                                              bytes.data(), size_t(bytes.size()), nullptr);
+    packed = QByteArray();
+    switch (r) {
+    case LIBDEFLATE_SUCCESS: break;
+    case LIBDEFLATE_SHORT_OUTPUT:
+        throw damaged(QStringLiteral("it unpacks to fewer bytes than the %1 the archive records").arg(st.size));
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        throw damaged(QStringLiteral("it unpacks to more bytes than the %1 the archive records").arg(st.size));
+    default: throw damaged(QStringLiteral("its packed data cannot be unpacked"));
+    }
+    if (libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())) != st.crc)
+        throw damaged(QStringLiteral("its contents do not match the archive's record"));
+    *out = std::move(bytes);
+    return true;
+}
+
+namespace {
+
 class Archive {
 public:
     Archive(zip_t* z, const Limits& limits) : m_zip(z), m_limits(limits) {}
@@ -313,10 +385,20 @@ public:
         return out;
     }
 
-    // A bulk part for the scanner, under the stream cap.
+    // A bulk part for the scanner, under the stream cap: inflated whole when
+    // its record allows, streamed otherwise.
     PartScan scan(const QString& name)
     {
         PartScan p;
+        QByteArray whole;
+        if (inflateWhole(name, &whole)) {
+            if (!isUtf8Part(whole.left(1 << 16)) && whole.size() > m_limits.maxPartBytes)
+                throw Error(QStringLiteral("the part %1 unpacks to more than %2; it is refused").arg(name, kb(m_limits.maxPartBytes)));
+            p.whole = toUtf8Part(whole, name);
+            whole = QByteArray();
+            p.scanner = std::make_unique<XmlScanner>(p.whole, name);
+            return p;
+        }
         p.stream = std::make_unique<PartStream>(open(name, m_limits.maxStreamBytes, &m_streamed, m_limits.maxStreamBytes));
         QByteArray head(1 << 16, Qt::Uninitialized);
         qsizetype have = 0;
@@ -348,6 +430,19 @@ public:
     }
 
 private:
+    // The part inflated whole into *out (inflateRecorded) when its size is
+    // within maxWholeBytes and what is left of the stream cap; false (nothing
+    // read) otherwise.
+    bool inflateWhole(const QString& name, QByteArray* out)
+    {
+        const zip_int64_t index = locate(name);
+        if (index < 0) return false;
+        const qint64 left = std::min(m_limits.maxWholeBytes, m_limits.maxStreamBytes - m_streamed);
+        if (!inflateRecorded(m_zip.get(), index, name, left, out)) return false;
+        m_streamed += out->size();
+        return true;
+    }
+
     PartStream open(const QString& name, qint64 cap, qint64* total, qint64 totalCap)
     {
         const zip_int64_t index = locate(name);
@@ -400,7 +495,7 @@ std::vector<SheetText> readSharedStrings(XmlScanner& s, SheetCollector& into)
 }
 
 void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollector& cells, QChar separator,
-               const QString& part);
+               const QString& part, const SheetStyles& styles);
 
 SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budget)
 {
@@ -420,7 +515,13 @@ SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budge
     if (!ar.has(workbook))
         throw Error(QStringLiteral("it holds no workbook part (%1 is missing)").arg(workbook));
 
-    const std::vector<WorkbookSheet> sheets = parseWorkbookSheets(ar.read(workbook), workbook);
+    SheetStyles styles;
+    std::vector<WorkbookSheet> sheets;
+    {
+        const QByteArray xml = ar.read(workbook);
+        sheets = parseWorkbookSheets(xml, workbook);
+        styles.date1904 = parseDate1904(xml, workbook);
+    }
     const QString wbRels = relsPartOf(workbook);
     std::vector<Relationship> rels;
     if (ar.has(wbRels)) rels = parseRelationships(ar.read(wbRels), wbRels);
@@ -456,8 +557,14 @@ SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budge
         }
         break;
     }
+    for (const auto& r : rels) {
+        if (r.external || !typeIs(r.type, QLatin1String("styles"))) continue;
+        const QString part = resolveTarget(workbook, r.target);
+        if (!part.isEmpty() && ar.has(part)) styles.dateStyles = parseDateStyles(ar.read(part), part);
+        break;
+    }
     PartScan p = ar.scan(sheetPart);
-    readSheet(*p.scanner, shared, cells, decimalSeparator(), sheetPart);
+    readSheet(*p.scanner, shared, cells, decimalSeparator(), sheetPart, styles);
     return cells.take();
 }
 
@@ -565,6 +672,59 @@ std::vector<WorkbookSheet> parseWorkbookSheets(const QByteArray& xml, const QStr
     return out;
 }
 
+std::vector<bool> parseDateStyles(const QByteArray& xml, const QString& part)
+{
+    refuseDoctype(xml, part);
+    QHash<int, bool> custom;  // numFmtId -> shows a date
+    std::vector<bool> out;
+    QXmlStreamReader x(xml);
+    bool inXfs = false;
+    int depth = 0, xfsDepth = -1;
+    while (!x.atEnd()) {
+        const auto tok = x.readNext();
+        if (tok == QXmlStreamReader::DTD) throwDtd(part);
+        if (tok == QXmlStreamReader::EndElement) {
+            if (depth-- == xfsDepth) inXfs = false;
+            continue;
+        }
+        if (tok != QXmlStreamReader::StartElement) continue;
+        ++depth;
+        const auto a = x.attributes();
+        bool ok = false;
+        if (x.name() == u"numFmt") {
+            const int id = attr(a, u"numFmtId").toInt(&ok);
+            if (ok) {
+                checkListed(size_t(custom.size()), part, "number formats");
+                custom.insert(id, isDateFormatCode(attr(a, u"formatCode")));
+            }
+        } else if (x.name() == u"cellXfs") {
+            inXfs = true;
+            xfsDepth = depth;
+        } else if (inXfs && depth == xfsDepth + 1 && x.name() == u"xf") {
+            const int id = attr(a, u"numFmtId").toInt(&ok);
+            checkListed(out.size(), part, "cell formats");
+            out.push_back(ok && custom.contains(id) ? custom.value(id) : ok && isDateFormatId(id));
+        }
+    }
+    checkXmlError(x, part);
+    return out;
+}
+
+bool parseDate1904(const QByteArray& xml, const QString& part)
+{
+    refuseDoctype(xml, part);
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        const auto tok = x.readNext();
+        if (tok == QXmlStreamReader::DTD) throwDtd(part);
+        if (tok == QXmlStreamReader::StartElement && x.name() == u"workbookPr") {
+            const QStringView v = attr(x.attributes(), u"date1904");
+            return v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0;
+        }
+    }
+    return false;
+}
+
 std::vector<QString> parseSharedStrings(const QByteArray& xml, const QString& part)
 {
     // The scanner refuses a DTD itself.
@@ -577,14 +737,14 @@ std::vector<QString> parseSharedStrings(const QByteArray& xml, const QString& pa
 }
 
 SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& shared, int maxCount, QChar separator,
-                        const QString& part, const SheetBudget& budget)
+                        const QString& part, const SheetBudget& budget, const SheetStyles& styles)
 {
     const QByteArray utf8 = toUtf8Part(xml, part);
     XmlScanner s(utf8, part);
     SheetCollector cells(maxCount, budget);
     std::vector<SheetText> kept;
     for (const QString& t : shared) kept.push_back(cells.keep(t));
-    readSheet(s, kept, cells, separator, part);
+    readSheet(s, kept, cells, separator, part, styles);
     return cells.take();
 }
 
@@ -602,7 +762,7 @@ CellType cellType(std::string_view t)
 }
 
 void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollector& cells, QChar separator,
-               const QString& part)
+               const QString& part, const SheetStyles& styles)
 {
     // The scanner refuses a DTD itself.
     bool inData = false;
@@ -610,6 +770,7 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
     int col = -1;  // the last cell's column in it
     std::string refBuf, typeBuf, valueBuf;
     QString text;
+    char16_t number[kGeneralChars];
 
     auto fail = [&](const QString& what) -> Error {
         return Error(QStringLiteral("the part %1 %2 (line %3)").arg(part, what).arg(s.lineNumber()));
@@ -649,6 +810,11 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
         bool hasRef = false;
         const std::string_view ref = attrValue(s, "r", refBuf, &hasRef);
         const CellType type = cellType(attrValue(s, "t", typeBuf));
+        bool date = false;  // a number shown as a date
+        if (type == CellType::Number && !styles.dateStyles.empty()) {
+            qint64 xf = 0;
+            if (parseIndex(s.attr("s"), &xf) && xf < qint64(styles.dateStyles.size())) date = styles.dateStyles[size_t(xf)];
+        }
         int c = 0, r = 0;
         if (hasRef && !ref.empty()) {
             if (!parseCellRef(ref, &c, &r))
@@ -666,7 +832,7 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
         std::string_view value;
         QString inlineText;
         bool hasInline = false;
-        int depth = 1;
+        int depth = s.simpleValueElement(&value) ? 0 : 1;
         while (depth > 0) {
             const auto t = s.next();
             if (t == XmlScanner::Start) {
@@ -687,19 +853,25 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
 
         text.clear();
         switch (type) {
-        case CellType::Number:
+        case CellType::Number: {
             if (hasInline) {
                 text = std::move(inlineText);
-            } else if (!trimmed(value).empty()) {
-                if (!generalFromDecimal(value, separator, &text)) {
-                    double d = 0;
-                    if (!toDouble(value, &d))
-                        throw fail(QStringLiteral("holds \"%1\" in cell %2, which is not a number")
-                                       .arg(excerptUtf8(value), cellName(c, r)));
-                    text = formatGeneral(d, separator);
+                break;
+            }
+            if (trimmed(value).empty()) continue;
+            // The usual cell: plain decimal text straight into the store.
+            if (!date) {
+                if (const int n = generalFromDecimal(value, separator, number)) {
+                    cells.add(c, r, QStringView(number, n));
+                    continue;
                 }
             }
+            double d = 0;
+            if (!toDouble(value, &d))
+                throw fail(QStringLiteral("holds \"%1\" in cell %2, which is not a number").arg(excerptUtf8(value), cellName(c, r)));
+            if (!date || !serialDateText(d, styles.date1904, &text)) text = formatGeneral(d, separator);
             break;
+        }
         case CellType::Shared:
             if (!trimmed(value).empty()) {
                 qint64 i = 0;
@@ -714,9 +886,9 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
         case CellType::Boolean: {
             const std::string_view v = trimmed(value);
             if (v == "1" || v == "true" || v == "TRUE")
-                text = QStringLiteral("TRUE");
+                text = booleanText(true);
             else if (v == "0" || v == "false" || v == "FALSE")
-                text = QStringLiteral("FALSE");
+                text = booleanText(false);
             else
                 text = fromUtf8(v);
             break;

@@ -1,16 +1,19 @@
 #pragma once
 // Reading the first worksheet of an .xlsx workbook (a ZIP archive of XML
-// parts) on libzip and QXmlStreamReader.
+// parts) on libzip, libdeflate and QXmlStreamReader.
 //
 // The archive is opened from memory or by the path it was given, and parts
 // are looked up by entry name only: no entry name or relationship target ever
 // becomes a file system path, external targets are ignored, and a target that
 // climbs above the package root is refused. The bytes really inflated are
 // counted against caps, whatever the archive declares: the small parts
-// (relationships, the workbook) are read whole under a cap per part and one
-// for all of them; the bulk parts (shared strings, the worksheet) are
-// streamed through the scanner, so their size costs time only, and what they
-// may build is bounded by the SheetBudget of xlsx_sheet.h. The counts of
+// (relationships, the workbook, the styles) are read whole under a cap per
+// part and one for all of them; the bulk parts (shared strings, the
+// worksheet) are inflated whole with libdeflate when the archive records a
+// size within Limits::maxWholeBytes (the part must then match the recorded
+// size and CRC exactly), else streamed through the scanner, so their size
+// costs time only; what they may build is bounded by the SheetBudget of
+// xlsx_sheet.h. The counts of
 // sheets and relationships a part may list are bounded too. A part holding a document type declaration is refused
 // before parsing (the format never needs one, and entity expansion is a known
 // attack on XML readers). Nothing is sized from declared counts or
@@ -25,16 +28,23 @@
 #include <string_view>
 #include <vector>
 
+struct zip;  // libzip's archive, zip_t
+
 namespace kor::xlsx {
 
 // The caps keep any file within 512 MB and 10 s: a part read whole costs up
-// to about eight times its inflated bytes while parsed; a streamed part costs
-// one chunk of memory, and time: up to about 8 s per GB of the smallest
+// to about eight times its inflated bytes while parsed; a bulk part inflated
+// whole costs its bytes once; a streamed part costs one chunk of memory, and time: up to about 8 s per GB of the smallest
 // tokens (hence its cap), a sound sheet far less.
 struct Limits {
     qint64 maxPartBytes = qint64(32) << 20;     // one part read whole, inflated
     qint64 maxTotalBytes = qint64(64) << 20;    // all parts read whole, inflated
     qint64 maxStreamBytes = qint64(512) << 20;  // the streamed parts together, inflated
+    // A bulk part whose recorded size is at most this (and within what is left
+    // of maxStreamBytes) is inflated whole into one buffer, checked against
+    // the archive's record (size and CRC) and scanned from memory: a sheet of
+    // 65,535 x 10 numbers is about 25 MB. A larger one is streamed.
+    qint64 maxWholeBytes = qint64(64) << 20;
 };
 
 struct Relationship {
@@ -48,6 +58,14 @@ struct WorkbookSheet {
     QString name;
     QString relId;  // the r:id of the sheet element
 };
+
+// An entry of an open archive (libzip's zip_t) inflated whole with
+// libdeflate and checked against the archive's record: it must inflate to
+// exactly the recorded size, with the recorded CRC. False (nothing read) for
+// an entry that cannot be read so: not deflated, encrypted, its sizes or CRC
+// not recorded, empty, or larger than maxBytes. Throws kor::Error naming the
+// part when it is damaged.
+bool inflateRecorded(::zip* archive, qint64 index, const QString& name, qint64 maxBytes, QByteArray* out);
 
 // "A1" style reference to column and row from 0; false for anything else,
 // including references beyond XFD1048576.
@@ -64,12 +82,25 @@ QString resolveTarget(const QString& sourcePart, const QString& target);
 // faster XmlScanner of xlsx_scan.h.
 std::vector<Relationship> parseRelationships(const QByteArray& xml, const QString& part);
 std::vector<WorkbookSheet> parseWorkbookSheets(const QByteArray& xml, const QString& part);
+// For each cell format (the xf elements of cellXfs, in order), whether it
+// shows its number as a date or a time (isDateFormatId, isDateFormatCode).
+std::vector<bool> parseDateStyles(const QByteArray& xml, const QString& part = QStringLiteral("xl/styles.xml"));
+// Whether the workbook counts dates in the 1904 date system.
+bool parseDate1904(const QByteArray& xml, const QString& part = QStringLiteral("xl/workbook.xml"));
 std::vector<QString> parseSharedStrings(const QByteArray& xml, const QString& part = QStringLiteral("xl/sharedStrings.xml"));
+// How the numbers of a sheet read besides the separator: which cell formats
+// (by a cell's s attribute) show dates, and the workbook's date system.
+struct SheetStyles {
+    std::vector<bool> dateStyles;
+    bool date1904 = false;
+};
 // The cells of a worksheet part: shared strings looked up in `shared`, numbers
-// in the general number format with `separator`, booleans as TRUE and FALSE,
+// in the general number format with the separator, a number in a date format
+// as its date (serialDateText), booleans as True and False (booleanText),
 // formulas by their cached value, error values as written (#N/A).
 SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& shared, int maxCount, QChar separator,
-                        const QString& part = QStringLiteral("xl/worksheets/sheet1.xml"), const SheetBudget& budget = {});
+                        const QString& part = QStringLiteral("xl/worksheets/sheet1.xml"), const SheetBudget& budget = {},
+                        const SheetStyles& styles = {});
 
 // The first worksheet (in workbook order) of the workbook at `path` or in
 // `bytes`, with the locale's decimal separator.

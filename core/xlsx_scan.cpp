@@ -141,7 +141,7 @@ void XmlScanner::cutShort(const char* what) const
 std::string_view XmlScanner::attr(std::string_view local, bool* found) const
 {
     for (const Attr& a : m_attrs)
-        if (a.local == local) {
+        if (a.local.size() == local.size() && !local.empty() && a.local[0] == local[0] && a.local == local) {
             if (found) *found = true;
             return a.value;
         }
@@ -149,13 +149,17 @@ std::string_view XmlScanner::attr(std::string_view local, bool* found) const
     return {};
 }
 
+void XmlScanner::tooLong() const
+{
+    fail(QStringLiteral("a tag or a text runs on for more than %1 MB").arg(kMaxToken >> 20));
+}
+
 bool XmlScanner::refill()
 {
     if (!m_source) return false;
     constexpr qsizetype chunk = 1 << 20;
     const qsizetype keep = qsizetype(m_end - m_p);
-    if (keep > kMaxToken)
-        fail(QStringLiteral("a tag or a text runs on for more than %1 MB").arg(kMaxToken >> 20));
+    if (keep > kMaxToken) tooLong();
     m_linesBefore += int(std::count(m_begin, m_p, '\n'));
     const qsizetype offset = qsizetype(m_p - m_buf.constData());
     // Only the token in hand is kept; the buffer grows only for a long one.
@@ -208,6 +212,7 @@ XmlScanner::Step XmlScanner::scan(Token* out)
                 if (more) return Step::More;
                 lt = m_end;
             }
+            if (lt - m_p > kMaxToken) tooLong();
             m_text = std::string_view(m_p, size_t(lt - m_p));
             m_decode = true;
             m_p = lt;
@@ -233,6 +238,7 @@ XmlScanner::Step XmlScanner::scan(Token* out)
             if (rest.substr(0, 9) == "<![CDATA[") {
                 const size_t close = rest.find("]]>", 9);
                 if (close == std::string_view::npos) KOR_CUT_SHORT("a CDATA section is cut short");
+                if (close > size_t(kMaxToken)) tooLong();
                 m_text = rest.substr(9, close - 9);
                 m_decode = false;
                 m_p += close + 3;
@@ -302,13 +308,17 @@ XmlScanner::Step XmlScanner::scan(Token* out)
             if (i >= rest.size() && more) return Step::More;
             if (i >= rest.size() || (rest[i] != '"' && rest[i] != '\'')) fail(QStringLiteral("an attribute value is not quoted"));
             const char quote = rest[i++];
-            const size_t close = rest.find(quote, i);
-            if (close == std::string_view::npos) KOR_CUT_SHORT("an attribute value is cut short");
+            // Values are short: one pass for the closing quote and any <.
+            size_t close = i;
+            bool lt = false;
+            while (close < rest.size() && rest[close] != quote) lt |= rest[close++] == '<';
+            if (close >= rest.size()) KOR_CUT_SHORT("an attribute value is cut short");
             const std::string_view value = rest.substr(i, close - i);
-            if (value.find('<') != std::string_view::npos) fail(QStringLiteral("an attribute value holds <"));
+            if (lt) fail(QStringLiteral("an attribute value holds <"));
             m_attrs.push_back({localName(an), value});
             i = close + 1;
         }
+        if (i > size_t(kMaxToken)) tooLong();
         m_name = localName(q);
         m_p += i;
         if (selfClosing) {
@@ -322,6 +332,30 @@ XmlScanner::Step XmlScanner::scan(Token* out)
         return Step::Token;
     }
 #undef KOR_CUT_SHORT
+}
+
+bool XmlScanner::simpleValueElement(std::string_view* value)
+{
+    if (m_pendingEnd || m_openAt.empty()) return false;
+    const char* p = m_p;
+    const auto left = size_t(m_end - p);
+    if (left < 8 || std::memcmp(p, "<v>", 3) != 0) return false;
+    const char* lt = static_cast<const char*>(std::memchr(p + 3, '<', left - 3));
+    if (!lt) return false;
+    const std::string_view text(p + 3, size_t(lt - p - 3));
+    for (const char c : text)
+        if (c == '&' || c == '\r' || c == '>') return false;
+    const std::string_view top = std::string_view(m_openNames).substr(m_openAt.back());
+    const size_t after = size_t(m_end - lt);
+    if (after < 4 + 3 + top.size() || std::memcmp(lt, "</v></", 6) != 0 ||
+        std::memcmp(lt + 6, top.data(), top.size()) != 0 || lt[6 + top.size()] != '>')
+        return false;
+    m_name = localName(top);
+    m_openNames.resize(m_openAt.back());
+    m_openAt.pop_back();
+    m_p = lt + 7 + top.size();
+    *value = text;
+    return true;
 }
 
 void XmlScanner::skipElement()
@@ -412,6 +446,15 @@ void XmlScanner::decodeInto(std::string_view raw, bool decode, std::string& out)
 
 bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
 {
+    char16_t buf[kGeneralChars];
+    const int n = generalFromDecimal(v, separator, buf);
+    if (n == 0) return false;
+    *out = QString(reinterpret_cast<const QChar*>(buf), n);
+    return true;
+}
+
+int generalFromDecimal(std::string_view v, QChar separator, char16_t* buf)
+{
     // Plain decimal text: an optional sign, digits, at most one point.
     size_t i = 0;
     bool neg = false;
@@ -424,11 +467,11 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
     for (; i < v.size(); ++i) {
         const char c = v[i];
         if (c == '.') {
-            if (point) return false;
+            if (point) return 0;
             point = true;
             continue;
         }
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9') return 0;
         anyDigit = true;
         if (!started && c == '0') {
             if (point) ++fracZeros;
@@ -436,13 +479,13 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
         }
         started = true;
         if (!point) ++intSig;
-        if (n == int(sizeof digits)) return false;  // longer than a double's text: the full conversion decides
+        if (n == int(sizeof digits)) return 0;  // longer than a double's text: the full conversion decides
         digits[n++] = c;
     }
-    if (!anyDigit) return false;
+    if (!anyDigit) return 0;
     if (!started) {
-        *out = QStringLiteral("0");
-        return true;
+        buf[0] = u'0';
+        return 1;
     }
     int exp10 = intSig > 0 ? intSig - 1 : -(fracZeros + 1);  // of the first significant digit
     while (n > 0 && digits[n - 1] == '0') --n;
@@ -451,7 +494,7 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
         // tie: the text and the double it stands for differ by less than
         // 0.11 units of the 15th digit.
         const char d16 = digits[15];
-        if (d16 >= '3' && d16 <= '6') return false;
+        if (d16 >= '3' && d16 <= '6') return 0;
         n = 15;
         if (d16 >= '7') {
             int k = 14;
@@ -467,9 +510,8 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
         while (n > 0 && digits[n - 1] == '0') --n;
     }
     // Fixed notation from 0.0001 up to below 10^15.
-    if (exp10 < -4 || exp10 > 14) return false;
+    if (exp10 < -4 || exp10 > 14) return 0;
     // At most a sign, 15 digits, a separator and three zeros.
-    char16_t buf[24];
     int o = 0;
     const char16_t sep = separator.unicode();
     if (neg) buf[o++] = u'-';
@@ -485,8 +527,7 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
             for (int k = exp10 + 1; k < n; ++k) buf[o++] = char16_t(digits[k]);
         }
     }
-    *out = QString(reinterpret_cast<const QChar*>(buf), o);
-    return true;
+    return o;
 }
 
 }  // namespace kor::xlsx

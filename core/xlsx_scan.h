@@ -60,7 +60,8 @@ public:
     // token are valid until the next call of next().
     XmlScanner(QByteArray head, ByteSource& more, const QString& part);
 
-    // The longest token (a tag or a run of text) a streamed part may hold.
+    // The longest token (a tag or a run of text) a part may hold, streamed or
+    // whole: what one token may cost to decode stays bounded.
     static constexpr qint64 kMaxToken = qint64(16) << 20;
 
     // The next token. A self-closing tag gives Start, then End.
@@ -86,6 +87,13 @@ public:
 
     // Reads on to the end of the element whose Start was just read.
     void skipElement();
+    // The usual cell's shortcut: when the element whose Start was just read
+    // (not self-closing) holds nothing but <v>TEXT</v>, TEXT without markup,
+    // references or CR, and then ends, reads through its end tag, sets *value
+    // to TEXT (valid until the next call) and returns true, as next() would
+    // have given Start v, Text, End v, End. Otherwise reads nothing and
+    // returns false.
+    bool simpleValueElement(std::string_view* value);
     // The decoded text of the element whose Start was just read, up to its
     // end; child elements are skipped, their text is not kept.
     std::string elementText();
@@ -107,6 +115,7 @@ private:
     bool refill();
     bool streaming() const { return m_source != nullptr; }
     [[noreturn]] void cutShort(const char* what) const;
+    [[noreturn]] void tooLong() const;
 
     const char* m_begin;
     const char* m_p;
@@ -128,6 +137,10 @@ private:
 // (as formatGeneral does) for plain decimal text of fixed-notation size, where
 // the digits decide the result; false when only the full conversion can tell
 // (exponents, very large or small values, a 16th digit near a rounding tie).
+// The same into a buffer of kGeneralChars characters, without a heap copy:
+// the length written, or 0 where only the full conversion can tell.
+constexpr int kGeneralChars = 24;
+int generalFromDecimal(std::string_view v, QChar separator, char16_t* out);
 bool generalFromDecimal(std::string_view v, QChar separator, QString* out);
 
 }  // namespace kor::xlsx

@@ -13,7 +13,9 @@
 #include "core/error.h"
 #include "core/spreadsheet.h"
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <QStringView>
 
 #include <cstdint>
@@ -57,6 +59,28 @@ struct SheetContent {
 
 // "B7" for column 1, row 6 (both from 0).
 QString cellName(int col, int row);
+
+// Cell values as text the way the spreadsheet application hands them over,
+// the same from both readers:
+//  - a boolean reads "True" or "False";
+//  - a date (a number shown with a date or time format) reads in the
+//    locale's short date format, a two-digit year widened to four
+//    ("01.03.2024" in Russian, "3/1/2024" in US English), followed by a blank
+//    and the time in the locale's short time format with seconds
+//    ("13:05:09", "1:05:09 PM") when the value has a time of day; a value
+//    below one day (a time only) reads as the time alone.
+QString booleanText(bool value);
+QString dateTimeText(const QDate& date, const QTime& time, bool showDate, bool showTime);
+// A date serial number (days since 1899-12-30 in the 1900 date system, with
+// its 29 February 1900 shown as the 28th; days since 1904-01-01 in the 1904
+// system) as dateTimeText() gives it, rounded to the second; false for a
+// value no date can show (negative, not finite, after 9999-12-31).
+bool serialDateText(double serial, bool date1904, QString* out);
+// Whether a number format shows a date or a time: the built-in formats 14 to
+// 22 and 45 to 47, and any format code with d, m, y, h or s (either case)
+// outside quoted text, brackets ([Red], [$-419]) and escaped characters.
+bool isDateFormatId(int id);
+bool isDateFormatCode(QStringView code);
 
 // Collects cells, refusing any beyond maxCount used rows or columns, and any
 // past the budget, as soon as it appears (so a huge sheet is never held whole

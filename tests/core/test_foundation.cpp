@@ -308,6 +308,20 @@ TEST(DataBaseWriter, CleansCellsAndRoundTrips)
     t.setCell(2, 0, "   ");
     t.setCell(2, 1, "4");
     EXPECT_EQ(dataBaseLines(t, 3, 3), (QStringList{"3", "3", "Temp,2", "1,5", "2", "B", "3", "", "4"}));
+    // The bytes made in one buffer are the lines encoded, for every kind of
+    // cell: long ones, non-ASCII ones, line breaks, cells past the size.
+    DataTable u;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) u.setCell(c, r, t.cellView(c, r));
+    u.setCell(1, 1, QString(70, QLatin1Char('7')) + QStringLiteral(".5 "));
+    u.setCell(1, 3, QStringLiteral("Ско рость. 2"));
+    u.setCell(2, 2, QStringLiteral("a\r\nb\nc. d"));
+    u.setCell(2, 3, QStringLiteral("\t1.5"));
+    u.setCell(5, 1, QStringLiteral("outside"));
+    u.setCell(0, 7, QStringLiteral("below"));
+    for (const auto& [cols, rows] : {std::pair{3, 3}, std::pair{3, 4}, std::pair{6, 9}, std::pair{1, 1}})
+        EXPECT_EQ(dataBaseBytes(u, cols, rows), encodeLines(dataBaseLines(u, cols, rows))) << cols << "x" << rows;
+    EXPECT_EQ(dataBaseLines(u, 3, 4).mid(5, 3), (QStringList{"B", QString(70, QLatin1Char('7')) + QStringLiteral(",5"), "3"}));
 
     QTemporaryDir dir;
     const QString p = dir.filePath("x.kvb");

@@ -204,11 +204,11 @@ TEST_F(Spreadsheet, CellValuesBecomeText)
         {"<c r=\"A1\" t=\"s\"><v>3</v></c>", "line\rbreak", "line\rbreak"},
         {"<c r=\"A1\" t=\"inlineStr\"><is><t>1,5 мм</t></is></c>", "1,5 мм", "1,5 мм"},
         {"<c r=\"A1\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c>", "ab", "ab"},
-        {"<c r=\"A1\" t=\"b\"><v>1</v></c>", "TRUE", "TRUE"},
-        {"<c r=\"A1\" t=\"b\"><v>0</v></c>", "FALSE", "FALSE"},
+        {"<c r=\"A1\" t=\"b\"><v>1</v></c>", "True", "True"},
+        {"<c r=\"A1\" t=\"b\"><v>0</v></c>", "False", "False"},
         {"<c r=\"A1\"><f>B1*2</f><v>3.5</v></c>", "3,5", "3.5"},
         {"<c r=\"A1\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c>", "ab", "ab"},
-        {"<c r=\"A1\" t=\"b\"><f>1=1</f><v>1</v></c>", "TRUE", "TRUE"},
+        {"<c r=\"A1\" t=\"b\"><f>1=1</f><v>1</v></c>", "True", "True"},
         {"<c r=\"A1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>", "#DIV/0!", "#DIV/0!"},
         {"<c r=\"A1\"><f>B1</f></c>", "", ""},  // a formula never calculated
         {"<c r=\"A1\" s=\"3\"/>", "", ""},
@@ -303,8 +303,8 @@ TEST_F(Spreadsheet, XlsGivesTheSameTable)
     EXPECT_EQ(s.cols, 3);
     EXPECT_EQ(t.colCount(), 3);
     EXPECT_EQ(t.rowCount(), 8);
-    // freexl gives booleans as 1 and 0.
-    EXPECT_EQ(rowsOf(t), (QStringList{"Время, с|Temp|Флаг", "0,5|-12,25|1", "1|1E-5|0", "1,5|нет данных|", "||",
+    // Booleans read True and False, as from an .xlsx.
+    EXPECT_EQ(rowsOf(t), (QStringList{"Время, с|Temp|Флаг", "0,5|-12,25|True", "1|1E-5|False", "1,5|нет данных|", "||",
                                       "|123456,789|", "||", "||"}));
 }
 
@@ -607,10 +607,13 @@ TEST_F(Spreadsheet, ZipBombsAreRefused)
 
     // The real cap: a 300 MB part of blanks packs into about 300 KB; its one
     // endless text is refused long before the end.
-    const QByteArray big = blankBomb(300);
-    ASSERT_LT(big.size(), 1 << 20);
+    // A part small enough to be inflated whole is held to the same token cap.
     DataTable t;
-    EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("runs on for more than 16 MB")));
+    for (int mb : {300, 40}) {
+        const QByteArray big = blankBomb(mb);
+        ASSERT_LT(big.size(), 1 << 20);
+        EXPECT_TRUE(errorOf([&] { import(t, big); }).contains(QStringLiteral("runs on for more than 16 MB"))) << mb;
+    }
 }
 
 // A part whose declared size lies: libzip checks the bytes against the
@@ -783,5 +786,148 @@ TEST_F(Spreadsheet, SheetXmlIsReadAsXml)
         DataTable b;
         const QString m = errorOf([&] { import(b, workbook(sheetXml(c.rows))); });
         EXPECT_TRUE(m.contains(QString::fromUtf8(c.message))) << c.rows.left(80).toStdString() << ": " << m.toStdString();
+    }
+}
+
+// A date cell reads as the locale's short date (with the time when it has
+// one), a boolean as True or False, the same from .xls and .xlsx; numbers in
+// other formats stay numbers. The two fixtures hold the same cells.
+TEST_F(Spreadsheet, DatesAndBooleansReadAlikeFromBothReaders)
+{
+    struct Case {
+        const char* name;
+        const char* comma;  // Russian
+        const char* point;  // US English
+        bool xlsAlike;      // freexl reads it the same
+    } cases[] = {
+        {"date", "01.03.2024", "3/1/2024", true},
+        {"built-in date", "01.03.2024", "3/1/2024", true},
+        {"date and time", "01.03.2024 13:05:09", "3/1/2024 1:05:09 PM", true},
+        {"time", "13:05:09", "1:05:09 PM", true},
+        {"midnight", "01.03.2024", "3/1/2024", true},
+        {"number", "1,5", "1.5", true},
+        // freexl takes the letters inside the quotes for a date format.
+        {"quoted", "2,25", "2.25", false},
+        {"true", "True", "True", true},
+        {"false", "False", "False", true},
+    };
+    for (bool comma : {true, false}) {
+        test::LocaleScope ls(comma ? test::commaLocale() : test::pointLocale());
+        DataTable x, b;
+        importSpreadsheet(x, kData + QStringLiteral("dates.xlsx"));
+        importSpreadsheet(b, kData + QStringLiteral("dates.xls"));
+        ASSERT_EQ(x.colCount(), 2);
+        for (int r = 0; r < int(std::size(cases)); ++r) {
+            const Case& c = cases[r];
+            ASSERT_EQ(x.cell(0, r), QString::fromUtf8(c.name));
+            EXPECT_EQ(x.cell(1, r), QString::fromUtf8(comma ? c.comma : c.point)) << c.name;
+            if (c.xlsAlike) {
+                EXPECT_EQ(b.cell(1, r), x.cell(1, r)) << c.name;
+            }
+        }
+    }
+}
+
+// Which formats show dates, and the date a serial number stands for.
+TEST(SpreadsheetDates, FormatsAndSerialNumbers)
+{
+    for (int id : {14, 17, 22, 45, 47}) EXPECT_TRUE(isDateFormatId(id)) << id;
+    for (int id : {0, 1, 2, 10, 13, 23, 44, 48, 49, 164}) EXPECT_FALSE(isDateFormatId(id)) << id;
+    const struct {
+        const char* code;
+        bool date;
+    } codes[] = {
+        {"dd.mm.yyyy", true}, {"[$-419]DD MMMM YYYY", true}, {"h:mm AM/PM", true}, {"[h]:mm:ss", true},
+        {"General", false},   {"0.00", false},               {"#,##0.00 \"dmy\"", false}, {"[Red]0.0", false},
+        {"0\\d", false},      {"0_m", false},                {"0*s", false},             {"@", false},
+        {"0.0E+00", false},
+    };
+    for (const auto& c : codes) EXPECT_EQ(isDateFormatCode(QString::fromUtf8(c.code)), c.date) << c.code;
+
+    test::LocaleScope ls(test::commaLocale());
+    const struct {
+        double serial;
+        bool date1904;
+        const char* text;  // null: no date
+    } serials[] = {
+        {45352, false, "01.03.2024"},          {45352.5, false, "01.03.2024 12:00:00"},
+        {45352.99999999, false, "02.03.2024"}, {1, false, "01.01.1900"},
+        {59, false, "28.02.1900"},             {60, false, "28.02.1900"},
+        {61, false, "01.03.1900"},             {0, false, "30.12.1899"},
+        {0.25, false, "06:00:00"},             {0, true, "01.01.1904"},
+        {2958465, false, "31.12.9999"},        {2958466, false, nullptr},
+        {-1, false, nullptr},                  {std::nan(""), false, nullptr},
+    };
+    for (const auto& c : serials) {
+        QString got;
+        EXPECT_EQ(serialDateText(c.serial, c.date1904, &got), c.text != nullptr) << c.serial;
+        if (c.text) {
+            EXPECT_EQ(got, QString::fromUtf8(c.text)) << c.serial;
+        }
+    }
+}
+
+// A number cell is a date when its cell format (s) shows one, through the
+// styles part: built-in ids, custom codes, and the 1904 date system.
+TEST_F(Spreadsheet, StylesDecideWhichNumbersAreDates)
+{
+    const QByteArray styles =
+        "<?xml version=\"1.0\"?><styleSheet xmlns=\"" + QByteArray(kMain) + "\">"
+        "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"0.0&quot; d&quot;\"/></numFmts>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+        "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/></cellXfs>"
+        "</styleSheet>";
+    const QByteArray sheet = sheetXml(
+        "<row r=\"1\"><c r=\"A1\" s=\"0\"><v>45352</v></c><c r=\"B1\" s=\"1\"><v>45352</v></c>"
+        "<c r=\"C1\" s=\"2\"><v>45352.25</v></c><c r=\"D1\" s=\"3\"><v>45352</v></c>"
+        "<c r=\"E1\" s=\"9\"><v>45352</v></c><c r=\"F1\" s=\"1\" t=\"s\"><v>0</v></c>"
+        "<c r=\"G1\" s=\"1\"><v>-3</v></c></row>");
+    for (bool date1904 : {false, true}) {
+        std::vector<Part> parts = workbookParts(sheet, sstXml("<si><t>45352</t></si>"));
+        parts.push_back({"xl/styles.xml", styles});
+        replacePart(parts, "xl/_rels/workbook.xml.rels",
+                    workbookRels(rel("rId1", "worksheet", "worksheets/sheet1.xml") + rel("rId2", "sharedStrings", "sharedStrings.xml") +
+                                 rel("rId3", "styles", "styles.xml")));
+        if (date1904)
+            replacePart(parts, "xl/workbook.xml",
+                        "<?xml version=\"1.0\"?><workbook xmlns=\"" + QByteArray(kMain) + "\" xmlns:r=\"" + QByteArray(kRelNs) +
+                            "\"><workbookPr date1904=\"1\"/><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+        DataTable t;
+        import(t, makeZip(parts));
+        const QString day = date1904 ? QStringLiteral("02.03.2028") : QStringLiteral("01.03.2024");
+        EXPECT_EQ(rowsOf(t).first(), QStringList({"45352", day, day + QStringLiteral(" 06:00:00"), "45352", "45352", "45352", "-3"})
+                                         .join(QLatin1Char('|')))
+            << date1904;
+    }
+}
+
+// A bulk part is inflated whole where its record allows and streamed
+// otherwise, with the same cells; either way a part that does not match the
+// archive's record (its CRC here) is refused.
+TEST_F(Spreadsheet, WholeAndStreamedPartsAgree)
+{
+    QByteArray rows;
+    for (int r = 1; r <= 300; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
+                QByteArray::number(r * 0.125) + "</v></c><c r=\"B" + QByteArray::number(r) + "\" t=\"s\"><v>0</v></c></row>";
+    const QByteArray z = workbook(sheetXml(rows), sstXml("<si><t>Имя</t></si>"));
+    xlsx::Limits streamed;
+    streamed.maxWholeBytes = 0;
+    const SheetContent whole = xlsx::readWorkbookBytes(z, 65535);
+    const SheetContent stream = xlsx::readWorkbookBytes(z, 65535, streamed);
+    ASSERT_EQ(whole.cells.size(), 600u);
+    ASSERT_EQ(stream.cells.size(), whole.cells.size());
+    for (size_t i = 0; i < whole.cells.size(); ++i)
+        EXPECT_EQ(whole.textOf(whole.cells[i]), stream.textOf(stream.cells[i])) << i;
+
+    // The sheet's CRC in the central directory, changed.
+    QByteArray bad = z;
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    for (qsizetype at = bad.indexOf("PK\x01\x02"); at >= 0; at = bad.indexOf("PK\x01\x02", at + 4))
+        if (bad.mid(at + 46, name.size()) == name) bad[at + 16] = char(bad[at + 16] ^ 0x5A);
+    for (const xlsx::Limits& l : {xlsx::Limits{}, streamed}) {
+        const QString m = errorOf([&] { xlsx::readWorkbookBytes(bad, 65535, l); });
+        EXPECT_TRUE(m.contains(QStringLiteral("the part xl/worksheets/sheet1.xml is damaged"))) << m.toStdString();
     }
 }

@@ -7,9 +7,14 @@
 #                 stored once (40 million characters for the table);
 #   not-numbers.xls - number records holding NaN and an infinity;
 #   long-text.xls - one cell of 20,000 characters, which freexl gives up on
-#                 (its open succeeds without a workbook).
-# Run from anywhere: ./make_fixtures.py (needs python3-xlwt).
+#                 (its open succeeds without a workbook);
+#   dates.xls, dates.xlsx - the same cells from both writers: dates, a date
+#                 with a time, a time, numbers in number formats (one with
+#                 quoted text holding date letters) and booleans.
+# Run from anywhere: ./make_fixtures.py (needs python3-xlwt and python3-openpyxl).
+import datetime
 import os
+import openpyxl
 import xlwt
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -57,3 +62,31 @@ wb = xlwt.Workbook(encoding="utf-8")
 ws = wb.add_sheet("Long")
 ws.write(0, 0, "x" * 20000)
 wb.save(os.path.join(here, "long-text.xls"))
+
+# Column A the names, column B the values, each with its number format.
+dated = [
+    ("date", datetime.date(2024, 3, 1), "DD.MM.YYYY"),
+    ("built-in date", datetime.date(2024, 3, 1), "mm-dd-yy"),
+    ("date and time", datetime.datetime(2024, 3, 1, 13, 5, 9), "dd.mm.yyyy hh:mm:ss"),
+    ("time", datetime.time(13, 5, 9), "hh:mm:ss"),
+    ("midnight", datetime.datetime(2024, 3, 1), "yyyy-mm-dd hh:mm"),
+    ("number", 1.5, "0.00"),
+    ("quoted", 2.25, '0.0" dmy"'),
+    ("true", True, "General"),
+    ("false", False, "General"),
+]
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("Dates")
+for r, (name, value, fmt) in enumerate(dated):
+    ws.write(r, 0, name)
+    ws.write(r, 1, value, xlwt.easyxf(num_format_str=fmt))
+wb.save(os.path.join(here, "dates.xls"))
+
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Dates"
+for r, (name, value, fmt) in enumerate(dated, start=1):
+    ws.cell(row=r, column=1, value=name)
+    cell = ws.cell(row=r, column=2, value=value)
+    cell.number_format = fmt
+wb.save(os.path.join(here, "dates.xlsx"))
