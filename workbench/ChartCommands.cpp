@@ -1,4 +1,5 @@
 #include "workbench/ChartCommands.h"
+#include "workbench/OptionsDialog.h"
 
 #include "workbench/CurveSources.h"
 #include "workbench/FiveSchedulesPage.h"
@@ -15,6 +16,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QLabel>
+#include <QGroupBox>
+#include <QAbstractButton>
 #include <QTabWidget>
 
 namespace wb {
@@ -130,9 +134,11 @@ void addChartCommands(MainWindow& w)
     }
 }
 
-void showChartCommandTexts(MainWindow& w, const QString& code)
+void showOwnTexts(MainWindow& w, const QString& code)
 {
     const bool russian = code == QLatin1String("Rus");
+    // The texts of the controls the workbench adds to the designed ones, by
+    // object name, in the main window and the options dialog.
     const struct {
         const char* name;
         const char* english;
@@ -140,12 +146,31 @@ void showChartCommandTexts(MainWindow& w, const QString& code)
     } texts[] = {
         {"CopyChartAction", "&Copy chart", "&Копировать график"},
         {"ExportCurvesAction", "&Export curves…", "&Экспорт кривых…"},
+        {"PinCursorAction", "Pin cursor", "Закрепить курсор"},
+        {"RemoveCursorsAction", "Remove cursors", "Убрать курсоры"},
+        {"PhaseTail", "Tail", "След"},
+        {"PseudoPhaseTail", "Tail", "След"},
+        {"PhaseTailOption", "Tail", "След"},
+        {"PseudoPhaseTailOption", "Tail", "След"},
+        {"TailGroup", "Tail of a running portrait", "След портрета при анимации"},
+        {"TailPhaseLabel", "Phase portrait", "Фазовый портрет"},
+        {"TailPseudoPhaseLabel", "Pseudo-phase portait", "Псевдофазовый портрет"},
     };
-    for (const auto& t : texts)
-        if (QAction* a = w.findChild<QAction*>(QLatin1String(t.name))) {
-            a->setText(QString::fromUtf8(russian ? t.russian : t.english));
-            a->setStatusTip(withoutMnemonic(a->text()));
+    QList<QObject*> roots{&w};
+    if (w.Form4) roots << w.Form4;
+    for (const auto& t : texts) {
+        const QString text = QString::fromUtf8(russian ? t.russian : t.english);
+        const QString name = QLatin1String(t.name);
+        for (QObject* root : roots) {
+            for (QAction* a : root->findChildren<QAction*>(name)) {
+                a->setText(text);
+                if (!a->statusTip().isEmpty()) a->setStatusTip(withoutMnemonic(text));
+            }
+            for (QAbstractButton* b : root->findChildren<QAbstractButton*>(name)) b->setText(text);
+            for (QGroupBox* g : root->findChildren<QGroupBox*>(name)) g->setTitle(text);
+            for (QLabel* l : root->findChildren<QLabel*>(name)) l->setText(text);
         }
+    }
 }
 
 }  // namespace wb

@@ -46,8 +46,9 @@ void exportTabCurves(MainWindow& w);
 // of the Edit and File menus, and their entries at the end of the
 // schedule chart's pop-up menu.
 void addChartCommands(MainWindow& w);
-// Their captions in the language `code` ("Eng" or "Rus"); the language files
-// hold only the designed entries.
-void showChartCommandTexts(MainWindow& w, const QString& code);
+// The captions of the controls the workbench adds to the designed ones (the
+// chart commands, the cursors' entries, the tail options) in the language
+// `code` ("Eng" or "Rus"); the language files hold only the designed entries.
+void showOwnTexts(MainWindow& w, const QString& code);
 
 }  // namespace wb

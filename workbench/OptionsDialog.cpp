@@ -235,7 +235,7 @@ void OptionsDialog::applyLanguage(const QString& code)
     useQtTranslation(code);
     wb::applyLanguage(file, languageWindows());
     m_main->showFileEntryTexts(code);
-    showChartCommandTexts(*m_main, code);
+    showOwnTexts(*m_main, code);
 }
 
 // A switch is stored at once, before the texts are read: when the file
@@ -381,8 +381,10 @@ void OptionsDialog::buildTailOptions()
     PhaseTail = makeTailControls(TailGroup, "PhaseTailOption", 8, 17);
     PseudoPhaseTail = makeTailControls(TailGroup, "PseudoPhaseTailOption", 264, 17);
     auto* phase = new QLabel(QStringLiteral("Phase portrait"), TailGroup);
+    phase->setObjectName(QStringLiteral("TailPhaseLabel"));
     phase->setGeometry(136, 18, 124, 20);
     auto* pseudo = new QLabel(QStringLiteral("Pseudo-phase portait"), TailGroup);
+    pseudo->setObjectName(QStringLiteral("TailPseudoPhaseLabel"));
     pseudo->setGeometry(392, 18, 120, 20);
     mirrorTail(PhaseTail, m_main->phasePage()->Tail);
     mirrorTail(PseudoPhaseTail, m_main->pseudoPhasePage()->Tail);

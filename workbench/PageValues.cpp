@@ -65,13 +65,13 @@ TailControls makeTailControls(QWidget* parent, const char* name, int x, int y)
     TailControls t;
     t.on = new QCheckBox(QStringLiteral("Tail"), parent);
     t.on->setObjectName(QLatin1String(name));
-    t.on->setGeometry(x, y, 52, 22);
+    t.on->setGeometry(x, y, 58, 22);
     t.length = new QSpinBox(parent);
     t.length->setObjectName(QLatin1String(name) + QStringLiteral("Length"));
     t.length->setRange(kTailMin, kTailMax);
     t.length->setSingleStep(50);
     t.length->setValue(kTailDefault);
-    t.length->setGeometry(x + 54, y, 66, 22);
+    t.length->setGeometry(x + 60, y, 66, 22);
     t.length->setToolTip(QStringLiteral("Points of the trajectory drawn at full strength during an animation"));
     return t;
 }

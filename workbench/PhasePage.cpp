@@ -367,7 +367,7 @@ void PhasePage::placeTail()
 {
     const int y = GroupBox1->y() + GroupBox1->height() + 6;
     Tail.on->move(8, y);
-    Tail.length->move(62, y);
+    Tail.length->move(68, y);
 }
 
 void PhasePage::startTail() { Chart2->series(0)->setTail(Tail.points()); }

@@ -369,7 +369,7 @@ void PseudoPhasePage::placeTail()
 {
     const int y = GroupBox4->y() + GroupBox4->height() + 6;
     Tail.on->move(8, y);
-    Tail.length->move(62, y);
+    Tail.length->move(68, y);
 }
 
 void PseudoPhasePage::startTail() { Chart3->series(0)->setTail(Tail.points()); }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -498,6 +500,10 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
     ASSERT_TRUE(action("ExportCurvesAction") && action("CopyChartAction"));
     EXPECT_EQ(action("ExportCurvesAction")->text(), QStringLiteral("&Экспорт кривых…"));
     EXPECT_EQ(action("CopyChartAction")->text(), QStringLiteral("&Копировать график"));
+    EXPECT_EQ(action("PinCursorAction")->text(), QStringLiteral("Закрепить курсор"));
+    const auto* tail = w.findChild<QAbstractButton*>(QStringLiteral("PhaseTail"));
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->text(), QStringLiteral("След"));
     w.Form4->applyLanguage(QStringLiteral("Eng"));
     EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Reload when the file changes"));
     EXPECT_EQ(action("ExportCurvesAction")->text(), QStringLiteral("&Export curves…"));
