@@ -213,19 +213,18 @@ def single(rows, markdown):
 
 
 def joined_figures(before, after):
-    b = dict(before.figures) if before else {}
-    a = dict(after.figures) if after else {}
+    if before is None or after is None:
+        return figures_text(before or after)
+    b, a = dict(before.figures), dict(after.figures)
     parts = []
-    if after and after.label:
-        parts.append("[%s]" % after.label)
-    elif before and before.label:
-        parts.append("[%s]" % before.label)
+    if after.label or before.label:
+        parts.append("[%s]" % (after.label or before.label))
     for k in list(b) + [k for k in a if k not in b]:
         bv = number(b[k]) if k in b else MISSING
         av = number(a[k]) if k in a else MISSING
         parts.append("%s=%s" % (k, av if bv == av else "%s→%s" % (bv, av)))
     for side, row in (("before", before), ("after", after)):
-        if row and row.error:
+        if row.error:
             parts.append("error %s: %s" % (side, row.error))
     return " ".join(parts)
 
@@ -254,6 +253,10 @@ def compare(before_rows, after_rows, markdown):
 
 
 def main(argv):
+    try:
+        "—×→µ".encode(sys.stdout.encoding or "ascii")
+    except (UnicodeEncodeError, LookupError):
+        sys.stdout.reconfigure(encoding="utf-8")
     markdown = "--markdown" in argv
     ratios_only = "--ratios-only" in argv
     folders = [a for a in argv if a not in ("--markdown", "--ratios-only")]
