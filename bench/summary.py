@@ -19,6 +19,7 @@ import json
 import math
 import os
 import re
+import signal
 import sys
 
 MISSING = "—"
@@ -278,4 +279,5 @@ def main(argv):
 
 
 if __name__ == "__main__":
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet under head
     sys.exit(main(sys.argv[1:]))
