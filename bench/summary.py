@@ -7,8 +7,9 @@
 DIR holds what bench/run writes: one Google Benchmark JSON file a program
 (--benchmark_out_format=json) and reader_limits.json. Every counter is read;
 none is named here. A row is one benchmark: its time per iteration, its
-ratios (a counter named "ratio", "*_ratio", "vs_*", "*_vs_*" or "*_over_*":
-ours against the reference measured in the same run) and its other figures.
+ratios (a counter whose name has the word "ratio" (ratio, time_ratio,
+ratio_to_python), starts a "vs_" or holds "_vs_" or "_over_": ours against
+the reference measured in the same run) and its other figures.
 A benchmark run with repetitions shows its median.
 
 With two folders the rows are joined by program and benchmark name: both
@@ -30,7 +31,7 @@ STANDARD = {
     "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit",
     "aggregate_name", "aggregate_unit", "label", "error_occurred", "error_message",
 }
-RATIO = re.compile(r"^(ratio|.*_ratio|vs_.*|.*_vs_.*|.*_over_.*)$")
+RATIO = re.compile(r"(^|_)ratio(_|$)|(^|_)vs_|_over_")
 # Parts of a name that say how it was run, not what: dropped so that a row
 # joins its counterpart when only the iteration count changed.
 RUN_SUFFIX = re.compile(r"/(iterations|repeats|min_time|min_warmup_time):[^/]*|/(manual_time|real_time|process_time)\b")
@@ -107,7 +108,7 @@ def split_counters(row, entry):
     for k, v in entry.items():
         if k in STANDARD or isinstance(v, bool) or not isinstance(v, (int, float)):
             continue
-        (row.ratios if RATIO.match(k) else row.figures).append((k, v))
+        (row.ratios if RATIO.search(k) else row.figures).append((k, v))
 
 
 def benchmark_rows(program, data):

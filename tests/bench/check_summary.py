@@ -39,7 +39,8 @@ class OneRun(unittest.TestCase):
         self.assertEqual(rows["bench_demo: BM_Construct100001Samples"],
                          ["bench_demo: BM_Construct100001Samples", "400 ms", "0.35", "per_sample=4 samples=100001"])
         # Repetitions show their median, not the mean, stddev or cv.
-        self.assertEqual(rows["bench_demo: BM_ReadDataBase65536"][1:], ["2.20 ms", "", "[median of 5] lines=65536"])
+        self.assertEqual(rows["bench_demo: BM_ReadDataBase65536"][1:],
+                         ["2.20 ms", "ratio_to_bare 3.10", "[median of 5] lines=65536"])
         self.assertEqual(rows["bench_demo: BM_NewOnly"][1:], ["error", "vs_printf 0.25", "error: reference missing"])
         self.assertEqual(rows["reader_limits: FIFO named .kvb, smooth"][1:], ["0.04 s", "", "exit=1 peak_MB=21.4"])
 
@@ -54,7 +55,8 @@ class OneRun(unittest.TestCase):
 
     def test_ratios_only_keeps_the_rows_with_a_ratio(self):
         _, rows = markdown_rows(summary("--markdown", "--ratios-only", AFTER)[1])
-        self.assertEqual(sorted(rows), ["bench_demo: BM_Construct100001Samples", "bench_demo: BM_NewOnly"])
+        self.assertEqual(sorted(rows), ["bench_demo: BM_Construct100001Samples", "bench_demo: BM_NewOnly",
+                                        "bench_demo: BM_ReadDataBase65536"])
 
     def test_no_results_and_wrong_arguments_fail(self):
         self.assertNotEqual(summary(os.path.join(DATA, "missing"))[0], 0)
