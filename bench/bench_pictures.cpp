@@ -41,7 +41,9 @@ public:
 // The window with six spline schedules drawn at once on a 1200 x 900 chart.
 wb::MainWindow& fullSchedule()
 {
-    static std::unique_ptr<wb::MainWindow> w = [] {
+    // Never destroyed: a window outliving the QApplication of main() would
+    // be torn down after it, at exit.
+    static wb::MainWindow* const w = [] {
         static QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         static NoModalWindows desktop;
@@ -71,7 +73,7 @@ wb::MainWindow& fullSchedule()
         }
         p->Chart1->resize(1200, 900);
         QApplication::processEvents();
-        return win;
+        return win.release();
     }();
     return *w;
 }

@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """Peak memory and time of korvane_batch over hostile and big inputs.
 
-    reader_limits.py KORVANE_BATCH [WORKDIR]
+    reader_limits.py [--json FILE] KORVANE_BATCH [WORKDIR]
 
 Makes the inputs in WORKDIR (a temporary folder without it; a few hundred MB,
 removed at the end), runs each case in its own process under a 60 s cap and
 prints: case, exit status, seconds, peak resident memory (MB), and the first
 characters of the message with its length. The limits of every reader: exit 1
 and a message within 10 s and 512 MB, or success within them; a reader takes
-at most 4 times the file plus 100 MB.
+at most 4 times the file plus 100 MB. With --json the same rows go into FILE
+as {"reader_limits": [{"case", "exit", "seconds", "peak_MB", "message"}]}.
 """
+import json
 import os
 import resource
 import shutil
@@ -100,8 +102,12 @@ def run_timed(batch, args, env=None):
 
 
 def main():
-    batch = os.path.abspath(sys.argv[1])
-    work = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="korvane-limits-")
+    args = sys.argv[1:]
+    json_out = None
+    if len(args) >= 2 and args[0] == "--json":
+        json_out, args = args[1], args[2:]
+    batch = os.path.abspath(args[0])
+    work = args[1] if len(args) > 1 else tempfile.mkdtemp(prefix="korvane-limits-")
     os.makedirs(work, exist_ok=True)
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=os.path.join(work, "config"))
     os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
@@ -156,18 +162,25 @@ def main():
     small = project(p("small.kvp"), b"A\r\n1\r\n2\r\n3\r\n4\r\n")
     cases.append(("small project, render, empty settings", ["render", small, "--tab", "schedule", "-o", p("o.png")]))
 
-    print("%-42s %5s %8s %9s  %s" % ("case", "exit", "seconds", "peak MB", "message (length)"))
-    for name, args in cases:
-        code, secs, peak, err = run_timed(batch, args, env)
+    rows = []
+
+    def report(name, batch_args):
+        code, secs, peak, err = run_timed(batch, batch_args, env)
         msg = err.decode("utf-8", "replace").strip().replace("\n", " | ")
         print("%-42s %5s %8.2f %9.0f  %s (%d)" % (name, code, secs, peak, msg[:70], len(err)))
         sys.stdout.flush()
+        rows.append({"case": name, "exit": code, "seconds": secs, "peak_MB": peak, "message": msg})
+
+    print("%-42s %5s %8s %9s  %s" % ("case", "exit", "seconds", "peak MB", "message (length)"))
+    for name, batch_args in cases:
+        report(name, batch_args)
 
     settings_store(env["XDG_CONFIG_HOME"], 1000000)
-    code, secs, peak, err = run_timed(batch, ["render", small, "--tab", "schedule", "-o", p("o.png")], env)
-    msg = err.decode("utf-8", "replace").strip().replace("\n", " | ")
-    print("%-42s %5s %8.2f %9.0f  %s (%d)" % ("small project, render, 10^6 settings", code, secs, peak, msg[:70], len(err)))
-    if len(sys.argv) <= 2:
+    report("small project, render, 10^6 settings", ["render", small, "--tab", "schedule", "-o", p("o.png")])
+    if json_out:
+        with open(json_out, "w", encoding="utf-8") as f:
+            json.dump({"reader_limits": rows}, f, indent=1)
+    if len(args) <= 1:
         shutil.rmtree(work)
 
 
