@@ -6,6 +6,7 @@
 #include "ui/zoom_animation.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageWriter>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -84,7 +85,14 @@ QRect fromDevice(const QRect& r, double ratio)
 // QCustomPlot with the series picture composed over its paint buffer.
 class ChartPlot : public QCustomPlot {
 public:
-    explicit ChartPlot(Chart* chart) : QCustomPlot(chart), m_chart(chart) {}
+    explicit ChartPlot(Chart* chart) : QCustomPlot(chart), m_chart(chart)
+    {
+        // QCustomPlot queues a first replot of its own. The chart draws at its
+        // first paint instead, or when asked: charts nobody looks at draw
+        // nothing at start.
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+        mReplotQueued = false;
+    }
     Canvas canvas;
 
 protected:
@@ -249,6 +257,7 @@ bool Chart::ViewKey::operator==(const ViewKey& o) const
 Chart::Chart(QWidget* parent) : QWidget(parent)
 {
     m_plot = new ChartPlot(this);
+    m_replotDeferred = true;  // the first paint draws
     m_plot->setGeometry(rect());
     // The paint buffers (and the series picture) follow the screen's device
     // pixel ratio: sharp lines and legend on a HiDPI screen.
@@ -842,7 +851,7 @@ void Chart::fullReplot()
 bool Chart::incrementalReplot()
 {
     if (m_plot->canvas.isNull() ||
-        m_plot->canvas.image().size() != m_plot->viewport().size() * m_plot->bufferDevicePixelRatio())
+        m_plot->canvas.size() != m_plot->viewport().size() * m_plot->bufferDevicePixelRatio())
         return false;
     if (!(currentKey() == m_drawnKey)) return false;
     QRect dirty;
