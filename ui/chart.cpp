@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QAction>
+#include <QCoreApplication>
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QMenu>
@@ -107,7 +108,14 @@ QRect fromDevice(const QRect& r, double ratio)
 // QCustomPlot with the series picture composed over its paint buffer.
 class ChartPlot : public QCustomPlot {
 public:
-    explicit ChartPlot(Chart* chart) : QCustomPlot(chart), m_chart(chart) {}
+    explicit ChartPlot(Chart* chart) : QCustomPlot(chart), m_chart(chart)
+    {
+        // QCustomPlot queues a first replot of its own. The chart draws at its
+        // first paint instead, or when asked: charts nobody looks at draw
+        // nothing at start.
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+        mReplotQueued = false;
+    }
     Canvas canvas;
     bool hideReadout = false;  // a picture of the chart leaves the readout out
 
@@ -313,6 +321,7 @@ bool Chart::ViewKey::operator==(const ViewKey& o) const
 Chart::Chart(QWidget* parent) : QWidget(parent)
 {
     m_plot = new ChartPlot(this);
+    m_replotDeferred = true;  // the first paint draws
     m_plot->setGeometry(rect());
     // The paint buffers (and the series picture) follow the screen's device
     // pixel ratio: sharp lines and legend on a HiDPI screen.
@@ -950,7 +959,7 @@ void Chart::fullReplot()
 bool Chart::incrementalReplot()
 {
     if (m_plot->canvas.isNull() ||
-        m_plot->canvas.image().size() != m_plot->viewport().size() * m_plot->bufferDevicePixelRatio())
+        m_plot->canvas.size() != m_plot->viewport().size() * m_plot->bufferDevicePixelRatio())
         return false;
     if (!(currentKey() == m_drawnKey)) return false;
     QRect dirty;

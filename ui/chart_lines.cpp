@@ -421,10 +421,12 @@ namespace kor::chartlines {
 
 void Canvas::reset(const QSize& size)
 {
-    if (m_img.size() != size) {
-        m_img = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_rank.assign(size_t(std::max(0, size.width() * size.height())), 0);
-        if (!m_img.isNull()) m_img.fill(Qt::transparent);
+    if (m_size != size) {
+        // The buffers are made by the first line painted at this size: a
+        // chart with nothing to draw never holds them.
+        m_size = size.isEmpty() ? QSize() : size;
+        m_img = QImage();
+        m_rank = {};
         m_stale = QRect();
     } else if (!m_used.isEmpty()) {
         // Only what was painted needs clearing; the colour image is redone
@@ -437,6 +439,18 @@ void Canvas::reset(const QSize& size)
         m_stale |= m_used;
     }
     m_used = QRect();
+}
+
+bool Canvas::allocate()
+{
+    if (m_size.isEmpty()) return false;
+    if (m_img.isNull()) {
+        m_img = QImage(m_size, QImage::Format_ARGB32_Premultiplied);
+        if (m_img.isNull()) return false;
+        m_rank.assign(size_t(m_size.width()) * size_t(m_size.height()), 0);
+        m_img.fill(Qt::transparent);
+    }
+    return true;
 }
 
 void Canvas::setColor(int rank, QRgb colour)
@@ -579,7 +593,7 @@ QRect Canvas::fillRuns(const std::vector<QRect>& runs, int rank, const QRect& cl
 
 QRect Canvas::paint(const Polylines& pl, int rank, const QRect& clip, int w, const QPoint* offsets, int offsetCount)
 {
-    if (m_img.isNull() || pl.count() == 0) return {};
+    if (pl.count() == 0 || !allocate()) return {};
     rasterise(pl);
     QRect touched;
     if (offsetCount == 1 && offsets[0].isNull()) return fillRuns(m_runs, rank, clip, w);
@@ -593,7 +607,7 @@ QRect Canvas::paint(const Polylines& pl, int rank, const QRect& clip, int w, con
 
 QRect Canvas::paintRibbon(const Polylines& pl, int rank, const QRect& clip, int w, int depth)
 {
-    if (m_img.isNull() || pl.count() == 0 || depth < 1) return {};
+    if (pl.count() == 0 || depth < 1 || !allocate()) return {};
     rasterise(pl);
     // (k, -k + 1) and (k, -k) together move a column run to one taller run
     // in column x + k; a row run to two rows. Column runs are then sorted

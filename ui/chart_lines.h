@@ -80,7 +80,8 @@ class Canvas {
 public:
     // Makes the canvas `size` big and empty.
     void reset(const QSize& size);
-    bool isNull() const { return m_img.isNull(); }
+    bool isNull() const { return m_size.isEmpty(); }
+    QSize size() const { return m_size; }
     const QImage& image() const { return m_img; }
     // The part of the image that holds anything.
     QRect usedRect() const { return m_used; }
@@ -103,11 +104,15 @@ public:
     void compose(const QRect& r);
 
 private:
+    // Makes the buffers for the canvas's size if not made yet; false when
+    // the canvas has no size.
+    bool allocate();
     void rasterise(const Polylines& pl);
     void addRun(int x, int y, int w, int h);
     QRect fillRuns(const std::vector<QRect>& runs, int rank, const QRect& clip, int w);
 
-    QImage m_img;
+    QSize m_size;
+    QImage m_img;  // null until something is painted at m_size
     std::vector<std::uint8_t> m_rank;
     quint32 m_palette[256] = {};
     QRect m_used;   // everything painted since the last reset
