@@ -5,6 +5,7 @@
 #include "batch/Tabs.h"
 
 #include "workbench/ChartCommands.h"
+#include "workbench/DataBasePage.h"
 #include "workbench/MainWindow.h"
 
 #include "ui/pictures.h"
@@ -40,6 +41,10 @@ int runRender(const Arguments& a)
     DrawnTab drawn(drawing);
     drawn.showAt(size);
     wb::MainWindow& w = drawn.window();
+    // The picture needs the drawn charts only: the table's cells are let go
+    // first, so they and the picture's images are never held at once.
+    w.dataTable.reset();
+    w.dataBasePage()->refreshDataGrid();
     // As Save as a picture writes it (a .bmp is the very same file).
     kor::saveChartsPicture(wb::pictureCharts(w, w.PageControl1->currentIndex()), format, out);
     return drawn.errors() > 0 ? kFailed : kDone;

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 
 #include <cstdio>
+#include <utility>
 
 namespace kb {
 
@@ -257,12 +258,12 @@ void DrawnTab::Impl::open(const Drawing& d)
         // The project's bytes, read once. A file that is no project (a bad
         // size line) ends here; an error that ends the opening is thrown on;
         // a construction that cannot be made is reported and the others drawn.
-        const QByteArray file = kor::readFileBytes(d.input);
+        QByteArray file = kor::readFileBytes(d.input);
         {
             kor::DataTable check;
             kor::readingFile(d.input, [&] { kor::readProject(kor::projectHeader(file), check); });
         }
-        window.OpenProjPostr(file, d.input);
+        window.OpenProjPostr(std::move(file), d.input);
         return;
     }
     // Open data base, its dialog answered with the file.

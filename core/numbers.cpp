@@ -124,22 +124,21 @@ bool parseShortDecimal(QStringView text, char16_t sep, double* out)
     qsizetype i = 0;
     const bool negative = p[0] == u'-';
     if (p[0] == u'-' || p[0] == u'+') ++i;
+    // The whole digits, at most one separator, the digits after it.
     std::uint64_t w = 0;
-    int digits = 0, after = -1;
-    for (; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c >= u'0' && c <= u'9') {
-            w = w * 10 + std::uint64_t(c - u'0');
-            ++digits;
-            if (after >= 0) ++after;
-        } else if (c == sep && after < 0) {
-            after = 0;
-        } else {
-            return false;
-        }
+    const qsizetype whole = i;
+    for (; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i) w = w * 10 + std::uint64_t(p[i] - u'0');
+    qsizetype digits = i - whole;
+    int after = 0;
+    if (i < n && p[i] == sep) {
+        const qsizetype first = ++i;
+        for (; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i) w = w * 10 + std::uint64_t(p[i] - u'0');
+        after = int(i - first);
+        digits += after;
     }
+    if (i != n) return false;
     if (digits == 0 || digits > 19 || w > (std::uint64_t(1) << 53)) return false;
-    const int k = after < 0 ? 0 : after;
+    const int k = after;
     if (k > 22) return false;
     double v = double(w) / kPowers[k];
     *out = negative ? -v : v;

@@ -21,6 +21,20 @@ int projectInt(const QStringList& lines, int index)
     }
 }
 
+// A line the replay does not use: it must be there (the records after it
+// are counted from it), but what it says is not checked; a whole number is
+// kept so the record comes back as it was stored, anything else gives
+// `unused`.
+int unusedInt(const QStringList& lines, int index, int unused)
+{
+    if (index < 0 || index >= lines.size()) throw missingLine(index);
+    try {
+        return toInt(lines[index]);
+    } catch (const Error&) {
+        return unused;
+    }
+}
+
 int scheduleSmoothing(int code)
 {
     switch (code) {
@@ -51,8 +65,10 @@ void readRecords(const QStringList& lines, Project& p)
             ScheduleRecord& r = p.scheduleSlots[size_t(s)];
             r.column = column;
             r.smoothing = scheduleSmoothing(projectInt(lines, a + 1));
-            r.derivative = projectInt(lines, a + 2) == 1;
-            r.degree = projectInt(lines, a + 3);
+            // A raw schedule has no derivative and no degree to replay.
+            const bool raw = r.smoothing == kSmoothNone;
+            r.derivative = (raw ? unusedInt(lines, a + 2, 0) : projectInt(lines, a + 2)) == 1;
+            r.degree = raw ? unusedInt(lines, a + 3, 0) : projectInt(lines, a + 3);
             p.slotUsed[size_t(s)] = true;
         }
         ++p.recordsRead;

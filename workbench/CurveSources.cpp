@@ -30,7 +30,9 @@ kor::SeriesRecord recordOf(const kor::ChartSeries& series, const CurveSource& sr
 {
     kor::SeriesRecord r;
     r.title = src.title;
-    const int n = std::min(series.count(), int(src.intermediate.size()));
+    const kor::TArray& original = *src.original;
+    const kor::TArray& intermediate = *src.intermediate;
+    const int n = std::min(series.count(), int(intermediate.size()));
     r.time.resize(n);
     r.original.resize(n);
     r.intermediate.resize(n);
@@ -49,8 +51,8 @@ kor::SeriesRecord recordOf(const kor::ChartSeries& series, const CurveSource& sr
         } else {
             r.time[j] = j / 2.0;
         }
-        r.original[j] = atSample && sample < src.original.size() ? src.original[sample] : none;
-        r.intermediate[j] = src.intermediate[size_t(j)];
+        r.original[j] = atSample && sample < original.size() ? original[sample] : none;
+        r.intermediate[j] = intermediate[size_t(j)];
         r.drawn[j] = src.horizontal ? series.x(j) : series.y(j);
     }
     return r;
@@ -66,8 +68,8 @@ CurveSource curveSource(const QString& title, const kor::TArray& samples, const 
     s.intermediateName = derivative ? QStringLiteral("derivative")
                          : smoothing == kor::kSmoothNone ? QStringLiteral("unsmoothed")
                                                          : QStringLiteral("smoothed");
-    s.original = samples;
-    s.intermediate = curve;
+    s.original = std::make_shared<const kor::TArray>(samples);
+    s.intermediate = curve == samples ? s.original : std::make_shared<const kor::TArray>(curve);
     s.spline = smoothing == kor::kSmoothSpline;
     return s;
 }

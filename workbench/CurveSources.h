@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 namespace kor {
 class Chart;
 }
@@ -19,8 +21,10 @@ namespace wb {
 struct CurveSource {
     QString title;             // names the series' columns in the file
     QString intermediateName;  // "smoothed", "derivative" or "unsmoothed"
-    kor::TArray original;      // the column's samples
-    kor::TArray intermediate;  // the curve before scaling, one value a drawn point
+    // Shared, not copied: the copies of a source (a portrait's second chart)
+    // and a curve that is the samples themselves hold one array.
+    std::shared_ptr<const kor::TArray> original;      // the column's samples
+    std::shared_ptr<const kor::TArray> intermediate;  // the curve before scaling, one value a drawn point
     bool spline = false;       // spline points (100 a second), else samples (2 a second)
     bool horizontal = false;   // drawn as the X of its series (a portrait), else as Y
 };

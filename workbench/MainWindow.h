@@ -138,7 +138,7 @@ public:
     // The replay of a project file's bytes; also used at start-up for a
     // project named on the command line and by the command line's render.
     // `path` names the file in the messages about its lines.
-    void OpenProjPostr(const QByteArray& bytes, const QString& path);
+    void OpenProjPostr(QByteArray bytes, const QString& path);  // the bytes are let go once read
     void OpenActionExecute();
     void OpenProjectActionExecute();
     // Opens a file as the command line does, told by its extension: a

@@ -142,10 +142,11 @@ kor::Project MainWindow::readWholeProject(const QByteArray& bytes, const QString
     return project;
 }
 
-void MainWindow::OpenProjPostr(const QByteArray& bytes, const QString& path)
+void MainWindow::OpenProjPostr(QByteArray bytes, const QString& path)
 {
     kor::DataTable incoming;
     const kor::Project project = readWholeProject(bytes, path, incoming);
+    bytes = QByteArray();  // the table holds the cells now; the replay needs no bytes
     replayProject(std::move(incoming), project, path);
 }
 

@@ -101,9 +101,54 @@ TEST(Project, ReadTableAndErrors)
     const Project badCode = readProject(bad, v);
     EXPECT_EQ(badCode.recordsRead, 0);
     EXPECT_EQ(badCode.failure, "'x' is not a valid integer value");
+    // A smoothed schedule's degree is replayed, so it is checked; a raw
+    // schedule's is not (below), but its line must be there.
+    bad[3] = "2";
+    bad[5] = "x";
+    DataTable v2;
+    EXPECT_EQ(readProject(bad, v2).failure, "'x' is not a valid integer value");
+    DataTable v3;
+    EXPECT_EQ(readProject(lines.mid(0, 5), v3).failure, "List index out of bounds (5)");
 
     DataTable w;
     EXPECT_THROW(readProject(QStringList{"2"}, w), Error);
+}
+
+// A raw ("No") schedule replays without its derivative and degree lines:
+// whatever they say, the records go on; a whole number is kept. The same
+// lines of a smoothed schedule are still checked.
+TEST(Project, RawScheduleIgnoresItsUnusedLines)
+{
+    const QStringList lines = projectLines(twoColumns(), oneRawSchedule());
+    struct Case {
+        const char* name;
+        const char* derivative;  // line 5
+        const char* degree;      // line 6
+        ScheduleRecord record;
+    };
+    const Case cases[] = {
+        {"degree not a number", "0", "x", {1, kSmoothNone, false, 0}},
+        {"degree with a comma", "0", "2,5", {1, kSmoothNone, false, 0}},
+        {"derivative not a number", "yes", "7", {1, kSmoothNone, false, 7}},
+        {"both empty", "", "", {1, kSmoothNone, false, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList odd = lines;
+        odd[4] = c.derivative;
+        odd[5] = c.degree;
+        DataTable t;
+        const Project p = readProject(odd, t);
+        EXPECT_TRUE(p.failure.isEmpty()) << p.failure.toStdString();
+        EXPECT_EQ(p.recordsRead, kProjectSlots + 2);
+        ASSERT_TRUE(p.slotUsed[0]);
+        EXPECT_EQ(p.scheduleSlots[0], c.record);
+        // The same file read from its bytes gives the same records.
+        DataTable u;
+        const Project fromBytes = readProject(odd.join("\r\n").toUtf8() + "\r\n", u);
+        EXPECT_TRUE(fromBytes.failure.isEmpty()) << fromBytes.failure.toStdString();
+        EXPECT_EQ(fromBytes.scheduleSlots[0], c.record);
+    }
 }
 
 // A saved project gives back its table: cells are written as the data base

@@ -524,6 +524,28 @@ TEST_F(ProjectWindow, BrokenCommandLineProjectShowsItsErrorAndOpensNothing)
     EXPECT_FALSE(w.SaveProjectasAction->isEnabled());
 }
 
+// A raw schedule's derivative and degree lines are not replayed, so what
+// they say does not stop the project: it opens, and the schedule and the
+// pseudo-phase after it are drawn.
+TEST_F(ProjectWindow, RawScheduleWithAnOddDegreeLineOpensAndReplays)
+{
+    QStringList lines = projectText({"2", "3"}, {{1, 1, 0, 7}, {0, 1, 0, 7}}, {}, {0, 1, 2, 7}, {"A", "1", "2", "B", "3", "4"});
+    lines[kor::scheduleDegreeLine(0)] = QStringLiteral("2,5");
+    lines[kor::scheduleDegreeLine(1) - 1] = QStringLiteral("yes");  // the second slot's derivative line
+    lines[kor::scheduleDegreeLine(1)] = QStringLiteral("seven");
+    const QString p = file(QStringLiteral("odd.kvp"), crlf(lines));
+    MainWindow w;
+    openProject(w, p);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    expectOpened(w, p, 2);
+    EXPECT_EQ(titles(w)[0], QStringLiteral("B"));
+    EXPECT_EQ(titles(w)[1], QStringLiteral("A"));
+    EXPECT_EQ(pointsInUse(w), 2);
+    EXPECT_EQ(w.schedulePage()->UpDown2->position(), 7);  // the unread degrees leave the control as it was
+    EXPECT_TRUE(w.records.pseudoPhase.present);
+    EXPECT_GT(w.pseudoPhasePage()->Chart3->series(0)->count(), 0);
+}
+
 TEST_F(ProjectWindow, UnreadableProjectChangesNothing)
 {
     MainWindow w;
