@@ -30,7 +30,8 @@ namespace {
 
 // The window's desktop while it works for the command line: no dialog opens
 // (nothing would answer it) but the one open dialog asked for a data base,
-// answered with its file and the filter that takes it; messages and errors
+// answered with its file and the filter that takes it (a delimited text
+// file's import dialog with the layout detected); messages and errors
 // go to standard error and are counted, a file or a question is declined, a
 // modal window of the workbench's own is not shown (nobody is there to close
 // it), no program is started and no document opened.
@@ -65,6 +66,9 @@ public:
         return kor::Answer::No;
     }
     int runModal(QDialog*) override { return 0; }
+    // A delimited text file is read with the layout detected, as the import
+    // dialog offers it.
+    bool chooseDelimited(QWidget*, const kor::DelimitedRequest&, kor::DelimitedFormat*) override { return true; }
     void openUrl(const QUrl&) override {}
     void startProgram(const QString&) override {}
     void endProgram() override {}

@@ -71,3 +71,20 @@ TEST(BatchDelimited, SmoothReadsACsvColumnAndWrongCallsAndHostileFilesFail)
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("o.kvb")));
 }
+
+// render and export read a CSV as the window's Open data base does, its
+// layout detected (no import dialog waits for an answer).
+TEST(BatchDelimited, RenderAndExportFromACsv)
+{
+    QTemporaryDir dir;
+    const QString csv = writeTemp(dir, QStringLiteral("pendulum.csv"),
+                                  "Time;Angle;Velocity\n0;0,9;0\n0,5;0,8;-0,3\n1;0,6;-0,5\n1,5;0,3;-0,6\n"
+                                  "2;0;-0,6\n2,5;-0,3;-0,5\n3;-0,5;-0,3\n3,5;-0,6;0\n");
+    const QString png = dir.filePath(QStringLiteral("phase.png"));
+    const kb::test::Result render = batch({"render", csv, "--tab", "phase", "--column", "Angle", "--spline", "-o", png});
+    EXPECT_EQ(render.code, 0) << render.err.toStdString();
+    EXPECT_TRUE(readAll(png).startsWith("\x89PNG"));
+    const kb::test::Result exported = batch({"export", csv, "--tab", "schedule", "--column", "Velocity", "--none"});
+    EXPECT_EQ(exported.code, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.contains("Velocity")) << exported.out.toStdString();
+}
