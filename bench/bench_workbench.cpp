@@ -30,6 +30,8 @@ public:
     void message(QWidget*, const QString&) override {}
     void error(QWidget*, const QString& t) override { errors.append(t); }
     kor::Answer question(QWidget*, const QString&, bool) override { return kor::Answer::No; }
+    // The management window the first show may ask for would wait for a user.
+    int runModal(QDialog*) override { return 0; }
     QStringList errors;
 
 private:
