@@ -11,6 +11,7 @@
 //                     the CSV made (19 columns, 65,500 rows); vs_printf is
 //                     its time over writing the same numbers with
 //                     snprintf("%.15g") and no CSV at all
+#include "bench/no_modal_desktop.h"
 #include "workbench/ChartCommands.h"
 #include "workbench/MainWindow.h"
 #include "workbench/SchedulePage.h"
@@ -33,11 +34,6 @@ namespace {
 constexpr int kSamples = 1311;  // the most a spline takes: 65,500 points
 constexpr int kColumns = 6;
 
-class NoModalWindows : public kor::Desktop {
-public:
-    int runModal(QDialog*) override { return 0; }
-};
-
 // The window with six spline schedules drawn at once on a 1200 x 900 chart.
 wb::MainWindow& fullSchedule()
 {
@@ -46,7 +42,7 @@ wb::MainWindow& fullSchedule()
     static wb::MainWindow* const w = [] {
         static QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        static NoModalWindows desktop;
+        static kor::bench::NoModalWindows desktop;
         kor::setDesktop(&desktop);
         auto win = std::make_unique<wb::MainWindow>();
         kor::DataTable& t = win->dataTable;

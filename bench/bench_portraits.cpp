@@ -11,6 +11,7 @@
 //   is the tick handler alone (points added, labels, progress bar).
 //   BM_EmptyTimer1ms_EventLoop: the same count of ticks of a precise 1 ms
 //   timer that does nothing, the floor the platform sets for the ratio.
+#include "bench/no_modal_desktop.h"
 #include "workbench/MainWindow.h"
 #include "workbench/DataBasePage.h"
 #include "workbench/DataGrid.h"
@@ -39,21 +40,12 @@ namespace {
 
 constexpr int kSamples = 1311;  // the most a spline takes: 65,500 points
 
-// A shown window with `columns` columns of kSamples numbers each. Its
-// settings come from a store of its own (never the user's), and a modal
-// window it would open at start (the management window) does not block.
-// The desktop without the workbench's own modal windows.
-class NoModalWindows : public kor::Desktop {
-public:
-    int runModal(QDialog*) override { return 0; }
-};
-
 std::unique_ptr<wb::MainWindow> window(int columns, int page)
 {
     static QTemporaryDir config;
     static const bool once = [] {
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        static NoModalWindows desktop;
+        static kor::bench::NoModalWindows desktop;
         kor::setDesktop(&desktop);
         return true;
     }();

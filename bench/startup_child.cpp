@@ -7,6 +7,7 @@
 // whole process is the time to a painted main window.
 #ifndef KORVANE_BARE
 #include "workbench/MainWindow.h"
+#include "bench/no_modal_desktop.h"
 #include "core/startup.h"
 #include "ui/desktop.h"
 #endif
@@ -23,14 +24,6 @@
 #include <memory>
 
 namespace {
-
-#ifndef KORVANE_BARE
-// The management window the first show may ask for would wait for a user.
-class NoModalWindows : public kor::Desktop {
-public:
-    int runModal(QDialog*) override { return 0; }
-};
-#endif
 
 // Ends the process once a widget of the main window has painted and the
 // event loop has come round again (the whole window is painted in that one
@@ -65,7 +58,7 @@ int main(int argc, char** argv)
     auto w = std::make_unique<QMainWindow>();
     w->setCentralWidget(new QCustomPlot(w.get()));
 #else
-    NoModalWindows desktop;
+    kor::bench::NoModalWindows desktop;
     kor::startProcess();
     kor::setDesktop(&desktop);
     auto w = std::make_unique<wb::MainWindow>(QStringList{});

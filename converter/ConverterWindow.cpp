@@ -332,12 +332,10 @@ void ConverterWindow::open(const QString& path, int filterIndex, bool askLayout)
     m_recentMenu->refresh();
 }
 
-int ConverterWindow::filterForExtension(const QString& path) { return openFilterFor(path); }
-
 void ConverterWindow::openByExtension(const QString& path, bool askLayout)
 {
     kor::requireFile(path);
-    const int filter = filterForExtension(path);
+    const int filter = openFilterFor(path);
     if (filter == 0)
         throw kor::Error(QStringLiteral("\"%1\" is not a file the converter reads: it reads .xls, .xlsx, "
                                         ".kvb, .txt, .csv and .tsv files.")

@@ -52,8 +52,6 @@ public:
     void openByExtension(const QString& path, bool askLayout = true);
     // openByExtension, its error shown in a message box.
     void openFile(const QString& path);
-    // The filter entry that reads a file of this name, 0 for none.
-    static int filterForExtension(const QString& path);
     // What the open dialog remembers and the recent files of the File menu.
     kor::FileMemory& fileMemory() { return m_files; }
     kor::RecentFilesMenu* recentFilesMenu() const { return m_recentMenu; }

@@ -143,7 +143,12 @@ void showOwnTexts(MainWindow& w, const QString& code)
         const char* name;
         const char* english;
         const char* russian;
+        // An action's status tip, when it is not its caption.
+        const char* englishTip = nullptr;
+        const char* russianTip = nullptr;
     } texts[] = {
+        {"ReloadAction", "Reload", "Обновить", "Read the open file again", "Прочитать открытый файл заново"},
+        {"ReloadOnChangeAction", "Reload when the file changes", "Обновлять при изменении файла"},
         {"CopyChartAction", "&Copy chart", "&Копировать график"},
         {"ExportCurvesAction", "&Export curves…", "&Экспорт кривых…"},
         {"PinCursorAction", "Pin cursor", "Закрепить курсор"},
@@ -164,7 +169,8 @@ void showOwnTexts(MainWindow& w, const QString& code)
         for (QObject* root : roots) {
             for (QAction* a : root->findChildren<QAction*>(name)) {
                 a->setText(text);
-                if (!a->statusTip().isEmpty()) a->setStatusTip(withoutMnemonic(text));
+                if (t.englishTip) a->setStatusTip(QString::fromUtf8(russian ? t.russianTip : t.englishTip));
+                else if (!a->statusTip().isEmpty()) a->setStatusTip(withoutMnemonic(text));
             }
             for (QAbstractButton* b : root->findChildren<QAbstractButton*>(name)) b->setText(text);
             for (QGroupBox* g : root->findChildren<QGroupBox*>(name)) g->setTitle(text);

@@ -158,9 +158,6 @@ public:
     // How long the watch waits after the open file changed before it reads it
     // again, so that a burst of writes gives one reload (milliseconds).
     void setReloadDelay(int ms);
-    // The captions of the File menu's own entries (Reload and its watch) in
-    // the interface language ("Rus" or "Eng"), set with the language file's.
-    void showFileEntryTexts(const QString& code);
 
     // ---------------------------------------------------------------- options
     void createManagementWindow();

@@ -4,6 +4,7 @@
 // as the command line opens a file (openByExtension) and follows the run
 // separation as Open data base does.
 #include "workbench/MainWindow.h"
+#include "workbench/ChartCommands.h"
 
 #include "workbench/DataBasePage.h"
 #include "workbench/PageParts.h"
@@ -46,7 +47,7 @@ void MainWindow::buildFileEntries(QMenu* file)
     ReloadOnChangeAction = new QAction(this);
     ReloadOnChangeAction->setObjectName(QStringLiteral("ReloadOnChangeAction"));
     ReloadOnChangeAction->setCheckable(true);
-    showFileEntryTexts(QStringLiteral("Eng"));
+    showOwnTexts(*this, QStringLiteral("Eng"));
     if (kor::SettingsStore::present())
         kor::failureOf([this] {
             const kor::SettingsStore store;
@@ -81,16 +82,6 @@ void MainWindow::buildFileEntries(QMenu* file)
 }
 
 void MainWindow::setReloadDelay(int ms) { m_reloadTimer->setInterval(ms); }
-
-void MainWindow::showFileEntryTexts(const QString& code)
-{
-    const bool russian = code == QLatin1String("Rus");
-    ReloadAction->setText(russian ? QStringLiteral("Обновить") : QStringLiteral("Reload"));
-    ReloadAction->setStatusTip(russian ? QStringLiteral("Прочитать открытый файл заново")
-                                       : QStringLiteral("Read the open file again"));
-    ReloadOnChangeAction->setText(russian ? QStringLiteral("Обновлять при изменении файла")
-                                          : QStringLiteral("Reload when the file changes"));
-}
 
 void MainWindow::ReloadOnChangeActionClick(bool on)
 {

@@ -234,7 +234,6 @@ void OptionsDialog::applyLanguage(const QString& code)
     }
     useQtTranslation(code);
     wb::applyLanguage(file, languageWindows());
-    m_main->showFileEntryTexts(code);
     showOwnTexts(*m_main, code);
 }
 

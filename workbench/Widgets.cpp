@@ -171,14 +171,15 @@ bool TFitLabel::isElided() const
 
 void TFitLabel::paintEvent(QPaintEvent* e)
 {
-    const QFont f = shownFont();
-    if (f == font() && !isElided()) {
+    // The usual case, a text that fits the label's own font, measured once.
+    const QRect r = textRoom();
+    if (!plainLine() || fontMetrics().horizontalAdvance(text()) <= r.width()) {
         QLabel::paintEvent(e);
         return;
     }
+    const QFont f = shownFont();
     QPainter p(this);
     p.setFont(f);
-    const QRect r = textRoom();
     const QString shown = QFontMetrics(f).elidedText(text(), Qt::ElideRight, r.width());
     style()->drawItemText(&p, r, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
 }
