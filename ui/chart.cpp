@@ -1538,14 +1538,31 @@ void Chart::forgetPoints()
     if (any) tellReadout();
 }
 
+namespace {
+struct CursorEntryTexts {
+    QString pin = QStringLiteral("Pin cursor");
+    QString remove = QStringLiteral("Remove cursors");
+};
+CursorEntryTexts& cursorEntryTexts()
+{
+    static CursorEntryTexts texts;
+    return texts;
+}
+}  // namespace
+
+void Chart::setCursorEntryTexts(const QString& pin, const QString& remove)
+{
+    cursorEntryTexts() = {pin, remove};
+}
+
 void Chart::addCursorEntries(QMenu* menu)
 {
     if (!menu) return;
     menu->addSeparator();
-    QAction* pin = menu->addAction(QStringLiteral("Pin cursor"));
+    QAction* pin = menu->addAction(cursorEntryTexts().pin);
     pin->setObjectName(QStringLiteral("PinCursorAction"));
     connect(pin, &QAction::triggered, this, [this] { pinCursor(nearestPoint(m_menuPos)); });
-    QAction* remove = menu->addAction(QStringLiteral("Remove cursors"));
+    QAction* remove = menu->addAction(cursorEntryTexts().remove);
     remove->setObjectName(QStringLiteral("RemoveCursorsAction"));
     connect(remove, &QAction::triggered, this, [this] { removeCursors(); });
     connect(menu, &QMenu::aboutToShow, this, [this, remove] { remove->setEnabled(m_cursorA.valid()); });

@@ -255,6 +255,10 @@ public:
     // "Pin cursor" (at the point nearest where the menu was asked for) and
     // "Remove cursors", after what the menu holds.
     void addCursorEntries(QMenu* menu);
+    // The captions of those two entries in the language shown, for menus
+    // made from now on in every chart (a chart's own small menu is made at
+    // its first right click).
+    static void setCursorEntryTexts(const QString& pin, const QString& remove);
     // Zooms around pos by factor (below 1: in) as one wheel step does.
     void wheelZoom(const QPoint& pos, double factor);
 

@@ -21,6 +21,8 @@
 #include <QAbstractButton>
 #include <QTabWidget>
 
+#include <cstring>
+
 namespace wb {
 
 QString pictureFilter()
@@ -161,6 +163,13 @@ void showOwnTexts(MainWindow& w, const QString& code)
         {"TailPhaseLabel", "Phase portrait", "Фазовый портрет"},
         {"TailPseudoPhaseLabel", "Pseudo-phase portait", "Псевдофазовый портрет"},
     };
+    const auto textOf = [&](const char* name) {
+        for (const auto& t : texts)
+            if (std::strcmp(t.name, name) == 0) return QString::fromUtf8(russian ? t.russian : t.english);
+        return QString();
+    };
+    // The charts' own small menus are made at their first right click.
+    kor::Chart::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
     QList<QObject*> roots{&w};
     if (w.Form4) roots << w.Form4;
     for (const auto& t : texts) {

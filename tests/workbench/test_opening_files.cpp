@@ -17,12 +17,14 @@
 #include "core/project.h"
 
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include <QAbstractButton>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -501,6 +503,17 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
     EXPECT_EQ(action("ExportCurvesAction")->text(), QStringLiteral("&Экспорт кривых…"));
     EXPECT_EQ(action("CopyChartAction")->text(), QStringLiteral("&Копировать график"));
     EXPECT_EQ(action("PinCursorAction")->text(), QStringLiteral("Закрепить курсор"));
+    // A chart's own small menu, made at its first right click after the switch.
+    kor::Chart* nine = w.phasePage()->Chart9;
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), nine->plot()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(nine->plot(), &click);
+    auto* own = nine->findChild<QMenu*>(QStringLiteral("ChartValuesMenu"));
+    ASSERT_TRUE(own);
+    own->hide();
+    QStringList entries;
+    for (const QAction* a : own->actions())
+        if (a->isVisible()) entries << a->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Закрепить курсор"), QStringLiteral("Убрать курсоры")}));
     const auto* tail = w.findChild<QAbstractButton*>(QStringLiteral("PhaseTail"));
     ASSERT_TRUE(tail);
     EXPECT_EQ(tail->text(), QStringLiteral("След"));
