@@ -7,12 +7,15 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <exception>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <queue>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace kor::xlsx {
@@ -341,17 +344,17 @@ bool needsPreserve(QStringView text)
     return !text.isEmpty() && (blank(text.front()) || blank(text.back()));
 }
 
-// The cells of columns 0..cols-1, rows 0..rows-1 that hold text, row after
-// row (each row left to right): only the stored cells are visited, whatever
-// size the table declares.
+// The cells of columns 0..cols-1, rows first..rows-1 that hold text, row
+// after row (each row left to right): only the stored cells are visited,
+// whatever size the table declares.
 template <typename F>
-void forEachCellByRows(const DataTable& table, int cols, int rows, F&& f)
+void forEachCellByRows(const DataTable& table, int cols, int first, int rows, F&& f)
 {
     using Next = std::pair<int, int>;  // (row, column)
     std::priority_queue<Next, std::vector<Next>, std::greater<Next>> next;
     const int stored = std::min(cols, table.storedCols());
     for (int c = 0; c < stored; ++c) {
-        const int r = table.nextCell(c, 0);
+        const int r = table.nextCell(c, first);
         if (r >= 0 && r < rows) next.emplace(r, c);
     }
     while (!next.empty()) {
@@ -445,63 +448,125 @@ constexpr int kLevel = 1;
 
 constexpr qsizetype kMaxCellText = 32767;
 
+// The XML of a band of the sheet's rows, its used range, and what stopped it.
+struct Band {
+    Buffer xml;
+    int minRow = -1, maxRow = -1, minCol = -1, maxCol = -1;
+    std::exception_ptr failure;
+};
+
+// The <row> elements of rows first..last-1 appended to band.xml; a failure
+// is kept in the band (the bands are written on threads of their own).
+void writeBand(const DataTable& table, int cols, int first, int last, QChar sep, Band& band) noexcept
+{
+    try {
+        Buffer& sheet = band.xml;
+        ColumnNames columns;
+        int openRow = -1;
+        forEachCellByRows(table, cols, first, last, [&](int c, int r) {
+            const QStringView text = table.cellView(c, r);
+            const QByteArray& letters = columns(c);
+            if (text.size() > kMaxCellText)
+                throw Error(QStringLiteral("cell %1 holds more than 32767 characters, more than a sheet cell can")
+                                .arg(cellName(c, r)));
+            // Row and cell tags, a number or the text at its largest.
+            char* p = sheet.room(160 + kMostPerUnit * size_t(text.size()));
+            if (r != openRow) {
+                if (openRow >= 0) p = copy(p, "</row>");
+                p = copy(p, "<row r=\"");
+                p = std::to_chars(p, p + 12, r + 1).ptr;
+                p = copy(p, "\">");
+                openRow = r;
+                if (band.minRow < 0) band.minRow = r;
+                band.maxRow = r;
+            }
+            band.minCol = band.minCol < 0 ? c : std::min(band.minCol, c);
+            band.maxCol = std::max(band.maxCol, c);
+            p = copy(p, "<c r=\"");
+            std::memcpy(p, letters.constData(), size_t(letters.size()));
+            p = std::to_chars(p + letters.size(), p + letters.size() + 12, r + 1).ptr;
+            double v = 0;
+            if (parseNumber(text, sep, &v)) {  // the number test, and a value in the double range
+                p = copy(p, "\"><v>");
+                if (char* end = writeShortDecimal(p, text, sep.unicode())) {
+                    p = end;
+                } else {
+                    // The shortest digits that read back as the same double.
+                    char* digits = p;
+                    p = std::to_chars(p, p + 32, v).ptr;
+                    for (char* e = digits; e < p; ++e)
+                        if (*e == 'e') *e = 'E';
+                }
+                p = copy(p, "</v></c>");
+            } else {
+                p = needsPreserve(text) ? copy(p, "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
+                                        : copy(p, "\" t=\"inlineStr\"><is><t>");
+                p = writeText(p, text);
+                p = copy(p, "</t></is></c>");
+            }
+            sheet.commit(p);
+            if (sheet.size() >= kZipLimit) throw tooLarge();
+        });
+        if (openRow >= 0) sheet.literal("</row>");
+    } catch (...) {
+        band.failure = std::current_exception();
+    }
+}
+
+// Rows of a band, at the least, when the sheet's rows are shared out.
+constexpr int kBandRows = 4096;
+constexpr unsigned kMostBands = 4;
+
 }  // namespace
 
 QByteArray workbookBytes(const DataTable& table, int cols, int rows)
 {
-    Buffer sheet;
-    sheet.room(kHeadRoom);
-    sheet.commit(sheet.data() + kHeadRoom);
-    ColumnNames columns;
+    // The rows that hold cells, shared out in bands of equal height, each
+    // written on a thread of its own (the first on this one).
+    const int stored = std::min(cols, table.storedCols());
+    int used = 0;
+    for (int c = 0; c < stored; ++c) used = std::max(used, table.storedRows(c));
+    used = std::min(used, rows);
+    const unsigned cores = std::max(1u, std::min(kMostBands, std::thread::hardware_concurrency()));
+    const int bands = int(std::max(1u, std::min(cores, unsigned(used / kBandRows))));
+    std::vector<Band> band(static_cast<size_t>(bands));
+    band[0].xml.room(kHeadRoom);
+    band[0].xml.commit(band[0].xml.data() + kHeadRoom);
     const QChar sep = decimalSeparator();
-    int openRow = -1;
+    const auto first = [&](int k) { return k == bands ? rows : int(qint64(used) * k / bands); };
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(bands));  // nothing but a thread's start may fail once one runs
+    for (int k = 1; k < bands; ++k) {
+        try {
+            threads.emplace_back(writeBand, std::cref(table), cols, first(k), first(k + 1), sep, std::ref(band[size_t(k)]));
+        } catch (const std::system_error&) {
+            writeBand(table, cols, first(k), first(k + 1), sep, band[size_t(k)]);  // no thread to be had
+        }
+    }
+    writeBand(table, cols, 0, first(1), sep, band[0]);
+    for (std::thread& t : threads) t.join();
+    // The first failure in the sheet's order, as one writer would have met it.
+    std::uint64_t total = sizeof kSheetTail;
+    for (const Band& b : band) {
+        if (b.failure) std::rethrow_exception(b.failure);
+        total += b.xml.size();
+    }
+    if (total >= kZipLimit) throw tooLarge();
+    Buffer& sheet = band[0].xml;
     int minRow = -1, maxRow = -1, minCol = -1, maxCol = -1;
-    forEachCellByRows(table, cols, rows, [&](int c, int r) {
-        const QStringView text = table.cellView(c, r);
-        const QByteArray& letters = columns(c);
-        if (text.size() > kMaxCellText)
-            throw Error(QStringLiteral("cell %1 holds more than 32767 characters, more than a sheet cell can")
-                            .arg(cellName(c, r)));
-        // Row and cell tags, a number or the text at its largest.
-        char* p = sheet.room(160 + kMostPerUnit * size_t(text.size()));
-        if (r != openRow) {
-            if (openRow >= 0) p = copy(p, "</row>");
-            p = copy(p, "<row r=\"");
-            p = std::to_chars(p, p + 12, r + 1).ptr;
-            p = copy(p, "\">");
-            openRow = r;
-            if (minRow < 0) minRow = r;
-            maxRow = r;
+    for (Band& b : band) {
+        if (&b != &band[0]) {
+            sheet.append(b.xml.data(), b.xml.size());
+            b.xml.reset();
         }
-        minCol = minCol < 0 ? c : std::min(minCol, c);
-        maxCol = std::max(maxCol, c);
-        p = copy(p, "<c r=\"");
-        std::memcpy(p, letters.constData(), size_t(letters.size()));
-        p = std::to_chars(p + letters.size(), p + letters.size() + 12, r + 1).ptr;
-        double v = 0;
-        if (parseNumber(text, sep, &v)) {  // the number test, and a value in the double range
-            p = copy(p, "\"><v>");
-            if (char* end = writeShortDecimal(p, text, sep.unicode())) {
-                p = end;
-            } else {
-                // The shortest digits that read back as the same double.
-                char* digits = p;
-                p = std::to_chars(p, p + 32, v).ptr;
-                for (char* e = digits; e < p; ++e)
-                    if (*e == 'e') *e = 'E';
-            }
-            p = copy(p, "</v></c>");
-        } else {
-            p = needsPreserve(text) ? copy(p, "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
-                                    : copy(p, "\" t=\"inlineStr\"><is><t>");
-            p = writeText(p, text);
-            p = copy(p, "</t></is></c>");
-        }
-        sheet.commit(p);
-        if (sheet.size() + sizeof kSheetTail >= kZipLimit) throw tooLarge();
-    });
-    if (openRow >= 0) sheet.literal("</row>");
+        if (b.minRow < 0) continue;
+        if (minRow < 0) minRow = b.minRow;
+        maxRow = b.maxRow;
+        minCol = minCol < 0 ? b.minCol : std::min(minCol, b.minCol);
+        maxCol = std::max(maxCol, b.maxCol);
+    }
     sheet.literal(kSheetTail);
+    ColumnNames columns;
 
     // The head, with the used range, right before the rows.
     QByteArray range = "A1";

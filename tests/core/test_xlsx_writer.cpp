@@ -68,7 +68,7 @@ std::vector<Cell> trickyCells()
     for (const char16_t* t : texts) cells.push_back({2, r++, QString::fromUtf16(t)});
     // Characters XML cannot carry.
     QString control;
-    for (char16_t u : {0x01, 0x08, 0x0B, 0x0C, 0x0E, 0x1F, 0x7F, 0xFFFE, 0xFFFF, 0xD800}) control += QChar(u);
+    for (int u : {0x01, 0x08, 0x0B, 0x0C, 0x0E, 0x1F, 0x7F, 0xFFFE, 0xFFFF, 0xD800}) control += QChar(char16_t(u));
     control += QStringLiteral("end");
     cells.push_back({2, r++, control});
     cells.push_back({2, r++, QString(QChar(u'\0')) + QStringLiteral("nul")});
@@ -175,7 +175,7 @@ TEST_F(XlsxWriter, TrickyCellsReadBackAsWritten)
     EXPECT_TRUE(xml.contains("<c r=\"C12\" t=\"inlineStr\"><is><t xml:space=\"preserve\">  lead</t></is></c>"));
     EXPECT_TRUE(xml.contains("<t>&lt;a href=\"x\"&gt;&amp;amp;'&lt;/a&gt;</t>"));
     EXPECT_TRUE(xml.contains("<t>_x005F_x0041_</t>"));
-    EXPECT_TRUE(xml.contains("<t>cr_x000D_lf_x000D_\n</t>"));
+    EXPECT_TRUE(xml.contains("<t xml:space=\"preserve\">cr_x000D_lf_x000D_\n</t>"));
 }
 
 // The far corner of the largest sheet, a sheet with no cell, and the
@@ -310,4 +310,46 @@ TEST(XlsxArchive, CheckCatchesDamage)
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("4 GB"))) << e.message().toStdString();
     }
+}
+
+// A sheet tall enough to be written in bands on several threads: cells on
+// both sides of every band's edge and far apart come back in their places,
+// the used range joins the bands' ranges, and of two cells too long the
+// first in the sheet's order is the one named.
+TEST_F(XlsxWriter, BandsOfRowsJoinIntoOneSheet)
+{
+    DataTable t;
+    const int rows = 20000;
+    for (int r = 0; r < rows; ++r) t.setCell(1, r, QStringLiteral("%1,25").arg(r));
+    for (int r = 0; r < rows; r += 997) t.setCell(2, r, QStringLiteral("t%1").arg(r));
+    for (int edge = 1; edge < 8; ++edge)
+        for (int r = edge * rows / 8 - 2; r <= edge * rows / 8 + 2; ++r) t.setCell(3, r, QStringLiteral("e%1").arg(r));
+    t.setCell(0, 19000, QStringLiteral("only A"));
+    t.setCell(4, 12345, QStringLiteral("only E"));
+    const QString path = dir.filePath(QStringLiteral("bands.xlsx"));
+    exportSpreadsheet(t, 5, rows, path);
+    const QByteArray xml = part(path, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(xml.contains("<dimension ref=\"A1:E20000\"/>"));
+    EXPECT_EQ(xml.count("<row "), rows);  // no row twice
+    EXPECT_EQ(xml.count("<c "), rows + 21 + 35 + 2);
+    DataTable back;
+    const SheetSize s = importSpreadsheet(back, path);
+    EXPECT_EQ(s.rows, rows);
+    EXPECT_EQ(s.cols, 5);
+    int differing = 0;
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < rows; ++r)
+            if (back.cell(c, r) != t.cell(c, r) && ++differing < 5) ADD_FAILURE() << c << "," << r;
+    EXPECT_EQ(differing, 0);
+
+    t.setCell(3, 15000, QString(32768, QLatin1Char('x')));
+    t.setCell(0, 4000, QString(40000, QLatin1Char('y')));
+    try {
+        exportSpreadsheet(t, 5, rows, path);
+        ADD_FAILURE() << "cells too long were written";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("cell A4001 holds more than 32767 characters"))) << e.message().toStdString();
+    }
+    importSpreadsheet(back, path);
+    EXPECT_EQ(back.cell(0, 19000), QStringLiteral("only A"));  // the file of the export before
 }
