@@ -189,6 +189,7 @@ public:
     void commit(char* end) { m_size = std::size_t(end - m_data); }
     void append(const char* s, std::size_t n)
     {
+        if (n == 0) return;
         char* p = room(n);
         std::memcpy(p, s, n);
         m_size += n;

@@ -50,8 +50,10 @@ bool archiveIsWhole(const QByteArray& zip);
 
 // The workbook holding cells (0..cols-1, 0..rows-1) of the table as one
 // worksheet named "Код 503", as exportSpreadsheet() describes; the bytes of
-// the .xlsx file. Throws kor::Error (a cell over 32767 characters, a sheet
-// past 4 GB, no memory).
+// the .xlsx file. A tall sheet's rows are written in bands of rows on up to
+// four threads that only read the table. Throws kor::Error (a cell over
+// 32767 characters, the first in the sheet's order; a workbook of 4 GB or
+// more) or std::bad_alloc.
 QByteArray workbookBytes(const DataTable& table, int cols, int rows);
 
 }  // namespace kor::xlsx
