@@ -12,9 +12,9 @@
 //    inflate + scan floor, "process_ratio_scan" the same for the process;
 //    the "zlib" figures take the floor with libzip's own inflate instead.
 //  - BM_ExportVsImport65535x10: our export of the table over our import of
-//    the file it writes ("ratio"), and over libxlsxwriter alone writing the
-//    same values ("ratio_writer"; its fixed deflate level and number printing
-//    are most of any export through it).
+//    the file it writes ("ratio"), and over deflating that file's sheet XML
+//    alone with libdeflate at the export's level ("ratio_deflate"; the part
+//    of any writer that no cell work can save).
 #include "converter/Convert.h"
 #include "core/database.h"
 #include "core/datatable.h"
@@ -31,7 +31,6 @@
 #include <QTemporaryDir>
 
 #include <libdeflate.h>
-#include <xlsxwriter.h>
 #include <zip.h>
 
 #include <cstring>
@@ -246,39 +245,47 @@ void BM_XlsxToKvb65535x10(benchmark::State& state)
 }
 BENCHMARK(BM_XlsxToKvb65535x10)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// libxlsxwriter alone (constant memory) writing the sample's names and
-// numbers, given as values, to a file: what any export through it costs.
-void writerAlone(const QString& path)
+// The sheet XML of the workbook at path, inflated (empty when unreadable).
+QByteArray sheetPart(const QString& path)
 {
-    static const std::vector<double> values = [] {
-        std::vector<double> v;
-        const kor::DataTable& t = sampleTable();
-        for (int r = 1; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c) v.push_back(t.cellView(c, r).toString().replace(',', '.').toDouble());
-        return v;
-    }();
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Код 503");
-    for (int c = 0; c < kCols; ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(c), sampleTable().cellView(c, 0).toString().toUtf8().constData(), nullptr);
-    for (int r = 1; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c)
-            worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), values[size_t(r - 1) * kCols + size_t(c)], nullptr);
-    workbook_close(wb);
+    int err = 0;
+    std::unique_ptr<zip_t, void (*)(zip_t*)> z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err),
+                                               [](zip_t* p) { zip_discard(p); });
+    if (!z) return {};
+    const zip_int64_t i = zip_name_locate(z.get(), "xl/worksheets/sheet1.xml", 0);
+    zip_stat_t st;
+    if (i < 0 || zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0) return {};
+    zip_file_t* f = zip_fopen_index(z.get(), zip_uint64_t(i), 0);
+    if (!f) return {};
+    QByteArray out(qsizetype(st.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(f, out.data(), st.size);
+    zip_fclose(f);
+    return got == zip_int64_t(st.size) ? out : QByteArray();
+}
+
+// The sheet XML deflated with its CRC, as the export does (level 1).
+std::size_t deflateAlone(const QByteArray& xml)
+{
+    libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+    const std::size_t bound = libdeflate_deflate_compress_bound(c, size_t(xml.size()));
+    std::unique_ptr<char[]> out(new char[bound]);
+    const std::size_t n = libdeflate_deflate_compress(c, xml.constData(), size_t(xml.size()), out.get(), bound);
+    benchmark::DoNotOptimize(libdeflate_crc32(0, xml.constData(), size_t(xml.size())));
+    libdeflate_free_compressor(c);
+    return n;
 }
 
 // Our export of the table over our import of the file it wrote ("ratio"),
-// and over libxlsxwriter writing the same values alone ("ratio_writer").
+// and over deflating the file's sheet XML alone ("ratio_deflate").
 void BM_ExportVsImport65535x10(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xlsx"));
-    const QString bare = dir.filePath(QStringLiteral("bare.xlsx"));
     const kor::DataTable& t = sampleTable();
-    writerAlone(bare);
-    double exportMs = 0, importMs = 0, writerMs = 0;
+    kor::exportSpreadsheet(t, kCols, kRows, path);
+    const QByteArray xml = sheetPart(path);
+    if (xml.isEmpty()) state.SkipWithError("the sheet part cannot be read");
+    double exportMs = 0, importMs = 0, deflateMs = 0;
     for (auto _ : state) {
         QElapsedTimer e;
         e.start();
@@ -291,15 +298,17 @@ void BM_ExportVsImport65535x10(benchmark::State& state)
         }
         importMs += msSince(e);
         e.start();
-        writerAlone(bare);
-        writerMs += msSince(e);
+        benchmark::DoNotOptimize(deflateAlone(xml));
+        deflateMs += msSince(e);
     }
     const double n = double(state.iterations());
     state.counters["export_ms"] = exportMs / n;
     state.counters["import_ms"] = importMs / n;
-    state.counters["writer_alone_ms"] = writerMs / n;
+    state.counters["deflate_alone_ms"] = deflateMs / n;
+    state.counters["sheet_xml_mb"] = double(xml.size()) / 1e6;
+    state.counters["xlsx_mb"] = double(QFileInfo(path).size()) / 1e6;
     state.counters["ratio"] = importMs > 0 ? exportMs / importMs : 0;
-    state.counters["ratio_writer"] = writerMs > 0 ? exportMs / writerMs : 0;
+    state.counters["ratio_deflate"] = deflateMs > 0 ? exportMs / deflateMs : 0;
 }
 BENCHMARK(BM_ExportVsImport65535x10)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 

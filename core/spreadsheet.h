@@ -47,10 +47,13 @@ SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount 
 // (c, r) at sheet row r + 1, column c + 1. A cell that passes the number test
 // is written as a number, any other as text; empty cells stay empty. Only the
 // stored cells are visited, whatever size the table declares. The workbook is
-// made in memory, read back whole, then saved as writeFileSafely() does: a
+// made in memory (xlsx_writer.h), its archive's headers checked against what
+// was written, then saved as writeFileSafely() does: a
 // failed or killed export leaves an existing file whole and no temporary
 // file behind. Numbers are printed with a decimal point whatever the C
-// library's locale. Throws kor::Error on failure.
+// library's locale, in the shortest form that reads back as the same double.
+// A cell of more than 32767 characters or a workbook of 4 GB or more is
+// refused before anything is saved. Throws kor::Error on failure.
 void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString& path);
 
 }  // namespace kor
