@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace kor::xlsx {
@@ -358,6 +359,92 @@ bool XmlScanner::simpleValueElement(std::string_view* value)
     return true;
 }
 
+namespace {
+
+// What ends a run of characters in quickCell: one look-up a character.
+enum : std::uint8_t { kEndsValue = 1, kEndsText = 2, kLetter = 4 };
+constexpr std::array<std::uint8_t, 256> kQuickClass = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (const char ch : {'<', '&', '"', '\''}) t[std::uint8_t(ch)] |= kEndsValue;
+    for (const char ch : {'<', '&', '\r', '\n', '>'}) t[std::uint8_t(ch)] |= kEndsText;
+    for (int ch = 'a'; ch <= 'z'; ++ch) t[size_t(ch)] |= kLetter;
+    for (int ch = 'A'; ch <= 'Z'; ++ch) t[size_t(ch)] |= kLetter;
+    return t;
+}();
+
+inline bool is(char ch, std::uint8_t what) { return kQuickClass[std::uint8_t(ch)] & what; }
+
+}  // namespace
+
+bool XmlScanner::quickCell(QuickCell* cell)
+{
+    // Everything unusual is left to next(): what is read here is what the
+    // tokens give, and a fault is always found (and told) by them.
+    if (m_pendingEnd || m_openAt.size() >= kMaxDepth) return false;
+    const char* p = m_p;
+    const char* const end = m_end;
+    // White space before it, a little (a long run is left to next(), which bounds a text's length).
+    for (const char* ws = end - p > 4096 ? p + 4096 : end; p < ws && isSpace(*p);) ++p;
+    if (end - p < 4 || p[0] != '<' || p[1] != 'c' || (p[2] != ' ' && p[2] != '>' && p[2] != '/')) return false;
+    p += 2;
+    // Filled in place (a copy of the whole would cost more than the rest).
+    QuickCell& c = *cell;
+    c.ref = {};
+    c.type = {};
+    c.style = {};
+    c.value = {};
+    c.hasRef = false;
+    bool hasType = false, hasStyle = false;
+    // A long tag is left to next(), which bounds a token's length.
+    const char* const tagEnd = end - p > 4096 ? p + 4096 : end;
+    for (;;) {
+        while (p < tagEnd && *p == ' ') ++p;
+        if (p >= tagEnd) return false;
+        if (*p == '>') {
+            ++p;
+            break;
+        }
+        if (*p == '/') {
+            if (tagEnd - p < 2 || p[1] != '>') return false;
+            m_p = p + 2;
+            return true;
+        }
+        const char* n0 = p;
+        while (p < tagEnd && is(*p, kLetter)) ++p;
+        if (p == n0 || tagEnd - p < 2 || *p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
+        const std::string_view name(n0, size_t(p - n0));
+        const char quote = p[1];
+        p += 2;
+        const char* v0 = p;
+        for (;;) {
+            while (p < tagEnd && !is(*p, kEndsValue)) ++p;
+            if (p >= tagEnd || *p == '<' || *p == '&') return false;
+            if (*p == quote) break;
+            ++p;  // the other quote, part of the value
+        }
+        const std::string_view value(v0, size_t(p - v0));
+        ++p;
+        if (name.size() != 1) continue;
+        bool* has = name[0] == 'r' ? &c.hasRef : name[0] == 't' ? &hasType : name[0] == 's' ? &hasStyle : nullptr;
+        if (!has) continue;
+        if (*has) return false;  // the first would count; rare enough to leave to next()
+        *has = true;
+        (name[0] == 'r' ? c.ref : name[0] == 't' ? c.type : c.style) = value;
+    }
+    if (end - p >= 4 && std::memcmp(p, "</c>", 4) == 0) {
+        m_p = p + 4;
+        return true;
+    }
+    if (end - p < 11 || std::memcmp(p, "<v>", 3) != 0) return false;
+    const char* t0 = p + 3;
+    const char* lt = t0;
+    while (lt < end && !is(*lt, kEndsText)) ++lt;
+    if (end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return false;
+    c.value = std::string_view(t0, size_t(lt - t0));
+    m_p = lt + 8;
+    return true;
+}
+
 void XmlScanner::skipElement()
 {
     int depth = 1;
@@ -451,6 +538,39 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
     if (n == 0) return false;
     *out = QString(reinterpret_cast<const QChar*>(buf), n);
     return true;
+}
+
+bool isGeneralDecimal(std::string_view v)
+{
+    const size_t n = v.size();
+    size_t i = 0;
+    if (i < n && v[i] == '-') ++i;
+    if (i >= n) return false;
+    auto digit = [&](size_t k) { return v[k] >= '0' && v[k] <= '9'; };
+    // The fraction from i: digits to the end, the last not 0; its length.
+    auto fraction = [&](size_t* len) {
+        const size_t f0 = i;
+        while (i < n && digit(i)) ++i;
+        *len = i - f0;
+        return i == n && i > f0 && v[n - 1] != '0';
+    };
+    size_t frac = 0;
+    if (v[i] == '0') {
+        if (++i == n) return i == 1;  // "0", not "-0"
+        if (v[i] != '.') return false;
+        ++i;
+        size_t zeros = 0;
+        while (i < n && v[i] == '0') ++zeros, ++i;
+        return zeros <= 3 && fraction(&frac) && frac <= 15;
+    }
+    const size_t d0 = i;
+    while (i < n && digit(i)) ++i;
+    const size_t whole = i - d0;
+    if (whole == 0 || whole > 15) return false;
+    if (i == n) return true;
+    if (v[i] != '.') return false;
+    ++i;
+    return fraction(&frac) && whole + frac <= 15;
 }
 
 int generalFromDecimal(std::string_view v, QChar separator, char16_t* buf)
