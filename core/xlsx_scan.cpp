@@ -3,7 +3,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace kor::xlsx {
@@ -361,18 +360,47 @@ bool XmlScanner::simpleValueElement(std::string_view* value)
 
 namespace {
 
-// What ends a run of characters in quickCell: one look-up a character.
-enum : std::uint8_t { kEndsValue = 1, kEndsText = 2, kLetter = 4 };
-constexpr std::array<std::uint8_t, 256> kQuickClass = [] {
-    std::array<std::uint8_t, 256> t{};
-    for (const char ch : {'<', '&', '"', '\''}) t[std::uint8_t(ch)] |= kEndsValue;
-    for (const char ch : {'<', '&', '\r', '\n', '>'}) t[std::uint8_t(ch)] |= kEndsText;
-    for (int ch = 'a'; ch <= 'z'; ++ch) t[size_t(ch)] |= kLetter;
-    for (int ch = 'A'; ch <= 'Z'; ++ch) t[size_t(ch)] |= kLetter;
-    return t;
-}();
+inline bool isLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
-inline bool is(char ch, std::uint8_t what) { return kQuickClass[std::uint8_t(ch)] & what; }
+template <char... Cs>
+inline bool isAny(char ch)
+{
+    return ((ch == Cs) || ...);
+}
+
+// The first character at or after p that is one of Cs, or end; eight at a
+// time where they can be read at once (a cell's values and number texts are
+// short, so this is mostly one step without a branch to mispredict).
+template <char... Cs>
+inline const char* findAny(const char* p, const char* end)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        // A byte's high bit for each byte equal to c: exact for the lowest such byte.
+        const auto equal = [w](char c) {
+            const std::uint64_t x = w ^ (ones * std::uint8_t(c));
+            return (x - ones) & ~x & highs;
+        };
+        const std::uint64_t hit = (equal(Cs) | ...);
+        if (hit) return p + __builtin_ctzll(hit) / 8;
+        p += 8;
+    }
+#endif
+    while (p < end && !isAny<Cs...>(*p)) ++p;
+    return p;
+}
+
+template <size_t N>
+inline bool startsWith(const char* p, const char* end, const char (&lit)[N])
+{
+    if (size_t(end - p) < N - 1) return false;
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (p[i] != lit[i]) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -410,14 +438,14 @@ bool XmlScanner::quickCell(QuickCell* cell)
             return true;
         }
         const char* n0 = p;
-        while (p < tagEnd && is(*p, kLetter)) ++p;
+        while (p < tagEnd && isLetter(*p)) ++p;
         if (p == n0 || tagEnd - p < 2 || *p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
         const std::string_view name(n0, size_t(p - n0));
         const char quote = p[1];
         p += 2;
         const char* v0 = p;
         for (;;) {
-            while (p < tagEnd && !is(*p, kEndsValue)) ++p;
+            p = findAny<'"', '\'', '<', '&'>(p, tagEnd);
             if (p >= tagEnd || *p == '<' || *p == '&') return false;
             if (*p == quote) break;
             ++p;  // the other quote, part of the value
@@ -431,15 +459,14 @@ bool XmlScanner::quickCell(QuickCell* cell)
         *has = true;
         (name[0] == 'r' ? c.ref : name[0] == 't' ? c.type : c.style) = value;
     }
-    if (end - p >= 4 && std::memcmp(p, "</c>", 4) == 0) {
+    if (startsWith(p, end, "</c>")) {
         m_p = p + 4;
         return true;
     }
-    if (end - p < 11 || std::memcmp(p, "<v>", 3) != 0) return false;
+    if (!startsWith(p, end, "<v>")) return false;
     const char* t0 = p + 3;
-    const char* lt = t0;
-    while (lt < end && !is(*lt, kEndsText)) ++lt;
-    if (end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return false;
+    const char* lt = findAny<'<', '&', '\r', '\n', '>'>(t0, end);
+    if (!startsWith(lt, end, "</v></c>")) return false;
     c.value = std::string_view(t0, size_t(lt - t0));
     m_p = lt + 8;
     return true;
