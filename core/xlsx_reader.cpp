@@ -771,7 +771,6 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
     std::string refBuf, typeBuf, valueBuf;
     QString text;
     char16_t number[kGeneralChars];
-    const char16_t sep = separator.unicode();
 
     auto fail = [&](const QString& what) -> Error {
         return Error(QStringLiteral("the part %1 %2 (line %3)").arg(part, what).arg(s.lineNumber()));
@@ -802,12 +801,9 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
         if (trimmed(value).empty()) return;
         if (!date) {
             // The usual cell: its text is the general format's, copied.
-            if (isGeneralDecimal(value)) {
-                char16_t* to = cells.addPlace(c, r, qsizetype(value.size()));
-                for (const char ch : value) *to++ = ch == '.' ? sep : char16_t(ch);
-                return;
-            }
-            if (const int n = generalFromDecimal(value, separator, number)) {
+            int n = copyGeneralDecimal(value, separator, number);
+            if (!n) n = generalFromDecimal(value, separator, number);
+            if (n) {
                 cells.add(c, r, QStringView(number, n));
                 return;
             }

@@ -567,37 +567,43 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
     return true;
 }
 
+int copyGeneralDecimal(std::string_view v, QChar separator, char16_t* out)
+{
+    // Checked and copied in one pass: -?(0|[1-9][0-9]*)(.[0-9]*[1-9])?
+    const size_t n = v.size();
+    if (n == 0 || n > size_t(kGeneralChars)) return 0;
+    const char16_t sep = separator.unicode();
+    size_t i = 0;
+    if (v[0] == '-') out[i++] = u'-';
+    if (i >= n) return 0;
+    auto digit = [&] { return v[i] >= '0' && v[i] <= '9'; };
+    size_t sig = 0;  // significant digits
+    if (v[i] == '0') {
+        out[i++] = u'0';
+        if (i == n) return i == 1 ? 1 : 0;  // "0", not "-0"
+        if (v[i] != '.') return 0;
+        out[i++] = sep;
+        const size_t z0 = i;
+        while (i < n && v[i] == '0') out[i++] = u'0';
+        if (i - z0 > 3) return 0;  // below 0.0001: the E form
+    } else {
+        for (; i < n && digit(); ++i, ++sig) out[i] = char16_t(v[i]);
+        if (sig == 0) return 0;
+        if (i == n) return sig <= 15 ? int(n) : 0;
+        if (v[i] != '.') return 0;
+        out[i++] = sep;
+    }
+    const size_t f0 = i;
+    for (; i < n && digit(); ++i) out[i] = char16_t(v[i]);
+    sig += i - f0;
+    if (i != n || i == f0 || v[n - 1] == '0' || sig > 15) return 0;
+    return int(n);
+}
+
 bool isGeneralDecimal(std::string_view v)
 {
-    const size_t n = v.size();
-    size_t i = 0;
-    if (i < n && v[i] == '-') ++i;
-    if (i >= n) return false;
-    auto digit = [&](size_t k) { return v[k] >= '0' && v[k] <= '9'; };
-    // The fraction from i: digits to the end, the last not 0; its length.
-    auto fraction = [&](size_t* len) {
-        const size_t f0 = i;
-        while (i < n && digit(i)) ++i;
-        *len = i - f0;
-        return i == n && i > f0 && v[n - 1] != '0';
-    };
-    size_t frac = 0;
-    if (v[i] == '0') {
-        if (++i == n) return i == 1;  // "0", not "-0"
-        if (v[i] != '.') return false;
-        ++i;
-        size_t zeros = 0;
-        while (i < n && v[i] == '0') ++zeros, ++i;
-        return zeros <= 3 && fraction(&frac) && frac <= 15;
-    }
-    const size_t d0 = i;
-    while (i < n && digit(i)) ++i;
-    const size_t whole = i - d0;
-    if (whole == 0 || whole > 15) return false;
-    if (i == n) return true;
-    if (v[i] != '.') return false;
-    ++i;
-    return fraction(&frac) && whole + frac <= 15;
+    char16_t unused[kGeneralChars];
+    return copyGeneralDecimal(v, QLatin1Char('.'), unused) != 0;
 }
 
 int generalFromDecimal(std::string_view v, QChar separator, char16_t* buf)

@@ -158,7 +158,9 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out);
 // Whether generalFromDecimal gives v itself, its point read as the separator:
 // -?(0|[1-9][0-9]*)(.[0-9]*[1-9])? with at most 15 significant digits, at
 // most three zeros after "0." before the first of them, and not "-0". Such a
-// number's text is copied, not converted.
+// number's text is copied, not converted: copyGeneralDecimal() copies it
+// into a buffer of kGeneralChars characters and gives its length, or 0.
 bool isGeneralDecimal(std::string_view v);
+int copyGeneralDecimal(std::string_view v, QChar separator, char16_t* out);
 
 }  // namespace kor::xlsx

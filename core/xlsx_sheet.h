@@ -99,15 +99,6 @@ public:
         count(col, row, text.size());
         m_content.cells.push_back(SheetCell{col, row, SheetText{m_content.store.add(text), std::uint32_t(text.size())}});
     }
-    // A place of size characters (size > 0) in the store shown in the cell,
-    // for the caller to fill at once: the same as add() of those characters.
-    char16_t* addPlace(int col, int row, qsizetype size)
-    {
-        count(col, row, size);
-        const std::uint32_t start = m_content.store.store(size);
-        m_content.cells.push_back(SheetCell{col, row, SheetText{start, std::uint32_t(size)}});
-        return m_content.store.chars(start);
-    }
     // A text kept for many cells (a shared string); counted once here and
     // again for every cell that shows it.
     SheetText keep(QStringView text);

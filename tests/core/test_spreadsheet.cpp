@@ -847,8 +847,8 @@ TEST(SpreadsheetNumbers, QuickCellsReadAsTheTokensRead)
     EXPECT_EQ(std::get<2>(r.cells[5]), QStringLiteral("100000"));
 }
 
-// The shortcut's own test over a large table of number texts of every
-// length and exponent: whatever it copies is what generalFromDecimal gives.
+// The copy's own test over a large table of number texts of every length
+// and exponent: whatever it copies is what generalFromDecimal gives.
 TEST(SpreadsheetNumbers, CopiedDecimalsAgreeWithTheShortcut)
 {
     std::mt19937_64 rng(22);
@@ -860,13 +860,17 @@ TEST(SpreadsheetNumbers, CopiedDecimalsAgreeWithTheShortcut)
         const double v = (i % 2 ? -1 : 1) * mant(rng) * std::pow(10.0, ex(rng));
         for (const char* f : {"%.17g", "%.15g", "%.12g", "%.6g", "%.3f", "%.0f", "%.9f"}) {
             std::snprintf(buf, sizeof buf, f, v);
-            if (!xlsx::isGeneralDecimal(buf)) continue;
+            char16_t out[xlsx::kGeneralChars];
+            const int n = xlsx::copyGeneralDecimal(buf, QLatin1Char(','), out);
+            ASSERT_EQ(n != 0, xlsx::isGeneralDecimal(buf)) << buf;
+            if (!n) continue;
             ++copied;
             QString viaShortcut;
             ASSERT_TRUE(xlsx::generalFromDecimal(buf, QLatin1Char(','), &viaShortcut)) << buf;
             QString copy = QString::fromLatin1(buf);
             copy.replace(QLatin1Char('.'), QLatin1Char(','));
             ASSERT_EQ(copy, viaShortcut) << buf;
+            ASSERT_EQ(QString(reinterpret_cast<const QChar*>(out), n), copy) << buf;
         }
     }
     EXPECT_GT(copied, 40000);
