@@ -7,6 +7,7 @@
 #include <kvn.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 
@@ -143,66 +144,95 @@ int firstEmptyRow(const DataTable& table, int col, int below)
 
 // The clean-up of ProbelDel and TchkVZpt done here for the usual cell, a
 // short one of printable ASCII (a number): its blanks removed and its points
-// made commas, into out; the length, or 0 for any other cell (the library
-// cleans those).
-qsizetype plainCleanUp(QStringView text, char16_t* out, qsizetype room)
+// made commas, into out (UTF-16 or bytes, room for the text's size); the
+// length, or 0 for any other cell (the library cleans those).
+constexpr qsizetype kPlainRoom = 64;
+template <typename Char>
+qsizetype plainCleanUp(QStringView text, Char* out)
 {
-    if (text.size() > room) return 0;
+    if (text.size() > kPlainRoom) return 0;
     qsizetype n = 0;
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
         if (u < 0x20 || u >= 0x7F) return 0;
         if (u == u' ') continue;
-        out[n++] = u == u'.' ? u',' : u;
+        out[n++] = Char(u == u'.' ? u',' : u);
     }
     return n;
 }
 
-// Calls f(line) for every cell line of a data base of cells (0..cols-1,
-// 0..rows-1): each non-empty cell, column by column, made one line and
-// cleaned as ProbelDel and TchkVZpt clean it (the usual short ASCII cell by
-// plainCleanUp, any other by the library, handed over without a copy), so a
-// cell costs no allocation of its own. The text f gets is valid during the
+// Calls plain(text) for every non-empty cell of a data base of cells
+// (0..cols-1, 0..rows-1), column by column; where it returns false (a cell
+// plainCleanUp leaves to the library), f(line) with the cell made one line
+// and cleaned as ProbelDel and TchkVZpt clean it, handed over without a copy.
+// So a cell costs no allocation of its own. The texts are valid during the
 // call only.
-template <typename F>
-void forEachCellLine(const DataTable& table, int cols, int rows, F&& f)
+template <typename Plain, typename F>
+void forEachCellLine(const DataTable& table, int cols, int rows, Plain&& plain, F&& f)
 {
     // Columns beyond the stored ones hold nothing, whatever size is declared.
     const int storedCols = std::min(cols, table.storedCols());
-    char16_t plain[64];
     for (int c = 0; c < storedCols; ++c)
         table.forEachCell(c, [&](int r, QStringView text) {
-            if (r >= rows) return;
-            if (const qsizetype n = plainCleanUp(text, plain, qsizetype(std::size(plain)))) {
-                f(QStringView(plain, n));
-                return;
-            }
+            if (r >= rows || plain(text)) return;
             const QString cell = QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), text.size());
             f(QStringView(kvn::TchkVZpt(kvn::ProbelDel(singleLine(cell)))));
         });
 }
 
-// Appends a line and its CR LF as UTF-8.
-void appendLine(QByteArray& out, QStringView line)
+// The same with every line handed to f, the usual ones cleaned here.
+template <typename F>
+void forEachCellLine(const DataTable& table, int cols, int rows, F&& f)
 {
-    const qsizetype at = out.size();
-    // Grown by half at a time, not line by line.
-    if (out.capacity() < at + line.size() + 2) out.reserve(std::max(out.capacity() + out.capacity() / 2, at + line.size() + 2));
-    out.resize(at + line.size() + 2);
-    char* p = out.data() + at;
-    for (const QChar ch : line) {
-        const char16_t u = ch.unicode();
-        if (u >= 0x80) {
-            out.resize(at);
-            out.append(line.toUtf8());
-            out.append("\r\n", 2);
-            return;
-        }
-        *p++ = char(u);
-    }
-    *p++ = '\r';
-    *p = '\n';
+    char16_t line[kPlainRoom];
+    forEachCellLine(
+        table, cols, rows,
+        [&](QStringView text) {
+            const qsizetype n = plainCleanUp(text, line);
+            if (n) f(QStringView(line, n));
+            return n != 0;
+        },
+        f);
 }
+
+// Lines as UTF-8, each with its CR LF, in one buffer grown by half at a time.
+class LineBytes {
+public:
+    // Room for n more bytes at the end; done() then takes what was written.
+    char* room(qsizetype n)
+    {
+        if (m_out.size() - m_used < n) m_out.resize(std::max(m_out.size() + m_out.size() / 2, m_used + n));
+        return m_out.data() + m_used;
+    }
+    void done(qsizetype n) { m_used += n; }
+    void append(QStringView line)
+    {
+        char* p = room(line.size() + 2);
+        for (const QChar ch : line) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x80) {
+                const QByteArray utf8 = line.toUtf8();
+                p = room(utf8.size() + 2);
+                std::memcpy(p, utf8.constData(), size_t(utf8.size()));
+                p += utf8.size();
+                break;
+            }
+            *p++ = char(u);
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        m_used = p - m_out.data();
+    }
+    QByteArray take()
+    {
+        m_out.resize(m_used);
+        return std::move(m_out);
+    }
+
+private:
+    QByteArray m_out;
+    qsizetype m_used = 0;
+};
 
 }  // namespace
 
@@ -305,11 +335,24 @@ QStringList dataBaseLines(const DataTable& table, int cols, int rows)
 
 QByteArray dataBaseBytes(const DataTable& table, int cols, int rows)
 {
-    QByteArray out;
-    appendLine(out, QString::number(cols));
-    appendLine(out, QString::number(rows));
-    forEachCellLine(table, cols, rows, [&](QStringView line) { appendLine(out, line); });
-    return out;
+    LineBytes out;
+    out.append(QString::number(cols));
+    out.append(QString::number(rows));
+    forEachCellLine(
+        table, cols, rows,
+        [&](QStringView text) {
+            // The usual cell cleaned straight into the bytes.
+            if (text.size() > kPlainRoom) return false;
+            char* p = out.room(text.size() + 2);
+            const qsizetype n = plainCleanUp(text, p);
+            if (!n) return false;
+            p[n] = '\r';
+            p[n + 1] = '\n';
+            out.done(n + 2);
+            return true;
+        },
+        [&](QStringView line) { out.append(line); });
+    return out.take();
 }
 
 void writeDataBase(const DataTable& table, const QString& path)

@@ -188,6 +188,43 @@ void putInOrder(std::deque<SheetCell>& cells)
     std::stable_sort(cells.begin(), cells.end(), before);
 }
 
+// The cells (in order) into a table that took their store: each column's
+// rows that follow one another at once (placeRun), a later cell at one
+// place still winning. The cells are let go as they are placed, so the runs
+// in hand never add to the most the read has held.
+void placeCells(DataTable& table, std::deque<SheetCell>&& cells)
+{
+    struct Run {
+        int first = 0;
+        std::vector<DataTable::TextPlace> places;
+    };
+    constexpr size_t kRun = 1 << 16;  // a longer run is placed in parts
+    std::vector<Run> runs;
+    auto flush = [&](int col) {
+        Run& run = runs[size_t(col)];
+        if (!run.places.empty()) table.placeRun(col, run.first, run.places.data(), run.places.size());
+        run.places.clear();
+    };
+    while (!cells.empty()) {
+        const SheetCell c = cells.front();
+        cells.pop_front();
+        if (size_t(c.col) >= runs.size()) runs.resize(size_t(c.col) + 1);
+        Run& run = runs[size_t(c.col)];
+        if (c.row > 0 && !run.places.empty() && c.row == run.first + int(run.places.size()) && run.places.size() < kRun) {
+            run.places.push_back({c.text.start, c.text.size});
+            continue;
+        }
+        flush(c.col);
+        if (c.row == 0) {
+            table.placeText(c.col, 0, c.text.start, c.text.size);  // the name, never part of a run
+            continue;
+        }
+        run.first = c.row;
+        run.places.push_back({c.text.start, c.text.size});
+    }
+    for (size_t col = 0; col < runs.size(); ++col) flush(int(col));
+}
+
 }  // namespace
 
 SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
@@ -204,7 +241,7 @@ SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
         putInOrder(sheet.cells);
         DataTable fresh;
         fresh.takeStore(std::move(sheet.store));
-        for (const SheetCell& c : sheet.cells) fresh.placeText(c.col, c.row, c.text.start, c.text.size);
+        placeCells(fresh, std::move(sheet.cells));
         sheet.cells = {};
         // Inside the rectangle every cell is the sheet's (an empty one empty
         // text); the table's cells outside it stay.

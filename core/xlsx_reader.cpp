@@ -495,7 +495,7 @@ std::vector<SheetText> readSharedStrings(XmlScanner& s, SheetCollector& into)
 }
 
 void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollector& cells, QChar separator,
-               const QString& part, const SheetStyles& styles);
+               const QString& part, const SheetStyles& styles, bool quick = true);
 
 SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budget)
 {
@@ -737,14 +737,14 @@ std::vector<QString> parseSharedStrings(const QByteArray& xml, const QString& pa
 }
 
 SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& shared, int maxCount, QChar separator,
-                        const QString& part, const SheetBudget& budget, const SheetStyles& styles)
+                        const QString& part, const SheetBudget& budget, const SheetStyles& styles, bool quick)
 {
     const QByteArray utf8 = toUtf8Part(xml, part);
     XmlScanner s(utf8, part);
     SheetCollector cells(maxCount, budget);
     std::vector<SheetText> kept;
     for (const QString& t : shared) kept.push_back(cells.keep(t));
-    readSheet(s, kept, cells, separator, part, styles);
+    readSheet(s, kept, cells, separator, part, styles, quick);
     return cells.take();
 }
 
@@ -762,7 +762,7 @@ CellType cellType(std::string_view t)
 }
 
 void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollector& cells, QChar separator,
-               const QString& part, const SheetStyles& styles)
+               const QString& part, const SheetStyles& styles, bool quick)
 {
     // The scanner refuses a DTD itself.
     bool inData = false;
@@ -775,8 +775,93 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
     auto fail = [&](const QString& what) -> Error {
         return Error(QStringLiteral("the part %1 %2 (line %3)").arg(part, what).arg(s.lineNumber()));
     };
+    // Whether a number cell of this s attribute shows a date.
+    auto showsDate = [&](std::string_view style) {
+        if (styles.dateStyles.empty()) return false;
+        qint64 xf = 0;
+        return parseIndex(style, &xf) && xf < qint64(styles.dateStyles.size()) && styles.dateStyles[size_t(xf)];
+    };
+    // The place of a cell with this r attribute, which follows the previous
+    // cell of its row when it has none.
+    auto place = [&](bool hasRef, std::string_view ref, int* c, int* r) {
+        if (hasRef && !ref.empty()) {
+            if (!parseCellRef(ref, c, r))
+                throw fail(QStringLiteral("names cell %1, which no sheet has").arg(excerptUtf8(ref)));
+            if (row < 0) row = *r;
+        } else {
+            if (row < 0) row = 0;
+            *c = col + 1;
+            *r = row;
+            if (*c >= kSheetMaxCols) throw fail(QStringLiteral("has more columns than a sheet can"));
+        }
+        col = *c;
+    };
+    // A number cell's stored value as its text (none when it is empty).
+    auto putNumber = [&](int c, int r, bool date, std::string_view value) {
+        if (trimmed(value).empty()) return;
+        if (!date) {
+            // The usual cell: its text is the general format's, copied.
+            int n = copyGeneralDecimal(value, separator, number);
+            if (!n) n = generalFromDecimal(value, separator, number);
+            if (n) {
+                cells.add(c, r, QStringView(number, n));
+                return;
+            }
+        }
+        double d = 0;
+        if (!toDouble(value, &d))
+            throw fail(QStringLiteral("holds \"%1\" in cell %2, which is not a number").arg(excerptUtf8(value), cellName(c, r)));
+        if (!date || !serialDateText(d, styles.date1904, &text)) text = formatGeneral(d, separator);
+        cells.add(c, r, text);
+    };
+    // Any other cell's value (text, or its inline string when it has one).
+    auto putOther = [&](int c, int r, CellType type, std::string_view value, QString* inlineText) {
+        switch (type) {
+        case CellType::Number:
+            cells.add(c, r, *inlineText);
+            return;
+        case CellType::Shared:
+            if (!trimmed(value).empty()) {
+                qint64 i = 0;
+                if (!parseIndex(value, &i) || i >= qint64(shared.size()))
+                    throw fail(QStringLiteral("refers in cell %1 to shared string %2, but the workbook has %3")
+                                   .arg(cellName(c, r), excerptUtf8(trimmed(value)))
+                                   .arg(shared.size()));
+                cells.addKept(c, r, shared[size_t(i)]);
+            }
+            return;
+        case CellType::Inline: text = inlineText ? std::move(*inlineText) : fromUtf8(value); break;
+        case CellType::Boolean: {
+            const std::string_view v = trimmed(value);
+            if (v == "1" || v == "true" || v == "TRUE")
+                text = booleanText(true);
+            else if (v == "0" || v == "false" || v == "FALSE")
+                text = booleanText(false);
+            else
+                text = fromUtf8(v);
+            break;
+        }
+        case CellType::Other:
+            text = fromUtf8(value);
+            decodeEscapes(text);
+            break;
+        }
+        cells.add(c, r, text);
+    };
 
-    for (auto tok = s.next(); tok != XmlScanner::Eof; tok = s.next()) {
+    XmlScanner::QuickCell quickCell;
+    for (;;) {
+        if (quick && inData && s.quickCell(&quickCell)) {
+            // The usual cell, read at once: the same as below.
+            const CellType type = cellType(quickCell.type);
+            int c = 0, r = 0;
+            place(quickCell.hasRef, quickCell.ref, &c, &r);
+            if (type == CellType::Number) putNumber(c, r, showsDate(quickCell.style), quickCell.value);
+            else putOther(c, r, type, quickCell.value, nullptr);
+            continue;
+        }
+        const auto tok = s.next();
+        if (tok == XmlScanner::Eof) break;
         if (tok == XmlScanner::End) {
             if (s.nameIs("sheetData")) inData = false;
             continue;
@@ -810,24 +895,9 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
         bool hasRef = false;
         const std::string_view ref = attrValue(s, "r", refBuf, &hasRef);
         const CellType type = cellType(attrValue(s, "t", typeBuf));
-        bool date = false;  // a number shown as a date
-        if (type == CellType::Number && !styles.dateStyles.empty()) {
-            qint64 xf = 0;
-            if (parseIndex(s.attr("s"), &xf) && xf < qint64(styles.dateStyles.size())) date = styles.dateStyles[size_t(xf)];
-        }
+        const bool date = type == CellType::Number && showsDate(s.attr("s"));
         int c = 0, r = 0;
-        if (hasRef && !ref.empty()) {
-            if (!parseCellRef(ref, &c, &r))
-                throw fail(QStringLiteral("names cell %1, which no sheet has").arg(excerptUtf8(ref)));
-            if (row < 0) row = r;
-        } else {
-            // A cell without a reference follows the previous one in its row.
-            if (row < 0) row = 0;
-            c = col + 1;
-            r = row;
-            if (c >= kSheetMaxCols) throw fail(QStringLiteral("has more columns than a sheet can"));
-        }
-        col = c;
+        place(hasRef, ref, &c, &r);
 
         std::string_view value;
         QString inlineText;
@@ -850,55 +920,8 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
                 break;
             }
         }
-
-        text.clear();
-        switch (type) {
-        case CellType::Number: {
-            if (hasInline) {
-                text = std::move(inlineText);
-                break;
-            }
-            if (trimmed(value).empty()) continue;
-            // The usual cell: plain decimal text straight into the store.
-            if (!date) {
-                if (const int n = generalFromDecimal(value, separator, number)) {
-                    cells.add(c, r, QStringView(number, n));
-                    continue;
-                }
-            }
-            double d = 0;
-            if (!toDouble(value, &d))
-                throw fail(QStringLiteral("holds \"%1\" in cell %2, which is not a number").arg(excerptUtf8(value), cellName(c, r)));
-            if (!date || !serialDateText(d, styles.date1904, &text)) text = formatGeneral(d, separator);
-            break;
-        }
-        case CellType::Shared:
-            if (!trimmed(value).empty()) {
-                qint64 i = 0;
-                if (!parseIndex(value, &i) || i >= qint64(shared.size()))
-                    throw fail(QStringLiteral("refers in cell %1 to shared string %2, but the workbook has %3")
-                                   .arg(cellName(c, r), excerptUtf8(trimmed(value)))
-                                   .arg(shared.size()));
-                cells.addKept(c, r, shared[size_t(i)]);
-            }
-            continue;
-        case CellType::Inline: text = hasInline ? std::move(inlineText) : fromUtf8(value); break;
-        case CellType::Boolean: {
-            const std::string_view v = trimmed(value);
-            if (v == "1" || v == "true" || v == "TRUE")
-                text = booleanText(true);
-            else if (v == "0" || v == "false" || v == "FALSE")
-                text = booleanText(false);
-            else
-                text = fromUtf8(v);
-            break;
-        }
-        case CellType::Other:
-            text = fromUtf8(value);
-            decodeEscapes(text);
-            break;
-        }
-        cells.add(c, r, text);
+        if (type == CellType::Number && !hasInline) putNumber(c, r, date, value);
+        else putOther(c, r, type, value, hasInline ? &inlineText : nullptr);
     }
 }
 

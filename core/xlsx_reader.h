@@ -97,10 +97,12 @@ struct SheetStyles {
 // The cells of a worksheet part: shared strings looked up in `shared`, numbers
 // in the general number format with the separator, a number in a date format
 // as its date (serialDateText), booleans as True and False (booleanText),
-// formulas by their cached value, error values as written (#N/A).
+// formulas by their cached value, error values as written (#N/A). The
+// usual cells are read at once (XmlScanner::quickCell); without `quick`
+// every cell goes through the tokens, which must read the same.
 SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& shared, int maxCount, QChar separator,
                         const QString& part = QStringLiteral("xl/worksheets/sheet1.xml"), const SheetBudget& budget = {},
-                        const SheetStyles& styles = {});
+                        const SheetStyles& styles = {}, bool quick = true);
 
 // The first worksheet (in workbook order) of the workbook at `path` or in
 // `bytes`, with the locale's decimal separator.

@@ -358,6 +358,120 @@ bool XmlScanner::simpleValueElement(std::string_view* value)
     return true;
 }
 
+namespace {
+
+inline bool isLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+
+template <char... Cs>
+inline bool isAny(char ch)
+{
+    return ((ch == Cs) || ...);
+}
+
+// The first character at or after p that is one of Cs, or end; eight at a
+// time where they can be read at once (a cell's values and number texts are
+// short, so this is mostly one step without a branch to mispredict).
+template <char... Cs>
+inline const char* findAny(const char* p, const char* end)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        // A byte's high bit for each byte equal to c: exact for the lowest such byte.
+        const auto equal = [w](char c) {
+            const std::uint64_t x = w ^ (ones * std::uint8_t(c));
+            return (x - ones) & ~x & highs;
+        };
+        const std::uint64_t hit = (equal(Cs) | ...);
+        if (hit) return p + __builtin_ctzll(hit) / 8;
+        p += 8;
+    }
+#endif
+    while (p < end && !isAny<Cs...>(*p)) ++p;
+    return p;
+}
+
+template <size_t N>
+inline bool startsWith(const char* p, const char* end, const char (&lit)[N])
+{
+    if (size_t(end - p) < N - 1) return false;
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (p[i] != lit[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+bool XmlScanner::quickCell(QuickCell* cell)
+{
+    // Everything unusual is left to next(): what is read here is what the
+    // tokens give, and a fault is always found (and told) by them.
+    if (m_pendingEnd || m_openAt.size() >= kMaxDepth) return false;
+    const char* p = m_p;
+    const char* const end = m_end;
+    // White space before it, a little (a long run is left to next(), which bounds a text's length).
+    for (const char* ws = end - p > 4096 ? p + 4096 : end; p < ws && isSpace(*p);) ++p;
+    if (end - p < 4 || p[0] != '<' || p[1] != 'c' || (p[2] != ' ' && p[2] != '>' && p[2] != '/')) return false;
+    p += 2;
+    // Filled in place (a copy of the whole would cost more than the rest).
+    QuickCell& c = *cell;
+    c.ref = {};
+    c.type = {};
+    c.style = {};
+    c.value = {};
+    c.hasRef = false;
+    bool hasType = false, hasStyle = false;
+    // A long tag is left to next(), which bounds a token's length.
+    const char* const tagEnd = end - p > 4096 ? p + 4096 : end;
+    for (;;) {
+        while (p < tagEnd && *p == ' ') ++p;
+        if (p >= tagEnd) return false;
+        if (*p == '>') {
+            ++p;
+            break;
+        }
+        if (*p == '/') {
+            if (tagEnd - p < 2 || p[1] != '>') return false;
+            m_p = p + 2;
+            return true;
+        }
+        const char* n0 = p;
+        while (p < tagEnd && isLetter(*p)) ++p;
+        if (p == n0 || tagEnd - p < 2 || *p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
+        const std::string_view name(n0, size_t(p - n0));
+        const char quote = p[1];
+        p += 2;
+        const char* v0 = p;
+        for (;;) {
+            p = findAny<'"', '\'', '<', '&'>(p, tagEnd);
+            if (p >= tagEnd || *p == '<' || *p == '&') return false;
+            if (*p == quote) break;
+            ++p;  // the other quote, part of the value
+        }
+        const std::string_view value(v0, size_t(p - v0));
+        ++p;
+        if (name.size() != 1) continue;
+        bool* has = name[0] == 'r' ? &c.hasRef : name[0] == 't' ? &hasType : name[0] == 's' ? &hasStyle : nullptr;
+        if (!has) continue;
+        if (*has) return false;  // the first would count; rare enough to leave to next()
+        *has = true;
+        (name[0] == 'r' ? c.ref : name[0] == 't' ? c.type : c.style) = value;
+    }
+    if (startsWith(p, end, "</c>")) {
+        m_p = p + 4;
+        return true;
+    }
+    if (!startsWith(p, end, "<v>")) return false;
+    const char* t0 = p + 3;
+    const char* lt = findAny<'<', '&', '\r', '\n', '>'>(t0, end);
+    if (!startsWith(lt, end, "</v></c>")) return false;
+    c.value = std::string_view(t0, size_t(lt - t0));
+    m_p = lt + 8;
+    return true;
+}
+
 void XmlScanner::skipElement()
 {
     int depth = 1;
@@ -451,6 +565,45 @@ bool generalFromDecimal(std::string_view v, QChar separator, QString* out)
     if (n == 0) return false;
     *out = QString(reinterpret_cast<const QChar*>(buf), n);
     return true;
+}
+
+int copyGeneralDecimal(std::string_view v, QChar separator, char16_t* out)
+{
+    // Checked and copied in one pass: -?(0|[1-9][0-9]*)(.[0-9]*[1-9])?
+    const size_t n = v.size();
+    if (n == 0 || n > size_t(kGeneralChars)) return 0;
+    const char16_t sep = separator.unicode();
+    size_t i = 0;
+    if (v[0] == '-') out[i++] = u'-';
+    if (i >= n) return 0;
+    auto digit = [&] { return v[i] >= '0' && v[i] <= '9'; };
+    size_t sig = 0;  // significant digits
+    if (v[i] == '0') {
+        out[i++] = u'0';
+        if (i == n) return i == 1 ? 1 : 0;  // "0", not "-0"
+        if (v[i] != '.') return 0;
+        out[i++] = sep;
+        const size_t z0 = i;
+        while (i < n && v[i] == '0') out[i++] = u'0';
+        if (i - z0 > 3) return 0;  // below 0.0001: the E form
+    } else {
+        for (; i < n && digit(); ++i, ++sig) out[i] = char16_t(v[i]);
+        if (sig == 0) return 0;
+        if (i == n) return sig <= 15 ? int(n) : 0;
+        if (v[i] != '.') return 0;
+        out[i++] = sep;
+    }
+    const size_t f0 = i;
+    for (; i < n && digit(); ++i) out[i] = char16_t(v[i]);
+    sig += i - f0;
+    if (i != n || i == f0 || v[n - 1] == '0' || sig > 15) return 0;
+    return int(n);
+}
+
+bool isGeneralDecimal(std::string_view v)
+{
+    char16_t unused[kGeneralChars];
+    return copyGeneralDecimal(v, QLatin1Char('.'), unused) != 0;
 }
 
 int generalFromDecimal(std::string_view v, QChar separator, char16_t* buf)

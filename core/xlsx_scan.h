@@ -98,6 +98,19 @@ public:
     // end; child elements are skipped, their text is not kept.
     std::string elementText();
 
+    // The usual sheet cell at once, before next() would read it: optional
+    // white space, then <c ATTRS/>, <c ATTRS></c> or <c ATTRS><v>TEXT</v></c>,
+    // the attributes of plain names (no prefix, none of r, s, t twice) and
+    // values without references, TEXT without markup, references, CR or LF.
+    // Reads through the cell's end and returns true, giving what the tokens
+    // would have given; otherwise reads nothing and returns false. The views
+    // are valid until the next call.
+    struct QuickCell {
+        std::string_view ref, type, style, value;
+        bool hasRef = false;
+    };
+    bool quickCell(QuickCell* cell);
+
     // Appends raw text, decoded, to out.
     void decodeInto(std::string_view raw, bool decode, std::string& out) const;
 
@@ -142,5 +155,12 @@ private:
 constexpr int kGeneralChars = 24;
 int generalFromDecimal(std::string_view v, QChar separator, char16_t* out);
 bool generalFromDecimal(std::string_view v, QChar separator, QString* out);
+// Whether generalFromDecimal gives v itself, its point read as the separator:
+// -?(0|[1-9][0-9]*)(.[0-9]*[1-9])? with at most 15 significant digits, at
+// most three zeros after "0." before the first of them, and not "-0". Such a
+// number's text is copied, not converted: copyGeneralDecimal() copies it
+// into a buffer of kGeneralChars characters and gives its length, or 0.
+bool isGeneralDecimal(std::string_view v);
+int copyGeneralDecimal(std::string_view v, QChar separator, char16_t* out);
 
 }  // namespace kor::xlsx

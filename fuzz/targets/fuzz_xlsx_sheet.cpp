@@ -1,9 +1,49 @@
 // One worksheet part of an .xlsx, as inflated XML: cells, references, types,
 // shared string indexes, numbers; also the relationship and workbook parts,
-// which use the same XML reader (the first byte picks the part).
+// which use the same XML reader (the first byte picks the part). A sheet
+// read with the usual cells taken at once must read the same, cell for cell
+// or refusal for refusal, as one read through the tokens alone.
 #include "fuzz/common/fuzz_common.h"
 
 #include "core/xlsx_reader.h"
+
+namespace {
+
+// The sheet's cells, or its refusal.
+struct Reading {
+    kor::SheetContent content;
+    QString refusal;
+    bool refused = false;
+};
+
+Reading readSheet(const QByteArray& xml, const std::vector<QString>& shared, bool quick)
+{
+    Reading r;
+    try {
+        r.content = kor::xlsx::parseSheet(xml, shared, 65535, QLatin1Char(','), QStringLiteral("xl/worksheets/sheet1.xml"),
+                                          {}, {}, quick);
+    } catch (const kor::Error& e) {
+        r.refused = true;
+        r.refusal = e.message();
+    }
+    return r;
+}
+
+bool sameReading(const Reading& a, const Reading& b)
+{
+    if (a.refused || b.refused) return a.refused == b.refused && a.refusal == b.refusal;
+    if (a.content.size.rows != b.content.size.rows || a.content.size.cols != b.content.size.cols ||
+        a.content.cells.size() != b.content.cells.size())
+        return false;
+    for (size_t i = 0; i < a.content.cells.size(); ++i) {
+        const kor::SheetCell& x = a.content.cells[i];
+        const kor::SheetCell& y = b.content.cells[i];
+        if (x.col != y.col || x.row != y.row || a.content.textOf(x) != b.content.textOf(y)) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -14,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (data[0] % 4) {
         case 0:
         case 1: {
+            if (!korfuzz::readerOnly()) KORFUZZ_CHECK(sameReading(readSheet(xml, shared, true), readSheet(xml, shared, false)));
             const kor::SheetContent s = kor::xlsx::parseSheet(xml, shared, 65535, QLatin1Char(','));
             KORFUZZ_CHECK(s.size.rows >= 1 && s.size.cols >= 1 && s.size.rows <= 65535 && s.size.cols <= 65535);
             for (const kor::SheetCell& c : s.cells)

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace kor;
@@ -743,6 +744,136 @@ TEST(SpreadsheetNumbers, DecimalShortcutAgreesWithGeneralFormat)
     QString unused;
     for (const char* t : {"1e5", "1E-5", "", "-", ".", "1.2.3", " 1", "0x10", "1,5", "nan", "inf"})
         EXPECT_FALSE(xlsx::generalFromDecimal(t, QLatin1Char(','), &unused)) << t;
+}
+
+// A sheet's cells as parseSheet reads them (with the usual cells read at
+// once or all through the tokens), or its refusal.
+struct SheetReading {
+    std::vector<std::tuple<int, int, QString>> cells;
+    SheetSize size;
+    QString refusal;
+};
+
+SheetReading readSheetXml(const QByteArray& xml, bool quick)
+{
+    static const std::vector<QString> shared{QStringLiteral("Время"), QStringLiteral("1.5"), QString()};
+    xlsx::SheetStyles styles;
+    styles.dateStyles = {false, true};  // s="1" shows a date
+    SheetReading out;
+    try {
+        const SheetContent c = xlsx::parseSheet(xml, shared, 65535, QLatin1Char(','), QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                {}, styles, quick);
+        for (const SheetCell& cell : c.cells) out.cells.emplace_back(cell.col, cell.row, c.textOf(cell).toString());
+        out.size = c.size;
+    } catch (const Error& e) {
+        out.refusal = e.message();
+    }
+    return out;
+}
+
+// The usual cells read at once give what the tokens give, text for text and
+// refusal for refusal, for every shape of cell and every kind of number text;
+// a copied number is what the general format makes of its value.
+TEST(SpreadsheetNumbers, QuickCellsReadAsTheTokensRead)
+{
+    const char* numbers[] = {
+        "1.50", "1.5", "007", "0", "-0", "-0.0", "0.0", "00.5", "1E5", "1e-7", "-1E+300", "1E309", "-1E-400", "0.000001",
+        "0.0001", "0.00012345", "0.00001", "123456789012345", "1234567890123456", "12345678901234567890",
+        "99999999999999.97", "999999999999999.7", "0.1234567890123455", "0.30000000000000004", "-12.499", "651.84",
+        "3.0000000000000001E-3", ".5", "-.5", "5.", "+5", "-", ".", "1.2.3", " 1.5 ", "1.5\t", "12abc", "0x10", "nan",
+        "INF", "1,5", "", "45000", "45000.75", "-45000", "1e5", "100", "10.010", "100000000000000",
+    };
+    std::vector<QByteArray> cells;
+    for (const char* n : numbers) {
+        for (const char* attrs : {" r=\"B2\"", " r=\"B2\" t=\"n\"", " t='n' r='B2' s='0'", " r=\"B2\" s=\"1\"", "", " r=\"b2\""})
+            cells.push_back(QByteArray("<c") + attrs + "><v>" + n + "</v></c>");
+    }
+    const QByteArray shapes[] = {
+        "<c r=\"B2\" t=\"s\"><v>0</v></c>", "<c r=\"B2\" t=\"s\"><v>1</v></c>", "<c r=\"B2\" t=\"s\"><v>2</v></c>",
+        "<c r=\"B2\" t=\"s\"><v>3</v></c>", "<c r=\"B2\" t=\"s\"><v> 1 </v></c>", "<c r=\"B2\" t=\"s\"><v>-1</v></c>",
+        "<c r=\"B2\" t=\"inlineStr\"><is><t>1.5 мм</t></is></c>", "<c r=\"B2\" t=\"inlineStr\"><v>plain</v></c>",
+        "<c r=\"B2\"><is><t>inline in a number cell</t></is></c>", "<c r=\"B2\" t=\"b\"><v>1</v></c>",
+        "<c r=\"B2\" t=\"b\"><v>FALSE</v></c>", "<c r=\"B2\" t=\"b\"><v>2</v></c>", "<c r=\"B2\" t=\"e\"><v>#N/A</v></c>",
+        "<c r=\"B2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>", "<c r=\"B2\" t=\"str\"><v>a_x000D_b</v></c>",
+        "<c r=\"B2\" t=\"d\"><v>2024-03-01</v></c>", "<c r=\"B2\" t=\"x\"><v>odd</v></c>", "<c r=\"B2\"><f>A1</f><v>2.5</v></c>",
+        "<c r=\"B2\"><v>1&#46;5</v></c>", "<c r=\"B2\"><v><![CDATA[2.5]]></v></c>", "<c r=\"B2\"><v>\n2.5</v></c>",
+        "<c r=\"B2\"><v>2.5\r\n</v></c>", "<c r=\"B2\"><v>2&gt;1</v></c>", "<c r=\"B2\"/>", "<c r=\"B2\" s=\"1\"/>", "<c/>",
+        "<c r=\"B2\"></c>", "<c r=\"B2\"><v></v></c>", "<c r=\"B2\"><v/></c>", "<c r=\"B2\" r=\"C2\"><v>1</v></c>",
+        "<c t=\"s\" t=\"n\" r=\"B2\"><v>1</v></c>", "<c x:r=\"C2\" r=\"B2\"><v>1</v></c>", "<c   r=\"B2\"   ><v>1</v></c>",
+        "<c\tr=\"B2\"><v>1</v></c>", "<c r = \"B2\"><v>1</v></c>", "<c r=\"B2\"cm=\"1\"><v>1</v></c>",
+        "<c r=\"B&#50;\"><v>1</v></c>", "<c r=\"B2\" t=\"n\" ph=\"it's\"><v>1</v></c>", "<c r=\"XFE2\"><v>1</v></c>",
+        "<c r=\"B0\"><v>1</v></c>", "<c r=\"\"><v>1</v></c>", "<c r=\"B2\"><v>1</v><v>2</v></c>", "<c r=\"B2\"><v>1</v>",
+        "<c r=\"B2\"><v>1</c>", "<c r=\"B2\"><v>1</v></d>", "<c r=\"B2\"><v>1", "<c r=\"B2\" t=\"inlineStr\"><is><t>a&amp;b</t></is></c>",
+        "<cc r=\"B2\"><v>1</v></cc>", "<c r=\"B2\"><x><v>9</v></x><v>1</v></c>", "  \n <c r=\"B2\"><v>1</v></c>",
+    };
+    cells.insert(cells.end(), std::begin(shapes), std::end(shapes));
+    int copied = 0;
+    for (const QByteArray& cell : cells) {
+        // Alone in its row, and among others (the previous cell, an unnumbered one after it).
+        for (const QByteArray& rows : {QByteArray("<row r=\"2\">") + cell + "</row>",
+                                       QByteArray("<row r=\"2\"><c r=\"A2\"><v>7</v></c>") + cell + "<c><v>8</v></c></row>\n"}) {
+            const QByteArray xml = sheetXml(rows);
+            const SheetReading quick = readSheetXml(xml, true);
+            const SheetReading tokens = readSheetXml(xml, false);
+            EXPECT_EQ(quick.refusal, tokens.refusal) << cell.toStdString();
+            EXPECT_EQ(quick.cells, tokens.cells) << cell.toStdString();
+            EXPECT_EQ(quick.size.rows, tokens.size.rows) << cell.toStdString();
+            EXPECT_EQ(quick.size.cols, tokens.size.cols) << cell.toStdString();
+        }
+    }
+    // Whatever is copied is the general format of its value.
+    for (const char* n : numbers) {
+        if (!xlsx::isGeneralDecimal(n)) continue;
+        ++copied;
+        QString expected = QString::fromLatin1(n);
+        expected.replace(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_EQ(formatGeneral(std::strtod(n, nullptr), QLatin1Char(',')), expected) << n;
+    }
+    EXPECT_GT(copied, 10);
+    for (const char* n : {"1.50", "007", "-0", "0.0", "1E5", "0.00001", "1234567890123456", ".5", "5.", "+5", " 1", "1.5\t"})
+        EXPECT_FALSE(xlsx::isGeneralDecimal(n)) << n;
+
+    // A few readings spelled out (the number, the date, the boolean, the error value).
+    const SheetReading r = readSheetXml(
+        sheetXml("<row r=\"2\"><c r=\"A2\"><v>1.50</v></c><c r=\"B2\"><v>-12.499</v></c><c r=\"C2\" s=\"1\"><v>45352</v></c>"
+                 "<c r=\"D2\" t=\"b\"><v>1</v></c><c r=\"E2\" t=\"e\"><v>#N/A</v></c><c r=\"F2\"><v>1E5</v></c></row>"),
+        true);
+    ASSERT_EQ(r.cells.size(), 6u) << r.refusal.toStdString();
+    EXPECT_EQ(std::get<2>(r.cells[0]), QStringLiteral("1,5"));
+    EXPECT_EQ(std::get<2>(r.cells[1]), QStringLiteral("-12,499"));
+    EXPECT_EQ(std::get<2>(r.cells[2]), dateTimeText(QDate(2024, 3, 1), QTime(), true, false));
+    EXPECT_EQ(std::get<2>(r.cells[3]), QStringLiteral("True"));
+    EXPECT_EQ(std::get<2>(r.cells[4]), QStringLiteral("#N/A"));
+    EXPECT_EQ(std::get<2>(r.cells[5]), QStringLiteral("100000"));
+}
+
+// The copy's own test over a large table of number texts of every length
+// and exponent: whatever it copies is what generalFromDecimal gives.
+TEST(SpreadsheetNumbers, CopiedDecimalsAgreeWithTheShortcut)
+{
+    std::mt19937_64 rng(22);
+    std::uniform_real_distribution<double> mant(1.0, 10.0);
+    std::uniform_int_distribution<int> ex(-8, 17);
+    char buf[64];
+    int copied = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const double v = (i % 2 ? -1 : 1) * mant(rng) * std::pow(10.0, ex(rng));
+        for (const char* f : {"%.17g", "%.15g", "%.12g", "%.6g", "%.3f", "%.0f", "%.9f"}) {
+            std::snprintf(buf, sizeof buf, f, v);
+            char16_t out[xlsx::kGeneralChars];
+            const int n = xlsx::copyGeneralDecimal(buf, QLatin1Char(','), out);
+            ASSERT_EQ(n != 0, xlsx::isGeneralDecimal(buf)) << buf;
+            if (!n) continue;
+            ++copied;
+            QString viaShortcut;
+            ASSERT_TRUE(xlsx::generalFromDecimal(buf, QLatin1Char(','), &viaShortcut)) << buf;
+            QString copy = QString::fromLatin1(buf);
+            copy.replace(QLatin1Char('.'), QLatin1Char(','));
+            ASSERT_EQ(copy, viaShortcut) << buf;
+            ASSERT_EQ(QString(reinterpret_cast<const QChar*>(out), n), copy) << buf;
+        }
+    }
+    EXPECT_GT(copied, 40000);
 }
 
 // What the sheet scanner reads of XML as any XML reader would, and what it refuses.
