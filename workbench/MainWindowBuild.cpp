@@ -207,11 +207,14 @@ void MainWindow::buildPages()
     m_pages = PageControl1->findChild<QStackedWidget*>();
     setCentralWidget(PageControl1);
 
-    m_dataBase = new DataBasePage(*this);
-    m_schedule = new SchedulePage(*this);
-    m_phase = new PhasePage(*this);
-    m_pseudoPhase = new PseudoPhasePage(*this);
-    m_five = new FiveSchedulesPage(*this);
+    // The pages are made inside the tab control's stack, so that their
+    // controls take the window's font and palette as they are made rather
+    // than again when the tab control takes them.
+    m_dataBase = new DataBasePage(*this, m_pages);
+    m_schedule = new SchedulePage(*this, m_pages);
+    m_phase = new PhasePage(*this, m_pages);
+    m_pseudoPhase = new PseudoPhasePage(*this, m_pages);
+    m_five = new FiveSchedulesPage(*this, m_pages);
     const std::pair<QWidget*, QString> pages[] = {
         {m_dataBase, QStringLiteral("Data Base")},
         {m_schedule, QStringLiteral("Schedule")},
