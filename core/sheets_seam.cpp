@@ -7,6 +7,9 @@
 
 #include <dlfcn.h>
 
+#include <string>
+#include <vector>
+
 namespace kor {
 
 namespace {
@@ -16,16 +19,38 @@ struct Loaded {
     QString failure;
 };
 
-// The library is found beside the program (its run path) or on the
+const char* const kLibrary = "libkorvane_sheets.so";
+
+// The library in the folders the program's own libraries are looked for in
+// (its run path, beside it; then the system's), asked of the loader: a
+// dlopen() from a sanitizer's interceptor would search the interceptor's.
+void* openFromProgramsPath()
+{
+    void* self = dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size;
+    if (!self || dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0) return nullptr;
+    std::vector<char> buffer(size.dls_size);
+    auto* info = reinterpret_cast<Dl_serinfo*>(buffer.data());
+    *info = size;
+    if (dlinfo(self, RTLD_DI_SERINFO, info) != 0) return nullptr;
+    for (unsigned i = 0; i < info->dls_cnt; ++i) {
+        const std::string path = std::string(info->dls_serpath[i].dls_name) + "/" + kLibrary;
+        if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
+    }
+    return nullptr;
+}
+
+// The library as the program's own libraries are found, beside it or on the
 // system's library path; it stays loaded to the end of the process.
 Loaded load()
 {
     Loaded l;
-    void* library = dlopen("libkorvane_sheets.so", RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         l.failure = QString::fromLocal8Bit(dlerror());
-        return l;
+        library = openFromProgramsPath();
     }
+    if (!library) return l;
     l.functions = static_cast<const SheetFunctions*>(dlsym(library, KORVANE_SHEET_FUNCTIONS));
     if (!l.functions) l.failure = QString::fromLocal8Bit(dlerror());
     return l;
