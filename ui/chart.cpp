@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kor {
 
@@ -101,6 +102,54 @@ QRect fromDevice(const QRect& r, double ratio)
                  QPoint(int(std::ceil((r.right() + 1) / ratio)) - 1, int(std::ceil((r.bottom() + 1) / ratio)) - 1));
 }
 
+// The paint buffer of the readout layer: its pixels are made when the
+// readout first has something to draw (a hover, a cursor). Until then it
+// holds nothing, draws nothing and costs nothing: most charts of a session
+// are never hovered, and the first paint of the window makes none.
+class ReadoutPaintBuffer : public QCPPaintBufferPixmap {
+public:
+    ReadoutPaintBuffer(double ratio, std::function<bool()> wanted)
+        : QCPPaintBufferPixmap(QSize(), ratio), m_wanted(std::move(wanted))
+    {
+    }
+
+    QCPPainter* startPainting() override
+    {
+        if (!m_made) {
+            if (!m_wanted()) return new QCPPainter(&m_nothing);
+            // Made now, at the size and ratio set so far: transparent, as
+            // the buffer is after every full replot until the readout draws.
+            m_made = true;
+            QCPPaintBufferPixmap::reallocateBuffer();
+            QCPPaintBufferPixmap::clear(Qt::transparent);
+            setInvalidated(false);
+        }
+        return QCPPaintBufferPixmap::startPainting();
+    }
+    void draw(QCPPainter* painter) const override
+    {
+        if (m_made) QCPPaintBufferPixmap::draw(painter);
+    }
+    void clear(const QColor& color) override
+    {
+        if (m_made) QCPPaintBufferPixmap::clear(color);
+    }
+
+protected:
+    void reallocateBuffer() override
+    {
+        if (m_made)
+            QCPPaintBufferPixmap::reallocateBuffer();
+        else
+            setInvalidated();
+    }
+
+private:
+    std::function<bool()> m_wanted;
+    bool m_made = false;
+    QImage m_nothing{1, 1, QImage::Format_ARGB32_Premultiplied};  // what an empty readout is drawn on
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- the plot
@@ -119,6 +168,18 @@ public:
     Canvas canvas;
     bool hideReadout = false;  // a picture of the chart leaves the readout out
 
+    // Once the readout layer is the topmost and buffered: the buffers the
+    // layers draw into, in their order, everything else into the first and
+    // the readout into a buffer of its own that is made at the first readout.
+    // QCustomPlot keeps and resizes the buffers it finds in place.
+    void useReadoutBuffer()
+    {
+        if (mPaintBuffers.isEmpty()) mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(createPaintBuffer()));
+        mPaintBuffers.resize(1);
+        Chart* chart = m_chart;
+        mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(new ReadoutPaintBuffer(
+            mBufferDevicePixelRatio, [chart] { return !chart->readoutRegion().isEmpty(); })));
+    }
     // The paint buffer of the readout layer (the topmost, buffered), when
     // the buffers are set up.
     QCPAbstractPaintBuffer* readoutBuffer()
@@ -365,6 +426,7 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
     // The readout's layer of its own, above the others, in its own buffer.
     m_plot->addLayer(QString::fromLatin1(kReadoutLayer), m_plot->layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
     m_plot->layer(QString::fromLatin1(kReadoutLayer))->setMode(QCPLayer::lmBuffered);
+    m_plot->useReadoutBuffer();
     m_readoutItem = new ChartReadoutItem(this, m_plot);
     m_plot->setMouseTracking(true);
     m_plot->setFocusPolicy(Qt::ClickFocus);

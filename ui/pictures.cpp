@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QHash>
 #include <QImageWriter>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -20,6 +23,8 @@
 #include <QStyleOption>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
+#include <QThreadPool>
+#include <QWaitCondition>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -48,6 +53,64 @@ QPixmap picture(const QString& name, QSize size)
 
 namespace {
 
+// An SVG picture drawn on a transparent ground, px pixels large.
+QImage iconImage(const QString& path, QSize px)
+{
+    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QSvgRenderer r(path);
+    if (r.isValid()) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        r.render(&p, QRectF(0, 0, px.width(), px.height()));
+    }
+    return img;
+}
+
+// The key of an icon's picture in the pixmap cache, and of one drawn ahead
+// (mode -1).
+QString iconKey(const QString& path, QSize px, int mode)
+{
+    return QStringLiteral("korvane-icon:%1:%2x%3:%4").arg(path).arg(px.width()).arg(px.height()).arg(mode);
+}
+
+// The icon pictures to be drawn ahead, being drawn, or drawn until a paint
+// takes them. Shared with a thread of the global pool, which the application
+// waits for before it ends.
+struct IconAhead {
+    QImage image;
+    bool started = false;
+};
+
+struct IconsAhead {
+    QMutex mutex;
+    QWaitCondition drawn;
+    QHash<QString, IconAhead> icons;
+};
+
+IconsAhead& iconsAhead()
+{
+    static IconsAhead ahead;
+    return ahead;
+}
+
+// The picture at key if it was drawn ahead (waiting while it is being
+// drawn), else a null image: one not started yet is left to the caller.
+QImage takeIconDrawnAhead(const QString& key)
+{
+    IconsAhead& a = iconsAhead();
+    QMutexLocker lock(&a.mutex);
+    auto it = a.icons.find(key);
+    while (it != a.icons.end() && it->started && it->image.isNull()) {
+        a.drawn.wait(&a.mutex);
+        it = a.icons.find(key);
+    }
+    if (it == a.icons.end()) return {};
+    QImage img = std::move(it->image);
+    a.icons.erase(it);
+    return img;
+}
+
 class PictureIconEngine : public QIconEngine {
 public:
     explicit PictureIconEngine(QString path) : m_path(std::move(path)) {}
@@ -66,17 +129,12 @@ public:
     {
         const QSize px = size * scale;
         if (px.isEmpty()) return {};
-        const QString cacheKey = QStringLiteral("korvane-icon:%1:%2x%3:%4").arg(m_path).arg(px.width()).arg(px.height()).arg(int(mode));
+        const QString cacheKey = iconKey(m_path, px, int(mode));
         QPixmap pm;
         if (QPixmapCache::find(cacheKey, &pm)) return pm;
-        pm = QPixmap(px);
-        pm.fill(Qt::transparent);
-        QSvgRenderer r(m_path);
-        if (r.isValid()) {
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            r.render(&p, QRectF(0, 0, px.width(), px.height()));
-        }
+        QImage img = takeIconDrawnAhead(iconKey(m_path, px, -1));
+        if (img.isNull()) img = iconImage(m_path, px);
+        pm = QPixmap::fromImage(std::move(img));
         if (mode != QIcon::Normal && qApp) {
             QStyleOption opt;
             opt.palette = QApplication::palette();
@@ -102,6 +160,40 @@ private:
 QIcon pictureIcon(const QString& name)
 {
     return QIcon(new PictureIconEngine(QStringLiteral(":/pictures/") + name));
+}
+
+void drawIconsAhead(const QStringList& names, QSize size)
+{
+    const QSize px = size * qApp->devicePixelRatio();
+    if (px.isEmpty()) return;
+    QList<std::pair<QString, QString>> keys;  // key, path
+    IconsAhead& a = iconsAhead();
+    {
+        QMutexLocker lock(&a.mutex);
+        for (const QString& name : names) {
+            const QString path = QStringLiteral(":/pictures/") + name;
+            const QString key = iconKey(path, px, -1);
+            if (a.icons.contains(key) || QPixmapCache::find(iconKey(path, px, int(QIcon::Normal)), nullptr)) continue;
+            a.icons.insert(key, IconAhead());
+            keys.append({key, path});
+        }
+    }
+    if (keys.isEmpty()) return;
+    QThreadPool::globalInstance()->start([keys, px] {
+        IconsAhead& ahead = iconsAhead();
+        for (const auto& [key, path] : keys) {
+            {
+                QMutexLocker lock(&ahead.mutex);
+                auto it = ahead.icons.find(key);
+                if (it == ahead.icons.end()) continue;  // drawn by a paint meanwhile
+                it->started = true;
+            }
+            QImage img = iconImage(path, px);  // never null: px is not empty
+            QMutexLocker lock(&ahead.mutex);
+            ahead.icons[key].image = std::move(img);
+            ahead.drawn.wakeAll();
+        }
+    });
 }
 
 // ------------------------------------------------------------------ chart pictures

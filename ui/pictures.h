@@ -22,6 +22,12 @@ QPixmap picture(const QString& name, QSize size);
 // first shown: making the icon reads nothing, so a window's start pays only
 // for the icons on screen. The disabled look is the style's.
 QIcon pictureIcon(const QString& name);
+
+// Starts drawing the icons of pictureIcon(name) for every name at `size`
+// (on the screen's scale) off the GUI thread, for a window's first paint to
+// find them drawn: the icons of a tool bar, while the rest of the window is
+// made. Icons of another size or scale are drawn when shown, as ever.
+void drawIconsAhead(const QStringList& names, QSize size);
 // ------------------------------------------------------------------ chart pictures
 //
 // A picture shows one chart, or several stacked top to bottom (the five

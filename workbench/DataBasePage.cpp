@@ -9,7 +9,7 @@
 
 namespace wb {
 
-DataBasePage::DataBasePage(MainWindow& main)
+DataBasePage::DataBasePage(MainWindow& main, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet1"));
     auto* lay = new QHBoxLayout(this);

@@ -12,7 +12,7 @@ class MainWindow;
 class DataBasePage : public QWidget {
     Q_OBJECT
 public:
-    explicit DataBasePage(MainWindow& main);
+    DataBasePage(MainWindow& main, QWidget* parent);
 
     QTableView* StringGrid1 = nullptr;
     DataTableModel* StringGrid1Model = nullptr;

@@ -29,7 +29,7 @@ namespace {
 QString timeText(int seconds) { return QStringLiteral("T= ") + QString::number(seconds) + QStringLiteral(" s."); }
 }  // namespace
 
-FiveSchedulesPage::FiveSchedulesPage(MainWindow& main) : m_main(main)
+FiveSchedulesPage::FiveSchedulesPage(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     setObjectName(QStringLiteral("TabSheet5"));
     build();

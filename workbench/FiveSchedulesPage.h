@@ -28,7 +28,7 @@ class MainWindow;
 class FiveSchedulesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FiveSchedulesPage(MainWindow& main);
+    FiveSchedulesPage(MainWindow& main, QWidget* parent);
 
     QComboBox* ComboBox5 = nullptr;
     QComboBox* ComboBox6 = nullptr;

@@ -24,6 +24,9 @@ namespace wb {
 
 namespace {
 
+// The name of an action's picture, for the tool bar to draw its icons ahead.
+const char* const kPictureProperty = "korvanePicture";
+
 // A separator of the tool bar, 8 pixels wide.
 QWidget* toolSeparator(QWidget* parent)
 {
@@ -54,7 +57,10 @@ void MainWindow::buildActions()
         if (!key.isEmpty()) a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         a->setEnabled(enabled);
-        if (!icon.isEmpty()) a->setIcon(kor::pictureIcon(icon));
+        if (!icon.isEmpty()) {
+            a->setIcon(kor::pictureIcon(icon));
+            a->setProperty(kPictureProperty, icon);
+        }
         addAction(a);  // shortcuts work window-wide
     };
     make(OpenAction, "OpenAction", QStringLiteral("&Open data base"), QStringLiteral("Open data base"),
@@ -195,6 +201,11 @@ void MainWindow::buildToolBar()
     // The management window's action has no hint: its caption is the tip.
     add("ToolButton7", mwaction)->setToolTip(mwaction->text());
     add("ToolButton8", HelpAction);
+    // The buttons' icons are drawn while the rest of the window is made.
+    QStringList pictures;
+    for (QAction* a : ToolBar1->actions())
+        if (const QString name = a->property(kPictureProperty).toString(); !name.isEmpty()) pictures << name;
+    kor::drawIconsAhead(pictures, ToolBar1->iconSize());
 }
 
 // ------------------------------------------------------------------ pages
@@ -207,11 +218,14 @@ void MainWindow::buildPages()
     m_pages = PageControl1->findChild<QStackedWidget*>();
     setCentralWidget(PageControl1);
 
-    m_dataBase = new DataBasePage(*this);
-    m_schedule = new SchedulePage(*this);
-    m_phase = new PhasePage(*this);
-    m_pseudoPhase = new PseudoPhasePage(*this);
-    m_five = new FiveSchedulesPage(*this);
+    // The pages are made inside the tab control's stack, so that their
+    // controls take the window's font and palette as they are made rather
+    // than again when the tab control takes them.
+    m_dataBase = new DataBasePage(*this, m_pages);
+    m_schedule = new SchedulePage(*this, m_pages);
+    m_phase = new PhasePage(*this, m_pages);
+    m_pseudoPhase = new PseudoPhasePage(*this, m_pages);
+    m_five = new FiveSchedulesPage(*this, m_pages);
     const std::pair<QWidget*, QString> pages[] = {
         {m_dataBase, QStringLiteral("Data Base")},
         {m_schedule, QStringLiteral("Schedule")},

@@ -20,7 +20,7 @@ namespace wb {
 
 using kor::TArray;
 
-PhasePage::PhasePage(MainWindow& main) : m_main(main)
+PhasePage::PhasePage(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     setObjectName(QStringLiteral("TabSheet3"));
     build();

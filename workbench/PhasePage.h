@@ -34,7 +34,7 @@ class MainWindow;
 class PhasePage : public QWidget {
     Q_OBJECT
 public:
-    explicit PhasePage(MainWindow& main);
+    PhasePage(MainWindow& main, QWidget* parent);
 
     QComboBox* ComboBox2 = nullptr;
     QGroupBox* GroupBox6 = nullptr;        // "Smoothing"

@@ -21,7 +21,7 @@ namespace wb {
 
 using kor::TArray;
 
-PseudoPhasePage::PseudoPhasePage(MainWindow& main) : m_main(main)
+PseudoPhasePage::PseudoPhasePage(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     setObjectName(QStringLiteral("TabSheet4"));
     build();

@@ -33,7 +33,7 @@ class MainWindow;
 class PseudoPhasePage : public QWidget {
     Q_OBJECT
 public:
-    explicit PseudoPhasePage(MainWindow& main);
+    PseudoPhasePage(MainWindow& main, QWidget* parent);
 
     QLabel* Label9 = nullptr;  // "X - "
     QComboBox* ComboBox3 = nullptr;

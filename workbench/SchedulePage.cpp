@@ -30,7 +30,7 @@ const QString kFreeTitle = QStringLiteral(" ");
 
 }  // namespace
 
-SchedulePage::SchedulePage(MainWindow& main) : m_main(main)
+SchedulePage::SchedulePage(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     setObjectName(QStringLiteral("TabSheet2"));
     build();

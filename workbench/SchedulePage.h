@@ -36,7 +36,7 @@ class MainWindow;
 class SchedulePage : public QWidget {
     Q_OBJECT
 public:
-    explicit SchedulePage(MainWindow& main);
+    SchedulePage(MainWindow& main, QWidget* parent);
 
     QComboBox* ComboBox1 = nullptr;
     QGroupBox* GroupBox5 = nullptr;        // "Smoothing"
