@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 
 namespace kor {
@@ -57,6 +58,62 @@ void readDataBase(DataTable& table, const QStringList& lines)
     if (lines.size() >= 3) placeColumnRun(table, lines, 2);
 }
 
+namespace {
+
+// The cells of ASCII text by the column run rule, into a table that holds
+// none: each line is split, tested and stored in one pass over its bytes (the
+// usual number, a sign and digits with at most one separator, at once), and
+// each column's rows below its name are placed at once.
+void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar separator)
+{
+    const char sep = separator.unicode() < 0x80 ? char(separator.unicode()) : '\0';
+    const char* const end = p + size;
+    std::vector<DataTable::TextPlace> run;  // rows 1.. of the column
+    DataTable::TextPlace name;
+    int c = 0;
+    const auto place = [&] {
+        table.placeText(c, 0, name.start, name.size);
+        table.placeRun(c, 1, run.data(), run.size());
+        run.clear();
+    };
+    bool opening = true;
+    while (p < end) {
+        const char* q = p;
+        if (*q == '-' || *q == '+') ++q;
+        const char* digitsFrom = q;
+        bool sepSeen = false;
+        for (; q < end; ++q) {
+            const char ch = *q;
+            if (ch >= '0' && ch <= '9') continue;
+            if (ch == sep && sep != '\0' && !sepSeen) {
+                sepSeen = true;
+                continue;
+            }
+            break;
+        }
+        bool number;
+        if (q == end || *q == '\n' || *q == '\r') {
+            number = q - digitsFrom > (sepSeen ? 1 : 0);
+        } else {
+            while (q < end && *q != '\n' && *q != '\r') ++q;
+            number = isNumberLatin1(p, q - p, separator);
+        }
+        if (!number && !opening) {
+            place();
+            ++c;
+        }
+        const DataTable::TextPlace text = table.storeLatin1(p, q - p);
+        if (!number || opening) name = text;
+        else run.push_back(text);
+        opening = false;
+        p = q;
+        if (p < end) p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+    }
+    if (!opening) place();
+}
+
+}  // namespace
+
 void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell, QStringList* header)
 {
     const QChar sep = decimalSeparator();
@@ -72,6 +129,12 @@ void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell
     for (qsizetype i = 2; i < firstCell; ++i) {
         if (!lines.next(&line)) return;
         if (header) header->append(line.ascii ? QString(line.bytes) : line.text.toString());
+    }
+    const char* ascii = nullptr;
+    qsizetype asciiSize = 0;
+    if (table.storedCols() == 0 && lines.takeAsciiRest(&ascii, &asciiSize)) {
+        placeAsciiCells(table, ascii, asciiSize, sep);
+        return;
     }
     // The cells: an ASCII line is tested and stored from its bytes.
     int c = 0, r = 0;

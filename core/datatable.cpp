@@ -258,6 +258,15 @@ void DataTable::placeRun(int col, int first, const TextPlace* places, size_t cou
         if (places[i].size) placeText(col, first + int(i), places[i].start, places[i].size);
 }
 
+DataTable::TextPlace DataTable::storeLatin1(const char* text, qsizetype size)
+{
+    if (size <= 0) return {};
+    const std::uint32_t at = m_text.store(size);
+    char16_t* d = m_text.chars(at);
+    for (qsizetype i = 0; i < size; ++i) d[i] = char16_t(static_cast<unsigned char>(text[i]));
+    return {at, std::uint32_t(size)};
+}
+
 void DataTable::clearCells()
 {
     m_data.clear();

@@ -104,6 +104,9 @@ public:
         std::uint32_t start = 0, size = 0;
     };
     void placeRun(int col, int first, const TextPlace* places, size_t count);
+    // A place of the table's own store holding 8-bit (Latin-1) text, for a
+    // reader that then shows it in one cell with placeText() or placeRun().
+    TextPlace storeLatin1(const char* text, qsizetype size);
 
     // Empties every stored cell, also those outside the shown size.
     void clearCells();
