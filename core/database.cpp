@@ -68,7 +68,11 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
 {
     const char sep = separator.unicode() < 0x80 ? char(separator.unicode()) : '\0';
     const char* const end = p + size;
-    std::vector<DataTable::TextPlace> run;  // rows 1.. of the column
+    // Rows 1.. of the column. Room for a usual column at once: a run that
+    // grew and gave back a large block on the way would make the C library
+    // keep the table's blocks after the table lets them go.
+    std::vector<DataTable::TextPlace> run;
+    run.reserve(std::min(size_t(size) / 2 + 1, size_t(1) << 16));
     DataTable::TextPlace name;
     int c = 0;
     const auto place = [&] {
