@@ -314,20 +314,3 @@ void BM_Render65536x6_PeakMemory(benchmark::State& state)
 BENCHMARK(BM_Render65536x6_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-namespace {
-void BM_TmpReadOnly(benchmark::State& state)
-{
-    const QString& path = samples().sixColumnsPath;
-    pairs(state, [&] { kor::DataTable t; kor::readProjectFile(path, t); benchmark::DoNotOptimize(t.cellView(0, 1)); },
-          [&] { benchmark::DoNotOptimize(referenceReadFile(path, kor::kProjectHeaderLines)); });
-}
-BENCHMARK(BM_TmpReadOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
-void BM_TmpSamplesOnly(benchmark::State& state)
-{
-    const QString& path = samples().sixColumnsPath;
-    kor::DataTable t; kor::readProjectFile(path, t);
-    pairs(state, [&] { for (int c = 0; c < 6; ++c) benchmark::DoNotOptimize(kor::columnSamples(t, c).data()); },
-          [&] { benchmark::DoNotOptimize(referenceReadFile(path, kor::kProjectHeaderLines)); });
-}
-BENCHMARK(BM_TmpSamplesOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
-}
