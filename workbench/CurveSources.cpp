@@ -3,6 +3,7 @@
 #include "ui/chart.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -10,9 +11,16 @@ namespace wb {
 
 namespace {
 
+// The same numbers, bit for bit.
+bool sameNumbers(const kor::TArray& a, const kor::TArray& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
 // The one record of a curve: its numbers copied once, the samples shared
-// where the curve is the samples themselves.
-kor::SeriesSource sourceOf(const DrawnCurve& c)
+// where the curve is the samples themselves, or where they are those of
+// `other` (the other coordinate of a portrait).
+kor::SeriesSource sourceOf(const DrawnCurve& c, const kor::SeriesSource* other = nullptr)
 {
     const bool spline = c.smoothing == kor::kSmoothSpline;
     kor::SeriesSource s;
@@ -22,7 +30,9 @@ kor::SeriesSource sourceOf(const DrawnCurve& c)
     s.fileIntermediateName = c.derivative                        ? QStringLiteral("derivative")
                              : c.smoothing == kor::kSmoothNone ? QStringLiteral("unsmoothed")
                                                                : QStringLiteral("smoothed");
-    s.original = std::make_shared<const kor::TArray>(c.samples);
+    s.original = other && other->original && sameNumbers(*other->original, c.samples)
+                     ? other->original
+                     : std::make_shared<const kor::TArray>(c.samples);
     if (c.smoothing != kor::kSmoothNone) {
         s.intermediate = &c.curve == &c.samples || c.curve == c.samples ? s.original
                                                                         : std::make_shared<const kor::TArray>(c.curve);
@@ -86,7 +96,8 @@ void rememberPortrait(kor::Chart* portrait, kor::Chart* second, const DrawnCurve
     const bool here = portrait && portrait->keepsSeriesSources();
     const bool there = second && second->keepsSeriesSources();
     if (!here && !there) return;
-    kor::SeriesSource sx = sourceOf(x), sy = sourceOf(y);
+    kor::SeriesSource sx = sourceOf(x);
+    kor::SeriesSource sy = sourceOf(y, &sx);
     if (here) {
         portrait->setSeriesSource(0, true, sx);
         portrait->setSeriesSource(0, false, sy);
