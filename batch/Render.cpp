@@ -38,7 +38,7 @@ int runRender(const Arguments& a)
         throw WrongCall{
             QStringLiteral("'%1': the picture is told by its extension, .png, .bmp, .svg or .pdf").arg(out)};
 
-    DrawnTab drawn(drawing);
+    DrawnTab drawn(drawing, CurveNumbers::PictureOnly);
     drawn.showAt(size);
     wb::MainWindow& w = drawn.window();
     // The picture needs the drawn charts only: the table's cells are let go

@@ -347,8 +347,10 @@ void DrawnTab::Impl::constructFive(const Drawing& d, const QList<int>& columns)
         kor::guarded(&window, [p, spline] { spline ? p->Timer5Timer() : p->Timer4Timer(); });
 }
 
-DrawnTab::DrawnTab(const Drawing& d) : m(new Impl)
+DrawnTab::DrawnTab(const Drawing& d, CurveNumbers numbers) : m(new Impl)
 {
+    if (numbers == CurveNumbers::PictureOnly)
+        for (kor::Chart* c : m->window.findChildren<kor::Chart*>()) c->setKeepsSeriesSources(false);
     m->tab = d.tab;
     m->open(d);
     m->construct(d);

@@ -54,11 +54,16 @@ struct Drawing {
 };
 Drawing drawingOf(const Arguments& a);
 
+// What the window keeps of the numbers its curves were drawn from: all of
+// them (the readout's and the curve export's, for export), or none beyond the
+// drawn points, for a picture that nobody hovers or exports.
+enum class CurveNumbers { Kept, PictureOnly };
+
 // The window with the tab drawn. Messages and errors of the window go to
 // standard error; errors() counts the errors.
 class DrawnTab {
 public:
-    explicit DrawnTab(const Drawing& d);
+    explicit DrawnTab(const Drawing& d, CurveNumbers numbers = CurveNumbers::Kept);
     ~DrawnTab();
     DrawnTab(const DrawnTab&) = delete;
     DrawnTab& operator=(const DrawnTab&) = delete;

@@ -49,6 +49,13 @@ TArray columnSamples(const DataTable& table, int column)
 {
     const QChar separator = decimalSeparator();
     const QChar comma = QLatin1Char(',');
+    // Numbers converted as the column was read are these very values.
+    TArray kept;
+    bool tooMany = false;
+    if (table.takeNumbers(column, separator, &kept, &tooMany)) {
+        if (tooMany) throw tooManyNumbers();
+        if (!kept.empty()) return kept;
+    }
     // Rows from the one below the stored cells on read as empty and end the
     // column; the loop never runs past them.
     const int end = table.storedRows(column);

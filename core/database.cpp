@@ -1,5 +1,7 @@
 #include "core/database.h"
 
+#include "core/analysis.h"
+
 #include "core/error.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 
 namespace kor {
@@ -58,6 +61,97 @@ void readDataBase(DataTable& table, const QStringList& lines)
     if (lines.size() >= 3) placeColumnRun(table, lines, 2);
 }
 
+namespace {
+
+// A column's numbers are kept for its samples from this many on (fewer are
+// read at once anyway), and the table keeps this many at most.
+constexpr size_t kFewestKeptNumbers = 16;
+constexpr size_t kMostKeptNumbers = size_t(1) << 22;
+
+// The cells of ASCII text by the column run rule, into a table that holds
+// none: each line is split, tested and stored in one pass over its bytes (the
+// usual number, a sign and digits with at most one separator, at once), and
+// each column's rows below its name are placed at once. A column whose rows
+// below the name are all the usual short numbers keeps them converted
+// (DataTable::keepNumbers), for the first reading of its samples.
+void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar separator)
+{
+    const char sep = separator.unicode() < 0x80 ? char(separator.unicode()) : '\0';
+    const char* const end = p + size;
+    // Rows 1.. of the column. Room for a usual column at once: a run that
+    // grew and gave back a large block on the way would make the C library
+    // keep the table's blocks after the table lets them go.
+    DataTable::TextPlace name;
+    const size_t room = std::min(size_t(size) / 2 + 1, size_t(1) << 16);
+    std::vector<DataTable::TextPlace> run;
+    run.reserve(room);
+    // The run's numbers, while each is the usual short number; room for them
+    // at once too.
+    std::vector<double> numbers;
+    numbers.reserve(room);
+    bool converted = true;
+    size_t kept = 0;
+    int c = 0;
+    const auto place = [&] {
+        table.placeText(c, 0, name.start, name.size);
+        table.placeRun(c, 1, run.data(), run.size());
+        const bool tooMany = run.size() > size_t(kMaxSamples);
+        if (converted && run.size() >= kFewestKeptNumbers && (tooMany || kept + run.size() <= kMostKeptNumbers)) {
+            if (!tooMany) kept += run.size();
+            table.keepNumbers(c, separator, std::move(numbers), tooMany);
+            numbers = {};
+            numbers.reserve(room);
+        }
+        numbers.clear();
+        converted = true;
+        run.clear();
+    };
+    bool opening = true;
+    while (p < end) {
+        const char* q = p;
+        if (*q == '-' || *q == '+') ++q;
+        const char* digitsFrom = q;
+        bool sepSeen = false;
+        for (; q < end; ++q) {
+            const char ch = *q;
+            if (ch >= '0' && ch <= '9') continue;
+            if (ch == sep && sep != '\0' && !sepSeen) {
+                sepSeen = true;
+                continue;
+            }
+            break;
+        }
+        bool number;
+        if (q == end || *q == '\n' || *q == '\r') {
+            number = q - digitsFrom > (sepSeen ? 1 : 0);
+        } else {
+            while (q < end && *q != '\n' && *q != '\r') ++q;
+            number = isNumberLatin1(p, q - p, separator);
+        }
+        if (!number && !opening) {
+            place();
+            ++c;
+        }
+        const DataTable::TextPlace text = table.storeLatin1(p, q - p);
+        if (!number || opening) {
+            name = text;
+        } else {
+            run.push_back(text);
+            double v = 0;
+            if (converted && run.size() <= size_t(kMaxSamples)) {
+                converted = parseShortDecimalLatin1(p, q - p, separator, &v);
+                if (converted) numbers.push_back(v);
+            }
+        }
+        opening = false;
+        p = q;
+        if (p < end) p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+    }
+    if (!opening) place();
+}
+
+}  // namespace
+
 void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell, QStringList* header)
 {
     const QChar sep = decimalSeparator();
@@ -73,6 +167,12 @@ void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell
     for (qsizetype i = 2; i < firstCell; ++i) {
         if (!lines.next(&line)) return;
         if (header) header->append(line.ascii ? QString(line.bytes) : line.text.toString());
+    }
+    const char* ascii = nullptr;
+    qsizetype asciiSize = 0;
+    if (table.storedCols() == 0 && lines.takeAsciiRest(&ascii, &asciiSize)) {
+        placeAsciiCells(table, ascii, asciiSize, sep);
+        return;
     }
     // The cells: an ASCII line is tested and stored from its bytes.
     int c = 0, r = 0;

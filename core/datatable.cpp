@@ -135,6 +135,7 @@ DataTable::Column& DataTable::column(int col)
 
 DataTable::Span& DataTable::slot(int col, int row, qsizetype size)
 {
+    dropNumbers(col);
     Column& c = column(col);
     Span& s = at(c, size_t(row));
     if (s.size == 0 && row > 0 && !c.isSparse()) ++c.rows[0].start;
@@ -153,6 +154,7 @@ void DataTable::setCell(int col, int row, QStringView text)
     if (col < 0 || row < 0) return;
     if (text.isEmpty()) {
         // Emptying never allocates.
+        dropNumbers(col);
         if (size_t(col) < m_data.size()) {
             Column& c = m_data[size_t(col)];
             auto* s = const_cast<Span*>(find(c, size_t(row)));
@@ -229,6 +231,7 @@ void DataTable::takeStore(TextStore&& store)
 void DataTable::placeText(int col, int row, std::uint32_t start, std::uint32_t size)
 {
     if (col < 0 || row < 0 || size == 0) return;
+    dropNumbers(col);
     Column& c = column(col);
     Span& s = at(c, size_t(row));
     if (s.size == 0 && row > 0 && !c.isSparse()) ++c.rows[0].start;
@@ -238,6 +241,7 @@ void DataTable::placeText(int col, int row, std::uint32_t start, std::uint32_t s
 void DataTable::placeRun(int col, int first, const TextPlace* places, size_t count)
 {
     if (col < 0 || first < 0 || count == 0) return;
+    dropNumbers(col);
     Column& c = column(col);
     size_t held = 0;
     for (size_t i = 0; i < count; ++i) held += places[i].size != 0;
@@ -258,8 +262,41 @@ void DataTable::placeRun(int col, int first, const TextPlace* places, size_t cou
         if (places[i].size) placeText(col, first + int(i), places[i].start, places[i].size);
 }
 
+DataTable::TextPlace DataTable::storeLatin1(const char* text, qsizetype size)
+{
+    if (size <= 0) return {};
+    const std::uint32_t at = m_text.store(size);
+    char16_t* d = m_text.chars(at);
+    for (qsizetype i = 0; i < size; ++i) d[i] = char16_t(static_cast<unsigned char>(text[i]));
+    return {at, std::uint32_t(size)};
+}
+
+void DataTable::keepNumbers(int col, QChar separator, std::vector<double>&& numbers, bool tooMany)
+{
+    if (col < 0) return;
+    Numbers& n = m_numbers[col];
+    n.separator = separator.unicode();
+    n.tooMany = tooMany;
+    n.values = std::move(numbers);
+    if (tooMany) n.values = {};
+}
+
+bool DataTable::takeNumbers(int col, QChar separator, std::vector<double>* numbers, bool* tooMany) const
+{
+    const auto it = m_numbers.find(col);
+    if (it == m_numbers.end()) return false;
+    const bool same = it->second.separator == separator.unicode();
+    if (same) {
+        *numbers = std::move(it->second.values);
+        *tooMany = it->second.tooMany;
+    }
+    m_numbers.erase(it);
+    return same;
+}
+
 void DataTable::clearCells()
 {
+    m_numbers.clear();
     m_data.clear();
     m_data.shrink_to_fit();
     m_sparse.clear();

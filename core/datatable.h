@@ -8,6 +8,7 @@
 // column with few cells far apart keeps a list of (row, place) in row order,
 // so a column costs what it holds, wherever its cells are, and a file of
 // millions of one-line columns costs a few bytes per column only.
+#include <QChar>
 #include <QString>
 #include <QStringView>
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <new>
 #include <memory>
 #include <vector>
@@ -104,6 +106,20 @@ public:
         std::uint32_t start = 0, size = 0;
     };
     void placeRun(int col, int first, const TextPlace* places, size_t count);
+    // A place of the table's own store holding 8-bit (Latin-1) text, for a
+    // reader that then shows it in one cell with placeText() or placeRun().
+    TextPlace storeLatin1(const char* text, qsizetype size);
+
+    // Numbers a reader converted from a column's cells as it placed them, for
+    // the first reading of the column's samples: the cells of rows 1 down to
+    // the column's last stored row, each of them the usual short number that
+    // parseShortDecimal() converts under `separator`, in row order
+    // (`tooMany`: more of them than are kept, none given). Any change to the
+    // column's cells lets them go, and so does taking them.
+    void keepNumbers(int col, QChar separator, std::vector<double>&& numbers, bool tooMany);
+    // The numbers kept for the column under `separator`, given away once:
+    // false when there are none (or were kept under another separator).
+    bool takeNumbers(int col, QChar separator, std::vector<double>* numbers, bool* tooMany) const;
 
     // Empties every stored cell, also those outside the shown size.
     void clearCells();
@@ -191,11 +207,23 @@ private:
     Column& column(int col);
     Span& slot(int col, int row, qsizetype size);
 
+    struct Numbers {
+        char16_t separator = 0;
+        bool tooMany = false;
+        std::vector<double> values;
+    };
+    void dropNumbers(int col)
+    {
+        if (!m_numbers.empty()) m_numbers.erase(col);
+    }
+
     // A deque: adding a column never moves (or doubles) the others.
     std::deque<Column> m_data;
     std::deque<std::vector<Entry>> m_sparse;  // the lists of the sparse columns
     TextStore m_text;
     bool m_sharedPlaces = false;  // some places show in more than one cell
+    // keepNumbers(), by column; taking them is no change to the table.
+    mutable std::map<int, Numbers> m_numbers;
     int m_cols = 1;
     int m_rows = 1;
 };

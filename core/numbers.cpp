@@ -113,26 +113,26 @@ namespace {
 // separator, no blanks, no exponent. When the digits make an integer below
 // 2^53 and at most 22 follow the separator, the integer and the power of ten
 // are exact doubles and their quotient is the correctly rounded value, the
-// very double a full conversion gives. False for anything else.
-bool parseShortDecimal(QStringView text, char16_t sep, double* out)
+// very double a full conversion gives. False for anything else. The same
+// for 16-bit and 8-bit text.
+template <typename Char>
+bool parseShortDecimal(const Char* p, qsizetype n, char16_t sep, double* out)
 {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
-    const qsizetype n = text.size();
     if (n == 0 || n > 21) return false;
     qsizetype i = 0;
-    const bool negative = p[0] == u'-';
-    if (p[0] == u'-' || p[0] == u'+') ++i;
+    const bool negative = p[0] == Char('-');
+    if (p[0] == Char('-') || p[0] == Char('+')) ++i;
     // The whole digits, at most one separator, the digits after it.
     std::uint64_t w = 0;
     const qsizetype whole = i;
-    for (; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i) w = w * 10 + std::uint64_t(p[i] - u'0');
+    for (; i < n && p[i] >= Char('0') && p[i] <= Char('9'); ++i) w = w * 10 + std::uint64_t(p[i] - Char('0'));
     qsizetype digits = i - whole;
     int after = 0;
-    if (i < n && p[i] == sep) {
+    if (i < n && char16_t(p[i]) == sep) {
         const qsizetype first = ++i;
-        for (; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i) w = w * 10 + std::uint64_t(p[i] - u'0');
+        for (; i < n && p[i] >= Char('0') && p[i] <= Char('9'); ++i) w = w * 10 + std::uint64_t(p[i] - Char('0'));
         after = int(i - first);
         digits += after;
     }
@@ -145,11 +145,22 @@ bool parseShortDecimal(QStringView text, char16_t sep, double* out)
     return true;
 }
 
+bool parseShortDecimal(QStringView text, char16_t sep, double* out)
+{
+    return parseShortDecimal(reinterpret_cast<const char16_t*>(text.data()), text.size(), sep, out);
+}
+
 }  // namespace
 
 bool parseShortDecimal(QStringView text, QChar separator, double* out)
 {
     return parseShortDecimal(text, separator.unicode(), out);
+}
+
+bool parseShortDecimalLatin1(const char* text, qsizetype size, QChar separator, double* out)
+{
+    // 8-bit text whose bytes are characters below 0x80: as the same text in 16 bits.
+    return parseShortDecimal(reinterpret_cast<const unsigned char*>(text), size, separator.unicode(), out);
 }
 
 bool parseNumber(QStringView text, QChar separator, double* out)

@@ -27,6 +27,9 @@ inline bool parseNumber(QStringView text, double* out) { return parseNumber(text
 // one separator, nothing else), converted exactly as parseNumber() converts
 // it; false for any other text, which parseNumber() then takes.
 bool parseShortDecimal(QStringView text, QChar separator, double* out);
+// The same on 8-bit (Latin-1) text: the value parseShortDecimal() gives for
+// the text widened to 16 bits.
+bool parseShortDecimalLatin1(const char* text, qsizetype size, QChar separator, double* out);
 
 // Converts or throws kor::Error "'%s' is not a valid floating point value"
 // (the text quoted as messages quote input: its first characters only).

@@ -264,6 +264,16 @@ bool LineReader::next(Line* line)
     return giveLine(line, p, end - p, after);
 }
 
+bool LineReader::takeAsciiRest(const char** bytes, qsizetype* size)
+{
+    if (m_encoding != Encoding::Latin1) return false;
+    const qsizetype n = m_bytes.size();
+    *bytes = m_bytes.constData() + std::min(m_pos, n);
+    *size = std::max<qsizetype>(n - m_pos, 0);
+    m_pos = n;
+    return true;
+}
+
 // The line of `size` bytes at p, the next one beginning at byte `after`.
 bool LineReader::giveLine(Line* line, const char* p, qsizetype size, qsizetype after)
 {

@@ -62,6 +62,11 @@ public:
     bool next(QStringView* line);
     // The number of lines given so far.
     qsizetype count() const { return m_count; }
+    // When the text is ASCII throughout (every line comes as bytes), the
+    // bytes of the lines not given yet, for a reader that splits them itself
+    // (at CR, LF or CR LF, as next() does); the reader is at its end then
+    // (count() leaves them out). False for any other text.
+    bool takeAsciiRest(const char** bytes, qsizetype* size);
 
 private:
     enum class Encoding { Latin1, Utf8, Cp1251, Utf16LE, Utf16BE };

@@ -1240,7 +1240,7 @@ struct Quantity {
 
 void Chart::setSeriesSource(int series, bool horizontal, SeriesSource source)
 {
-    if (series < 0 || series >= seriesCount()) return;
+    if (!m_keepsSources || series < 0 || series >= seriesCount()) return;
     if (int(m_sources.size()) < seriesCount()) m_sources.resize(size_t(seriesCount()));
     auto& slot = horizontal ? m_sources[size_t(series)].x : m_sources[size_t(series)].y;
     slot = std::make_unique<SeriesSource>(std::move(source));
@@ -1272,13 +1272,14 @@ SeriesRecords Chart::seriesRecords() const
             const int n = s.count();
             for (auto* v : {&r.time, &r.original, &r.drawn}) v->reserve(n);
             r.sample.reserve(n);
-            if (!src->intermediate.empty()) r.intermediate.reserve(n);
+            const bool raw = src->raw();
+            if (!raw) r.intermediate.reserve(n);
             for (int j = 0; j < n; ++j) {
                 const SeriesSource::Value v = src->at(curveIndex(*src, s, j));
                 r.time.append(v.valid ? v.time : std::nan(""));
                 r.sample.append(v.sample);
                 r.original.append(v.valid ? v.original : std::nan(""));
-                if (!src->intermediate.empty()) r.intermediate.append(v.valid ? v.intermediate : std::nan(""));
+                if (!raw) r.intermediate.append(v.valid ? v.intermediate : std::nan(""));
                 r.drawn.append(horizontal ? s.x(j) : s.y(j));
             }
             out.push_back(std::move(r));

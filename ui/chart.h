@@ -219,6 +219,11 @@ public:
     // (horizontal) or Y coordinate. A schedule needs only its Y source.
     void setSeriesSource(int series, bool horizontal, SeriesSource source);
     const SeriesSource* seriesSource(int series, bool horizontal) const;
+    // Whether sources are kept (the default). A chart drawn for a picture
+    // only, that nobody hovers or exports, keeps none: setSeriesSource()
+    // then does nothing.
+    void setKeepsSeriesSources(bool keep) { m_keepsSources = keep; }
+    bool keepsSeriesSources() const { return m_keepsSources; }
     // The record of every coordinate with a source, point for point with
     // what is drawn now (X before Y, in the order of the series).
     SeriesRecords seriesRecords() const;
@@ -354,6 +359,7 @@ private:
         std::unique_ptr<SeriesSource> x, y;
     };
     std::vector<Sources> m_sources;
+    bool m_keepsSources = true;
     PointRef m_hover, m_cursorA, m_cursorB;
     QPoint m_pointer;
     QPoint m_menuPos;

@@ -8,9 +8,10 @@ namespace kor {
 SeriesSource::Value SeriesSource::at(int index) const
 {
     Value v;
-    const bool raw = intermediate.empty();
-    const int length = int(raw ? original.size() : intermediate.size());
-    if (index < 0 || index >= length || original.empty()) return v;
+    if (!original) return v;
+    const bool isRaw = raw();
+    const int length = int(isRaw ? original->size() : intermediate->size());
+    if (index < 0 || index >= length || original->empty()) return v;
     v.valid = true;
     v.index = index;
     v.time = index * secondsPerPoint;
@@ -18,11 +19,11 @@ SeriesSource::Value SeriesSource::at(int index) const
     // the nearest one.
     const int per = std::max(1, pointsPerSample);
     const int sample = per == 1 ? index : int(std::lround(double(index + 1) / per));
-    v.sample = std::clamp(sample, 0, int(original.size()) - 1);
-    v.original = original[size_t(v.sample)];
-    if (!raw) {
+    v.sample = std::clamp(sample, 0, int(original->size()) - 1);
+    v.original = (*original)[size_t(v.sample)];
+    if (!isRaw) {
         v.hasIntermediate = true;
-        v.intermediate = intermediate[size_t(index)] * factor;
+        v.intermediate = (*intermediate)[size_t(index)] * factor;
     }
     return v;
 }

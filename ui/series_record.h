@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 namespace kor {
@@ -52,22 +53,36 @@ using SeriesRecords = std::vector<SeriesRecord>;
 
 // Where the points of one coordinate of a drawn series come from, kept by
 // the chart beside the series (Chart::setSeriesSource): the column's
-// samples and the curve before scaling, copied when the construction is
+// samples and the curve before scaling, taken when the construction is
 // made, so that a later construction on another tab changes nothing here.
-// The record of any drawn point follows from it in constant time.
+// The record of any drawn point follows from it in constant time. It is the
+// one record of the series' numbers: the readout, the cursors and the curve
+// export read it, and its arrays are shared, never copied, by the sources
+// that show the same curve (a portrait's second chart, a curve that is the
+// samples themselves).
 struct SeriesSource {
+    using Numbers = std::shared_ptr<const std::vector<double>>;
     QString title;             // the record's name (series title or axis caption)
     QString column;            // the column's name
     QString intermediateName;  // what `intermediate` is; empty for the raw column
     QString unit;              // "per s" for a derivative
-    std::vector<double> original;      // the column's samples
-    std::vector<double> intermediate;  // the curve before scaling; empty: the raw column
+    Numbers original;          // the column's samples (never null in a kept source)
+    Numbers intermediate;      // the curve before scaling; null: the raw column
     double factor = 1;         // intermediate value = curve value * factor
     int pointsPerSample = 1;   // 50 for the points of a spline
     double secondsPerPoint = 0.5;
     // The curve index of a point is its X (the two schedules under a
     // portrait start wherever a run stood when they were shown).
     bool indexFromX = false;
+    // In an exported curves file: the name of the series' columns and what
+    // its middle column holds ("smoothed", "derivative" or "unsmoothed").
+    QString fileTitle;
+    QString fileIntermediateName;
+
+    // The raw column: no curve besides the samples.
+    bool raw() const { return !intermediate || intermediate->empty(); }
+    // The curve a point's index counts along: the samples for the raw column.
+    const std::vector<double>& curve() const { return intermediate ? *intermediate : *original; }
 
     struct Value {
         int index = 0;  // index into the curve

@@ -2,36 +2,61 @@
 
 #include "ui/chart.h"
 
-#include <QHash>
-#include <QObject>
-
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace wb {
 
 namespace {
 
-// The sources of a chart's series, a child object of the chart.
-class CurveStore : public QObject {
-public:
-    explicit CurveStore(kor::Chart* chart) : QObject(chart) { setObjectName(QStringLiteral("curveSources")); }
-    QHash<int, QVector<CurveSource>> sources;
-};
-
-CurveStore* storeOf(const kor::Chart* chart, bool make)
+// The same numbers, bit for bit.
+bool sameNumbers(const kor::TArray& a, const kor::TArray& b)
 {
-    auto* store = chart->findChild<CurveStore*>(QStringLiteral("curveSources"), Qt::FindDirectChildrenOnly);
-    if (!store && make) store = new CurveStore(const_cast<kor::Chart*>(chart));
-    return store;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
-kor::SeriesRecord recordOf(const kor::ChartSeries& series, const CurveSource& src)
+// The one record of a curve: its numbers copied once, the samples shared
+// where the curve is the samples themselves, or where they are those of
+// `other` (the other coordinate of a portrait).
+kor::SeriesSource sourceOf(const DrawnCurve& c, const kor::SeriesSource* other = nullptr)
+{
+    const bool spline = c.smoothing == kor::kSmoothSpline;
+    kor::SeriesSource s;
+    s.title = c.title;
+    s.column = c.column;
+    s.fileTitle = c.title;
+    s.fileIntermediateName = c.derivative                        ? QStringLiteral("derivative")
+                             : c.smoothing == kor::kSmoothNone ? QStringLiteral("unsmoothed")
+                                                               : QStringLiteral("smoothed");
+    s.original = other && other->original && sameNumbers(*other->original, c.samples)
+                     ? other->original
+                     : std::make_shared<const kor::TArray>(c.samples);
+    if (c.smoothing != kor::kSmoothNone) {
+        s.intermediate = &c.curve == &c.samples || c.curve == c.samples ? s.original
+                                                                        : std::make_shared<const kor::TArray>(c.curve);
+        s.intermediateName = c.title;
+        if (c.derivative) {
+            s.factor = 2;  // per sample step of 0.5 s
+            s.unit = QStringLiteral("per s");
+        }
+    }
+    s.pointsPerSample = spline ? kor::kSplineStepsPerInterval : 1;
+    s.secondsPerPoint = spline ? 0.01 : 0.5;
+    return s;
+}
+
+// The rows of an exported curve: the time of the tab's "T=" label, the
+// column's value where a point stands at a sample, the curve before scaling
+// and the drawn coordinate.
+kor::SeriesRecord recordOf(const kor::ChartSeries& series, const kor::SeriesSource& src, bool horizontal)
 {
     kor::SeriesRecord r;
-    r.title = src.title;
+    r.title = src.fileTitle;
     const kor::TArray& original = *src.original;
-    const kor::TArray& intermediate = *src.intermediate;
+    const kor::TArray& intermediate = src.curve();
+    const bool spline = src.pointsPerSample > 1;
     const int n = std::min(series.count(), int(intermediate.size()));
     r.time.resize(n);
     r.original.resize(n);
@@ -40,11 +65,11 @@ kor::SeriesRecord recordOf(const kor::ChartSeries& series, const CurveSource& sr
     const double none = std::numeric_limits<double>::quiet_NaN();
     const int perSample = kor::kSplineStepsPerInterval;
     for (int j = 0; j < n; ++j) {
-        // The time of the tab's "T=" label; a spline point that stands at a
-        // sample's time shows that sample as its original value.
+        // A spline point that stands at a sample's time shows that sample
+        // as its original value.
         size_t sample = size_t(j);
         bool atSample = true;
-        if (src.spline) {
+        if (spline) {
             r.time[j] = j / 100.0;
             atSample = j % perSample == 0;
             sample = size_t(j / perSample);
@@ -53,59 +78,52 @@ kor::SeriesRecord recordOf(const kor::ChartSeries& series, const CurveSource& sr
         }
         r.original[j] = atSample && sample < original.size() ? original[sample] : none;
         r.intermediate[j] = intermediate[size_t(j)];
-        r.drawn[j] = src.horizontal ? series.x(j) : series.y(j);
+        r.drawn[j] = horizontal ? series.x(j) : series.y(j);
     }
     return r;
 }
 
 }  // namespace
 
-CurveSource curveSource(const QString& title, const kor::TArray& samples, const kor::TArray& curve, int smoothing,
-                        bool derivative)
+void rememberCurve(kor::Chart* chart, int series, const DrawnCurve& curve)
 {
-    CurveSource s;
-    s.title = title;
-    s.intermediateName = derivative ? QStringLiteral("derivative")
-                         : smoothing == kor::kSmoothNone ? QStringLiteral("unsmoothed")
-                                                         : QStringLiteral("smoothed");
-    s.original = std::make_shared<const kor::TArray>(samples);
-    s.intermediate = curve == samples ? s.original : std::make_shared<const kor::TArray>(curve);
-    s.spline = smoothing == kor::kSmoothSpline;
-    return s;
+    if (!chart || !chart->keepsSeriesSources()) return;
+    chart->setSeriesSource(series, false, sourceOf(curve));
 }
 
-void rememberCurves(kor::Chart* chart, int series, const QVector<CurveSource>& sources)
+void rememberPortrait(kor::Chart* portrait, kor::Chart* second, const DrawnCurve& x, const DrawnCurve& y)
 {
-    if (!chart || series < 0 || series >= chart->seriesCount()) return;
-    storeOf(chart, true)->sources.insert(series, sources);
-}
-
-void rememberPortraitCurves(kor::Chart* portrait, kor::Chart* second, CurveSource x, CurveSource y)
-{
+    const bool here = portrait && portrait->keepsSeriesSources();
+    const bool there = second && second->keepsSeriesSources();
+    if (!here && !there) return;
+    kor::SeriesSource sx = sourceOf(x);
+    kor::SeriesSource sy = sourceOf(y, &sx);
+    if (here) {
+        portrait->setSeriesSource(0, true, sx);
+        portrait->setSeriesSource(0, false, sy);
+    }
+    if (!there) return;
     // The second chart draws the same curves against time, scaled between
     // their bounds.
     const QString againstTime = QStringLiteral(" against time");
-    CurveSource xTime = x, yTime = y;
-    xTime.title += againstTime;
-    yTime.title += againstTime;
-    x.horizontal = true;
-    y.horizontal = false;
-    rememberCurves(portrait, 0, {x, y});
-    rememberCurves(second, 0, {xTime});
-    rememberCurves(second, 1, {yTime});
+    sx.indexFromX = sy.indexFromX = true;
+    sx.fileTitle += againstTime;
+    sy.fileTitle += againstTime;
+    second->setSeriesSource(0, false, std::move(sx));
+    second->setSeriesSource(1, false, std::move(sy));
 }
 
 QVector<kor::CurveColumns> drawnCurves(const QList<kor::Chart*>& charts)
 {
     QVector<kor::CurveColumns> out;
     for (const kor::Chart* chart : charts) {
-        const CurveStore* store = chart ? storeOf(chart, false) : nullptr;
-        if (!store) continue;
+        if (!chart) continue;
         for (int i = 0; i < chart->seriesCount(); ++i) {
             const kor::ChartSeries* s = chart->series(i);
             if (!s->isVisible() || s->count() == 0) continue;
-            for (const CurveSource& src : store->sources.value(i))
-                out.append({recordOf(*s, src), src.intermediateName});
+            for (const bool horizontal : {true, false})
+                if (const kor::SeriesSource* src = chart->seriesSource(i, horizontal))
+                    out.append({recordOf(*s, *src, horizontal), src->fileIntermediateName});
         }
     }
     return out;

@@ -1,8 +1,10 @@
 #pragma once
-// What each drawn series of the workbench's charts was made from, kept beside
-// its chart for as long as the series shows it: the column's samples and the
-// curve before scaling. Construct remembers them; Export curves and the
-// command line's export read them back with the values the series holds.
+// What each drawn series of the workbench's charts was made from, kept by
+// its chart for as long as the series shows it (kor::SeriesSource, one
+// record a coordinate): the column's samples and the curve before scaling,
+// taken once at Construct. The hover readout and the cursors read the record,
+// and so do Export curves and the command line's export, with the values the
+// series holds.
 #include "core/analysis.h"
 #include "ui/curves_csv.h"
 
@@ -10,42 +12,38 @@
 #include <QString>
 #include <QVector>
 
-#include <memory>
-
 namespace kor {
 class Chart;
 }
 
 namespace wb {
 
-struct CurveSource {
-    QString title;             // names the series' columns in the file
-    QString intermediateName;  // "smoothed", "derivative" or "unsmoothed"
-    // Shared, not copied: the copies of a source (a portrait's second chart)
-    // and a curve that is the samples themselves hold one array.
-    std::shared_ptr<const kor::TArray> original;      // the column's samples
-    std::shared_ptr<const kor::TArray> intermediate;  // the curve before scaling, one value a drawn point
-    bool spline = false;       // spline points (100 a second), else samples (2 a second)
-    bool horizontal = false;   // drawn as the X of its series (a portrait), else as Y
+// A curve as Construct has it, nothing copied yet: the column's samples and
+// the curve drawn from them before scaling (the samples themselves without a
+// smoothing).
+struct DrawnCurve {
+    QString title;   // the series title or the portrait axis caption (P1-L7, d(P1-S))
+    QString column;  // the column's name
+    const kor::TArray& samples;
+    const kor::TArray& curve;
+    int smoothing = kor::kSmoothNone;  // kSmoothNone, kSmoothLsm or kSmoothSpline
+    // The curve is the derivative: per sample step, told per second (the
+    // samples lie 0.5 s apart).
+    bool derivative = false;
 };
 
-// The source of a curve drawn from a column: its samples and the curve of
-// the smoothing (the samples themselves without one); `derivative` names
-// what the curve is.
-CurveSource curveSource(const QString& title, const kor::TArray& samples, const kor::TArray& curve, int smoothing,
-                        bool derivative);
-
-// Series `series` of the chart shows these sources (one for a time curve,
-// two for a portrait: horizontal and vertical); replaces what it had.
-void rememberCurves(kor::Chart* chart, int series, const QVector<CurveSource>& sources);
+// Series `series` of the chart draws the curve as its Y against time;
+// replaces what it had. Spline points are 100 a second, samples 2.
+void rememberCurve(kor::Chart* chart, int series, const DrawnCurve& curve);
 
 // A portrait and its second chart: the portrait's series 0 draws x
-// horizontally and y vertically, the second chart's series 0 and 1 the same
-// two curves against time.
-void rememberPortraitCurves(kor::Chart* portrait, kor::Chart* second, CurveSource x, CurveSource y);
+// horizontally and y vertically, the second chart's series 0 (red: X) and 1
+// (blue: Y) the same two curves against time, their points standing at their
+// curve index. One copy of each curve's numbers serves all four.
+void rememberPortrait(kor::Chart* portrait, kor::Chart* second, const DrawnCurve& x, const DrawnCurve& y);
 
 // Every visible series with points of the charts that has a source, as
-// numbers: one record a source, with one row a drawn point.
+// numbers: one record a source (X before Y), with one row a drawn point.
 QVector<kor::CurveColumns> drawnCurves(const QList<kor::Chart*>& charts);
 
 }  // namespace wb

@@ -278,12 +278,11 @@ void FiveSchedulesPage::Button9Click()
                 copyCurve(curve, st.lsmValues, st.sampleCount);
             }
             const int smoothing = spline ? kor::kSmoothSpline : raw ? kor::kSmoothNone : kor::kSmoothLsm;
-            rememberCurves(charts[k], k,
-                           {curveSource(kor::scheduleTitle(lists[k]->currentText(), smoothing, Label19->text(), false),
-                                        st.samples, curve, smoothing, false)});
+            rememberCurve(charts[k], k,
+                          {kor::scheduleTitle(lists[k]->currentText(), smoothing, Label19->text(), false),
+                           lists[k]->currentText(), st.samples, curve, smoothing, false});
             st.curveMax[size_t(k)] = maxm(curve);
             st.curveMin[size_t(k)] = mina(curve);
-            describePosition(k, lists[k]->currentText(), raw, spline);
             labels[2 * k]->setText(lists[k]->currentText());
             labels[2 * k + 1]->setText(kor::formatGeneral(maxm(st.samples)));
             charts[k]->setBottomAxisRange(0, spline ? st.splinePointCount : st.sampleCount - 1);
@@ -373,17 +372,6 @@ void FiveSchedulesPage::forgetTable()
     clearSeries();
     Label20->setText(timeText(0));
     clearLabels();
-}
-
-// ------------------------------------------------------------------ values
-
-void FiveSchedulesPage::describePosition(int k, const QString& column, bool raw, bool spline)
-{
-    const kor::TArray& curve = m_curves[size_t(k)];
-    QString title = column;
-    if (spline) title += QStringLiteral("-S");
-    else if (!raw) title += QStringLiteral("-L") + Label19->text();
-    fiveCharts()[k]->setSeriesSource(k, false, curveSource(title, column, m_main.st.samples, raw ? nullptr : &curve, spline, false));
 }
 
 }  // namespace wb

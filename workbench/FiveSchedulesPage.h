@@ -113,9 +113,6 @@ private:
     kor::ChartSeries* positionSeries(int k) const;
     // End of a run: the timers stopped and the controls back. (t45e)
     void endRun();
-    // What position k draws, for its readout and records: its column's
-    // samples and, smoothed, its curve.
-    void describePosition(int k, const QString& column, bool raw, bool spline);
 
     MainWindow& m_main;
     std::unique_ptr<RunControls> m_run;

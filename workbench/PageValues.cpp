@@ -12,37 +12,6 @@
 
 namespace wb {
 
-kor::SeriesSource curveSource(const QString& title, const QString& column, const kor::TArray& samples,
-                              const kor::TArray* curve, bool spline, bool derivative)
-{
-    kor::SeriesSource s;
-    s.title = title;
-    s.column = column;
-    s.original = samples;
-    if (curve) {
-        s.intermediate = *curve;
-        s.intermediateName = title;
-        if (derivative) {
-            s.factor = 2;  // per sample step of 0.5 s
-            s.unit = QStringLiteral("per s");
-        }
-    }
-    s.pointsPerSample = spline ? kor::kSplineStepsPerInterval : 1;
-    s.secondsPerPoint = spline ? 0.01 : 0.5;
-    return s;
-}
-
-void describePortrait(kor::Chart* portrait, kor::Chart* schedules, const kor::SeriesSource& x,
-                      const kor::SeriesSource& y)
-{
-    portrait->setSeriesSource(0, true, x);
-    portrait->setSeriesSource(0, false, y);
-    kor::SeriesSource sx = x, sy = y;
-    sx.indexFromX = sy.indexFromX = true;
-    schedules->setSeriesSource(0, false, sx);
-    schedules->setSeriesSource(1, false, sy);
-}
-
 void showChartValues(MainWindow& w)
 {
     // The page area keeps its designed size: the window grows by the bar.

@@ -1,11 +1,8 @@
 #pragma once
-// What the pages tell their charts about the values they draw (the series
-// sources behind the hover readout, the cursors and the curve records), the
-// status bar those values are told in, and the tail option of the two
-// portrait tabs.
-#include "core/analysis.h"
+// The status bar the values of the charts are told in (the series sources
+// behind the readout are in workbench/CurveSources.h), and the tail option
+// of the two portrait tabs.
 #include "ui/chart.h"
-#include "ui/series_record.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
@@ -16,18 +13,6 @@ class QGroupBox;
 namespace wb {
 
 class MainWindow;
-
-// The source of a curve drawn from a column: `samples` are the column's,
-// `curve` the smoothed curve or its derivative (nullptr for the raw column).
-// A derivative is per sample step; samples lie 0.5 s apart, so its values
-// are told per second. Spline points are 100 a second, samples 2.
-kor::SeriesSource curveSource(const QString& title, const QString& column, const kor::TArray& samples,
-                              const kor::TArray* curve, bool spline, bool derivative);
-
-// A portrait's X and Y sources, and those of the two schedules under it
-// (red: X, blue: Y; their points stand at their curve index).
-void describePortrait(kor::Chart* portrait, kor::Chart* schedules, const kor::SeriesSource& x,
-                      const kor::SeriesSource& y);
 
 // The status bar of the window and every chart's readout in it; the
 // cursor entries after the schedule chart's designed pop-up menu.

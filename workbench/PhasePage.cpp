@@ -279,9 +279,8 @@ void PhasePage::Button5Click()
     Label1->setText(QStringLiteral("d(") + title + QStringLiteral(")"));
     Label2->setText(title);
     const int smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
-    rememberPortraitCurves(Chart2, Chart9, curveSource(title, st.samples, sig, smoothing, false),
-                           curveSource(Label1->text(), st.samples, der, smoothing, true));
-    describeSeries(name, title, spline);
+    rememberPortrait(Chart2, Chart9, {title, name, st.samples, sig, smoothing, false},
+                     {Label1->text(), name, st.samples, der, smoothing, true});
     Chart9->series(0)->clear();
     Chart9->series(1)->clear();
 
@@ -346,15 +345,6 @@ void PhasePage::Button4Click()
 }
 
 // ------------------------------------------------------------------ values and tail
-
-void PhasePage::describeSeries(const QString& column, const QString& title, bool spline)
-{
-    const kor::AnalysisState& st = m_main.st;
-    const TArray& sig = spline ? st.splineValues : st.lsmValues;
-    const TArray& der = spline ? st.splineDerivative : st.lsmDerivative;
-    describePortrait(Chart2, Chart9, curveSource(title, column, st.samples, &sig, spline, false),
-                     curveSource(QStringLiteral("d(") + title + QStringLiteral(")"), column, st.samples, &der, spline, true));
-}
 
 void PhasePage::buildTail()
 {

@@ -101,8 +101,6 @@ private:
     // The end of a run (last tick or Abort): the controls back.
     void endRun();
 
-    // What the portrait and its two schedules stand for.
-    void describeSeries(const QString& column, const QString& title, bool spline);
     // The tail of a run: the option below the Construct group, on while a run goes.
     void buildTail();
     void placeTail();

@@ -226,7 +226,6 @@ void PseudoPhasePage::takeColumn(int column, const QString& name, QLabel* legend
     m_main.CM(column);
     st.requireCurve();
     legend->setText(withMaximum(name, st.samples));
-    m_columnSamples[size_t(slot)] = st.samples;
     if (spline) {
         st.smoothSpline();
         copyCurve(curve, st.splineValues, st.splinePointCount);
@@ -260,8 +259,10 @@ void PseudoPhasePage::Button6Click()
     portrait->clear();
     Chart3->undoZoom();
 
+    TArray xSamples;  // the X column's; the Y column's stay in the state
     try {
         takeColumn(xColumn, xName, Label34, m_curves.x, m_curves.xNorm, 0, spline);
+        xSamples = st.samples;
         takeColumn(yColumn, yName, Label35, m_curves.y, m_curves.yNorm, 1, spline);
     } catch (...) {
         endRun();
@@ -272,11 +273,8 @@ void PseudoPhasePage::Button6Click()
     Label23->setText(xName + suffix);
     Label22->setText(yName + suffix);
     const int smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
-    rememberPortraitCurves(
-        Chart3, Chart10,
-        curveSource(Label23->text(), kor::columnSamples(m_main.dataTable, xColumn), m_curves.x, smoothing, false),
-        curveSource(Label22->text(), st.samples, m_curves.y, smoothing, false));
-    describeSeries(xName, yName, spline);
+    rememberPortrait(Chart3, Chart10, {Label23->text(), xName, xSamples, m_curves.x, smoothing, false},
+                     {Label22->text(), yName, st.samples, m_curves.y, smoothing, false});
     Chart10->setBottomAxisRange(0, spline ? st.splinePointCount : st.sampleCount);
     // Points are paired by index: an X curve shorter than the Y curve ends
     // the portrait at its last value.
@@ -351,12 +349,6 @@ void PseudoPhasePage::Button7Click()
 }
 
 // ------------------------------------------------------------------ values and tail
-
-void PseudoPhasePage::describeSeries(const QString& xName, const QString& yName, bool spline)
-{
-    describePortrait(Chart3, Chart10, curveSource(Label23->text(), xName, m_columnSamples[0], &m_curves.x, spline, false),
-                     curveSource(Label22->text(), yName, m_columnSamples[1], &m_curves.y, spline, false));
-}
 
 void PseudoPhasePage::buildTail()
 {

@@ -106,7 +106,8 @@ private:
     void Chart3Zoom();
     void Chart3UndoZoom();
     // One column smoothed into its own curve: its normaliser, curve maximum
-    // and minimum slot, and its legend label.
+    // and minimum slot, and its legend label; the column's samples stay in
+    // the analysis state.
     void takeColumn(int column, const QString& name, QLabel* legend, kor::TArray& curve, double& norm, int slot,
                     bool spline);
     // Point i: (X, Y) into LineSeries1 and, while Chart10 is shown, both
@@ -118,9 +119,6 @@ private:
     MainWindow& m_main;
     std::unique_ptr<RunControls> m_run;
     Curves m_curves;
-    std::array<kor::TArray, 2> m_columnSamples;  // the X and Y columns' samples
-    // What the portrait and its two schedules stand for.
-    void describeSeries(const QString& xName, const QString& yName, bool spline);
     // The tail of a run, as on the phase portrait tab.
     void buildTail();
     void placeTail();

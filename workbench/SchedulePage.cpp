@@ -340,8 +340,7 @@ void SchedulePage::graph()
     series->setTitle(title);
 
     const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
-    rememberCurves(Chart1, slot, {curveSource(title, st.samples, *curve.points, smoothing, derivative)});
-    describeSlot(slot, title, smoothing, derivative);
+    rememberCurve(Chart1, slot, {title, ComboBox1->currentText(), st.samples, *curve.points, smoothing, derivative});
 
     if (CheckBox1->isChecked()) {
         // The run takes away every action that would disturb the state its
@@ -379,16 +378,6 @@ void SchedulePage::graph()
     if (st.slotCounter > kSlots - 1) consGraph->setEnabled(false);
     m_main.ClearAction->setEnabled(true);
     giveBackChoice();
-}
-
-void SchedulePage::describeSlot(int slot, const QString& title, int smoothing, bool derivative)
-{
-    const kor::AnalysisState& st = m_main.st;
-    const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
-    const bool raw = smoothing == kor::kSmoothNone;
-    Chart1->setSeriesSource(slot, false,
-                            curveSource(title, ComboBox1->currentText(), st.samples, raw ? nullptr : curve.points,
-                                        smoothing == kor::kSmoothSpline, derivative));
 }
 
 void SchedulePage::postroenie(const kor::TArray& mass, double obmax, int i, int n)

@@ -103,8 +103,6 @@ private:
     void freeSlot(int slot);
     // The records keep the first `schedules` schedules only.
     void keepRecordsOf(int schedules);
-    // What the schedule in `slot` stands for, for its readout and records.
-    void describeSlot(int slot, const QString& title, int smoothing, bool derivative);
 
     MainWindow& m_main;
     std::unique_ptr<RunControls> m_run;

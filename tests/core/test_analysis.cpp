@@ -1,6 +1,8 @@
 // Column samples, least squares, the cubic spline and their refusals.
 #include "core/analysis.h"
+#include "core/database.h"
 #include "core/project.h"
+#include "core/textfile.h"
 #include "core/datatable.h"
 #include "core/error.h"
 #include "tests/common/test_util.h"
@@ -10,6 +12,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -142,6 +145,87 @@ TEST(ColumnSamples, AtMost65535Numbers)
     t.setCell(0, kMaxSamples + 1, QStringLiteral("1"));
     EXPECT_EQ(messageOf([&] { columnSamples(t, 0); }),
               QStringLiteral("The column holds more than 65535 numbers: at most 65535 can be used."));
+}
+
+// The numbers a data base's reader converts as it places the cells are the
+// very samples the cells' texts give (bit for bit, -0 too), under either
+// separator; any change to the column, a column too long or one with another
+// kind of number is read from its texts, with the same results and errors.
+TEST(ColumnSamples, NumbersConvertedWhileReadingAreThoseOfTheTexts)
+{
+    std::mt19937 random(2207);
+    const auto shortNumber = [&](char sep, int most) {
+        QByteArray digits;
+        const int n = 1 + int(random() % unsigned(most));
+        for (int i = 0; i < n; ++i) digits += char('0' + random() % 10);
+        const int point = int(random() % (n + 1));
+        if (point < n && random() % 4 != 0) digits.insert(point, sep);
+        const int sign = int(random() % 3);
+        return (sign == 0 ? QByteArray("-") : sign == 1 ? QByteArray("+") : QByteArray()) + digits;
+    };
+    const auto same = [](const TArray& a, const TArray& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+    };
+    for (const QLocale& locale : {test::commaLocale(), test::pointLocale()}) {
+        test::LocaleScope scope(locale);
+        const char sep = locale.decimalPoint().at(0).toLatin1();
+        QList<QByteArray> columns;
+        for (int c = 0; c < 3; ++c) {  // usual numbers, many digits and signs; beyond 2^53 after the first
+            QByteArray col = "Short" + QByteArray::number(c) + "\r\n";
+            for (int r = 0; r < 3000; ++r) col += shortNumber(sep, c == 0 ? 15 : 19) + "\r\n";
+            columns << col;
+        }
+        columns << QByteArray("Zeros\r\n") + QByteArray("-0\r\n0\r\n-0").append(sep).append("000\r\n").repeated(10);
+        columns << QByteArray("Exponent\r\n") + QByteArray("1\r\n").repeated(20) + "2E3\r\n";
+        columns << QByteArray("Long\r\n") + QByteArray("7\r\n").repeated(kMaxSamples + 1);
+        columns << QByteArray("Few\r\n1\r\n2\r\n");
+        QByteArray file = QByteArray::number(columns.size()) + "\r\n70000\r\n";
+        for (const QByteArray& c : columns) file += c;
+
+        DataTable read, fromTexts;
+        loadDataBase(read, file);
+        readDataBase(fromTexts, splitLines(decodeText(file)));
+        {
+            DataTable probe;
+            loadDataBase(probe, file);
+            TArray kept;
+            bool tooMany = false;
+            EXPECT_TRUE(probe.takeNumbers(0, locale.decimalPoint().at(0), &kept, &tooMany));
+            EXPECT_FALSE(probe.takeNumbers(0, locale.decimalPoint().at(0), &kept, &tooMany));  // given once
+            EXPECT_FALSE(probe.takeNumbers(3 + 1, locale.decimalPoint().at(0), &kept, &tooMany));  // an exponent
+        }
+        ASSERT_EQ(read.storedCols(), int(columns.size()));
+        for (int c = 0; c < read.storedCols(); ++c) {
+            TArray a, b;
+            const QString ea = messageOf([&] { a = columnSamples(read, c); });
+            const QString eb = messageOf([&] { b = columnSamples(fromTexts, c); });
+            EXPECT_EQ(ea, eb) << c;
+            EXPECT_TRUE(same(a, b)) << c;
+            // Read again, from the texts now.
+            TArray again;
+            EXPECT_EQ(messageOf([&] { again = columnSamples(read, c); }), eb);
+            EXPECT_TRUE(same(again, b)) << c;
+        }
+        // A changed cell is read as it now stands.
+        DataTable changed;
+        loadDataBase(changed, file);
+        changed.setCell(0, 5, QStringLiteral("x"));
+        fromTexts.setCell(0, 5, QStringLiteral("x"));
+        EXPECT_EQ(messageOf([&] { columnSamples(changed, 0); }), messageOf([&] { columnSamples(fromTexts, 0); }));
+        DataTable emptied;
+        loadDataBase(emptied, file);
+        emptied.setCell(1, 7, QString());
+        EXPECT_EQ(columnSamples(emptied, 1).size(), size_t(6));
+        // Under another separator the numbers are not those of the texts.
+        DataTable other, otherFromTexts;
+        loadDataBase(other, file);
+        readDataBase(otherFromTexts, splitLines(decodeText(file)));
+        test::LocaleScope swapped(sep == ',' ? test::pointLocale() : test::commaLocale());
+        TArray a, b;
+        const QString ea = messageOf([&] { a = columnSamples(other, 0); });
+        EXPECT_EQ(ea, messageOf([&] { b = columnSamples(otherFromTexts, 0); }));
+        EXPECT_TRUE(same(a, b));
+    }
 }
 
 TEST(AnalysisState, ReadColumnFillsSamplesOrSetsTheNoNumberFlag)

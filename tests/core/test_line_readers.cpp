@@ -97,6 +97,14 @@ TEST(LineReader, FileReadersGiveTheTablesAndErrorsOfTheLineLists)
         "x\r\n1\r\n",
         "1\r\n99999999999\r\n",
         utf16(QStringLiteral("2\r\n3\r\nЖ\r\n1\r\n"), true),
+        // ASCII cells split, tested and placed in one pass: every kind of
+        // break, a number first, signs, both separators, exponents, blanks,
+        // empty lines, names that look almost like numbers.
+        "4\r\n9\r\n1,5\r-2\n+3.25\r\n\r\n\rA\r\n1,2,3\r\n1.2.3\r\n,5\r\n5,\r\n.\r\n,\r\n-\r\n+-1\r\n1e5\r\n"
+        " 7 \r\n-1,5E-3\r\n12345678901234567890123\r\nB\r\n\r\n\r\n0\r\n-0\r\nC\r",
+        "2\r\n2\r\n\r\n1\r\n2\n\n\n3",
+        "1\r\n1\r\nname only",
+        "1\r\n1\r\n" + QByteArray("x\r1\r").repeated(5000) + QByteArray(100000, '9'),
     };
     auto same = [](const kor::DataTable& a, const kor::DataTable& b) {
         EXPECT_EQ(a.colCount(), b.colCount());

@@ -4,6 +4,7 @@
 // The mouse and the keyboard are driven through events sent to the plots.
 #include "tests/workbench/tab_fixture.h"
 #include "core/numbers.h"
+#include "workbench/CurveSources.h"
 #include "ui/schedule_palette.h"
 
 #include <QKeyEvent>
@@ -132,6 +133,39 @@ TEST_F(ChartValues, RecordsOfEveryChartAgreeWithTheTableAndTheDrawing)
     EXPECT_EQ(p[0].title, QStringLiteral("Wave-LSM"));
     EXPECT_EQ(p[1].title, QStringLiteral("d(Wave-LSM)"));
     EXPECT_EQ(p[1].unit, QStringLiteral("per s"));
+}
+
+// One copy of each curve's numbers serves the readout, the cursors and the
+// curve export of every chart that shows the curve; a chart that keeps no
+// sources (a picture only) has none of them to give.
+TEST_F(ChartValues, EachCurvesNumbersAreHeldOnceAndAChartForAPictureKeepsNone)
+{
+    Chart* picture = w.fiveSchedulesPage()->fiveCharts()[0];
+    picture->setKeepsSeriesSources(false);
+    drawAll();
+    const kor::SeriesSource* raw = w.schedulePage()->Chart1->seriesSource(0, false);
+    ASSERT_TRUE(raw && raw->original);
+    EXPECT_TRUE(raw->raw());
+    EXPECT_FALSE(raw->intermediate);
+    Chart* portrait = w.phasePage()->Chart2;
+    Chart* second = w.phasePage()->Chart9;
+    const kor::SeriesSource* x = portrait->seriesSource(0, true);
+    const kor::SeriesSource* y = portrait->seriesSource(0, false);
+    const kor::SeriesSource* xTime = second->seriesSource(0, false);
+    const kor::SeriesSource* yTime = second->seriesSource(1, false);
+    ASSERT_TRUE(x && y && xTime && yTime);
+    EXPECT_EQ(x->original, y->original);  // the column's samples, once
+    EXPECT_EQ(xTime->original, x->original);
+    EXPECT_EQ(xTime->intermediate, x->intermediate);
+    EXPECT_EQ(yTime->intermediate, y->intermediate);
+    EXPECT_EQ(yTime->fileTitle, y->fileTitle + QStringLiteral(" against time"));
+    EXPECT_EQ(yTime->title, y->title);
+
+    EXPECT_GT(picture->series(0)->count(), 30);
+    EXPECT_EQ(picture->seriesSource(0, false), nullptr);
+    EXPECT_TRUE(picture->seriesRecords().empty());
+    EXPECT_EQ(wb::drawnCurves({picture}).size(), 0);
+    EXPECT_EQ(wb::drawnCurves({w.fiveSchedulesPage()->fiveCharts()[2]}).size(), 1);
 }
 
 TEST_F(ChartValues, HoverShowsTheNearestPointBesideThePointerAndInTheStatusBar)
