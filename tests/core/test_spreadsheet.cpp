@@ -905,9 +905,9 @@ TEST(SpreadsheetNumbers, BandsReadAsOneReading)
         {"too many rows late", sheetXml(plain + "<row r=\"70000\"><c r=\"A70000\"><v>1</v></c></row>" + rows(5, true, 61)),
          {}, 65535},
         {"too many rows", sheetXml(plain), {}, 50},
-        {"the cells' budget passed late", sheetXml(plain), SheetBudget{299, 32000000, 32000000}},
-        {"the cells' budget just met", sheetXml(plain), SheetBudget{300, 32000000, 32000000}},
-        {"the characters' budget passed late", sheetXml(plain), SheetBudget{8000000, 1500, 32000000}},
+        {"the cells' budget passed late", sheetXml(plain), SheetBudget{279, 32000000, 32000000}},
+        {"the cells' budget just met", sheetXml(plain), SheetBudget{280, 32000000, 32000000}},
+        {"the characters' budget passed late", sheetXml(plain), SheetBudget{8000000, 1200, 32000000}},
         {"the budget passed and broken XML early",
          sheetXml(rows(5, true) + "<row r=\"6\"><c r=\"A6\"><v>1</c></row>" + plain), SheetBudget{100, 32000000, 32000000}},
     };
@@ -923,8 +923,8 @@ TEST(SpreadsheetNumbers, BandsReadAsOneReading)
     }
     // The faults are the ones one reading meets first.
     EXPECT_TRUE(readSheetXml(cases[13].xml, true, {4, 1}).refusal.contains(QLatin1String("(line 7:")));
-    EXPECT_TRUE(readSheetXml(cases[20].xml, true, {4, 1}, cases[20].budget).refusal.contains(QLatin1String("more than 299 cells")));
-    EXPECT_EQ(readSheetXml(cases[0].xml, true, {4, 1}).cells.size(), 300u);
+    EXPECT_TRUE(readSheetXml(cases[20].xml, true, {4, 1}, cases[20].budget).refusal.contains(QLatin1String("more than 279 cells")));
+    EXPECT_EQ(readSheetXml(cases[0].xml, true, {4, 1}).cells.size(), 280u);
 }
 
 // The copy's own test over a large table of number texts of every length
