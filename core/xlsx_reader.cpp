@@ -995,6 +995,14 @@ const char* rowStart(const char* from, const char* end)
     return nullptr;
 }
 
+// The sheet part, its bytes in `whole` when it is in memory (s reads it from
+// its start). A large one is read in bands of its rows on threads of their
+// own, each band's cells after the previous band's. A band's reading is
+// kept only when it reads as one reading would: its bytes start with a
+// numbered row among the rows of the sheet data, hold whole elements and end
+// there, and the bands together are within the budget. Otherwise (a fault
+// above all, wherever it is) the part is read again as one, so the cells and
+// the message are always one reading's.
 void readSheetPart(const QByteArray& whole, XmlScanner& s, std::vector<SheetText>& shared, SheetCollector& cells,
                    QChar separator, const QString& part, const SheetStyles& styles, bool quick, const SheetBands& bands)
 {
@@ -1033,6 +1041,7 @@ void readSheetPart(const QByteArray& whole, XmlScanner& s, std::vector<SheetText
     std::vector<BandRead> read(static_cast<size_t>(n));
     read[0].skipFrom = edge.front();
     read[0].skipTo = edge.back();
+    for (int k = 1; k < n; ++k) read[size_t(k)].inner = true;
     std::vector<char> failed(size_t(n), 0);
     SharedSheetStore store(cells);
     cells.share(&store);
@@ -1043,7 +1052,6 @@ void readSheetPart(const QByteArray& whole, XmlScanner& s, std::vector<SheetText
                 readSheet(s, shared, cells, separator, part, styles, quick, &read[0]);
             } else {
                 XmlScanner band(edge[size_t(k - 1)], edge[size_t(k)], part);
-                read[size_t(k)].inner = true;
                 readSheet(band, shared, collector[size_t(k - 1)], separator, part, styles, quick, &read[size_t(k)]);
             }
         } catch (...) {
