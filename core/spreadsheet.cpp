@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -146,6 +147,82 @@ Error SheetCollector::overBudget() const
     return Error(QStringLiteral("the sheet's cells show more than %1 characters in all (a shared text counts in "
                                 "every cell that shows it), more than can be read here")
                      .arg(millions(m_budget.maxChars)));
+}
+
+SharedSheetStore::SharedSheetStore(SheetCollector& owner) : m_store(owner.m_content.store) {}
+
+void SheetCollector::share(SharedSheetStore* store)
+{
+    if (m_shared && (m_untalliedCells || m_untalliedChars)) {
+        m_shared->cells += m_untalliedCells;
+        m_shared->chars += m_untalliedChars;
+    }
+    m_untalliedCells = m_untalliedChars = 0;
+    m_shared = store;
+    m_piece = nullptr;
+    m_pieceLeft = 0;
+}
+
+std::uint32_t SheetCollector::placeShared(QStringView text)
+{
+    // Short texts share pieces of a block, a long one has its own place.
+    constexpr qsizetype piece = 1 << 14;
+    const qsizetype n = text.size();
+    std::uint32_t start = 0;
+    if (n > m_pieceLeft) {
+        if (n > piece / 4) {
+            char16_t* at = nullptr;
+            start = m_shared->place(n, &at);
+            std::memcpy(at, text.data(), size_t(n) * sizeof(char16_t));
+            return start;
+        }
+        m_pieceStart = m_shared->place(piece, &m_piece);
+        m_pieceLeft = piece;
+    }
+    std::memcpy(m_piece, text.data(), size_t(n) * sizeof(char16_t));
+    start = m_pieceStart;
+    m_piece += n;
+    m_pieceStart += std::uint32_t(n);
+    m_pieceLeft -= n;
+    return start;
+}
+
+void SheetCollector::tally()
+{
+    const qint64 cells = m_shared->cells += m_untalliedCells;
+    const qint64 chars = m_shared->chars += m_untalliedChars;
+    m_untalliedCells = m_untalliedChars = 0;
+    if (cells > m_budget.maxCells || chars > m_budget.maxChars) throw overShared();
+}
+
+Error SheetCollector::overShared() const
+{
+    return Error(QStringLiteral("the sheet's bands together pass the budget"));
+}
+
+void SheetCollector::append(SheetCollector& later)
+{
+    std::deque<SheetCell>& from = later.m_content.cells;
+    constexpr size_t step = 4096;  // the band's cells let go as they move
+    while (!from.empty()) {
+        const size_t n = std::min(step, from.size());
+        m_content.cells.insert(m_content.cells.end(), from.begin(), from.begin() + qsizetype(n));
+        from.erase(from.begin(), from.begin() + qsizetype(n));
+    }
+    m_chars += later.m_chars;
+    later.m_chars = 0;
+    m_content.size.rows = std::max(m_content.size.rows, later.m_content.size.rows);
+    m_content.size.cols = std::max(m_content.size.cols, later.m_content.size.cols);
+}
+
+void SheetCollector::restart(std::vector<SheetText>& kept)
+{
+    share(nullptr);
+    m_content.cells = {};
+    SheetContent fresh;
+    for (SheetText& t : kept) t = SheetText{fresh.store.add(m_content.store.view(t.start, t.size)), t.size};
+    m_content = std::move(fresh);
+    m_chars = 0;
 }
 
 SheetText SheetCollector::keep(QStringView text)

@@ -1,5 +1,6 @@
 #include "core/xlsx_reader.h"
 
+#include "core/bands.h"
 #include "core/numbers.h"
 #include "core/xlsx_scan.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -494,8 +496,8 @@ std::vector<SheetText> readSharedStrings(XmlScanner& s, SheetCollector& into)
     return out;
 }
 
-void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollector& cells, QChar separator,
-               const QString& part, const SheetStyles& styles, bool quick = true);
+void readSheetPart(const QByteArray& whole, XmlScanner& s, std::vector<SheetText>& shared, SheetCollector& cells,
+                   QChar separator, const QString& part, const SheetStyles& styles, bool quick, const SheetBands& bands);
 
 SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budget)
 {
@@ -564,7 +566,9 @@ SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budge
         break;
     }
     PartScan p = ar.scan(sheetPart);
-    readSheet(*p.scanner, shared, cells, decimalSeparator(), sheetPart, styles);
+    // Only a part in memory is shared out in bands.
+    const SheetBands bands{p.stream ? 1 : bandCount(p.whole.size(), SheetBands().minBytes), SheetBands().minBytes};
+    readSheetPart(p.whole, *p.scanner, shared, cells, decimalSeparator(), sheetPart, styles, true, bands);
     return cells.take();
 }
 
@@ -737,14 +741,15 @@ std::vector<QString> parseSharedStrings(const QByteArray& xml, const QString& pa
 }
 
 SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& shared, int maxCount, QChar separator,
-                        const QString& part, const SheetBudget& budget, const SheetStyles& styles, bool quick)
+                        const QString& part, const SheetBudget& budget, const SheetStyles& styles, bool quick,
+                        const SheetBands& bands)
 {
     const QByteArray utf8 = toUtf8Part(xml, part);
     XmlScanner s(utf8, part);
     SheetCollector cells(maxCount, budget);
     std::vector<SheetText> kept;
     for (const QString& t : shared) kept.push_back(cells.keep(t));
-    readSheet(s, kept, cells, separator, part, styles, quick);
+    readSheetPart(utf8, s, kept, cells, separator, part, styles, quick, bands);
     return cells.take();
 }
 
@@ -761,11 +766,34 @@ CellType cellType(std::string_view t)
     return CellType::Other;  // "str" (a formula's text), "e" (an error value such as #N/A), "d" (a date as text)
 }
 
+// How a band of a sheet's rows is read. The first band reads the part from
+// its start, but for the other bands' bytes (from skipFrom to skipTo), which
+// it passes over when it meets their start among the rows of the sheet data;
+// any other band reads only its own bytes, which start with a numbered row.
+struct BandRead {
+    const char* skipFrom = nullptr;
+    const char* skipTo = nullptr;
+    bool inner = false;
+    // What the band met: whether (the first) it skipped the others' bytes,
+    // and its cells then.
+    bool skipped = false;
+    qint64 cellsAtSkip = 0;
+};
+
+// The error of a band that cannot be read as one reading would (never shown:
+// the part is read again as one).
+Error notBanded()
+{
+    return Error(QStringLiteral("the band does not start and end among the rows"));
+}
+
 void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollector& cells, QChar separator,
-               const QString& part, const SheetStyles& styles, bool quick)
+               const QString& part, const SheetStyles& styles, bool quick, BandRead* band = nullptr)
 {
     // The scanner refuses a DTD itself.
-    bool inData = false;
+    bool inData = band && band->inner;
+    bool numberedRow = inData;  // an inner band's first row must have its number
+    size_t dataDepth = 0;
     int row = -1;  // the current row, from 0
     int col = -1;  // the last cell's column in it
     std::string refBuf, typeBuf, valueBuf;
@@ -851,6 +879,12 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
 
     XmlScanner::QuickCell quickCell;
     for (;;) {
+        if (band && band->skipFrom && s.position() == band->skipFrom && inData && s.depth() == dataDepth) {
+            s.resumeAt(band->skipTo);
+            band->skipFrom = nullptr;
+            band->skipped = true;
+            band->cellsAtSkip = cells.cellCount();
+        }
         if (quick && inData && s.quickCell(&quickCell)) {
             // The usual cell, read at once: the same as below.
             const CellType type = cellType(quickCell.type);
@@ -861,19 +895,27 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
             continue;
         }
         const auto tok = s.next();
-        if (tok == XmlScanner::Eof) break;
+        if (tok == XmlScanner::Eof) {
+            if (band && band->inner && !inData) throw notBanded();
+            break;
+        }
         if (tok == XmlScanner::End) {
             if (s.nameIs("sheetData")) inData = false;
             continue;
         }
         if (tok != XmlScanner::Start) continue;
         if (!inData) {
-            if (s.nameIs("sheetData")) inData = true;
+            if (s.nameIs("sheetData")) {
+                inData = true;
+                dataDepth = s.depth();
+            }
             continue;
         }
         if (s.nameIs("row")) {
             bool has = false;
             const std::string_view r = attrValue(s, "r", refBuf, &has);
+            if (numberedRow && !has) throw notBanded();
+            numberedRow = false;
             if (!has) {
                 ++row;  // a row without a number follows the previous one
             } else {
@@ -923,6 +965,121 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
         if (type == CellType::Number && !hasInline) putNumber(c, r, date, value);
         else putOther(c, r, type, value, hasInline ? &inlineText : nullptr);
     }
+}
+
+// Where the band that starts at or after `from` starts: a <row with its r
+// attribute, before `end`; null when there is none near.
+const char* rowStart(const char* from, const char* end)
+{
+    const std::string_view all(from, size_t(end - from));
+    size_t at = 0;
+    for (int tries = 0; tries < 64; ++tries) {
+        at = all.find("<row", at);
+        if (at == std::string_view::npos || at + 5 > all.size()) return nullptr;
+        const char after = all[at + 4];
+        if (after == ' ' || after == '\t' || after == '\n' || after == '\r') {
+            // The tag names its row (the band's reading checks it again).
+            const size_t close = all.find('>', at);
+            const std::string_view tag = all.substr(at, close == std::string_view::npos ? 0 : close - at);
+            for (size_t r = tag.find('r', 5); r != std::string_view::npos; r = tag.find('r', r + 1)) {
+                const char before = tag[r - 1];
+                size_t eq = r + 1;
+                while (eq < tag.size() && (tag[eq] == ' ' || tag[eq] == '\t' || tag[eq] == '\n' || tag[eq] == '\r')) ++eq;
+                if ((before == ' ' || before == '\t' || before == '\n' || before == '\r') && eq < tag.size() &&
+                    tag[eq] == '=')
+                    return from + at;
+            }
+        }
+        at += 4;
+    }
+    return nullptr;
+}
+
+// The sheet part, its bytes in `whole` when it is in memory (s reads it from
+// its start). A large one is read in bands of its rows on threads of their
+// own, each band's cells after the previous band's. A band's reading is
+// kept only when it reads as one reading would: its bytes start with a
+// numbered row among the rows of the sheet data, hold whole elements and end
+// there, and the bands together are within the budget. Otherwise (a fault
+// above all, wherever it is) the part is read again as one, so the cells and
+// the message are always one reading's.
+void readSheetPart(const QByteArray& whole, XmlScanner& s, std::vector<SheetText>& shared, SheetCollector& cells,
+                   QChar separator, const QString& part, const SheetStyles& styles, bool quick, const SheetBands& bands)
+{
+    // The band edges: each at a numbered row of the sheet data, after the
+    // share of the part before it.
+    std::vector<const char*> edge;
+    const qint64 size = whole.size();
+    const int most = bands.minBytes > 0 ? int(std::min<qint64>(bands.most, size / bands.minBytes)) : bands.most;
+    if (most > 1) {
+        const std::string_view all(whole.constData(), size_t(size));
+        const size_t dataAt = all.find("<sheetData");
+        const size_t dataEnd = all.rfind("</sheetData");
+        if (dataAt != std::string_view::npos && dataEnd != std::string_view::npos && dataAt < dataEnd) {
+            const char* begin = whole.constData();
+            const char* end = begin + dataEnd;
+            for (int k = 1; k < most; ++k) {
+                const char* from = begin + qint64(dataAt) + qint64(dataEnd - dataAt) * k / most;
+                if (!edge.empty() && from <= edge.back()) from = edge.back() + 1;
+                const char* at = from < end ? rowStart(from, end) : nullptr;
+                if (!at) break;
+                edge.push_back(at);
+            }
+            if (!edge.empty()) edge.push_back(end);
+        }
+    }
+    if (edge.size() < 2) {
+        readSheet(s, shared, cells, separator, part, styles, quick);
+        return;
+    }
+
+    // Band 0 reads the part but for the bytes from the first edge to the
+    // last, band k those from edge k - 1 to edge k.
+    const int n = int(edge.size());
+    std::deque<SheetCollector> collector;  // a collector's move may copy: none moves here
+    for (int k = 1; k < n; ++k) collector.push_back(cells.sibling());
+    std::vector<BandRead> read(static_cast<size_t>(n));
+    read[0].skipFrom = edge.front();
+    read[0].skipTo = edge.back();
+    for (int k = 1; k < n; ++k) read[size_t(k)].inner = true;
+    std::vector<char> failed(size_t(n), 0);
+    SharedSheetStore store(cells);
+    cells.share(&store);
+    for (SheetCollector& c : collector) c.share(&store);
+    runBands(n, [&](int k) {
+        try {
+            if (k == 0) {
+                readSheet(s, shared, cells, separator, part, styles, quick, &read[0]);
+            } else {
+                XmlScanner band(edge[size_t(k - 1)], edge[size_t(k)], part);
+                readSheet(band, shared, collector[size_t(k - 1)], separator, part, styles, quick, &read[size_t(k)]);
+            }
+        } catch (...) {
+            failed[size_t(k)] = 1;
+        }
+    });
+    cells.share(nullptr);
+    for (SheetCollector& c : collector) c.share(nullptr);
+
+    // The bands read as one reading would when none failed, the first met
+    // the others' start and had no cell after their end, and all of them
+    // together are within the budget.
+    bool banded = read[0].skipped && read[0].cellsAtSkip == cells.cellCount();
+    for (int k = 0; k < n && banded; ++k) banded = !failed[size_t(k)];
+    if (banded) {
+        for (SheetCollector& c : collector) {
+            if (!cells.withinBudget(c)) {
+                banded = false;
+                break;
+            }
+            cells.append(c);
+        }
+    }
+    if (banded) return;
+    collector.clear();
+    cells.restart(shared);
+    XmlScanner again(whole, part);
+    readSheet(again, shared, cells, separator, part, styles, quick);
 }
 
 }  // namespace

@@ -100,9 +100,19 @@ struct SheetStyles {
 // formulas by their cached value, error values as written (#N/A). The
 // usual cells are read at once (XmlScanner::quickCell); without `quick`
 // every cell goes through the tokens, which must read the same.
+//
+// A large part is read in bands of its rows, each on a thread of its own,
+// into at most `most` bands of at least `minBytes` each: the cells, their
+// order and any refusal are the same as one reading's (a band that cannot
+// tell, faults and the budget passed among them, has the part read again as
+// one).
+struct SheetBands {
+    int most = 1;
+    qint64 minBytes = qint64(1) << 20;
+};
 SheetContent parseSheet(const QByteArray& xml, const std::vector<QString>& shared, int maxCount, QChar separator,
                         const QString& part = QStringLiteral("xl/worksheets/sheet1.xml"), const SheetBudget& budget = {},
-                        const SheetStyles& styles = {}, bool quick = true);
+                        const SheetStyles& styles = {}, bool quick = true, const SheetBands& bands = {});
 
 // The first worksheet (in workbook order) of the workbook at `path` or in
 // `bytes`, with the locale's decimal separator.

@@ -116,6 +116,11 @@ XmlScanner::XmlScanner(const QByteArray& utf8, const QString& part)
 {
 }
 
+XmlScanner::XmlScanner(const char* begin, const char* end, const QString& part)
+    : m_begin(begin), m_p(begin), m_end(end), m_part(part)
+{
+}
+
 XmlScanner::XmlScanner(QByteArray head, ByteSource& more, const QString& part)
     : m_part(part), m_source(&more), m_buf(std::move(head))
 {

@@ -59,6 +59,9 @@ public:
     // the rest read from `more` as needed. Names, attributes and text of a
     // token are valid until the next call of next().
     XmlScanner(QByteArray head, ByteSource& more, const QString& part);
+    // The bytes from begin to end of a part in memory (kept by the caller),
+    // read as if no element were open before them: a band of a sheet's rows.
+    XmlScanner(const char* begin, const char* end, const QString& part);
 
     // The longest token (a tag or a run of text) a part may hold, streamed or
     // whole: what one token may cost to decode stays bounded.
@@ -116,6 +119,14 @@ public:
 
     [[noreturn]] void fail(const QString& what) const;
     int lineNumber() const;
+
+    // In memory: where the next token starts, or null while a self-closing
+    // tag's End is still to come; and how many elements are open.
+    const char* position() const { return m_pendingEnd ? nullptr : m_p; }
+    size_t depth() const { return m_openAt.size(); }
+    // Goes on reading at p, a token's start in the part in memory, with the
+    // same elements open (the bytes before it read elsewhere).
+    void resumeAt(const char* p) { m_p = p; }
 
 private:
     struct Attr {

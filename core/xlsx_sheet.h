@@ -18,8 +18,10 @@
 #include <QTime>
 #include <QStringView>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 namespace kor {
@@ -82,6 +84,30 @@ bool serialDateText(double serial, bool date1904, QString* out);
 bool isDateFormatId(int id);
 bool isDateFormatCode(QStringView code);
 
+class SheetCollector;
+
+// The store of one collector filled by several on threads of their own (the
+// bands of a sheet's rows): each takes places in it a piece at a time, under
+// a lock, and the cells and characters all of them hold are counted together
+// as they go, so the bands stop soon after their sum passes the budget.
+class SharedSheetStore {
+public:
+    explicit SharedSheetStore(SheetCollector& owner);
+    // A place for size characters (size > 0) and where they go.
+    std::uint32_t place(qsizetype size, char16_t** at)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        const std::uint32_t start = m_store.store(size);
+        *at = m_store.chars(start);
+        return start;
+    }
+    std::atomic<qint64> cells{0}, chars{0};
+
+private:
+    TextStore& m_store;
+    std::mutex m_lock;
+};
+
 // Collects cells, refusing any beyond maxCount used rows or columns, and any
 // past the budget, as soon as it appears (so a huge sheet is never held whole
 // before the refusal).
@@ -97,7 +123,8 @@ public:
     {
         if (text.isEmpty()) return;
         count(col, row, text.size());
-        m_content.cells.push_back(SheetCell{col, row, SheetText{m_content.store.add(text), std::uint32_t(text.size())}});
+        const std::uint32_t start = m_shared ? placeShared(text) : m_content.store.add(text);
+        m_content.cells.push_back(SheetCell{col, row, SheetText{start, std::uint32_t(text.size())}});
     }
     // A text kept for many cells (a shared string); counted once here and
     // again for every cell that shows it.
@@ -112,6 +139,24 @@ public:
 
     SheetContent take() { return std::move(m_content); }
 
+    // A collector with the same limits and nothing in it.
+    SheetCollector sibling() const { return SheetCollector(m_max, m_budget); }
+    // Texts go to the shared store from now on (null: to this one's own
+    // again), and the cells and characters are counted there too.
+    void share(SharedSheetStore* store);
+    qint64 cellCount() const { return qint64(m_content.cells.size()); }
+    // Whether these cells and a later band's, together, are within the budget.
+    bool withinBudget(const SheetCollector& later) const
+    {
+        return cellCount() + later.cellCount() <= m_budget.maxCells && m_chars + later.m_chars <= m_budget.maxChars;
+    }
+    // The cells of a later band (whose texts went to this one's store, shared)
+    // after these; the band is left empty.
+    void append(SheetCollector& later);
+    // Back to holding no cell, with only the kept texts (moved to a store of
+    // their own; `kept` is updated).
+    void restart(std::vector<SheetText>& kept);
+
 private:
     void count(int col, int row, qsizetype chars)
     {
@@ -121,7 +166,14 @@ private:
         if (qint64(m_content.cells.size()) >= m_budget.maxCells || m_chars > m_budget.maxChars) throw overBudget();
         if (row + 1 > m_content.size.rows) m_content.size.rows = row + 1;
         if (col + 1 > m_content.size.cols) m_content.size.cols = col + 1;
+        if (m_shared) {
+            m_untalliedChars += chars;
+            if (++m_untalliedCells >= kTallyCells || m_untalliedChars >= kTallyChars) tally();
+        }
     }
+    std::uint32_t placeShared(QStringView text);
+    void tally();
+    Error overShared() const;
     Error tooMany(bool rows) const;
     Error overBudget() const;
 
@@ -131,6 +183,15 @@ private:
     qint64 m_chars = 0;
     qint64 m_sharedChars = 0;
     qint64 m_sharedCount = 0;
+    // Filling a shared store: the piece of it in hand, and what is not yet
+    // counted there.
+    static constexpr qint64 kTallyCells = 4096, kTallyChars = 1 << 16;
+    SharedSheetStore* m_shared = nullptr;
+    char16_t* m_piece = nullptr;
+    std::uint32_t m_pieceStart = 0;
+    qsizetype m_pieceLeft = 0;
+    qint64 m_untalliedCells = 0, m_untalliedChars = 0;
+    friend class SharedSheetStore;
 };
 
 }  // namespace kor

@@ -1,5 +1,6 @@
 #include "core/xlsx_writer.h"
 
+#include "core/bands.h"
 #include "core/error.h"
 #include "core/numbers.h"
 #include "core/xlsx_sheet.h"
@@ -516,7 +517,6 @@ void writeBand(const DataTable& table, int cols, int first, int last, QChar sep,
 
 // Rows of a band, at the least, when the sheet's rows are shared out.
 constexpr int kBandRows = 4096;
-constexpr unsigned kMostBands = 4;
 
 }  // namespace
 
@@ -528,24 +528,13 @@ QByteArray workbookBytes(const DataTable& table, int cols, int rows)
     int used = 0;
     for (int c = 0; c < stored; ++c) used = std::max(used, table.storedRows(c));
     used = std::min(used, rows);
-    const unsigned cores = std::max(1u, std::min(kMostBands, std::thread::hardware_concurrency()));
-    const int bands = int(std::max(1u, std::min(cores, unsigned(used / kBandRows))));
+    const int bands = bandCount(used, kBandRows);
     std::vector<Band> band(static_cast<size_t>(bands));
     band[0].xml.room(kHeadRoom);
     band[0].xml.commit(band[0].xml.data() + kHeadRoom);
     const QChar sep = decimalSeparator();
     const auto first = [&](int k) { return k == bands ? rows : int(qint64(used) * k / bands); };
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(bands));  // nothing but a thread's start may fail once one runs
-    for (int k = 1; k < bands; ++k) {
-        try {
-            threads.emplace_back(writeBand, std::cref(table), cols, first(k), first(k + 1), sep, std::ref(band[size_t(k)]));
-        } catch (const std::system_error&) {
-            writeBand(table, cols, first(k), first(k + 1), sep, band[size_t(k)]);  // no thread to be had
-        }
-    }
-    writeBand(table, cols, 0, first(1), sep, band[0]);
-    for (std::thread& t : threads) t.join();
+    runBands(bands, [&](int k) { writeBand(table, cols, first(k), first(k + 1), sep, band[size_t(k)]); });
     // The first failure in the sheet's order, as one writer would have met it.
     std::uint64_t total = sizeof kSheetTail;
     for (const Band& b : band) {

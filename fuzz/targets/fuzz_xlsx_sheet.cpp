@@ -2,7 +2,8 @@
 // shared string indexes, numbers; also the relationship and workbook parts,
 // which use the same XML reader (the first byte picks the part). A sheet
 // read with the usual cells taken at once must read the same, cell for cell
-// or refusal for refusal, as one read through the tokens alone.
+// or refusal for refusal, as one read through the tokens alone; and one read
+// in bands on threads of their own as one read as one.
 #include "fuzz/common/fuzz_common.h"
 
 #include "core/xlsx_reader.h"
@@ -16,12 +17,12 @@ struct Reading {
     bool refused = false;
 };
 
-Reading readSheet(const QByteArray& xml, const std::vector<QString>& shared, bool quick)
+Reading readSheet(const QByteArray& xml, const std::vector<QString>& shared, bool quick, int bands = 1)
 {
     Reading r;
     try {
         r.content = kor::xlsx::parseSheet(xml, shared, 65535, QLatin1Char(','), QStringLiteral("xl/worksheets/sheet1.xml"),
-                                          {}, {}, quick);
+                                          {}, {}, quick, kor::xlsx::SheetBands{bands, 1});
     } catch (const kor::Error& e) {
         r.refused = true;
         r.refusal = e.message();
@@ -54,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (data[0] % 4) {
         case 0:
         case 1: {
-            if (!korfuzz::readerOnly()) KORFUZZ_CHECK(sameReading(readSheet(xml, shared, true), readSheet(xml, shared, false)));
+            if (!korfuzz::readerOnly()) {
+                const Reading one = readSheet(xml, shared, true);
+                KORFUZZ_CHECK(sameReading(one, readSheet(xml, shared, false)));
+                KORFUZZ_CHECK(sameReading(one, readSheet(xml, shared, true, 2 + data[0] / 4 % 7)));
+            }
             const kor::SheetContent s = kor::xlsx::parseSheet(xml, shared, 65535, QLatin1Char(','));
             KORFUZZ_CHECK(s.size.rows >= 1 && s.size.cols >= 1 && s.size.rows <= 65535 && s.size.cols <= 65535);
             for (const kor::SheetCell& c : s.cells)

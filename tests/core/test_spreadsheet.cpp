@@ -754,15 +754,16 @@ struct SheetReading {
     QString refusal;
 };
 
-SheetReading readSheetXml(const QByteArray& xml, bool quick)
+SheetReading readSheetXml(const QByteArray& xml, bool quick, const xlsx::SheetBands& bands = {}, const SheetBudget& budget = {},
+                          int maxCount = 65535)
 {
     static const std::vector<QString> shared{QStringLiteral("Время"), QStringLiteral("1.5"), QString()};
     xlsx::SheetStyles styles;
     styles.dateStyles = {false, true};  // s="1" shows a date
     SheetReading out;
     try {
-        const SheetContent c = xlsx::parseSheet(xml, shared, 65535, QLatin1Char(','), QStringLiteral("xl/worksheets/sheet1.xml"),
-                                                {}, styles, quick);
+        const SheetContent c = xlsx::parseSheet(xml, shared, maxCount, QLatin1Char(','),
+                                                QStringLiteral("xl/worksheets/sheet1.xml"), budget, styles, quick, bands);
         for (const SheetCell& cell : c.cells) out.cells.emplace_back(cell.col, cell.row, c.textOf(cell).toString());
         out.size = c.size;
     } catch (const Error& e) {
@@ -845,6 +846,85 @@ TEST(SpreadsheetNumbers, QuickCellsReadAsTheTokensRead)
     EXPECT_EQ(std::get<2>(r.cells[3]), QStringLiteral("True"));
     EXPECT_EQ(std::get<2>(r.cells[4]), QStringLiteral("#N/A"));
     EXPECT_EQ(std::get<2>(r.cells[5]), QStringLiteral("100000"));
+}
+
+// A sheet read in bands on threads of their own reads as one reading does,
+// cell for cell and refusal for refusal, wherever the band edges fall: rows
+// with and without numbers, gaps, rows out of order and twice, unnumbered
+// cells, shared strings and dates, markup in which a row's tag is only text,
+// faults and the budget passed in an early or a late band.
+TEST(SpreadsheetNumbers, BandsReadAsOneReading)
+{
+    // Rows 1 to n of varied cells, each row numbered or not.
+    const auto rows = [](int n, bool numbered, int from = 1) {
+        QByteArray out;
+        for (int r = from; r < from + n; ++r) {
+            const QByteArray num = QByteArray::number(r);
+            out += numbered || r % 3 == 0 ? "<row r=\"" + num + "\" spans=\"1:4\">" : QByteArray("<row>");
+            out += "<c r=\"A" + num + "\"><v>" + QByteArray::number(r * 1.25) + "</v></c>";
+            out += "<c r=\"B" + num + "\" t=\"s\"><v>" + QByteArray::number(r % 3) + "</v></c>";
+            out += "<c r=\"C" + num + "\" s=\"1\"><v>" + QByteArray::number(45000 + r) + "</v></c>";
+            out += "<c t=\"inlineStr\"><is><t>t" + num + "</t></is></c><c t=\"b\"><v>" + QByteArray::number(r % 2) + "</v></c>";
+            out += "</row>\n";
+        }
+        return out;
+    };
+    const QByteArray plain = rows(60, true);
+    struct Case {
+        const char* what;
+        QByteArray xml;
+        SheetBudget budget = {};
+        int maxCount = 65535;
+    };
+    const Case cases[] = {
+        {"numbered rows", sheetXml(plain)},
+        {"rows without numbers", sheetXml(rows(60, false))},
+        {"unnumbered cells", sheetXml(QByteArray(plain).replace(" r=\"C", " x=\"C"))},
+        {"gaps and rows out of order",
+         sheetXml(rows(10, true, 50) + rows(10, true, 5) + "<row r=\"9\"/>" + rows(10, true, 200) + rows(10, true, 5) +
+                  rows(10, false, 1) + rows(10, true, 3))},
+        {"rows in a row", sheetXml(rows(20, true) + "<row r=\"30\">" + rows(20, true, 40) + "</row>" + rows(20, true, 70))},
+        {"rows in a cell", sheetXml(rows(20, true) + "<row r=\"30\"><c r=\"A30\"><x>" + rows(20, true, 40) + "</x><v>1</v></c></row>" +
+                                    rows(20, true, 70))},
+        {"rows in another element", sheetXml(rows(20, true) + "<ext>" + rows(20, true, 40) + "</ext>" + rows(20, true, 70))},
+        {"rows in a comment", sheetXml(rows(20, true) + "<!-- " + rows(20, true, 40) + " -->" + rows(20, true, 70))},
+        {"rows in CDATA", sheetXml(rows(20, true) + "<row r=\"30\"><c r=\"A30\" t=\"str\"><v><![CDATA[" + rows(20, true, 40) +
+                                   "]]></v></c></row>" + rows(20, true, 70))},
+        {"rows in a processing instruction", sheetXml(rows(20, true) + "<?x " + rows(20, true, 40) + " ?>" + rows(20, true, 70))},
+        {"prefixed rows", "<worksheet xmlns:x=\"" + QByteArray(kMain) + "\"><x:sheetData>" +
+                              QByteArray(plain).replace("<row", "<x:row").replace("</row", "</x:row") +
+                              "</x:sheetData></worksheet>"},
+        {"a second sheet data", sheetXml(rows(30, true) + "</sheetData><sheetData>" + rows(30, true, 100))},
+        {"sheet data closed early", sheetXml(rows(30, true) + "</sheetData><x>" + rows(30, true, 100) + "</x><sheetData>")},
+        {"broken XML early", sheetXml(rows(5, true) + "<row r=\"6\"><c r=\"A6\"><v>1</c></row>" + rows(50, true, 7) +
+                                      "<row r=\"90\"><c r=\"A90\" t=\"s\"><v>9</v></c></row>")},
+        {"broken XML late", sheetXml(rows(50, true) + "<row r=\"60\"><c r=\"A60\"><v>1</v></row>" + rows(5, true, 61))},
+        {"a fault late", sheetXml(rows(50, true) + "<row r=\"60\"><c r=\"A60\"><v>12abc</v></c></row>" + rows(5, true, 61))},
+        {"a bad row late", sheetXml(rows(50, true) + "<row r=\"1048577\"/>" + rows(5, true, 61))},
+        {"cut short", sheetXml(plain).left(sheetXml(plain).size() - 300)},
+        {"too many rows late", sheetXml(plain + "<row r=\"70000\"><c r=\"A70000\"><v>1</v></c></row>" + rows(5, true, 61)),
+         {}, 65535},
+        {"too many rows", sheetXml(plain), {}, 50},
+        {"the cells' budget passed late", sheetXml(plain), SheetBudget{279, 32000000, 32000000}},
+        {"the cells' budget just met", sheetXml(plain), SheetBudget{280, 32000000, 32000000}},
+        {"the characters' budget passed late", sheetXml(plain), SheetBudget{8000000, 1200, 32000000}},
+        {"the budget passed and broken XML early",
+         sheetXml(rows(5, true) + "<row r=\"6\"><c r=\"A6\"><v>1</c></row>" + plain), SheetBudget{100, 32000000, 32000000}},
+    };
+    for (const Case& c : cases) {
+        const SheetReading one = readSheetXml(c.xml, true, {}, c.budget, c.maxCount);
+        for (int most = 2; most <= 13; ++most) {
+            const SheetReading bands = readSheetXml(c.xml, true, xlsx::SheetBands{most, 1}, c.budget, c.maxCount);
+            EXPECT_EQ(bands.refusal, one.refusal) << c.what << ", " << most << " bands";
+            EXPECT_EQ(bands.cells, one.cells) << c.what << ", " << most << " bands";
+            EXPECT_EQ(bands.size.rows, one.size.rows) << c.what << ", " << most << " bands";
+            EXPECT_EQ(bands.size.cols, one.size.cols) << c.what << ", " << most << " bands";
+        }
+    }
+    // The faults are the ones one reading meets first.
+    EXPECT_TRUE(readSheetXml(cases[13].xml, true, {4, 1}).refusal.contains(QLatin1String("(line 7:")));
+    EXPECT_TRUE(readSheetXml(cases[20].xml, true, {4, 1}, cases[20].budget).refusal.contains(QLatin1String("more than 279 cells")));
+    EXPECT_EQ(readSheetXml(cases[0].xml, true, {4, 1}).cells.size(), 280u);
 }
 
 // The copy's own test over a large table of number texts of every length
