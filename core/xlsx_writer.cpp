@@ -6,6 +6,7 @@
 #include "core/xlsx_sheet.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <exception>
@@ -61,7 +62,7 @@ constexpr unsigned kDosDate = (0 << 9) | (1 << 5) | 1;  // 1 January 1980, the f
 
 }  // namespace
 
-ZipWriter::ZipWriter(int level) : m_compressor(libdeflate_alloc_compressor(level))
+ZipWriter::ZipWriter(int level) : m_compressor(libdeflate_alloc_compressor(level)), m_level(level)
 {
     if (!m_compressor) throw std::bad_alloc();
 }
@@ -71,17 +72,92 @@ ZipWriter::~ZipWriter()
     libdeflate_free_compressor(m_compressor);
 }
 
+namespace {
+
+// A large part is deflated in pieces of this size, each on a thread of the
+// bands: every piece but the last ends on a byte boundary without closing the
+// stream (zlib's sync flush), and the next one starts with the 32 KB before
+// it as its dictionary, so the pieces put end to end are one deflate stream.
+// The pieces depend on the size alone, so the bytes are the same on any
+// machine, however many cores it has.
+constexpr std::size_t kPieceSize = std::size_t(2) << 20;
+constexpr std::size_t kWindow = std::size_t(32) << 10;
+
+struct Piece {
+    std::vector<unsigned char> out;
+    std::uint32_t crc = 0;
+    bool ok = false;
+};
+
+void deflatePiece(const char* data, std::size_t size, std::size_t from, std::size_t to, int level, Piece& piece)
+{
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    const bool last = to == size;
+    try {
+        piece.out.resize(deflateBound(&z, uLong(to - from)) + 64);
+    } catch (const std::bad_alloc&) {
+        deflateEnd(&z);
+        return;
+    }
+    const std::size_t window = std::min(from, kWindow);
+    if (window && deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(data + from - window), uInt(window)) != Z_OK) {
+        deflateEnd(&z);
+        return;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + from));
+    z.avail_in = uInt(to - from);
+    z.next_out = piece.out.data();
+    z.avail_out = uInt(piece.out.size());
+    const int done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    piece.ok = (last ? done == Z_STREAM_END : done == Z_OK) && z.avail_in == 0 && z.avail_out > 0;
+    piece.out.resize(piece.out.size() - z.avail_out);
+    deflateEnd(&z);
+    piece.crc = libdeflate_crc32(0, data + from, to - from);
+}
+
+}  // namespace
+
+std::size_t ZipWriter::deflateInPieces(const char* data, std::size_t size, char* out, std::size_t room, std::uint32_t* crc)
+{
+    const std::size_t pieces = (size + kPieceSize - 1) / kPieceSize;
+    std::vector<Piece> piece(pieces);
+    const int bands = bandCount(qint64(pieces), 1);
+    runBands(bands, [&](int k) {
+        for (std::size_t i = std::size_t(k); i < pieces; i += std::size_t(bands))
+            deflatePiece(data, size, i * kPieceSize, std::min(size, (i + 1) * kPieceSize), m_level, piece[i]);
+    });
+    std::size_t packed = 0;
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const Piece& p = piece[i];
+        if (!p.ok || p.out.size() > room - packed) return 0;
+        std::memcpy(out + packed, p.out.data(), p.out.size());
+        packed += p.out.size();
+        const std::size_t len = std::min(size, (i + 1) * kPieceSize) - i * kPieceSize;
+        sum = i ? std::uint32_t(crc32_combine(sum, p.crc, z_off_t(len))) : p.crc;
+    }
+    *crc = sum;
+    return packed;
+}
+
 void ZipWriter::add(const char* name, const char* data, std::size_t size)
 {
     const std::size_t nameSize = std::strlen(name);
-    const std::size_t bound = libdeflate_deflate_compress_bound(m_compressor, size);
+    const bool inPieces = size >= 2 * kPieceSize;
+    // The pieces' flush markers and the stream's ends, past what one stream takes.
+    const std::size_t bound = libdeflate_deflate_compress_bound(m_compressor, size) +
+                              (inPieces ? 128 * (size / kPieceSize + 1) : 0);
     const std::uint64_t offset = std::uint64_t(m_out.size());
     if (size >= kZipLimit || offset + kLocalSize + nameSize + bound >= kZipLimit) throw tooLarge();
     m_out.resize(qsizetype(offset + kLocalSize + nameSize + bound));
     char* head = m_out.data() + offset;
-    const std::size_t packed = libdeflate_deflate_compress(m_compressor, data, size, head + kLocalSize + nameSize, bound);
+    std::uint32_t crc = 0;
+    const std::size_t packed =
+        inPieces ? deflateInPieces(data, size, head + kLocalSize + nameSize, bound, &crc)
+                 : libdeflate_deflate_compress(m_compressor, data, size, head + kLocalSize + nameSize, bound);
     if (packed == 0) throw Error(QStringLiteral("the workbook's part %1 cannot be compressed").arg(QLatin1String(name)));
-    const std::uint32_t crc = libdeflate_crc32(0, data, size);
+    if (!inPieces) crc = libdeflate_crc32(0, data, size);
     put32(head, kLocalSig);
     put16(head + 4, 20);  // version needed: deflate
     put16(head + 6, 0);   // flags

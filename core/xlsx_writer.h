@@ -1,7 +1,8 @@
 #pragma once
 // The .xlsx workbook written by our own code: the few parts a spreadsheet
 // application needs, the sheet's XML made in one buffer, deflated with
-// libdeflate and packed in a ZIP archive made in memory.
+// libdeflate (a large part with zlib, in pieces on several threads) and
+// packed in a ZIP archive made in memory.
 #include "core/datatable.h"
 
 #include <QByteArray>
@@ -37,7 +38,10 @@ private:
         std::uint32_t size;
         std::uint32_t offset;
     };
+    // A large part deflated on the bands' threads; 0 when it cannot be.
+    std::size_t deflateInPieces(const char* data, std::size_t size, char* out, std::size_t room, std::uint32_t* crc);
     libdeflate_compressor* m_compressor;
+    int m_level;
     QByteArray m_out;
     std::vector<Entry> m_entries;
 };

@@ -24,6 +24,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -316,6 +317,22 @@ TEST(XlsxArchive, CheckCatchesDamage)
 // both sides of every band's edge and far apart come back in their places,
 // the used range joins the bands' ranges, and of two cells too long the
 // first in the sheet's order is the one named.
+// The workbook at path read back by our import: the used size and every cell
+// of `written`.
+static void expectReadsBack(DataTable& back, const QString& path, const DataTable& written, int cols, int rows)
+{
+    const SheetSize s = importSpreadsheet(back, path);
+    EXPECT_EQ(s.rows, rows);
+    EXPECT_EQ(s.cols, cols);
+    int differing = 0;
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r)
+            if (back.cell(c, r) != written.cell(c, r) && ++differing < 5)
+                ADD_FAILURE() << c << "," << r << ": " << back.cell(c, r).toStdString() << " / "
+                              << written.cell(c, r).toStdString();
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(XlsxWriter, BandsOfRowsJoinIntoOneSheet)
 {
     DataTable t;
@@ -333,14 +350,7 @@ TEST_F(XlsxWriter, BandsOfRowsJoinIntoOneSheet)
     EXPECT_EQ(xml.count("<row "), rows);  // no row twice
     EXPECT_EQ(xml.count("<c "), rows + 21 + 35 + 2);
     DataTable back;
-    const SheetSize s = importSpreadsheet(back, path);
-    EXPECT_EQ(s.rows, rows);
-    EXPECT_EQ(s.cols, 5);
-    int differing = 0;
-    for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < rows; ++r)
-            if (back.cell(c, r) != t.cell(c, r) && ++differing < 5) ADD_FAILURE() << c << "," << r;
-    EXPECT_EQ(differing, 0);
+    expectReadsBack(back, path, t, 5, rows);
 
     t.setCell(3, 15000, QString(32768, QLatin1Char('x')));
     t.setCell(0, 4000, QString(40000, QLatin1Char('y')));
@@ -352,4 +362,48 @@ TEST_F(XlsxWriter, BandsOfRowsJoinIntoOneSheet)
     }
     importSpreadsheet(back, path);
     EXPECT_EQ(back.cell(0, 19000), QStringLiteral("only A"));  // the file of the export before
+}
+
+// A sheet part of several megabytes is deflated in pieces on several threads
+// and joined into one stream: our reader and python's zipfile (zlib, checking
+// the CRC) read it whole, and the bytes are the same at every export.
+TEST_F(XlsxWriter, LargeSheetDeflatedInPiecesIsOneStream)
+{
+    DataTable t;
+    const int rows = 60000;
+    for (int r = 0; r < rows; ++r) {
+        // Numbers in the general format, as the import gives them back.
+        t.setCell(0, r, formatGeneral(r + double((r * 7919) % 1000) / 1024));
+        t.setCell(1, r, formatGeneral(-double(r % 97) * std::pow(10.0, -(r % 13))));
+        t.setCell(2, r, QStringLiteral("row %1 of the sheet").arg(r * 31 % 65536));
+        if (r % 3 == 0) t.setCell(3, r, formatGeneral(double(r) / 7.0));
+    }
+    const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+    exportSpreadsheet(t, 4, rows, path);
+    const QByteArray xml = part(path, "xl/worksheets/sheet1.xml");
+    ASSERT_GT(xml.size(), 4 << 20) << "the sheet must be large enough to be deflated in pieces";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    // Each piece but the last ends with an empty stored block.
+    EXPECT_GE(bytes.count(QByteArray("\x00\x00\xff\xff", 4)), int(xml.size() / (2 << 20)) - 1);
+
+    DataTable back;
+    expectReadsBack(back, path, t, 4, rows);
+
+    const QString again = dir.filePath(QStringLiteral("again.xlsx"));
+    exportSpreadsheet(t, 4, rows, again);
+    QFile g(again);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(g.readAll() == bytes);
+
+    const auto [exe, openpyxl] = python();
+    if (exe.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+    const QByteArray zipCheck = runPython(exe,
+                                          QStringLiteral("import sys, zipfile\n"
+                                                         "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                         "print(z.testzip(), len(z.read('xl/worksheets/sheet1.xml')))\n"),
+                                          path);
+    EXPECT_EQ(zipCheck.trimmed(), "None " + QByteArray::number(xml.size()));
 }
