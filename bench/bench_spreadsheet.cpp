@@ -132,40 +132,39 @@ qint64 countTags(const QByteArray& out)
 
 // The same floor with libzip's own (zlib) inflate, as a reader without
 // libdeflate has it.
-qint64 zlibInflateAndScan(const QString& path)
+// The sample's sheet part as libzip gives it (ZIP_FL_COMPRESSED: its
+// deflated bytes), with its entry's sizes and CRC; empty when it cannot be had.
+QByteArray sheetPart(const QString& path, zip_flags_t flags, zip_stat_t* st)
 {
     int err = 0;
     std::unique_ptr<zip_t, void (*)(zip_t*)> z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err),
                                                [](zip_t* p) { zip_discard(p); });
-    if (!z) return -1;
+    if (!z) return {};
     const zip_int64_t i = zip_name_locate(z.get(), "xl/worksheets/sheet1.xml", 0);
-    zip_stat_t st;
-    if (i < 0 || zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0) return -1;
-    zip_file_t* f = zip_fopen_index(z.get(), zip_uint64_t(i), 0);
-    if (!f) return -1;
-    QByteArray out(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(f, out.data(), st.size);
+    if (i < 0 || zip_stat_index(z.get(), zip_uint64_t(i), 0, st) != 0) return {};
+    zip_file_t* f = zip_fopen_index(z.get(), zip_uint64_t(i), flags);
+    if (!f) return {};
+    const zip_uint64_t size = (flags & ZIP_FL_COMPRESSED) ? st->comp_size : st->size;
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(f, bytes.data(), size);
     zip_fclose(f);
-    return got == zip_int64_t(st.size) ? countTags(out) : -1;
+    return got == zip_int64_t(size) ? bytes : QByteArray();
+}
+
+qint64 zlibInflateAndScan(const QString& path)
+{
+    zip_stat_t st;
+    const QByteArray out = sheetPart(path, 0, &st);
+    return out.isEmpty() ? -1 : countTags(out);
 }
 
 // The sheet part of the sample inflated whole; with scan, every '<' found by
 // memchr besides. Returns the count of '<' (0 without scan).
 qint64 inflateSheet(const QString& path, bool scan)
 {
-    int err = 0;
-    std::unique_ptr<zip_t, void (*)(zip_t*)> z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err),
-                                               [](zip_t* p) { zip_discard(p); });
-    if (!z) return -1;
-    const zip_int64_t i = zip_name_locate(z.get(), "xl/worksheets/sheet1.xml", 0);
     zip_stat_t st;
-    if (i < 0 || zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0) return -1;
-    zip_file_t* f = zip_fopen_index(z.get(), zip_uint64_t(i), ZIP_FL_COMPRESSED);
-    if (!f) return -1;
-    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(f, packed.data(), st.comp_size);
-    zip_fclose(f);
-    if (got != zip_int64_t(st.comp_size)) return -1;
+    const QByteArray packed = sheetPart(path, ZIP_FL_COMPRESSED, &st);
+    if (packed.isEmpty()) return -1;
     QByteArray out(qsizetype(st.size), Qt::Uninitialized);
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     const auto r = libdeflate_deflate_decompress(d, packed.constData(), size_t(packed.size()), out.data(), size_t(out.size()), nullptr);

@@ -179,9 +179,7 @@ void DataTable::setCellLatin1(int col, int row, const char* text, qsizetype size
         setCell(col, row, QStringView());
         return;
     }
-    Span& s = slot(col, row, size);
-    char16_t* d = m_text.chars(s.start);
-    for (qsizetype i = 0; i < size; ++i) d[i] = char16_t(static_cast<unsigned char>(text[i]));
+    widenLatin1(text, size, m_text.chars(slot(col, row, size).start));
 }
 
 int DataTable::storedRows(int col) const
@@ -266,8 +264,7 @@ DataTable::TextPlace DataTable::storeLatin1(const char* text, qsizetype size)
 {
     if (size <= 0) return {};
     const std::uint32_t at = m_text.store(size);
-    char16_t* d = m_text.chars(at);
-    for (qsizetype i = 0; i < size; ++i) d[i] = char16_t(static_cast<unsigned char>(text[i]));
+    widenLatin1(text, size, m_text.chars(at));
     return {at, std::uint32_t(size)};
 }
 

@@ -23,6 +23,12 @@
 
 namespace kor {
 
+// 8-bit (Latin-1) text widened to 16 bits, character for character.
+inline void widenLatin1(const char* from, qsizetype size, char16_t* to)
+{
+    for (qsizetype i = 0; i < size; ++i) to[i] = char16_t(static_cast<unsigned char>(from[i]));
+}
+
 // Text in blocks of characters that never move: a place once given stays
 // valid until clear(). Texts longer than a block get a block of their own.
 class TextStore {

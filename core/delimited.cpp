@@ -618,7 +618,7 @@ private:
         for (qsizetype i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(p[i]) < 0x80;
         if (ascii) {
             m_wide.resize(size_t(n));
-            for (qsizetype i = 0; i < n; ++i) m_wide[size_t(i)] = char16_t(static_cast<unsigned char>(p[i]));
+            widenLatin1(p, n, m_wide.data());
             return QStringView(m_wide.data(), n);
         }
         m_text = enc == Encoding::Cp1251 ? decodeCp1251(p, n) : QString::fromUtf8(p, n);
@@ -670,7 +670,7 @@ private:
         count(n, line);
         const std::uint32_t at = m_store.store(n);
         char16_t* d = m_store.chars(at);
-        for (qsizetype i = 0; i < n; ++i) d[i] = char16_t(static_cast<unsigned char>(p[i]));
+        widenLatin1(p, n, d);
         if (mark != sep)
             for (qsizetype i = 0; i < n; ++i)
                 if (p[i] == mark) d[i] = char16_t(static_cast<unsigned char>(sep));

@@ -85,6 +85,7 @@ constexpr std::size_t kWindow = std::size_t(32) << 10;
 
 struct Piece {
     std::vector<unsigned char> out;
+    std::size_t size = 0;  // of the text it holds
     std::uint32_t crc = 0;
     bool ok = false;
 };
@@ -113,7 +114,8 @@ void deflatePiece(const char* data, std::size_t size, std::size_t from, std::siz
     piece.ok = (last ? done == Z_STREAM_END : done == Z_OK) && z.avail_in == 0 && z.avail_out > 0;
     piece.out.resize(piece.out.size() - z.avail_out);
     deflateEnd(&z);
-    piece.crc = libdeflate_crc32(0, data + from, to - from);
+    piece.size = to - from;
+    piece.crc = libdeflate_crc32(0, data + from, piece.size);
 }
 
 }  // namespace
@@ -134,8 +136,7 @@ std::size_t ZipWriter::deflateInPieces(const char* data, std::size_t size, char*
         if (!p.ok || p.out.size() > room - packed) return 0;
         std::memcpy(out + packed, p.out.data(), p.out.size());
         packed += p.out.size();
-        const std::size_t len = std::min(size, (i + 1) * kPieceSize) - i * kPieceSize;
-        sum = i ? std::uint32_t(crc32_combine(sum, p.crc, z_off_t(len))) : p.crc;
+        sum = i ? std::uint32_t(crc32_combine(sum, p.crc, z_off_t(p.size))) : p.crc;
     }
     *crc = sum;
     return packed;

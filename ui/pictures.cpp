@@ -32,18 +32,28 @@
 
 namespace kor {
 
+namespace {
+
+// The SVG picture at path drawn over the whole of `device`, size large;
+// nothing when it cannot be read.
+void drawSvg(QPaintDevice* device, const QString& path, QSize size)
+{
+    QSvgRenderer r(path);
+    if (!r.isValid()) return;
+    QPainter p(device);
+    p.setRenderHint(QPainter::Antialiasing);
+    r.render(&p, QRectF(0, 0, size.width(), size.height()));
+}
+
+}  // namespace
+
 QPixmap picture(const QString& name, QSize size)
 {
     const QString path = name.startsWith(QLatin1Char(':')) ? name : QStringLiteral(":/pictures/") + name;
     QPixmap pm(size);
     pm.fill(Qt::white);
     if (path.endsWith(QLatin1String(".svg"))) {
-        QSvgRenderer r(path);
-        if (r.isValid()) {
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            r.render(&p, QRectF(0, 0, size.width(), size.height()));
-        }
+        drawSvg(&pm, path, size);
         return pm;
     }
     QPixmap loaded(path);
@@ -58,12 +68,7 @@ QImage iconImage(const QString& path, QSize px)
 {
     QImage img(px, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    QSvgRenderer r(path);
-    if (r.isValid()) {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        r.render(&p, QRectF(0, 0, px.width(), px.height()));
-    }
+    drawSvg(&img, path, px);
     return img;
 }
 
