@@ -10,6 +10,7 @@
 #include "bench/no_modal_desktop.h"
 #include "core/startup.h"
 #include "ui/desktop.h"
+#include "ui/window_look.h"
 #endif
 
 #include <QApplication>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
 #else
     kor::bench::NoModalWindows desktop;
     kor::startProcess();
+    kor::useWindowStyle();
     kor::setDesktop(&desktop);
     auto w = std::make_unique<wb::MainWindow>(QStringList{});
 #endif

@@ -3,6 +3,7 @@
 #include "ui/splash.h"
 
 #include "core/startup.h"
+#include "ui/window_look.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
         return 0;
     QApplication app(argc, argv);
     kor::startProcess();
+    kor::useWindowStyle();
     QApplication::setApplicationName(QStringLiteral("KORVANE converter"));
     QApplication::setDesktopFileName(QStringLiteral("korvane-converter"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/korvane-converter.svg")));

@@ -3,6 +3,7 @@
 #include "ui/splash.h"
 
 #include "core/startup.h"
+#include "ui/window_look.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
         return 0;
     QApplication app(argc, argv);
     kor::startProcess();
+    kor::useWindowStyle();
     QApplication::setApplicationName(QStringLiteral("Curve studio"));
     QApplication::setDesktopFileName(QStringLiteral("korvane-curve-studio"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/korvane-curve-studio.svg")));

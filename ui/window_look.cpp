@@ -1,11 +1,94 @@
 #include "ui/window_look.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QIconEngine>
 #include <QMenu>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOption>
 #include <QWidget>
 
+#include <memory>
+
 namespace kor {
+
+namespace {
+
+// A standard icon of `style`'s base style, read at its first use.
+class DeferredStandardIcon : public QIconEngine {
+public:
+    DeferredStandardIcon(const QProxyStyle* style, QStyle::StandardPixmap which, Qt::LayoutDirection direction)
+        : m_style(const_cast<QProxyStyle*>(style)), m_which(which), m_direction(direction),
+          m_icon(std::make_shared<std::unique_ptr<QIcon>>())
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("korvane.deferred"); }
+    QIconEngine* clone() const override { return new DeferredStandardIcon(*this); }
+
+private:
+    const QIcon& icon()
+    {
+        if (!*m_icon) {
+            QIcon read;
+            if (m_style && m_style->baseStyle()) {
+                QStyleOption option;
+                option.direction = m_direction;
+                read = m_style->baseStyle()->standardIcon(m_which, &option);
+            }
+            *m_icon = std::make_unique<QIcon>(read);
+        }
+        return **m_icon;
+    }
+
+    QPointer<QProxyStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    Qt::LayoutDirection m_direction;
+    // Shared by the copies a QIcon makes of its engine.
+    std::shared_ptr<std::unique_ptr<QIcon>> m_icon;
+};
+
+class WindowStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        const Qt::LayoutDirection direction = option ? option->direction
+                                              : widget ? widget->layoutDirection()
+                                                       : QGuiApplication::layoutDirection();
+        return QIcon(new DeferredStandardIcon(this, which, direction));
+    }
+};
+
+}  // namespace
+
+void useWindowStyle()
+{
+    if (!dynamic_cast<WindowStyle*>(QApplication::style())) QApplication::setStyle(new WindowStyle);
+}
 
 QFont windowFont()
 {

@@ -32,6 +32,14 @@ void forceLightLook(QWidget* w, const QColor& window);
 // the window is built.
 void lightenStyledParts(QWidget* window);
 
+// Makes the desktop's own style the programs' style, with one change: the
+// style's standard icons are read from its files when first drawn, not when
+// a widget asks for them. The menu bar and the tool bar ask for their
+// extension buttons' icons as they are made, though the buttons show only
+// when a bar is too narrow, and reading them costs a start an image plugin.
+// Called once, before the first window is made.
+void useWindowStyle();
+
 // Puts `window` in the middle of the primary screen's available area (the
 // desktop without its panels), at its present size.
 void centreOnScreen(QWidget* window);

@@ -3,6 +3,7 @@
 #include "ui/splash.h"
 
 #include "core/startup.h"
+#include "ui/window_look.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     // 1. The splash window, shown and painted at once.
     QApplication app(argc, argv);
     kor::startProcess();
+    kor::useWindowStyle();
     auto* splash = new kor::TForm2(QStringLiteral("splash_system.svg"), QSize(831, 263));
     splash->showAndPaint();
     // 2. The application.
