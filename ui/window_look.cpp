@@ -1,7 +1,10 @@
 #include "ui/window_look.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIconEngine>
+#include <QImageReader>
+#include <QThreadPool>
 #include <QMenu>
 #include <QPointer>
 #include <QProxyStyle>
@@ -88,6 +91,11 @@ public:
 void useWindowStyle()
 {
     if (!dynamic_cast<WindowStyle*>(QApplication::style())) QApplication::setStyle(new WindowStyle);
+    // What the first window would otherwise wait for is looked up on worker
+    // threads while it is made: the desktop's fonts, and the image readers
+    // the style reads its frame pictures with.
+    QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
+    QThreadPool::globalInstance()->start([] { (void)QImageReader::supportedImageFormats(); });
 }
 
 QFont windowFont()

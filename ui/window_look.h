@@ -36,7 +36,8 @@ void lightenStyledParts(QWidget* window);
 // style's standard icons are read from its files when first drawn, not when
 // a widget asks for them. The menu bar and the tool bar ask for their
 // extension buttons' icons as they are made, though the buttons show only
-// when a bar is too narrow, and reading them costs a start an image plugin.
+// when a bar is too narrow. Then starts, on worker threads, the look-ups the
+// first window would wait for: the desktop's fonts and the image readers.
 // Called once, before the first window is made.
 void useWindowStyle();
 

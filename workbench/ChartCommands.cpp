@@ -129,11 +129,16 @@ void addChartCommands(MainWindow& w)
         edit->addSeparator();
         edit->addAction(copy);
     }
-    if (QMenu* popup = w.schedulePage()->PopupMenu1) {
-        popup->addSeparator();
-        popup->addAction(copy);
-        popup->addAction(exportCurves);
-    }
+}
+
+void addChartCommandsTo(MainWindow& w, QMenu* popup)
+{
+    auto* copy = w.findChild<QAction*>(QStringLiteral("CopyChartAction"));
+    auto* exportCurves = w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"));
+    if (!popup || !copy || !exportCurves) return;
+    popup->addSeparator();
+    popup->addAction(copy);
+    popup->addAction(exportCurves);
 }
 
 void showOwnTexts(MainWindow& w, const QString& code)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+class QMenu;
+
 namespace kor {
 class Chart;
 }
@@ -42,10 +44,11 @@ void copyTabChart(MainWindow& w);
 void exportTabCurves(MainWindow& w);
 
 // Makes the actions CopyChartAction ("Copy chart", Ctrl+Shift+C) and
-// ExportCurvesAction ("Export curves…"), their items after the designed ones
-// of the Edit and File menus, and their entries at the end of the
-// schedule chart's pop-up menu.
+// ExportCurvesAction ("Export curves…") and their items after the designed
+// ones of the Edit and File menus.
 void addChartCommands(MainWindow& w);
+// Their entries at the end of a chart's pop-up menu (the schedule's).
+void addChartCommandsTo(MainWindow& w, QMenu* popup);
 // The captions of the controls the workbench adds to the designed ones (the
 // chart commands, the cursors' entries, the tail options) in the language
 // `code` ("Eng" or "Rus"); the language files hold only the designed entries.

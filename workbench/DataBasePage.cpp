@@ -9,13 +9,14 @@
 
 namespace wb {
 
-DataBasePage::DataBasePage(MainWindow& main, QWidget* parent) : QWidget(parent)
+DataBasePage::DataBasePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet1", parent), m_main(main) {}
+
+void DataBasePage::makeControls()
 {
-    setObjectName(QStringLiteral("TabSheet1"));
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     StringGrid1 = named(new QTableView(this), "StringGrid1");
-    StringGrid1Model = named(new DataTableModel(&main.dataTable, StringGrid1), "StringGrid1Model");
+    StringGrid1Model = named(new DataTableModel(&m_main.dataTable, StringGrid1), "StringGrid1Model");
     StringGrid1->setModel(StringGrid1Model);
     setUpGridView(StringGrid1);
     lay->addWidget(StringGrid1);

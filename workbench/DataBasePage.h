@@ -1,6 +1,6 @@
 #pragma once
 // The "Data Base" tab (TabSheet1): the data table shown in StringGrid1.
-#include <QWidget>
+#include "workbench/TabPage.h"
 
 class QTableView;
 
@@ -9,7 +9,7 @@ namespace wb {
 class DataTableModel;
 class MainWindow;
 
-class DataBasePage : public QWidget {
+class DataBasePage : public TabPage {
     Q_OBJECT
 public:
     DataBasePage(MainWindow& main, QWidget* parent);
@@ -19,6 +19,11 @@ public:
 
     // Shows the table's shown size and cells anew after the table changed.
     void refreshDataGrid();
+
+private:
+    void makeControls() override;
+
+    MainWindow& m_main;
 };
 
 }  // namespace wb

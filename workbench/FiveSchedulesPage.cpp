@@ -29,9 +29,10 @@ namespace {
 QString timeText(int seconds) { return QStringLiteral("T= ") + QString::number(seconds) + QStringLiteral(" s."); }
 }  // namespace
 
-FiveSchedulesPage::FiveSchedulesPage(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+FiveSchedulesPage::FiveSchedulesPage(MainWindow& main, QWidget* parent) : TabPage("TabSheet5", parent), m_main(main) {}
+
+void FiveSchedulesPage::makeControls()
 {
-    setObjectName(QStringLiteral("TabSheet5"));
     build();
     wire();
 }

@@ -3,6 +3,7 @@
 // chart each (Chart4..Chart8), as a run of Timer4 (raw or least squares) or
 // Timer5 (spline); Stop, Abort, the name and maximum labels.
 #include "workbench/RunControls.h"
+#include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
 #include "core/analysis.h"
 #include "ui/chart.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWidget>
 
 #include <array>
 #include <memory>
@@ -25,7 +25,7 @@ namespace wb {
 
 class MainWindow;
 
-class FiveSchedulesPage : public QWidget {
+class FiveSchedulesPage : public TabPage {
     Q_OBJECT
 public:
     FiveSchedulesPage(MainWindow& main, QWidget* parent);
@@ -75,7 +75,7 @@ public:
     void Button11Click();
     void Timer4Timer();
     void Timer5Timer();
-    bool running() const { return m_run->running(); }
+    bool running() const { return m_run && m_run->running(); }
     // The name and maximum labels emptied. (g5abort)
     void clearLabels();
     // Another table was opened: the five curves, their labels and the time
@@ -89,10 +89,11 @@ public:
     // then lays the window out again.
     void setFiveChartsLeft(int left);
     int fiveChartsLeft() const { return m_chartsLeft; }
-    void layoutFor(int pageWidth, int pageHeight);
+    void layoutFor(int pageWidth, int pageHeight) override;
     void stopTimers();
 
 private:
+    void makeControls() override;
     void build();
     void wire();
     void RadioButton8Click();

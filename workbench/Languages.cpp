@@ -182,6 +182,7 @@ bool setTarget(const LanguageWindows& windows, const QString& target, const QStr
         part = name.mid(dot + 1);
         name.truncate(dot);
     }
+    if (windows.within && (name == QLatin1String("caption") || part == QLatin1String("title"))) return true;
     if (name == QLatin1String("caption")) {
         win->setWindowTitle(withoutMnemonic(text));
         return true;
@@ -191,8 +192,15 @@ bool setTarget(const LanguageWindows& windows, const QString& target, const QStr
         windows.setDialogTitle(name, withoutMnemonic(text));
         return true;
     }
-    QObject* o = findInWindow(win, name);
-    if (!o) return false;
+    QObject* o = nullptr;
+    if (windows.within) {
+        // A target elsewhere in the window is not this page's.
+        o = windows.within->objectName() == name ? windows.within : findBelow(windows.within, name);
+        if (!o) return true;
+    } else {
+        o = findInWindow(win, name);
+        if (!o) return false;
+    }
     if (auto* a = qobject_cast<QAction*>(o)) {
         if (part == QLatin1String("hint")) {
             a->setToolTip(withoutMnemonic(text));

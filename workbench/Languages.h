@@ -43,6 +43,8 @@ struct LanguageWindows {
     QWidget* about = nullptr;
     // Titles of the main window's file dialogs ("OpenDialog1", "SaveDialog2", ...).
     std::function<void(const QString& dialog, const QString& title)> setDialogTitle;
+    // When set, only the targets inside it (a page made later) are set.
+    QObject* within = nullptr;
 };
 
 // Sets the texts of every entry in the order of the entry table: the main

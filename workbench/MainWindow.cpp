@@ -8,6 +8,7 @@
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
+#include "workbench/OptionsDialog.h"
 #include "core/database.h"
 #include "core/delimited.h"
 #include "ui/delimited_dialog.h"
@@ -54,32 +55,83 @@ MainWindow::MainWindow(const QStringList& args, QWidget* parent) : QMainWindow(p
     buildActions();
     buildMenus();
     buildToolBar();
-    buildPages();
-    kor::lightenStyledParts(this);
-    m_runs.setGuarded({m_schedule->consGraph, m_phase->Button5, m_pseudoPhase->Button6, m_five->Button9, UndoAction,
-                       RedoAction, OpenAction, OpenProjectAction, ReloadAction, m_recentGuard});
+    // The pages' Construct buttons join the guard as the pages are made.
+    m_runs.setGuarded({UndoAction, RedoAction, OpenAction, OpenProjectAction, ReloadAction, m_recentGuard});
     wire();
     addChartCommands(*this);
-    showChartValues(*this);
+    addValuesBar(*this);
+    buildPages();
+    kor::lightenStyledParts(this);
     FormCreate();
 }
 
 MainWindow::~MainWindow()
 {
     // Handlers must not run on a half-destroyed window.
-    m_schedule->stopTimers();
-    m_phase->stopTimers();
-    m_pseudoPhase->stopTimers();
-    m_five->stopTimers();
+    if (m_schedule->made()) m_schedule->stopTimers();
+    if (m_phase->made()) m_phase->stopTimers();
+    if (m_pseudoPhase->made()) m_pseudoPhase->stopTimers();
+    if (m_five->made()) m_five->stopTimers();
     if (m_pages) m_pages->removeEventFilter(this);
     freeDialogs();
 }
 
+namespace {
+template <class Page>
+Page* madeNow(Page* page)
+{
+    page->make();
+    return page;
+}
+
+template <class Page>
+Page* ifMade(Page* page)
+{
+    return page->made() ? page : nullptr;
+}
+}  // namespace
+
+DataBasePage* MainWindow::dataBasePage() const { return madeNow(m_dataBase); }
+PhasePage* MainWindow::phasePage() const { return madeNow(m_phase); }
+PseudoPhasePage* MainWindow::pseudoPhasePage() const { return madeNow(m_pseudoPhase); }
+FiveSchedulesPage* MainWindow::fiveSchedulesPage() const { return madeNow(m_five); }
+PhasePage* MainWindow::madePhasePage() const { return ifMade(m_phase); }
+PseudoPhasePage* MainWindow::madePseudoPhasePage() const { return ifMade(m_pseudoPhase); }
+FiveSchedulesPage* MainWindow::madeFiveSchedulesPage() const { return ifMade(m_five); }
+
+void MainWindow::makeAllPages()
+{
+    for (TabPage* page : std::initializer_list<TabPage*>{m_dataBase, m_schedule, m_phase, m_pseudoPhase, m_five})
+        page->make();
+}
+
+void MainWindow::pageMade(TabPage& page)
+{
+    kor::lightenStyledParts(&page);
+    if (&page == m_schedule) addChartCommandsTo(*this, m_schedule->PopupMenu1);
+    showChartValues(*this, page);
+    QObject* construct = &page == m_schedule      ? static_cast<QObject*>(m_schedule->consGraph)
+                         : &page == m_phase       ? m_phase->Button5
+                         : &page == m_pseudoPhase ? m_pseudoPhase->Button6
+                         : &page == m_five        ? m_five->Button9
+                                                  : nullptr;
+    if (construct) m_runs.addGuarded(construct);
+    // The options and the language shown, then the pages' last layout: the
+    // options lay out nothing themselves here, so the other pages keep theirs.
+    if (Form4) {
+        const bool inLayout = m_inLayout;
+        m_inLayout = true;
+        Form4->showOn(page);
+        m_inLayout = inLayout;
+    }
+    if (m_laidOutFor.isValid()) page.layoutFor(m_laidOutFor.width(), m_laidOutFor.height());
+}
+
 QList<QComboBox*> MainWindow::columnLists() const
 {
-    QList<QComboBox*> lists{m_schedule->ComboBox1, m_phase->ComboBox2, m_pseudoPhase->ComboBox3,
-                            m_pseudoPhase->ComboBox4};
-    lists.append(m_five->columnLists());
+    QList<QComboBox*> lists{m_schedule->ComboBox1, phasePage()->ComboBox2, pseudoPhasePage()->ComboBox3,
+                            pseudoPhasePage()->ComboBox4};
+    lists.append(fiveSchedulesPage()->columnLists());
     return lists;
 }
 
@@ -272,10 +324,9 @@ void MainWindow::FormResize()
 
 void MainWindow::layoutPages(int pw, int ph)
 {
-    m_schedule->layoutFor(pw, ph);
-    m_phase->layoutFor(pw, ph);
-    m_pseudoPhase->layoutFor(pw, ph);
-    m_five->layoutFor(pw, ph);
+    m_laidOutFor = QSize(pw, ph);
+    for (TabPage* page : std::initializer_list<TabPage*>{m_schedule, m_phase, m_pseudoPhase, m_five})
+        if (page->made()) page->layoutFor(pw, ph);
 }
 
 // ------------------------------------------------------------------ data base
@@ -314,17 +365,17 @@ void MainWindow::readDataFile(TableReader reader, const QString& path, const kor
     try {
         m_delimitedShown = readTable(dataTable, reader, path, format);
     } catch (...) {
-        m_dataBase->refreshDataGrid();  // the table as the failing reader left it
+        dataBasePage()->refreshDataGrid();  // the table as the failing reader left it
         throw;
     }
-    m_dataBase->refreshDataGrid();
+    dataBasePage()->refreshDataGrid();
 }
 
 void MainWindow::showLoaded(const QString& path)
 {
-    m_phase->Button5->setEnabled(true);
-    m_pseudoPhase->Button6->setEnabled(true);
-    m_five->Button9->setEnabled(true);
+    phasePage()->Button5->setEnabled(true);
+    pseudoPhasePage()->Button6->setEnabled(true);
+    fiveSchedulesPage()->Button9->setEnabled(true);
     // The layout of a delimited text file read is shown after its name.
     const QString layout = m_delimitedShown.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m_delimitedShown);
     m_delimitedShown.clear();
@@ -343,9 +394,9 @@ void MainWindow::emptyTable()
 void MainWindow::forgetConstructions()
 {
     // No curve or name of the old table stays on any chart.
-    m_phase->forgetTable();
-    m_pseudoPhase->forgetTable();
-    m_five->forgetTable();
+    phasePage()->forgetTable();
+    pseudoPhasePage()->forgetTable();
+    fiveSchedulesPage()->forgetTable();
     // A new table: no schedule records and no portrait of the old table.
     records.schedules.clear();
     records.phase.present = false;
@@ -417,8 +468,8 @@ void MainWindow::CM(int combo)
 void MainWindow::offerConstructs()
 {
     m_schedule->consGraph->setEnabled(st.slotCounter < 6);
-    m_phase->Button5->setEnabled(true);
-    m_pseudoPhase->Button6->setEnabled(true);
+    phasePage()->Button5->setEnabled(true);
+    pseudoPhasePage()->Button6->setEnabled(true);
 }
 
 }  // namespace wb

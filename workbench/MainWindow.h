@@ -56,6 +56,7 @@ class SchedulePage;
 class PhasePage;
 class PseudoPhasePage;
 class FiveSchedulesPage;
+class TabPage;
 class OptionsDialog;
 class ManagementWindow;
 
@@ -103,12 +104,20 @@ public:
 
     QToolBar* ToolBar1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
-    // The tab pages, TabSheet1 .. TabSheet5.
-    DataBasePage* dataBasePage() const { return m_dataBase; }
+    // The tab pages, TabSheet1 .. TabSheet5. The schedule's page, shown
+    // first, is made with the window; every other page makes its controls
+    // when it is first shown or first asked for here. The made...() forms
+    // ask without making them: null while the page's controls are not made.
+    DataBasePage* dataBasePage() const;
     SchedulePage* schedulePage() const { return m_schedule; }
-    PhasePage* phasePage() const { return m_phase; }
-    PseudoPhasePage* pseudoPhasePage() const { return m_pseudoPhase; }
-    FiveSchedulesPage* fiveSchedulesPage() const { return m_five; }
+    PhasePage* phasePage() const;
+    PseudoPhasePage* pseudoPhasePage() const;
+    FiveSchedulesPage* fiveSchedulesPage() const;
+    PhasePage* madePhasePage() const;
+    PseudoPhasePage* madePseudoPhasePage() const;
+    FiveSchedulesPage* madeFiveSchedulesPage() const;
+    // Every page's controls made, as for a look over the whole window.
+    void makeAllPages();
 
     // The options dialog (created with the window), the management window
     // (created at the first show) and the about box; the two dialogs are
@@ -195,6 +204,9 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildPages();
+    // A page's controls were made: they take the window's options, language,
+    // layout, chart values and run guard.
+    void pageMade(TabPage& page);
     // MainWindow.cpp
     void wire();
     void FormCreate();
@@ -299,6 +311,7 @@ private:
     QMap<QString, QString> m_dialogTitles;
     QStackedWidget* m_pages = nullptr;  // the page area of PageControl1
     bool m_shown = false;
+    QSize m_laidOutFor;  // the page size of the last layout
     bool m_inLayout = false;
     RunSeparation m_runs;
 

@@ -220,7 +220,9 @@ void MainWindow::buildPages()
 
     // The pages are made inside the tab control's stack, so that their
     // controls take the window's font and palette as they are made rather
-    // than again when the tab control takes them.
+    // than again when the tab control takes them. Only the schedule's page,
+    // shown first, makes its controls now; the others make theirs when they
+    // are first shown or asked for.
     m_dataBase = new DataBasePage(*this, m_pages);
     m_schedule = new SchedulePage(*this, m_pages);
     m_phase = new PhasePage(*this, m_pages);
@@ -242,6 +244,11 @@ void MainWindow::buildPages()
     }
 
     PageControl1->setCurrentIndex(1);
+    for (TabPage* page : std::initializer_list<TabPage*>{m_dataBase, m_schedule, m_phase, m_pseudoPhase, m_five}) {
+        page->whenMade([this, page] { pageMade(*page); });
+        page->makeWhenShown();
+    }
+    m_schedule->make();
     if (m_pages) m_pages->installEventFilter(this);
 }
 

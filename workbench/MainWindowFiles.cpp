@@ -162,7 +162,7 @@ void MainWindow::ReloadActionExecute()
 
     emptyTable();
     dataTable = std::move(incoming);
-    m_dataBase->refreshDataGrid();
+    dataBasePage()->refreshDataGrid();
     fillColumnLists();
     m_schedule->consGraph->setEnabled(true);
     setLanguageGroupEnabled(true);

@@ -153,13 +153,13 @@ void MainWindow::OpenProjPostr(QByteArray bytes, const QString& path)
 void MainWindow::replayProject(kor::DataTable&& table, const kor::Project& project, const QString& path)
 {
     dataTable = std::move(table);
-    m_dataBase->refreshDataGrid();
+    dataBasePage()->refreshDataGrid();
     fillColumnLists();
 
     // Every replayed construction is drawn at once.
     m_schedule->CheckBox1->setChecked(false);
-    m_phase->CheckBox2->setChecked(false);
-    m_pseudoPhase->CheckBox3->setChecked(false);
+    phasePage()->CheckBox2->setChecked(false);
+    pseudoPhasePage()->CheckBox3->setChecked(false);
 
     // A construction that cannot be made (a column without a number, one the
     // analysis refuses, a setting the controls cannot take) is reported, and
@@ -188,16 +188,16 @@ void MainWindow::replayProject(kor::DataTable&& table, const kor::Project& proje
     }
 
     if (!project.phase.present) {
-        m_phase->offerSecondColumn();
+        phasePage()->offerSecondColumn();
     } else {
-        replay([&] { return m_phase->showRecord(project.phase); }, [this] { m_phase->Button5Click(); });
+        replay([&] { return phasePage()->showRecord(project.phase); }, [this] { phasePage()->Button5Click(); });
     }
 
     if (project.pseudoPhase.present) {
-        replay([&] { return m_pseudoPhase->showRecord(project.pseudoPhase); },
-               [this] { m_pseudoPhase->Button6Click(); });
+        replay([&] { return pseudoPhasePage()->showRecord(project.pseudoPhase); },
+               [this] { pseudoPhasePage()->Button6Click(); });
     } else {
-        m_pseudoPhase->offerSecondColumn();
+        pseudoPhasePage()->offerSecondColumn();
     }
 }
 

@@ -183,7 +183,7 @@ void OptionsDialog::readSettings()
     for (const auto& [name, button] : pairs) setRadio(button, store.readBool(QLatin1String(name)));
     CheckBox8->setChecked(store.readBool(QStringLiteral("PP2GS")));
     CheckBox9->setChecked(store.readBool(QStringLiteral("PPP2GS")));
-    m_main->phasePage()->CheckBox4->setChecked(RadioButton6->isChecked());
+    if (PhasePage* phase = m_main->madePhasePage()) phase->CheckBox4->setChecked(RadioButton6->isChecked());
     readTailSettings(store);
 }
 
@@ -235,6 +235,7 @@ void OptionsDialog::applyLanguage(const QString& code)
     useQtTranslation(code);
     wb::applyLanguage(file, languageWindows());
     showOwnTexts(*m_main, code);
+    m_shownLanguage = code;
 }
 
 // A switch is stored at once, before the texts are read: when the file
@@ -273,34 +274,45 @@ void OptionsDialog::CheckBox3Click()
     m_main->FormResize();
 }
 
+// The options of a page whose controls are not made yet reach it when they
+// are (showOn).
 void OptionsDialog::CheckBox4Click()
 {
-    m_main->phasePage()->Chart2->setLegendVisible(CheckBox4->isChecked());
+    if (PhasePage* phase = m_main->madePhasePage()) phase->Chart2->setLegendVisible(CheckBox4->isChecked());
 }
 
 void OptionsDialog::CheckBox5Click()
 {
-    m_main->pseudoPhasePage()->Chart3->setLegendVisible(CheckBox5->isChecked());
+    if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage())
+        pseudo->Chart3->setLegendVisible(CheckBox5->isChecked());
 }
 
-void OptionsDialog::CheckBox6Click() { m_main->fiveSchedulesPage()->setFiveChartsLeft(CheckBox6->isChecked() ? 204 : 139); }
+void OptionsDialog::CheckBox6Click()
+{
+    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage())
+        five->setFiveChartsLeft(CheckBox6->isChecked() ? 204 : 139);
+}
 
 void OptionsDialog::CheckBox7Click()
 {
-    m_main->fiveSchedulesPage()->Label20->setVisible(CheckBox7->isChecked());
+    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->Label20->setVisible(CheckBox7->isChecked());
 }
 
 void OptionsDialog::CheckBox8Click()
 {
-    m_main->phasePage()->Chart9->setVisible(CheckBox8->isChecked());
-    m_main->phasePage()->GroupBox10->setVisible(CheckBox8->isChecked());
+    PhasePage* phase = m_main->madePhasePage();
+    if (!phase) return;
+    phase->Chart9->setVisible(CheckBox8->isChecked());
+    phase->GroupBox10->setVisible(CheckBox8->isChecked());
     m_main->FormResize();
 }
 
 void OptionsDialog::CheckBox9Click()
 {
-    m_main->pseudoPhasePage()->Chart10->setVisible(CheckBox9->isChecked());
-    m_main->pseudoPhasePage()->GroupBox11->setVisible(CheckBox9->isChecked());
+    PseudoPhasePage* pseudo = m_main->madePseudoPhasePage();
+    if (!pseudo) return;
+    pseudo->Chart10->setVisible(CheckBox9->isChecked());
+    pseudo->GroupBox11->setVisible(CheckBox9->isChecked());
     m_main->FormResize();
 }
 
@@ -317,8 +329,10 @@ void scheduleWidth(MainWindow* m, int width)
 
 void fiveWidth(MainWindow* m, int width)
 {
+    FiveSchedulesPage* five = m->madeFiveSchedulesPage();
+    if (!five) return;
     int k = 0;
-    for (kor::Chart* c : m->fiveSchedulesPage()->fiveCharts()) setWidth(c, k++, width);
+    for (kor::Chart* c : five->fiveCharts()) setWidth(c, k++, width);
 }
 
 // The tab's "Fat portait" box follows the choice; it is set only when it
@@ -332,28 +346,60 @@ void mirror(QCheckBox* box, bool fat)
 void OptionsDialog::RadioButton1Click() { scheduleWidth(m_main, 1); }
 void OptionsDialog::RadioButton2Click() { scheduleWidth(m_main, 2); }
 
-void OptionsDialog::RadioButton5Click()
+void OptionsDialog::RadioButton5Click() { phaseWidth(false); }
+void OptionsDialog::RadioButton6Click() { phaseWidth(true); }
+void OptionsDialog::RadioButton7Click() { pseudoPhaseWidth(false); }
+void OptionsDialog::RadioButton8Click() { pseudoPhaseWidth(true); }
+
+void OptionsDialog::phaseWidth(bool fat)
 {
-    setWidth(m_main->phasePage()->Chart2, 0, 1);
-    mirror(m_main->phasePage()->CheckBox4, false);
+    if (PhasePage* phase = m_main->madePhasePage()) {
+        setWidth(phase->Chart2, 0, fat ? 2 : 1);
+        mirror(phase->CheckBox4, fat);
+    }
 }
 
-void OptionsDialog::RadioButton6Click()
+void OptionsDialog::pseudoPhaseWidth(bool fat)
 {
-    setWidth(m_main->phasePage()->Chart2, 0, 2);
-    mirror(m_main->phasePage()->CheckBox4, true);
+    if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage()) {
+        setWidth(pseudo->Chart3, 0, fat ? 2 : 1);
+        mirror(pseudo->CheckBox8, fat);
+    }
 }
 
-void OptionsDialog::RadioButton7Click()
+void OptionsDialog::showOn(TabPage& page)
 {
-    setWidth(m_main->pseudoPhasePage()->Chart3, 0, 1);
-    mirror(m_main->pseudoPhasePage()->CheckBox8, false);
-}
-
-void OptionsDialog::RadioButton8Click()
-{
-    setWidth(m_main->pseudoPhasePage()->Chart3, 0, 2);
-    mirror(m_main->pseudoPhasePage()->CheckBox8, true);
+    // What the handlers of the options would have done to the page: each
+    // sets what its option's present state asks for.
+    const auto chosen = [this](QRadioButton* thin, QRadioButton* fat, void (OptionsDialog::*lineType)(bool)) {
+        if (thin->isChecked() || fat->isChecked()) (this->*lineType)(fat->isChecked());
+    };
+    if (PhasePage* phase = m_main->madePhasePage(); phase == &page) {
+        CheckBox4Click();
+        CheckBox8Click();
+        chosen(RadioButton5, RadioButton6, &OptionsDialog::phaseWidth);
+        linkTail(PhaseTail, phase->Tail);
+    } else if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage(); pseudo == &page) {
+        CheckBox5Click();
+        CheckBox9Click();
+        chosen(RadioButton7, RadioButton8, &OptionsDialog::pseudoPhaseWidth);
+        linkTail(PseudoPhaseTail, pseudo->Tail);
+    } else if (m_main->madeFiveSchedulesPage() == &page) {
+        CheckBox6Click();
+        CheckBox7Click();
+        if (RadioButton9->isChecked()) RadioButton9Click();
+        if (RadioButton10->isChecked()) RadioButton10Click();
+    }
+    if (m_shownLanguage.isEmpty()) return;
+    // A language file that cannot be read now leaves the page's designed
+    // texts; the error was told when the language was chosen.
+    kor::failureOf([this, &page] {
+        LanguageWindows windows;
+        windows.main = m_main;
+        windows.within = &page;
+        wb::applyLanguage(LanguageFile::load(m_shownLanguage), windows);
+        showOwnTexts(*m_main, m_shownLanguage);
+    });
 }
 
 void OptionsDialog::RadioButton9Click() { fiveWidth(m_main, 1); }
@@ -385,8 +431,15 @@ void OptionsDialog::buildTailOptions()
     auto* pseudo = new QLabel(QStringLiteral("Pseudo-phase portait"), TailGroup);
     pseudo->setObjectName(QStringLiteral("TailPseudoPhaseLabel"));
     pseudo->setGeometry(392, 18, 120, 20);
-    mirrorTail(PhaseTail, m_main->phasePage()->Tail);
-    mirrorTail(PseudoPhaseTail, m_main->pseudoPhasePage()->Tail);
+    if (PhasePage* page = m_main->madePhasePage()) linkTail(PhaseTail, page->Tail);
+    if (PseudoPhasePage* page = m_main->madePseudoPhasePage()) linkTail(PseudoPhaseTail, page->Tail);
+}
+
+void OptionsDialog::linkTail(const TailControls& option, const TailControls& page)
+{
+    page.length->setValue(option.length->value());
+    page.on->setChecked(option.on->isChecked());
+    mirrorTail(option, page);
 }
 
 void OptionsDialog::readTailSettings(const SettingsStore& store)

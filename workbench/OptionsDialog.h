@@ -22,6 +22,7 @@ namespace wb {
 class SettingsStore;
 
 class MainWindow;
+class TabPage;
 
 class OptionsDialog : public QDialog {
     Q_OBJECT
@@ -49,6 +50,10 @@ public:
 
     // The windows whose texts a language sets, besides this dialog.
     LanguageWindows languageWindows();
+
+    // A page of the main window whose controls were just made takes the
+    // options and the language shown.
+    void showOn(TabPage& page);
 
     // "General"
     QGroupBox* GroupBox8 = nullptr;
@@ -124,7 +129,13 @@ private:
     void writeTailSettings(SettingsStore& store);
     // From one interface language to the other, when `from` is the one in use.
     void switchLanguage(const QString& from, const QString& to);
+    // The portraits' line type, thin or fat, on their tab when it is made.
+    void phaseWidth(bool fat);
+    void pseudoPhaseWidth(bool fat);
+    // The option's tail given to a tab's, then each follows the other.
+    static void linkTail(const TailControls& option, const TailControls& page);
     MainWindow* m_main;
+    QString m_shownLanguage;  // the language last applied ("Rus", "Eng"), empty for none
 };
 
 // Selects b (its partner is deselected) or, with on false, only deselects it,

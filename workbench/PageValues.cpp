@@ -12,21 +12,26 @@
 
 namespace wb {
 
-void showChartValues(MainWindow& w)
+void addValuesBar(MainWindow& w)
 {
     // The page area keeps its designed size: the window grows by the bar.
     QStatusBar* bar = w.statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     w.resize(w.width(), w.height() + bar->sizeHint().height());
-    for (kor::Chart* c : w.findChildren<kor::Chart*>())
+}
+
+void showChartValues(MainWindow& w, QWidget& page)
+{
+    QStatusBar* bar = w.statusBar();
+    for (kor::Chart* c : page.findChildren<kor::Chart*>())
         QObject::connect(c, &kor::Chart::readoutChanged, bar, [bar](const QString& text) {
             if (text.isEmpty())
                 bar->clearMessage();
             else
                 bar->showMessage(text);
         });
-    w.schedulePage()->Chart1->addCursorEntries(w.schedulePage()->PopupMenu1);
+    if (&page == w.schedulePage()) w.schedulePage()->Chart1->addCursorEntries(w.schedulePage()->PopupMenu1);
 }
 
 TailControls makeTailControls(QWidget* parent, const char* name, int x, int y)

@@ -14,9 +14,11 @@ namespace wb {
 
 class MainWindow;
 
-// The status bar of the window and every chart's readout in it; the
-// cursor entries after the schedule chart's designed pop-up menu.
-void showChartValues(MainWindow& w);
+// The status bar of the window the charts' readouts are told in.
+void addValuesBar(MainWindow& w);
+// The readout of every chart on `page` in the status bar; on the schedule's
+// page, the cursor entries after its chart's designed pop-up menu.
+void showChartValues(MainWindow& w, QWidget& page);
 
 // ------------------------------------------------------------------ the tail
 

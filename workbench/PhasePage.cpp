@@ -20,9 +20,10 @@ namespace wb {
 
 using kor::TArray;
 
-PhasePage::PhasePage(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+PhasePage::PhasePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet3", parent), m_main(main) {}
+
+void PhasePage::makeControls()
 {
-    setObjectName(QStringLiteral("TabSheet3"));
     build();
     wire();
     buildTail();

@@ -8,6 +8,7 @@
 // curves or moves the point cursor under it; its ticks draw st's
 // least-squares or spline curves into this tab's series only.
 #include "workbench/PageValues.h"
+#include "workbench/TabPage.h"
 #include "workbench/RunControls.h"
 #include "workbench/Widgets.h"
 #include "ui/chart.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWidget>
 
 #include <memory>
 
@@ -31,7 +31,7 @@ namespace wb {
 
 class MainWindow;
 
-class PhasePage : public QWidget {
+class PhasePage : public TabPage {
     Q_OBJECT
 public:
     PhasePage(MainWindow& main, QWidget* parent);
@@ -68,7 +68,7 @@ public:
     void Button3Click();
     void Button4Click();
     void Timer2Timer();
-    bool running() const { return m_run->running(); }
+    bool running() const { return m_run && m_run->running(); }
 
     // The project's phase record put onto the controls; the reason when it cannot be.
     QString showRecord(const kor::PhaseRecord& r);
@@ -79,10 +79,11 @@ public:
     // Another table was opened: the portrait, the two schedules of Chart9
     // and the labels naming them emptied, so nothing of the old table shows.
     void forgetTable();
-    void layoutFor(int pageWidth, int pageHeight);
+    void layoutFor(int pageWidth, int pageHeight) override;
     void stopTimers();
 
 private:
+    void makeControls() override;
     void build();
     void wire();
     void CheckBox2Click();

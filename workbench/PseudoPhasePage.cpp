@@ -21,9 +21,10 @@ namespace wb {
 
 using kor::TArray;
 
-PseudoPhasePage::PseudoPhasePage(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+PseudoPhasePage::PseudoPhasePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet4", parent), m_main(main) {}
+
+void PseudoPhasePage::makeControls()
 {
-    setObjectName(QStringLiteral("TabSheet4"));
     build();
     wire();
     buildTail();

@@ -6,6 +6,7 @@
 // The page keeps its own copies of the two smoothed columns, so its ticks
 // never read beyond a curve, whatever the shared analysis state holds.
 #include "workbench/PageValues.h"
+#include "workbench/TabPage.h"
 #include "workbench/RunControls.h"
 #include "workbench/Widgets.h"
 #include "ui/chart.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWidget>
 
 #include <array>
 #include <memory>
@@ -30,7 +30,7 @@ namespace wb {
 
 class MainWindow;
 
-class PseudoPhasePage : public QWidget {
+class PseudoPhasePage : public TabPage {
     Q_OBJECT
 public:
     PseudoPhasePage(MainWindow& main, QWidget* parent);
@@ -77,7 +77,7 @@ public:
     void Button7Click();
     void Button8Click();
     void Timer3Timer();
-    bool running() const { return m_run->running(); }
+    bool running() const { return m_run && m_run->running(); }
 
     // The project's pseudo-phase record put onto the controls; the reason
     // when it cannot be.
@@ -89,10 +89,11 @@ public:
     // Another table was opened: the portrait, its axis captions, the two
     // schedules of Chart10 and the labels naming them emptied.
     void forgetTable();
-    void layoutFor(int pageWidth, int pageHeight);
+    void layoutFor(int pageWidth, int pageHeight) override;
     void stopTimers();
 
 private:
+    void makeControls() override;
     void build();
     void wire();
     void CheckBox3Click();

@@ -31,6 +31,15 @@ void RunSeparation::start()
     }
 }
 
+void RunSeparation::addGuarded(QObject* control)
+{
+    if (m_guarded.contains(control)) return;
+    m_guarded.append(control);
+    if (!m_active) return;
+    m_saved.append({control, isEnabled(control)});
+    setEnabled(control, false);
+}
+
 void RunSeparation::end()
 {
     if (!m_active) return;

@@ -15,6 +15,9 @@ class RunSeparation {
 public:
     // The controls (widgets or actions) a run takes away.
     void setGuarded(const QList<QObject*>& controls) { m_guarded = controls; }
+    // One more control, made later (a page's Construct): taken away at once
+    // while a run is active.
+    void addGuarded(QObject* control);
 
     void start();
     void end();

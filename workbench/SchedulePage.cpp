@@ -30,9 +30,10 @@ const QString kFreeTitle = QStringLiteral(" ");
 
 }  // namespace
 
-SchedulePage::SchedulePage(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+SchedulePage::SchedulePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet2", parent), m_main(main) {}
+
+void SchedulePage::makeControls()
 {
-    setObjectName(QStringLiteral("TabSheet2"));
     build();
     wire();
 }

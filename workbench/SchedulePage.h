@@ -9,6 +9,7 @@
 // chart: one for every schedule on it (and the one being animated), never
 // more, so never more than six.
 #include "workbench/RunControls.h"
+#include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
 #include "core/analysis.h"
 #include "ui/chart.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWidget>
 
 #include <memory>
 
@@ -33,7 +33,7 @@ namespace wb {
 
 class MainWindow;
 
-class SchedulePage : public QWidget {
+class SchedulePage : public TabPage {
     Q_OBJECT
 public:
     SchedulePage(MainWindow& main, QWidget* parent);
@@ -82,10 +82,11 @@ public:
     // A project's schedule record in slot `slot` put onto the controls;
     // the reason when it cannot be.
     QString showRecord(const kor::ScheduleRecord& r, int slot);
-    void layoutFor(int pageWidth, int pageHeight);
+    void layoutFor(int pageWidth, int pageHeight) override;
     void stopTimers();
 
 private:
+    void makeControls() override;
     void build();
     void wire();
     void RadioButton1Click();

@@ -57,6 +57,8 @@ TEST(LanguageLines, EveryControlShowsTheLineOfItsEntry)
     main.createManagementWindow();
     wb::OptionsDialog& options = *main.Form4;
     options.applyLanguage(QStringLiteral("Rus"));
+    // The pages not shown yet make their controls now, and take the language.
+    main.makeAllPages();
     const wb::LanguageWindows windows = options.languageWindows();
 
     struct Row {

@@ -174,6 +174,7 @@ TEST_F(MainWindow, ActionsHaveTheirCaptionsHintsShortcutsAndStates)
 TEST_F(MainWindow, ChartsCarryTheirNamedSeries)
 {
     wb::MainWindow w;
+    w.makeAllPages();
     struct Row {
         const char* chart;
         QStringList series;

@@ -233,6 +233,63 @@ TEST_F(Workbench, ABadStoredValueIsShownAndSkipsTheRestOfTheFirstShow)
 
 // ------------------------------------------------------------------ languages
 
+TEST_F(Workbench, PagesMadeWhenFirstShownTakeTheOptionsAndLanguageOfTheStart)
+{
+    store.create(allValues({{"Languages", "Rus"}, {"ScreenForm", 0}, {"PP2GS", 1}, {"PPLineTypeThin", 0},
+                            {"PPLineTypeFat", 1}, {"PPPlegend", 1}, {"5GRTimeShow", 0}, {"5GraphsLineTypeThin", 0},
+                            {"5GraphsLineTypeFat", 1}, {"PPTail", "1"}, {"PPTailLength", "800"}}));
+    MainWindow w;
+    showMain(w);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    // Only the page shown at start has its controls.
+    EXPECT_EQ(w.madePhasePage(), nullptr);
+    EXPECT_EQ(w.madePseudoPhasePage(), nullptr);
+    EXPECT_EQ(w.madeFiveSchedulesPage(), nullptr);
+    EXPECT_EQ(w.findChild<QWidget*>(QStringLiteral("StringGrid1")), nullptr);
+    EXPECT_EQ(w.PageControl1->tabText(2), QStringLiteral("Фазовый портрет"));
+
+    // The phase tab chosen: its controls are made, on screen, with what the
+    // options and the language said at start.
+    w.PageControl1->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    wb::PhasePage* phase = w.madePhasePage();
+    ASSERT_NE(phase, nullptr);
+    EXPECT_TRUE(phase->Button5->isVisible());
+    EXPECT_TRUE(phase->Chart2->isVisible());
+    EXPECT_TRUE(phase->Chart9->isVisible());  // "Show 2 schedules"
+    EXPECT_TRUE(phase->GroupBox10->isVisible());
+    EXPECT_FALSE(phase->Button3->isEnabled());
+    EXPECT_EQ(phase->Chart2->series(0)->penWidth(), 2);  // "Fat"
+    EXPECT_TRUE(phase->CheckBox4->isChecked());
+    EXPECT_TRUE(phase->Tail.on->isChecked());
+    EXPECT_EQ(phase->Tail.length->value(), 800);
+    EXPECT_EQ(phase->Button5->text(), QStringLiteral("Построить"));
+    EXPECT_EQ(phase->Tail.on->text(), QStringLiteral("След"));
+    // Laid out for the page as it is now: a layout again moves nothing.
+    const QRect portrait = phase->Chart2->geometry(), second = phase->Chart9->geometry();
+    EXPECT_LT(portrait.height(), w.PageControl1->currentWidget()->height());
+    w.FormResize();
+    EXPECT_EQ(phase->Chart2->geometry(), portrait);
+    EXPECT_EQ(phase->Chart9->geometry(), second);
+    // The option and the tab's own choice go on following each other.
+    w.Form4->PhaseTail.length->setValue(900);
+    EXPECT_EQ(phase->Tail.length->value(), 900);
+    phase->Tail.on->setChecked(false);
+    EXPECT_FALSE(w.Form4->PhaseTail.on->isChecked());
+
+    // Pages asked for in code are made the same way.
+    EXPECT_TRUE(w.pseudoPhasePage()->Chart3->legendVisible());
+    EXPECT_EQ(w.pseudoPhasePage()->Chart3->series(0)->penWidth(), 1);
+    wb::FiveSchedulesPage* five = w.fiveSchedulesPage();
+    EXPECT_TRUE(five->Label20->isHidden());  // "Show time" off
+    for (kor::Chart* c : five->fiveCharts()) EXPECT_FALSE(c->isVisible());  // not the tab shown
+    EXPECT_EQ(five->Chart4->series(0)->penWidth(), 2);
+    EXPECT_EQ(five->Button9->text(), QStringLiteral("Построить"));
+    // A later change of an option reaches the made pages.
+    w.Form4->CheckBox8->setChecked(false);
+    EXPECT_TRUE(phase->Chart9->isHidden());
+}
+
 TEST_F(Workbench, RussianAtStartSetsEveryTextOfTheTable)
 {
     store.create(allValues({{"Languages", "Rus"}}));
@@ -242,6 +299,7 @@ TEST_F(Workbench, RussianAtStartSetsEveryTextOfTheTable)
     EXPECT_EQ(w.languageCode, QStringLiteral("Rus"));
     EXPECT_TRUE(w.Form4->RadioButton4->isChecked());
     // Every target of the entry table is there in the real windows.
+    w.makeAllPages();
     const QStringList missing =
         wb::applyLanguage(wb::LanguageFile::load(QStringLiteral("Rus")), w.Form4->languageWindows());
     EXPECT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
@@ -519,6 +577,7 @@ TEST_F(Workbench, RussianTextsFitWhereTheEnglishOnesDo)
         w.resize(934, 657);
         w.createManagementWindow();
         showMain(w);
+        w.makeAllPages();
         wb::applyLanguage(wb::LanguageFile::load(QLatin1String(code)), w.Form4->languageWindows());
         const wb::LanguageWindows windows = w.Form4->languageWindows();
         for (const auto& [line, target] : wb::languageTargets()) {

@@ -56,6 +56,7 @@ TEST(LanguageFiles, LabelsShowTheirTextAsWritten)
 {
     StoreScope store;
     wb::MainWindow w;
+    w.makeAllPages();
     QStringList lines;
     for (int i = 0; i < wb::kLanguageEntries; ++i) lines.append(QStringLiteral("<b>entry %1</b><img src=\"x\">").arg(i));
     wb::applyLanguage(wb::LanguageFile::fromLines(QStringLiteral("x.ln"), lines), w.Form4->languageWindows());

@@ -1,0 +1,40 @@
+#pragma once
+// A tab page of the main window that makes its controls when it is first
+// shown or first asked for: the window opens with the controls of the page it
+// shows, and a page nobody opens costs nothing.
+#include <QWidget>
+
+#include <functional>
+
+namespace wb {
+
+class TabPage : public QWidget {
+    Q_OBJECT
+public:
+    TabPage(const char* name, QWidget* parent);
+
+    // Whether the controls are made.
+    bool made() const { return m_made; }
+    // Makes the controls, once; then what whenMade() names brings them to the
+    // window's state (its options, language, layout and run guard).
+    void make();
+    void whenMade(std::function<void()> f) { m_whenMade = std::move(f); }
+    // From now on, being shown makes the controls first.
+    void makeWhenShown() { m_makeWhenShown = true; }
+
+    // The controls placed for a page of the given size; a page laid out by a
+    // layout of its own has nothing to do.
+    virtual void layoutFor(int /*pageWidth*/, int /*pageHeight*/) {}
+
+    void setVisible(bool visible) override;
+
+protected:
+    virtual void makeControls() = 0;
+
+private:
+    bool m_made = false;
+    bool m_makeWhenShown = false;
+    std::function<void()> m_whenMade;
+};
+
+}  // namespace wb
