@@ -677,11 +677,11 @@ public:
         if (m_chunks.empty()) finishRows();
     }
 
-    // Writes and deflates; throws the first failure in the sheet's order.
-    void run()
+    // Writes and deflates on at most mostThreads threads (this one among
+    // them); throws the first failure in the sheet's order.
+    void run(unsigned mostThreads)
     {
-        const unsigned cores = std::max(1u, std::min(kMostBands, std::thread::hardware_concurrency()));
-        m_mostThreads = std::size_t(cores);
+        m_mostThreads = std::size_t(std::max(1u, mostThreads));
         m_threads.reserve(m_mostThreads);
         for (std::size_t k = 1; k < std::min(m_mostThreads, m_chunks.size()); ++k) addThread();
         work(true);
@@ -867,7 +867,7 @@ private:
 
 }  // namespace
 
-QByteArray workbookBytes(const DataTable& table, int cols, int rows)
+QByteArray workbookBytes(const DataTable& table, int cols, int rows, unsigned mostThreads)
 {
     const UsedRange used = usedRange(table, cols, rows);
     // The head, with the used range, right before the rows.
@@ -889,7 +889,7 @@ QByteArray workbookBytes(const DataTable& table, int cols, int rows)
         for (qint64 k = 0; k <= chunks; ++k) chunkRows.push_back(int(used.minRow + height * k / chunks));
     }
     SheetPart sheet(table, cols, decimalSeparator(), std::move(head), kSheetTail, std::move(chunkRows));
-    sheet.run();
+    sheet.run(mostThreads ? mostThreads : std::min(kMostBands, std::thread::hardware_concurrency()));
 
     ZipWriter zip(kLevel);
     zip.add("[Content_Types].xml", kContentTypes, sizeof kContentTypes - 1);

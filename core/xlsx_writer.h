@@ -64,10 +64,10 @@ bool archiveIsWhole(const QByteArray& zip);
 // The workbook holding cells (0..cols-1, 0..rows-1) of the table as one
 // worksheet named "Код 503", as exportSpreadsheet() describes; the bytes of
 // the .xlsx file. A tall sheet's rows are written in chunks of rows on up to
-// four threads that only read the table; the bytes are the same however many
-// there are. Throws kor::Error (a cell over
+// four threads (or mostThreads, when given) that only read the table; the
+// bytes are the same however many there are. Throws kor::Error (a cell over
 // 32767 characters, the first in the sheet's order; a workbook of 4 GB or
 // more) or std::bad_alloc.
-QByteArray workbookBytes(const DataTable& table, int cols, int rows);
+QByteArray workbookBytes(const DataTable& table, int cols, int rows, unsigned mostThreads = 0);
 
 }  // namespace kor::xlsx
