@@ -618,35 +618,59 @@ struct Piece {
     bool ok = false;
 };
 
-// The piece of text at data[window..size), data[0..window) before it in the
-// stream, deflated into piece.out; piece.ok false when zlib cannot.
-void deflatePiece(const char* data, std::size_t window, std::size_t size, bool last, Piece& piece)
-{
-    z_stream z{};
-    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    const std::size_t text = size - window;
-    const std::size_t room = deflateBound(&z, uLong(text)) + 64;
-    char* out = nullptr;
-    try {
-        out = piece.out.room(room);
-    } catch (const std::bad_alloc&) {
-        deflateEnd(&z);
-        return;
+// A thread's zlib stream, made once and reset for every piece it deflates
+// (as good as a new one).
+class PieceDeflater {
+public:
+    PieceDeflater() = default;
+    ~PieceDeflater()
+    {
+        if (m_made) deflateEnd(&m_z);
     }
-    if (window && deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(data), uInt(window)) != Z_OK) {
-        deflateEnd(&z);
-        return;
+    PieceDeflater(const PieceDeflater&) = delete;
+    PieceDeflater& operator=(const PieceDeflater&) = delete;
+
+    // The piece of `size` bytes of text that runs(f) gives, calling f(data,
+    // n) for its runs in order, deflated into piece.out with the `window`
+    // bytes before it in the stream as the dictionary; piece.ok false when
+    // zlib cannot. Throws std::bad_alloc.
+    template <typename Runs>
+    void deflatePiece(const char* window, std::size_t windowSize, std::size_t size, bool last, const Runs& runs, Piece& piece)
+    {
+        if (!m_made) {
+            if (deflateInit2(&m_z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+            m_made = true;
+        } else if (deflateReset(&m_z) != Z_OK) {
+            return;
+        }
+        const std::size_t room = deflateBound(&m_z, uLong(size)) + 64;
+        char* out = piece.out.room(room);
+        if (windowSize && deflateSetDictionary(&m_z, reinterpret_cast<const Bytef*>(window), uInt(windowSize)) != Z_OK)
+            return;
+        m_z.next_out = reinterpret_cast<Bytef*>(out);
+        m_z.avail_out = uInt(room);
+        std::size_t left = size;
+        std::uint32_t crc = 0;
+        bool ok = true;
+        // zlib gives the same stream however its input is handed over.
+        runs([&](const char* data, std::size_t n) {
+            left -= n;
+            crc = libdeflate_crc32(crc, data, n);
+            m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+            m_z.avail_in = uInt(n);
+            const int flush = left ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+            const int done = deflate(&m_z, flush);
+            ok = ok && (flush == Z_FINISH ? done == Z_STREAM_END : done == Z_OK) && m_z.avail_in == 0 && m_z.avail_out > 0;
+        });
+        piece.ok = ok && left == 0;
+        piece.out.commit(out + (room - m_z.avail_out));
+        piece.crc = crc;
     }
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + window));
-    z.avail_in = uInt(text);
-    z.next_out = reinterpret_cast<Bytef*>(out);
-    z.avail_out = uInt(room);
-    const int done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    piece.ok = (last ? done == Z_STREAM_END : done == Z_OK) && z.avail_in == 0 && z.avail_out > 0;
-    piece.out.commit(out + (room - z.avail_out));
-    deflateEnd(&z);
-    piece.crc = libdeflate_crc32(0, data + window, text);
-}
+
+private:
+    z_stream m_z{};
+    bool m_made = false;
+};
 
 // Rows of a chunk, at the least, and the most chunks: the sheet's rows are
 // written a chunk at a time, on whichever thread is free.
@@ -713,8 +737,12 @@ public:
     }
     void whole(Buffer& out) const
     {
-        gather(0, m_size, out.room(m_size));
-        out.commit(out.data() + m_size);
+        char* p = out.room(m_size);
+        forEachRun(0, m_size, [&p](const char* data, std::size_t n) {
+            std::memcpy(p, data, n);
+            p += n;
+        });
+        out.commit(p);
     }
 
 private:
@@ -723,16 +751,16 @@ private:
     {
         return s == 0 ? m_head.constData() : s <= m_chunks.size() ? m_chunks[s - 1].xml.data() : m_tail;
     }
-    // The part's bytes from..to-1 (all written) copied to out.
-    void gather(std::size_t from, std::size_t to, char* out) const
+    // f(data, n) for the runs of the part's bytes from..to-1 (all written),
+    // in order, each within one segment.
+    template <typename F>
+    void forEachRun(std::size_t from, std::size_t to, const F& f) const
     {
         for (std::size_t s = 0; s < m_start.size() && m_start[s] < to; ++s) {
             const std::size_t end = s + 1 < m_start.size() ? m_start[s + 1] : m_size;
             if (end <= from) continue;
             const std::size_t a = std::max(from, m_start[s]), b = std::min(to, end);
-            if (b == a) continue;
-            std::memcpy(out, segment(s) + (a - m_start[s]), b - a);
-            out += b - a;
+            if (b > a) f(segment(s) + (a - m_start[s]), b - a);
         }
     }
 
@@ -775,7 +803,8 @@ private:
     // pieces wait and there are fewer than the most.
     void work(bool main) noexcept
     {
-        Buffer text;  // a piece with the window before it
+        Buffer window;  // the 32 KB before a piece
+        PieceDeflater deflater;
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             if (m_stop) break;
@@ -790,11 +819,15 @@ private:
                 const std::size_t from = i * kPieceSize, to = std::min(m_rowsDone ? m_size : SIZE_MAX, from + kPieceSize);
                 const bool last = m_rowsDone && to == m_size;
                 lock.unlock();
-                const std::size_t window = std::min(from, kWindow);
+                const std::size_t before = std::min(from, kWindow);
                 try {
-                    char* p = text.room(to - from + window);
-                    gather(from - window, to, p);
-                    deflatePiece(p, window, to - from + window, last, m_pieces[i]);
+                    char* p = window.room(before);
+                    forEachRun(from - before, from, [&p](const char* data, std::size_t n) {
+                        std::memcpy(p, data, n);
+                        p += n;
+                    });
+                    const auto runs = [&](const auto& f) { forEachRun(from, to, f); };
+                    deflater.deflatePiece(window.data(), before, to - from, last, runs, m_pieces[i]);
                 } catch (const std::bad_alloc&) {
                     // The piece is not ok: the part cannot be compressed.
                 }
