@@ -121,10 +121,14 @@ void ZipWriter::addDeflated(const char* name, std::size_t size, std::uint32_t cr
     for (const Packed& p : pieces) packed += p.size;
     if (packed >= kZipLimit) throw tooLarge();
     char* out = open(name, size, std::size_t(packed));
-    for (const Packed& p : pieces) {
-        if (p.size) std::memcpy(out, p.data, p.size);
-        out += p.size;
-    }
+    // Copied on several threads: the archive's new memory is touched at once.
+    std::vector<std::size_t> at(pieces.size() + 1, 0);
+    for (std::size_t i = 0; i < pieces.size(); ++i) at[i + 1] = at[i] + pieces[i].size;
+    const int bands = bandCount(qint64(pieces.size()), 2);
+    runBands(bands, [&](int k) {
+        for (std::size_t i = std::size_t(k); i < pieces.size(); i += std::size_t(bands))
+            if (pieces[i].size) std::memcpy(out + at[i], pieces[i].data, pieces[i].size);
+    });
     close(name, crc, std::size_t(packed), size);
 }
 
@@ -234,6 +238,14 @@ public:
     {
         std::free(std::exchange(m_data, nullptr));
         m_size = m_cap = 0;
+    }
+    // Empty again, its room kept; and the room of two buffers traded.
+    void clear() { m_size = 0; }
+    void swap(Buffer& o) noexcept
+    {
+        std::swap(m_data, o.m_data);
+        std::swap(m_size, o.m_size);
+        std::swap(m_cap, o.m_cap);
     }
     const char* data() const { return m_data; }
     char* data() { return m_data; }
@@ -616,6 +628,7 @@ struct Piece {
     Buffer out;
     std::uint32_t crc = 0;
     bool ok = false;
+    bool done = false;
 };
 
 // A thread's zlib stream, made once and reset for every piece it deflates
@@ -696,6 +709,7 @@ public:
           m_rows(std::move(rows)), m_chunks(m_rows.size() > 1 ? m_rows.size() - 1 : 0), m_done(m_chunks.size(), 0),
           m_start(m_chunks.size() + 2, 0)
     {
+        m_spare.reserve(m_chunks.size());
         m_start[1] = std::size_t(m_head.size());
         m_prefix = m_start[1];
         if (m_chunks.empty()) finishRows();
@@ -832,12 +846,19 @@ private:
                     // The piece is not ok: the part cannot be compressed.
                 }
                 lock.lock();
+                m_pieces[i].done = true;
+                recycle();
                 continue;
             }
             if (m_nextChunk < m_chunks.size()) {
                 const std::size_t k = m_nextChunk++;
-                lock.unlock();
                 Chunk& chunk = m_chunks[k];
+                if (!m_spare.empty()) {
+                    chunk.xml.swap(m_chunks[m_spare.back()].xml);
+                    chunk.xml.clear();
+                    m_spare.pop_back();
+                }
+                lock.unlock();
                 try {
                     writeRows(m_table, m_cols, m_rows[k], m_rows[k + 1], m_sep, chunk.xml);
                 } catch (...) {
@@ -854,6 +875,16 @@ private:
             m_wake.wait(lock);
         }
         m_wake.notify_all();
+    }
+
+    // Under the lock: the room of the chunks that no piece left to deflate
+    // reads (with the window before it) is kept for the chunks to come, so
+    // that they write into memory already in use.
+    void recycle()
+    {
+        while (m_donePieces < m_pieces.size() && m_pieces[m_donePieces].done) ++m_donePieces;
+        while (m_recycled < m_doneChunks && m_start[m_recycled + 2] + kWindow <= m_donePieces * kPieceSize)
+            m_spare.push_back(m_recycled++);
     }
 
     // Under the lock: the written text runs on over the chunks written in
@@ -893,6 +924,8 @@ private:
     std::size_t m_size = 0;    // the part's, once every chunk is written
     bool m_rowsDone = false, m_stop = false;
     std::size_t m_ready = 0, m_nextPiece = 0, m_pieceCount = 0;
+    std::size_t m_donePieces = 0, m_recycled = 0;  // the pieces deflated in order, the chunks no longer read
+    std::vector<std::size_t> m_spare;               // chunks whose room the next ones take
     std::exception_ptr m_failure;
     std::size_t m_mostThreads = 1;
     std::vector<std::thread> m_threads;  // only the main thread adds and joins them
