@@ -665,7 +665,8 @@ public:
         std::size_t left = size;
         std::uint32_t crc = 0;
         bool ok = true;
-        // zlib gives the same stream however its input is handed over.
+        // zlib gives the same stream however its input is handed over (the
+        // tests hold the part against pieces deflated each in one call).
         runs([&](const char* data, std::size_t n) {
             left -= n;
             crc = libdeflate_crc32(crc, data, n);

@@ -314,10 +314,6 @@ TEST(XlsxArchive, CheckCatchesDamage)
     }
 }
 
-// A sheet tall enough to be written in bands on several threads: cells on
-// both sides of every band's edge and far apart come back in their places,
-// the used range joins the bands' ranges, and of two cells too long the
-// first in the sheet's order is the one named.
 // The workbook at path read back by our import: the used size and every cell
 // of `written`.
 static void expectReadsBack(DataTable& back, const QString& path, const DataTable& written, int cols, int rows)
@@ -334,6 +330,10 @@ static void expectReadsBack(DataTable& back, const QString& path, const DataTabl
     EXPECT_EQ(differing, 0);
 }
 
+// A sheet tall enough to be written in chunks of rows on several threads:
+// cells in every row (so on both sides of every chunk's edge), in a few rows
+// and far apart come back in their places, the used range is the cells', and
+// of two cells too long the first in the sheet's order is the one named.
 TEST_F(XlsxWriter, BandsOfRowsJoinIntoOneSheet)
 {
     DataTable t;
