@@ -783,8 +783,8 @@ private:
     {
         try {
             m_threads.emplace_back([this] { work(false); });
-        } catch (const std::system_error&) {
-            m_mostThreads = m_threads.size() + 1;  // the threads there are share the work
+        } catch (...) {
+            m_mostThreads = m_threads.size() + 1;  // no thread to be had: those there are share the work
         }
     }
 
@@ -833,6 +833,7 @@ private:
                 const std::size_t i = m_nextPiece++;
                 const std::size_t from = i * kPieceSize, to = std::min(m_rowsDone ? m_size : SIZE_MAX, from + kPieceSize);
                 const bool last = m_rowsDone && to == m_size;
+                Piece& piece = m_pieces[i];  // found under the lock: the deque grows on other threads
                 lock.unlock();
                 const std::size_t before = std::min(from, kWindow);
                 try {
@@ -842,12 +843,12 @@ private:
                         p += n;
                     });
                     const auto runs = [&](const auto& f) { forEachRun(from, to, f); };
-                    deflater.deflatePiece(window.data(), before, to - from, last, runs, m_pieces[i]);
+                    deflater.deflatePiece(window.data(), before, to - from, last, runs, piece);
                 } catch (const std::bad_alloc&) {
                     // The piece is not ok: the part cannot be compressed.
                 }
                 lock.lock();
-                m_pieces[i].done = true;
+                piece.done = true;
                 recycle();
                 continue;
             }
