@@ -1,6 +1,7 @@
 #pragma once
-// Work shared out in bands, each on a thread of its own: the spreadsheet
-// writer's row bands and the reader's bands of a sheet's rows.
+// Work shared out in bands, each on a thread of its own: the reader's bands
+// of a sheet's rows, the writer's copy of its deflated pieces; kMostBands
+// also bounds the writer's threads.
 #include <QtGlobal>
 
 #include <algorithm>

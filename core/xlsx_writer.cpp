@@ -9,11 +9,15 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <exception>
 #include <charconv>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <queue>
 #include <system_error>
@@ -62,7 +66,7 @@ constexpr unsigned kDosDate = (0 << 9) | (1 << 5) | 1;  // 1 January 1980, the f
 
 }  // namespace
 
-ZipWriter::ZipWriter(int level) : m_compressor(libdeflate_alloc_compressor(level)), m_level(level)
+ZipWriter::ZipWriter(int level) : m_compressor(libdeflate_alloc_compressor(level))
 {
     if (!m_compressor) throw std::bad_alloc();
 }
@@ -72,93 +76,20 @@ ZipWriter::~ZipWriter()
     libdeflate_free_compressor(m_compressor);
 }
 
-namespace {
-
-// A large part is deflated in pieces of this size, each on a thread of the
-// bands: every piece but the last ends on a byte boundary without closing the
-// stream (zlib's sync flush), and the next one starts with the 32 KB before
-// it as its dictionary, so the pieces put end to end are one deflate stream.
-// The pieces depend on the size alone, so the bytes are the same on any
-// machine, however many cores it has.
-constexpr std::size_t kPieceSize = std::size_t(2) << 20;
-constexpr std::size_t kWindow = std::size_t(32) << 10;
-
-struct Piece {
-    std::vector<unsigned char> out;
-    std::size_t size = 0;  // of the text it holds
-    std::uint32_t crc = 0;
-    bool ok = false;
-};
-
-void deflatePiece(const char* data, std::size_t size, std::size_t from, std::size_t to, int level, Piece& piece)
-{
-    z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    const bool last = to == size;
-    try {
-        piece.out.resize(deflateBound(&z, uLong(to - from)) + 64);
-    } catch (const std::bad_alloc&) {
-        deflateEnd(&z);
-        return;
-    }
-    const std::size_t window = std::min(from, kWindow);
-    if (window && deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(data + from - window), uInt(window)) != Z_OK) {
-        deflateEnd(&z);
-        return;
-    }
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + from));
-    z.avail_in = uInt(to - from);
-    z.next_out = piece.out.data();
-    z.avail_out = uInt(piece.out.size());
-    const int done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    piece.ok = (last ? done == Z_STREAM_END : done == Z_OK) && z.avail_in == 0 && z.avail_out > 0;
-    piece.out.resize(piece.out.size() - z.avail_out);
-    deflateEnd(&z);
-    piece.size = to - from;
-    piece.crc = libdeflate_crc32(0, data + from, piece.size);
-}
-
-}  // namespace
-
-std::size_t ZipWriter::deflateInPieces(const char* data, std::size_t size, char* out, std::size_t room, std::uint32_t* crc)
-{
-    const std::size_t pieces = (size + kPieceSize - 1) / kPieceSize;
-    std::vector<Piece> piece(pieces);
-    const int bands = bandCount(qint64(pieces), 1);
-    runBands(bands, [&](int k) {
-        for (std::size_t i = std::size_t(k); i < pieces; i += std::size_t(bands))
-            deflatePiece(data, size, i * kPieceSize, std::min(size, (i + 1) * kPieceSize), m_level, piece[i]);
-    });
-    std::size_t packed = 0;
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < pieces; ++i) {
-        const Piece& p = piece[i];
-        if (!p.ok || p.out.size() > room - packed) return 0;
-        std::memcpy(out + packed, p.out.data(), p.out.size());
-        packed += p.out.size();
-        sum = i ? std::uint32_t(crc32_combine(sum, p.crc, z_off_t(p.size))) : p.crc;
-    }
-    *crc = sum;
-    return packed;
-}
-
-void ZipWriter::add(const char* name, const char* data, std::size_t size)
+char* ZipWriter::open(const char* name, std::size_t size, std::size_t room)
 {
     const std::size_t nameSize = std::strlen(name);
-    const bool inPieces = size >= 2 * kPieceSize;
-    // The pieces' flush markers and the stream's ends, past what one stream takes.
-    const std::size_t bound = libdeflate_deflate_compress_bound(m_compressor, size) +
-                              (inPieces ? 128 * (size / kPieceSize + 1) : 0);
     const std::uint64_t offset = std::uint64_t(m_out.size());
-    if (size >= kZipLimit || offset + kLocalSize + nameSize + bound >= kZipLimit) throw tooLarge();
-    m_out.resize(qsizetype(offset + kLocalSize + nameSize + bound));
-    char* head = m_out.data() + offset;
-    std::uint32_t crc = 0;
-    const std::size_t packed =
-        inPieces ? deflateInPieces(data, size, head + kLocalSize + nameSize, bound, &crc)
-                 : libdeflate_deflate_compress(m_compressor, data, size, head + kLocalSize + nameSize, bound);
-    if (packed == 0) throw Error(QStringLiteral("the workbook's part %1 cannot be compressed").arg(QLatin1String(name)));
-    if (!inPieces) crc = libdeflate_crc32(0, data, size);
+    if (size >= kZipLimit || room >= kZipLimit || offset + kLocalSize + nameSize + room >= kZipLimit) throw tooLarge();
+    m_out.resize(qsizetype(offset + kLocalSize + nameSize + room));
+    m_open = std::size_t(offset);
+    return m_out.data() + offset + kLocalSize + nameSize;
+}
+
+void ZipWriter::close(const char* name, std::uint32_t crc, std::size_t packed, std::size_t size)
+{
+    const std::size_t nameSize = std::strlen(name);
+    char* head = m_out.data() + m_open;
     put32(head, kLocalSig);
     put16(head + 4, 20);  // version needed: deflate
     put16(head + 6, 0);   // flags
@@ -171,8 +102,34 @@ void ZipWriter::add(const char* name, const char* data, std::size_t size)
     put16(head + 26, unsigned(nameSize));
     put16(head + 28, 0);  // extra field
     std::memcpy(head + kLocalSize, name, nameSize);
-    m_out.resize(qsizetype(offset + kLocalSize + nameSize + packed));
-    m_entries.push_back({QByteArray(name), crc, std::uint32_t(packed), std::uint32_t(size), std::uint32_t(offset)});
+    m_out.resize(qsizetype(m_open + kLocalSize + nameSize + packed));
+    m_entries.push_back({QByteArray(name), crc, std::uint32_t(packed), std::uint32_t(size), std::uint32_t(m_open)});
+}
+
+void ZipWriter::add(const char* name, const char* data, std::size_t size)
+{
+    const std::size_t bound = libdeflate_deflate_compress_bound(m_compressor, size);
+    char* out = open(name, size, bound);
+    const std::size_t packed = libdeflate_deflate_compress(m_compressor, data, size, out, bound);
+    if (packed == 0) throw Error(QStringLiteral("the workbook's part %1 cannot be compressed").arg(QLatin1String(name)));
+    close(name, libdeflate_crc32(0, data, size), packed, size);
+}
+
+void ZipWriter::addDeflated(const char* name, std::size_t size, std::uint32_t crc, const std::vector<Packed>& pieces)
+{
+    std::uint64_t packed = 0;
+    for (const Packed& p : pieces) packed += p.size;
+    if (packed >= kZipLimit) throw tooLarge();
+    char* out = open(name, size, std::size_t(packed));
+    // Copied on several threads: the archive's new memory is touched at once.
+    std::vector<std::size_t> at(pieces.size() + 1, 0);
+    for (std::size_t i = 0; i < pieces.size(); ++i) at[i + 1] = at[i] + pieces[i].size;
+    const int bands = bandCount(qint64(pieces.size()), 2);
+    runBands(bands, [&](int k) {
+        for (std::size_t i = std::size_t(k); i < pieces.size(); i += std::size_t(bands))
+            if (pieces[i].size) std::memcpy(out + at[i], pieces[i].data, pieces[i].size);
+    });
+    close(name, crc, std::size_t(packed), size);
 }
 
 QByteArray ZipWriter::finish()
@@ -282,6 +239,14 @@ public:
         std::free(std::exchange(m_data, nullptr));
         m_size = m_cap = 0;
     }
+    // Empty again, its room kept; and the room of two buffers traded.
+    void clear() { m_size = 0; }
+    void swap(Buffer& o) noexcept
+    {
+        std::swap(m_data, o.m_data);
+        std::swap(m_size, o.m_size);
+        std::swap(m_cap, o.m_cap);
+    }
     const char* data() const { return m_data; }
     char* data() { return m_data; }
     std::size_t size() const { return m_size; }
@@ -388,7 +353,8 @@ char* writeText(char* p, QStringView text)
 // digits or fewer is the only one that short to read as its double, so this
 // is the shortest text of that double as the longer conversion finds it, at
 // times in another form (100000 where the conversion writes 1E+05). Returns
-// nullptr, having written nothing useful, for any other text.
+// nullptr, having written nothing useful, for any other text; text it takes
+// always passes the number test, so it is tried first.
 char* writeShortDecimal(char* p, QStringView text, char16_t sep)
 {
     const char16_t* s = text.utf16();
@@ -397,23 +363,26 @@ char* writeShortDecimal(char* p, QStringView text, char16_t sep)
     qsizetype i = 0;
     if (s[0] == u'-') *p++ = '-';
     if (s[0] == u'-' || s[0] == u'+') ++i;
+    const qsizetype sign = i;
     while (i < n && s[i] == u'0') ++i;  // leading zeros
     const qsizetype whole = i;
     for (; i < n && s[i] >= u'0' && s[i] <= u'9'; ++i) *p++ = char(s[i]);
     qsizetype digits = i - whole;
+    bool anyDigit = i > sign;
     if (digits == 0) *p++ = '0';
     if (i < n && s[i] == sep) {
         const qsizetype first = ++i;
         for (; i < n && s[i] >= u'0' && s[i] <= u'9'; ++i) {}
         qsizetype last = i;
         digits += last - first;
+        anyDigit = anyDigit || last > first;
         while (last > first && s[last - 1] == u'0') --last;  // trailing zeros
         if (last > first) {
             *p++ = '.';
             for (qsizetype k = first; k < last; ++k) *p++ = char(s[k]);
         }
     }
-    return i == n && digits <= 15 ? p : nullptr;
+    return i == n && anyDigit && digits <= 15 ? p : nullptr;
 }
 
 // Blanks at either end are kept only where the element says so.
@@ -423,42 +392,163 @@ bool needsPreserve(QStringView text)
     return !text.isEmpty() && (blank(text.front()) || blank(text.back()));
 }
 
-// The cells of columns 0..cols-1, rows first..rows-1 that hold text, row
-// after row (each row left to right): only the stored cells are visited,
-// whatever size the table declares.
+// Columns holding cells in a band of rows up to this many are merged into
+// rows by a pass over them all at every row; more by a heap.
+constexpr std::size_t kFewColumns = 64;
+
+// The cells of columns 0..cols-1, rows first..last-1 that hold text, row
+// after row (each row left to right), as f(col, row): only the stored cells
+// are visited, whatever size the table declares.
 template <typename F>
-void forEachCellByRows(const DataTable& table, int cols, int first, int rows, F&& f)
+void forEachCellByRows(const DataTable& table, int cols, int first, int last, F&& f)
 {
-    using Next = std::pair<int, int>;  // (row, column)
-    std::priority_queue<Next, std::vector<Next>, std::greater<Next>> next;
+    struct Next {
+        int row, col;
+        bool operator>(const Next& o) const { return row != o.row ? row > o.row : col > o.col; }
+    };
+    std::vector<Next> next;
     const int stored = std::min(cols, table.storedCols());
     for (int c = 0; c < stored; ++c) {
         const int r = table.nextCell(c, first);
-        if (r >= 0 && r < rows) next.emplace(r, c);
+        if (r >= 0 && r < last) next.push_back({r, c});
     }
-    while (!next.empty()) {
-        const auto [r, c] = next.top();
-        next.pop();
-        f(c, r);
-        const int n = r + 1 < rows ? table.nextCell(c, r + 1) : -1;
-        if (n >= 0 && n < rows) next.emplace(n, c);
+    const auto following = [&](int c, int r) {
+        const int n = r + 1 < last ? table.nextCell(c, r + 1) : -1;
+        return n < last ? n : -1;
+    };
+    if (next.size() <= kFewColumns) {
+        int row = last;
+        for (const Next& n : next) row = std::min(row, n.row);
+        while (!next.empty()) {
+            int after = last;
+            std::size_t kept = 0;
+            for (Next n : next) {
+                if (n.row == row) {
+                    f(n.col, row);
+                    n.row = following(n.col, row);
+                    if (n.row < 0) continue;
+                }
+                after = std::min(after, n.row);
+                next[kept++] = n;
+            }
+            next.resize(kept);
+            row = after;
+        }
+        return;
+    }
+    std::priority_queue<Next, std::vector<Next>, std::greater<Next>> heap(std::greater<Next>(), std::move(next));
+    while (!heap.empty()) {
+        const Next n = heap.top();
+        heap.pop();
+        f(n.col, n.row);
+        const int r = following(n.col, n.row);
+        if (r >= 0) heap.push({r, n.col});
     }
 }
 
-// The sheet's column letters, each column's found once.
-class ColumnNames {
+// The start of a cell's element up to its row number, `<c r="AB`, for each
+// column, each found once.
+class CellTags {
 public:
-    const QByteArray& operator()(int col)
+    struct Tag {
+        char text[16] = {};
+        std::size_t size = 0;
+    };
+    const Tag& operator()(int col)
     {
-        if (size_t(col) >= m_names.size()) m_names.resize(size_t(col) + 1);
-        QByteArray& name = m_names[size_t(col)];
-        if (name.isEmpty()) name = cellName(col, 0).chopped(1).toLatin1();
-        return name;
+        if (std::size_t(col) >= m_tags.size()) m_tags.resize(std::size_t(col) + 1);
+        Tag& tag = m_tags[std::size_t(col)];
+        if (tag.size == 0) {
+            const QByteArray letters = cellName(col, 0).chopped(1).toLatin1();
+            char* p = copy(tag.text, "<c r=\"");
+            std::memcpy(p, letters.constData(), std::size_t(letters.size()));
+            tag.size = std::size_t(p - tag.text) + std::size_t(letters.size());
+        }
+        return tag;
     }
 
 private:
-    std::vector<QByteArray> m_names;
+    std::vector<Tag> m_tags;
 };
+
+constexpr qsizetype kMaxCellText = 32767;
+
+// The <row> elements of rows first..last-1 appended to sheet.
+void writeRows(const DataTable& table, int cols, int first, int last, QChar sep, Buffer& sheet)
+{
+    CellTags tags;
+    int openRow = -1;
+    char row[16] = {};  // the open row's number
+    std::size_t rowSize = 0;
+    forEachCellByRows(table, cols, first, last, [&](int c, int r) {
+        const QStringView text = table.cellView(c, r);
+        if (text.size() > kMaxCellText)
+            throw Error(QStringLiteral("cell %1 holds more than 32767 characters, more than a sheet cell can")
+                            .arg(cellName(c, r)));
+        // Row and cell tags, a number or the text at its largest.
+        char* p = sheet.room(160 + kMostPerUnit * size_t(text.size()));
+        if (r != openRow) {
+            if (openRow >= 0) p = copy(p, "</row>");
+            rowSize = std::size_t(std::to_chars(row, row + sizeof row, r + 1).ptr - row);
+            p = copy(p, "<row r=\"");
+            std::memcpy(p, row, sizeof row);
+            p = copy(p + rowSize, "\">");
+            openRow = r;
+        }
+        const CellTags::Tag& tag = tags(c);
+        std::memcpy(p, tag.text, sizeof tag.text);
+        p += tag.size;
+        std::memcpy(p, row, sizeof row);
+        p += rowSize;
+        char* value = copy(p, "\"><v>");
+        char* end = writeShortDecimal(value, text, sep.unicode());
+        double v = 0;
+        if (!end && parseNumber(text, sep, &v)) {  // the number test, and a value in the double range
+            // The shortest digits that read back as the same double.
+            end = std::to_chars(value, value + 32, v).ptr;
+            for (char* e = value; e < end; ++e)
+                if (*e == 'e') *e = 'E';
+        }
+        if (end) {
+            p = copy(end, "</v></c>");
+        } else {
+            p = needsPreserve(text) ? copy(p, "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
+                                    : copy(p, "\" t=\"inlineStr\"><is><t>");
+            p = writeText(p, text);
+            p = copy(p, "</t></is></c>");
+        }
+        sheet.commit(p);
+        if (sheet.size() >= kZipLimit) throw tooLarge();
+    });
+    if (openRow >= 0) sheet.literal("</row>");
+}
+
+// The cells of columns 0..cols-1, rows 0..rows-1 that the sheet holds: the
+// first and last of their rows and of their columns (-1 when none).
+struct UsedRange {
+    int minRow = -1, maxRow = -1, minCol = -1, maxCol = -1;
+};
+
+UsedRange usedRange(const DataTable& table, int cols, int rows)
+{
+    UsedRange u;
+    const int stored = std::min(cols, table.storedCols());
+    for (int c = 0; c < stored; ++c) {
+        const int top = table.nextCell(c, 0);
+        if (top < 0 || top >= rows) continue;
+        int bottom = table.storedRows(c) - 1;
+        if (bottom >= rows) {
+            // Cells kept below the shown rows: the last one above them.
+            bottom = top;
+            for (int r = table.nextCell(c, top + 1); r >= 0 && r < rows; r = table.nextCell(c, r + 1)) bottom = r;
+        }
+        if (u.minCol < 0) u.minCol = c;
+        u.maxCol = c;
+        u.minRow = u.minRow < 0 ? top : std::min(u.minRow, top);
+        u.maxRow = std::max(u.maxRow, bottom);
+    }
+    return u;
+}
 
 constexpr char kSheetHead[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -522,129 +612,352 @@ constexpr char kStyles[] =
     "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
     "</styleSheet>";
 
+// A large sheet part is deflated in pieces of this size, as soon as the rows
+// that fill one are written: every piece but the last ends on a byte boundary
+// without closing the stream (zlib's sync flush), and the next one starts
+// with the 32 KB before it as its dictionary, so the pieces put end to end
+// are one deflate stream. The pieces depend on the size alone, so the bytes
+// are the same on any machine, however many threads share the work.
+constexpr std::size_t kPieceSize = std::size_t(2) << 20;
+constexpr std::size_t kWindow = std::size_t(32) << 10;
+
 // Fast and still small: the sheet's XML repeats itself a lot.
 constexpr int kLevel = 1;
 
-constexpr qsizetype kMaxCellText = 32767;
+struct Piece {
+    Buffer out;
+    std::uint32_t crc = 0;
+    bool ok = false;
+    bool done = false;
+};
 
-// The XML of a band of the sheet's rows, its used range, and what stopped it.
-struct Band {
+// A thread's zlib stream, made once and reset for every piece it deflates
+// (as good as a new one).
+class PieceDeflater {
+public:
+    PieceDeflater() = default;
+    ~PieceDeflater()
+    {
+        if (m_made) deflateEnd(&m_z);
+    }
+    PieceDeflater(const PieceDeflater&) = delete;
+    PieceDeflater& operator=(const PieceDeflater&) = delete;
+
+    // The piece of `size` bytes of text that runs(f) gives, calling f(data,
+    // n) for its runs in order, deflated into piece.out with the `window`
+    // bytes before it in the stream as the dictionary; piece.ok false when
+    // zlib cannot. Throws std::bad_alloc.
+    template <typename Runs>
+    void deflatePiece(const char* window, std::size_t windowSize, std::size_t size, bool last, const Runs& runs, Piece& piece)
+    {
+        if (!m_made) {
+            if (deflateInit2(&m_z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+            m_made = true;
+        } else if (deflateReset(&m_z) != Z_OK) {
+            return;
+        }
+        const std::size_t room = deflateBound(&m_z, uLong(size)) + 64;
+        char* out = piece.out.room(room);
+        if (windowSize && deflateSetDictionary(&m_z, reinterpret_cast<const Bytef*>(window), uInt(windowSize)) != Z_OK)
+            return;
+        m_z.next_out = reinterpret_cast<Bytef*>(out);
+        m_z.avail_out = uInt(room);
+        std::size_t left = size;
+        std::uint32_t crc = 0;
+        bool ok = true;
+        // zlib gives the same stream however its input is handed over (the
+        // tests hold the part against pieces deflated each in one call).
+        runs([&](const char* data, std::size_t n) {
+            left -= n;
+            crc = libdeflate_crc32(crc, data, n);
+            m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+            m_z.avail_in = uInt(n);
+            const int flush = left ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+            const int done = deflate(&m_z, flush);
+            ok = ok && (flush == Z_FINISH ? done == Z_STREAM_END : done == Z_OK) && m_z.avail_in == 0 && m_z.avail_out > 0;
+        });
+        piece.ok = ok && left == 0;
+        piece.out.commit(out + (room - m_z.avail_out));
+        piece.crc = crc;
+    }
+
+private:
+    z_stream m_z{};
+    bool m_made = false;
+};
+
+// Rows of a chunk, at the least, and the most chunks: the sheet's rows are
+// written a chunk at a time, on whichever thread is free.
+constexpr int kChunkRows = 1024;
+constexpr int kMostChunks = 64;
+// Chunks are fewer for a wide sheet: each starts with a look at every column.
+constexpr qint64 kMostChunkColumns = 65536;
+
+struct alignas(64) Chunk {
     Buffer xml;
-    int minRow = -1, maxRow = -1, minCol = -1, maxCol = -1;
     std::exception_ptr failure;
 };
 
-// The <row> elements of rows first..last-1 appended to band.xml; a failure
-// is kept in the band (the bands are written on threads of their own).
-void writeBand(const DataTable& table, int cols, int first, int last, QChar sep, Band& band) noexcept
-{
-    try {
-        Buffer& sheet = band.xml;
-        ColumnNames columns;
-        int openRow = -1;
-        forEachCellByRows(table, cols, first, last, [&](int c, int r) {
-            const QStringView text = table.cellView(c, r);
-            const QByteArray& letters = columns(c);
-            if (text.size() > kMaxCellText)
-                throw Error(QStringLiteral("cell %1 holds more than 32767 characters, more than a sheet cell can")
-                                .arg(cellName(c, r)));
-            // Row and cell tags, a number or the text at its largest.
-            char* p = sheet.room(160 + kMostPerUnit * size_t(text.size()));
-            if (r != openRow) {
-                if (openRow >= 0) p = copy(p, "</row>");
-                p = copy(p, "<row r=\"");
-                p = std::to_chars(p, p + 12, r + 1).ptr;
-                p = copy(p, "\">");
-                openRow = r;
-                if (band.minRow < 0) band.minRow = r;
-                band.maxRow = r;
-            }
-            band.minCol = band.minCol < 0 ? c : std::min(band.minCol, c);
-            band.maxCol = std::max(band.maxCol, c);
-            p = copy(p, "<c r=\"");
-            std::memcpy(p, letters.constData(), size_t(letters.size()));
-            p = std::to_chars(p + letters.size(), p + letters.size() + 12, r + 1).ptr;
-            double v = 0;
-            if (parseNumber(text, sep, &v)) {  // the number test, and a value in the double range
-                p = copy(p, "\"><v>");
-                if (char* end = writeShortDecimal(p, text, sep.unicode())) {
-                    p = end;
-                } else {
-                    // The shortest digits that read back as the same double.
-                    char* digits = p;
-                    p = std::to_chars(p, p + 32, v).ptr;
-                    for (char* e = digits; e < p; ++e)
-                        if (*e == 'e') *e = 'E';
-                }
-                p = copy(p, "</v></c>");
-            } else {
-                p = needsPreserve(text) ? copy(p, "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
-                                        : copy(p, "\" t=\"inlineStr\"><is><t>");
-                p = writeText(p, text);
-                p = copy(p, "</t></is></c>");
-            }
-            sheet.commit(p);
-            if (sheet.size() >= kZipLimit) throw tooLarge();
-        });
-        if (openRow >= 0) sheet.literal("</row>");
-    } catch (...) {
-        band.failure = std::current_exception();
+// The sheet part: its head, its rows written chunk by chunk, its tail. The
+// chunks are taken in order by up to kMostBands threads; a piece of the part
+// is deflated as soon as all the text up to its end is written (so XML and
+// deflate overlap), and the rest once the size is known. A part too small
+// for pieces is put together whole.
+class SheetPart {
+public:
+    SheetPart(const DataTable& table, int cols, QChar sep, QByteArray head, const char* tail, std::vector<int> rows)
+        : m_table(table), m_cols(cols), m_sep(sep), m_head(std::move(head)), m_tail(tail), m_tailSize(std::strlen(tail)),
+          m_rows(std::move(rows)), m_chunks(m_rows.size() > 1 ? m_rows.size() - 1 : 0), m_done(m_chunks.size(), 0),
+          m_start(m_chunks.size() + 2, 0)
+    {
+        m_spare.reserve(m_chunks.size());
+        m_start[1] = std::size_t(m_head.size());
+        m_prefix = m_start[1];
+        if (m_chunks.empty()) finishRows();
     }
-}
 
-// Rows of a band, at the least, when the sheet's rows are shared out.
-constexpr int kBandRows = 4096;
+    // Writes and deflates on at most mostThreads threads (this one among
+    // them); throws the first failure in the sheet's order.
+    void run(unsigned mostThreads)
+    {
+        m_mostThreads = std::size_t(std::max(1u, mostThreads));
+        m_threads.reserve(m_mostThreads);
+        for (std::size_t k = 1; k < std::min(m_mostThreads, m_chunks.size()); ++k) addThread();
+        work(true);
+        for (std::thread& t : m_threads) t.join();
+        m_threads.clear();
+        for (const Chunk& c : m_chunks)
+            if (c.failure) std::rethrow_exception(c.failure);
+        if (m_failure) std::rethrow_exception(m_failure);
+        if (m_size >= kZipLimit) throw tooLarge();
+    }
+
+    std::size_t size() const { return m_size; }
+    bool inPieces() const { return m_pieceCount > 0; }
+    // Once run: the pieces joined (their CRC-32 besides), or the part whole.
+    std::vector<ZipWriter::Packed> pieces(std::uint32_t* crc) const
+    {
+        std::vector<ZipWriter::Packed> out;
+        out.reserve(m_pieceCount);
+        std::uint32_t sum = 0;
+        for (std::size_t i = 0; i < m_pieceCount; ++i) {
+            const Piece& p = m_pieces[i];
+            if (!p.ok) throw Error(QStringLiteral("the workbook's part xl/worksheets/sheet1.xml cannot be compressed"));
+            out.push_back({p.out.data(), p.out.size()});
+            const std::size_t text = std::min(m_size, (i + 1) * kPieceSize) - i * kPieceSize;
+            sum = i ? std::uint32_t(crc32_combine(sum, p.crc, z_off_t(text))) : p.crc;
+        }
+        *crc = sum;
+        return out;
+    }
+    void whole(Buffer& out) const
+    {
+        char* p = out.room(m_size);
+        forEachRun(0, m_size, [&p](const char* data, std::size_t n) {
+            std::memcpy(p, data, n);
+            p += n;
+        });
+        out.commit(p);
+    }
+
+private:
+    // The segments of the part in order: the head, the chunks, the tail.
+    const char* segment(std::size_t s) const
+    {
+        return s == 0 ? m_head.constData() : s <= m_chunks.size() ? m_chunks[s - 1].xml.data() : m_tail;
+    }
+    // f(data, n) for the runs of the part's bytes from..to-1 (all written),
+    // in order, each within one segment.
+    template <typename F>
+    void forEachRun(std::size_t from, std::size_t to, const F& f) const
+    {
+        for (std::size_t s = 0; s < m_start.size() && m_start[s] < to; ++s) {
+            const std::size_t end = s + 1 < m_start.size() ? m_start[s + 1] : m_size;
+            if (end <= from) continue;
+            const std::size_t a = std::max(from, m_start[s]), b = std::min(to, end);
+            if (b > a) f(segment(s) + (a - m_start[s]), b - a);
+        }
+    }
+
+    void addThread()
+    {
+        try {
+            m_threads.emplace_back([this] { work(false); });
+        } catch (...) {
+            m_mostThreads = m_threads.size() + 1;  // no thread to be had: those there are share the work
+        }
+    }
+
+    // Under the lock: the size known once every chunk is written, and with it
+    // the pieces (none when the part is too small for them).
+    void finishRows()
+    {
+        m_size = m_prefix + m_tailSize;
+        m_start.back() = m_prefix;
+        if (m_size >= kZipLimit) {
+            m_stop = true;
+            return;
+        }
+        m_rowsDone = true;
+        if (m_size >= 2 * kPieceSize) readyPieces((m_size + kPieceSize - 1) / kPieceSize);
+    }
+    void readyPieces(std::size_t count)
+    {
+        try {
+            while (m_pieces.size() < count) m_pieces.emplace_back();
+            m_ready = count;
+            if (m_rowsDone) m_pieceCount = count;
+        } catch (...) {
+            if (!m_failure) m_failure = std::current_exception();
+            m_stop = true;
+        }
+    }
+
+    // Takes chunks to write and pieces to deflate, pieces first, until none
+    // are left; the thread that runs the part (main) adds a thread where
+    // pieces wait and there are fewer than the most.
+    void work(bool main) noexcept
+    {
+        Buffer window;  // the 32 KB before a piece
+        PieceDeflater deflater;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (m_stop) break;
+            if (m_nextPiece < m_ready) {
+                if (main && m_ready - m_nextPiece >= 2 && m_threads.size() + 1 < m_mostThreads) {
+                    lock.unlock();
+                    addThread();
+                    lock.lock();
+                    continue;
+                }
+                const std::size_t i = m_nextPiece++;
+                const std::size_t from = i * kPieceSize, to = std::min(m_rowsDone ? m_size : SIZE_MAX, from + kPieceSize);
+                const bool last = m_rowsDone && to == m_size;
+                Piece& piece = m_pieces[i];  // found under the lock: the deque grows on other threads
+                lock.unlock();
+                const std::size_t before = std::min(from, kWindow);
+                try {
+                    char* p = window.room(before);
+                    forEachRun(from - before, from, [&p](const char* data, std::size_t n) {
+                        std::memcpy(p, data, n);
+                        p += n;
+                    });
+                    const auto runs = [&](const auto& f) { forEachRun(from, to, f); };
+                    deflater.deflatePiece(window.data(), before, to - from, last, runs, piece);
+                } catch (const std::bad_alloc&) {
+                    // The piece is not ok: the part cannot be compressed.
+                }
+                lock.lock();
+                piece.done = true;
+                recycle();
+                continue;
+            }
+            if (m_nextChunk < m_chunks.size()) {
+                const std::size_t k = m_nextChunk++;
+                Chunk& chunk = m_chunks[k];
+                if (!m_spare.empty()) {
+                    chunk.xml.swap(m_chunks[m_spare.back()].xml);
+                    chunk.xml.clear();
+                    m_spare.pop_back();
+                }
+                lock.unlock();
+                try {
+                    writeRows(m_table, m_cols, m_rows[k], m_rows[k + 1], m_sep, chunk.xml);
+                } catch (...) {
+                    chunk.failure = std::current_exception();
+                }
+                lock.lock();
+                m_done[k] = 1;
+                if (chunk.failure) m_stop = true;
+                advance();
+                m_wake.notify_all();
+                continue;
+            }
+            if (m_rowsDone && m_nextPiece >= m_pieceCount) break;
+            m_wake.wait(lock);
+        }
+        m_wake.notify_all();
+    }
+
+    // Under the lock: the room of the chunks that no piece left to deflate
+    // reads (with the window before it) is kept for the chunks to come, so
+    // that they write into memory already in use.
+    void recycle()
+    {
+        while (m_donePieces < m_pieces.size() && m_pieces[m_donePieces].done) ++m_donePieces;
+        while (m_recycled < m_doneChunks && m_start[m_recycled + 2] + kWindow <= m_donePieces * kPieceSize)
+            m_spare.push_back(m_recycled++);
+    }
+
+    // Under the lock: the written text runs on over the chunks written in
+    // order; the pieces it fills can be deflated.
+    void advance()
+    {
+        while (m_doneChunks < m_chunks.size() && m_done[m_doneChunks]) {
+            m_prefix += m_chunks[m_doneChunks].xml.size();
+            m_start[m_doneChunks + 2] = m_prefix;
+            ++m_doneChunks;
+        }
+        if (m_stop) return;
+        if (m_doneChunks == m_chunks.size()) {
+            finishRows();
+        } else if (m_prefix >= 2 * kPieceSize) {
+            // The tail still follows: every piece the text fills is one but the last.
+            readyPieces(m_prefix / kPieceSize);
+        }
+    }
+
+    const DataTable& m_table;
+    const int m_cols;
+    const QChar m_sep;
+    const QByteArray m_head;
+    const char* const m_tail;
+    const std::size_t m_tailSize;
+    const std::vector<int> m_rows;  // chunk k holds rows m_rows[k]..m_rows[k + 1] - 1
+    std::vector<Chunk> m_chunks;
+    std::vector<char> m_done;
+    std::vector<std::size_t> m_start;  // where each segment starts, once known
+    std::deque<Piece> m_pieces;        // grows without moving the pieces deflated on other threads
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::size_t m_nextChunk = 0, m_doneChunks = 0;
+    std::size_t m_prefix = 0;  // the text written in order so far
+    std::size_t m_size = 0;    // the part's, once every chunk is written
+    bool m_rowsDone = false, m_stop = false;
+    std::size_t m_ready = 0, m_nextPiece = 0, m_pieceCount = 0;
+    std::size_t m_donePieces = 0, m_recycled = 0;  // the pieces deflated in order, the chunks no longer read
+    std::vector<std::size_t> m_spare;               // chunks whose room the next ones take
+    std::exception_ptr m_failure;
+    std::size_t m_mostThreads = 1;
+    std::vector<std::thread> m_threads;  // only the main thread adds and joins them
+};
 
 }  // namespace
 
-QByteArray workbookBytes(const DataTable& table, int cols, int rows)
+QByteArray workbookBytes(const DataTable& table, int cols, int rows, unsigned mostThreads)
 {
-    // The rows that hold cells, shared out in bands of equal height, each
-    // written on a thread of its own (the first on this one).
-    const int stored = std::min(cols, table.storedCols());
-    int used = 0;
-    for (int c = 0; c < stored; ++c) used = std::max(used, table.storedRows(c));
-    used = std::min(used, rows);
-    const int bands = bandCount(used, kBandRows);
-    std::vector<Band> band(static_cast<size_t>(bands));
-    band[0].xml.room(kHeadRoom);
-    band[0].xml.commit(band[0].xml.data() + kHeadRoom);
-    const QChar sep = decimalSeparator();
-    const auto first = [&](int k) { return k == bands ? rows : int(qint64(used) * k / bands); };
-    runBands(bands, [&](int k) { writeBand(table, cols, first(k), first(k + 1), sep, band[size_t(k)]); });
-    // The first failure in the sheet's order, as one writer would have met it.
-    std::uint64_t total = sizeof kSheetTail;
-    for (const Band& b : band) {
-        if (b.failure) std::rethrow_exception(b.failure);
-        total += b.xml.size();
-    }
-    if (total >= kZipLimit) throw tooLarge();
-    Buffer& sheet = band[0].xml;
-    int minRow = -1, maxRow = -1, minCol = -1, maxCol = -1;
-    for (Band& b : band) {
-        if (&b != &band[0]) {
-            sheet.append(b.xml.data(), b.xml.size());
-            b.xml.reset();
-        }
-        if (b.minRow < 0) continue;
-        if (minRow < 0) minRow = b.minRow;
-        maxRow = b.maxRow;
-        minCol = minCol < 0 ? b.minCol : std::min(minCol, b.minCol);
-        maxCol = std::max(maxCol, b.maxCol);
-    }
-    sheet.literal(kSheetTail);
-    ColumnNames columns;
-
+    const UsedRange used = usedRange(table, cols, rows);
     // The head, with the used range, right before the rows.
     QByteArray range = "A1";
-    if (minRow >= 0) {
-        range = columns(minCol) + QByteArray::number(minRow + 1);
-        if (maxRow != minRow || maxCol != minCol) range += ':' + columns(maxCol) + QByteArray::number(maxRow + 1);
+    if (used.minRow >= 0) {
+        range = cellName(used.minCol, used.minRow).toLatin1();
+        if (used.maxRow != used.minRow || used.maxCol != used.minCol)
+            range += ':' + cellName(used.maxCol, used.maxRow).toLatin1();
     }
-    const QByteArray head = QByteArray(kSheetHead) + range + kSheetHeadEnd + "<sheetData>";
-    char* start = sheet.data() + kHeadRoom - head.size();
-    std::memcpy(start, head.constData(), size_t(head.size()));
-    const std::size_t sheetSize = sheet.size() - (kHeadRoom - size_t(head.size()));
+    QByteArray head = QByteArray(kSheetHead) + range + kSheetHeadEnd + "<sheetData>";
+
+    // The rows that hold cells in chunks of equal height.
+    std::vector<int> chunkRows;
+    if (used.minRow >= 0) {
+        const qint64 height = qint64(used.maxRow) - used.minRow + 1;
+        const qint64 columns = std::max(1, std::min(cols, table.storedCols()));
+        const qint64 chunks =
+            std::max<qint64>(1, std::min({height / kChunkRows, qint64(kMostChunks), kMostChunkColumns / columns}));
+        for (qint64 k = 0; k <= chunks; ++k) chunkRows.push_back(int(used.minRow + height * k / chunks));
+    }
+    SheetPart sheet(table, cols, decimalSeparator(), std::move(head), kSheetTail, std::move(chunkRows));
+    sheet.run(mostThreads ? mostThreads : std::min(kMostBands, std::thread::hardware_concurrency()));
 
     ZipWriter zip(kLevel);
     zip.add("[Content_Types].xml", kContentTypes, sizeof kContentTypes - 1);
@@ -652,8 +965,15 @@ QByteArray workbookBytes(const DataTable& table, int cols, int rows)
     zip.add("xl/workbook.xml", kWorkbook, sizeof kWorkbook - 1);
     zip.add("xl/_rels/workbook.xml.rels", kWorkbookRels, sizeof kWorkbookRels - 1);
     zip.add("xl/styles.xml", kStyles, sizeof kStyles - 1);
-    zip.add("xl/worksheets/sheet1.xml", start, sheetSize);
-    sheet.reset();
+    if (sheet.inPieces()) {
+        std::uint32_t crc = 0;
+        const std::vector<ZipWriter::Packed> pieces = sheet.pieces(&crc);
+        zip.addDeflated("xl/worksheets/sheet1.xml", sheet.size(), crc, pieces);
+    } else {
+        Buffer whole;
+        sheet.whole(whole);
+        zip.add("xl/worksheets/sheet1.xml", whole.data(), whole.size());
+    }
     QByteArray bytes = zip.finish();
     if (!archiveIsWhole(bytes)) throw Error(QStringLiteral("the workbook was not put together whole"));
     return bytes;

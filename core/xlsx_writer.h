@@ -1,8 +1,8 @@
 #pragma once
 // The .xlsx workbook written by our own code: the few parts a spreadsheet
-// application needs, the sheet's XML made in one buffer, deflated with
-// libdeflate (a large part with zlib, in pieces on several threads) and
-// packed in a ZIP archive made in memory.
+// application needs, the sheet's XML made in chunks of rows, deflated with
+// libdeflate (a large part with zlib, in pieces on several threads as soon as
+// its rows are written) and packed in a ZIP archive made in memory.
 #include "core/datatable.h"
 
 #include <QByteArray>
@@ -27,6 +27,13 @@ public:
     ZipWriter& operator=(const ZipWriter&) = delete;
 
     void add(const char* name, const char* data, std::size_t size);
+    // A part deflated elsewhere: its raw deflate stream in pieces put end to
+    // end, and the size and CRC-32 of the text it holds.
+    struct Packed {
+        const char* data;
+        std::size_t size;
+    };
+    void addDeflated(const char* name, std::size_t size, std::uint32_t crc, const std::vector<Packed>& pieces);
     // The whole archive; the writer is empty afterwards.
     QByteArray finish();
 
@@ -38,11 +45,13 @@ private:
         std::uint32_t size;
         std::uint32_t offset;
     };
-    // A large part deflated on the bands' threads; 0 when it cannot be.
-    std::size_t deflateInPieces(const char* data, std::size_t size, char* out, std::size_t room, std::uint32_t* crc);
+    // Room for a part's local header and `room` bytes of it, and where they go.
+    char* open(const char* name, std::size_t size, std::size_t room);
+    // The local header of the part opened, and its entry.
+    void close(const char* name, std::uint32_t crc, std::size_t packed, std::size_t size);
     libdeflate_compressor* m_compressor;
-    int m_level;
     QByteArray m_out;
+    std::size_t m_open = 0;
     std::vector<Entry> m_entries;
 };
 
@@ -54,10 +63,11 @@ bool archiveIsWhole(const QByteArray& zip);
 
 // The workbook holding cells (0..cols-1, 0..rows-1) of the table as one
 // worksheet named "Код 503", as exportSpreadsheet() describes; the bytes of
-// the .xlsx file. A tall sheet's rows are written in bands of rows on up to
-// four threads that only read the table. Throws kor::Error (a cell over
+// the .xlsx file. A tall sheet's rows are written in chunks of rows on up to
+// four threads (or mostThreads, when given) that only read the table; the
+// bytes are the same however many there are. Throws kor::Error (a cell over
 // 32767 characters, the first in the sheet's order; a workbook of 4 GB or
 // more) or std::bad_alloc.
-QByteArray workbookBytes(const DataTable& table, int cols, int rows);
+QByteArray workbookBytes(const DataTable& table, int cols, int rows, unsigned mostThreads = 0);
 
 }  // namespace kor::xlsx

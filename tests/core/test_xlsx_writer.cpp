@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -313,10 +314,6 @@ TEST(XlsxArchive, CheckCatchesDamage)
     }
 }
 
-// A sheet tall enough to be written in bands on several threads: cells on
-// both sides of every band's edge and far apart come back in their places,
-// the used range joins the bands' ranges, and of two cells too long the
-// first in the sheet's order is the one named.
 // The workbook at path read back by our import: the used size and every cell
 // of `written`.
 static void expectReadsBack(DataTable& back, const QString& path, const DataTable& written, int cols, int rows)
@@ -333,6 +330,10 @@ static void expectReadsBack(DataTable& back, const QString& path, const DataTabl
     EXPECT_EQ(differing, 0);
 }
 
+// A sheet tall enough to be written in chunks of rows on several threads:
+// cells in every row (so on both sides of every chunk's edge), in a few rows
+// and far apart come back in their places, the used range is the cells', and
+// of two cells too long the first in the sheet's order is the one named.
 TEST_F(XlsxWriter, BandsOfRowsJoinIntoOneSheet)
 {
     DataTable t;
@@ -364,9 +365,53 @@ TEST_F(XlsxWriter, BandsOfRowsJoinIntoOneSheet)
     EXPECT_EQ(back.cell(0, 19000), QStringLiteral("only A"));  // the file of the export before
 }
 
+// The sheet part's deflated bytes as stored in the archive at path.
+static QByteArray packedSheet(const QString& path)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(z, "xl/worksheets/sheet1.xml", 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", ZIP_FL_COMPRESSED)) {
+            out.resize(qsizetype(st.comp_size));
+            if (zip_fread(f, out.data(), st.comp_size) != zip_int64_t(st.comp_size)) out.clear();
+            zip_fclose(f);
+        }
+    }
+    zip_discard(z);
+    return out;
+}
+
+// Text deflated as the pieces of a large part are: 2 MB at a time by zlib at
+// level 1, each with the 32 KB before it as its dictionary, every piece but
+// the last ending with a sync flush.
+static QByteArray piecesBySize(const QByteArray& text)
+{
+    const qsizetype piece = 2 << 20, window = 32 << 10;
+    QByteArray out;
+    for (qsizetype from = 0; from < text.size(); from += piece) {
+        z_stream z{};
+        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+        const qsizetype size = std::min(piece, text.size() - from), dict = std::min(from, window);
+        if (dict) deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(text.constData() + from - dict), uInt(dict));
+        QByteArray packed(qsizetype(deflateBound(&z, uLong(size)) + 64), Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData() + from));
+        z.avail_in = uInt(size);
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = uInt(packed.size());
+        deflate(&z, from + size == text.size() ? Z_FINISH : Z_SYNC_FLUSH);
+        out += packed.left(packed.size() - qsizetype(z.avail_out));
+        deflateEnd(&z);
+    }
+    return out;
+}
+
 // A sheet part of several megabytes is deflated in pieces on several threads
 // and joined into one stream: our reader and python's zipfile (zlib, checking
-// the CRC) read it whole, and the bytes are the same at every export.
+// the CRC) read it whole, and the bytes are the same at every export and on
+// any number of threads: the pieces are cut by the size alone.
 TEST_F(XlsxWriter, LargeSheetDeflatedInPiecesIsOneStream)
 {
     DataTable t;
@@ -397,6 +442,9 @@ TEST_F(XlsxWriter, LargeSheetDeflatedInPiecesIsOneStream)
     QFile g(again);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_TRUE(g.readAll() == bytes);
+    for (const unsigned threads : {1u, 2u, 3u, 7u})
+        EXPECT_TRUE(xlsx::workbookBytes(t, 4, rows, threads) == bytes) << threads << " threads";
+    EXPECT_TRUE(packedSheet(path) == piecesBySize(xml));
 
     const auto [exe, openpyxl] = python();
     if (exe.isEmpty()) GTEST_SKIP() << "python3 is not installed";
