@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace kor {
 
@@ -23,7 +24,7 @@ class DeferredStandardIcon : public QIconEngine {
 public:
     DeferredStandardIcon(const QProxyStyle* style, QStyle::StandardPixmap which, Qt::LayoutDirection direction)
         : m_style(const_cast<QProxyStyle*>(style)), m_which(which), m_direction(direction),
-          m_icon(std::make_shared<std::unique_ptr<QIcon>>())
+          m_icon(std::make_shared<std::optional<QIcon>>())
     {
     }
 
@@ -55,13 +56,9 @@ private:
     const QIcon& icon()
     {
         if (!*m_icon) {
-            QIcon read;
-            if (m_style && m_style->baseStyle()) {
-                QStyleOption option;
-                option.direction = m_direction;
-                read = m_style->baseStyle()->standardIcon(m_which, &option);
-            }
-            *m_icon = std::make_unique<QIcon>(read);
+            QStyleOption option;
+            option.direction = m_direction;
+            *m_icon = m_style && m_style->baseStyle() ? m_style->baseStyle()->standardIcon(m_which, &option) : QIcon();
         }
         return **m_icon;
     }
@@ -70,7 +67,7 @@ private:
     QStyle::StandardPixmap m_which;
     Qt::LayoutDirection m_direction;
     // Shared by the copies a QIcon makes of its engine.
-    std::shared_ptr<std::unique_ptr<QIcon>> m_icon;
+    std::shared_ptr<std::optional<QIcon>> m_icon;
 };
 
 class WindowStyle : public QProxyStyle {

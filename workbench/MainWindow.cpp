@@ -108,7 +108,12 @@ void MainWindow::makeAllPages()
 void MainWindow::pageMade(TabPage& page)
 {
     kor::lightenStyledParts(&page);
-    if (&page == m_schedule) addChartCommandsTo(*this, m_schedule->PopupMenu1);
+    if (&page == m_schedule) {
+        // After the chart's designed pop-up menu: the chart commands, then
+        // the cursors' entries.
+        addChartCommandsTo(*this, m_schedule->PopupMenu1);
+        m_schedule->Chart1->addCursorEntries(m_schedule->PopupMenu1);
+    }
     showChartValues(*this, page);
     QObject* construct = &page == m_schedule      ? static_cast<QObject*>(m_schedule->consGraph)
                          : &page == m_phase       ? m_phase->Button5

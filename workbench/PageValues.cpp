@@ -31,7 +31,6 @@ void showChartValues(MainWindow& w, QWidget& page)
             else
                 bar->showMessage(text);
         });
-    if (&page == w.schedulePage()) w.schedulePage()->Chart1->addCursorEntries(w.schedulePage()->PopupMenu1);
 }
 
 TailControls makeTailControls(QWidget* parent, const char* name, int x, int y)

@@ -16,8 +16,7 @@ class MainWindow;
 
 // The status bar of the window the charts' readouts are told in.
 void addValuesBar(MainWindow& w);
-// The readout of every chart on `page` in the status bar; on the schedule's
-// page, the cursor entries after its chart's designed pop-up menu.
+// The readout of every chart on `page` in the status bar.
 void showChartValues(MainWindow& w, QWidget& page);
 
 // ------------------------------------------------------------------ the tail

@@ -8,12 +8,9 @@ void TabPage::make()
 {
     if (m_made) return;
     m_made = true;
+    // The page is hidden here (setVisible makes the controls before it
+    // shows), so its show shows them.
     makeControls();
-    // Controls made on a page already on screen are shown as the page's own
-    // show would have shown them: all but those hidden on purpose.
-    if (isVisible())
-        for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!c->isWindow() && !c->testAttribute(Qt::WA_WState_ExplicitShowHide)) c->show();
     if (m_whenMade) m_whenMade();
 }
 

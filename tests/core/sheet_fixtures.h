@@ -2,6 +2,8 @@
 // Workbooks made in memory for the spreadsheet tests: parts zipped with
 // libzip, and the XML of the parts every workbook has.
 #include <QByteArray>
+#include <QFile>
+#include <QString>
 
 #include <zip.h>
 
@@ -42,6 +44,27 @@ inline QByteArray makeZip(const std::vector<Part>& parts)
     zip_source_close(src);
     zip_source_free(src);
     zip_error_fini(&err);
+    return out;
+}
+
+// Part `name` of the archive at `path`: its text, or with `packed` its bytes
+// as stored; empty when it cannot be read whole.
+inline QByteArray readPart(const QString& path, const char* name, bool packed = false)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen(z, name, packed ? ZIP_FL_COMPRESSED : 0)) {
+            const zip_uint64_t size = packed ? st.comp_size : st.size;
+            out.resize(qsizetype(size));
+            if (zip_fread(f, out.data(), size) != zip_int64_t(size)) out.clear();
+            zip_fclose(f);
+        }
+    }
+    zip_discard(z);
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/common/test_util.h"
+#include "tests/core/sheet_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -359,24 +360,7 @@ TEST(Writes, StartLeavesTheCNumericLocaleC)
 
 namespace {
 
-QByteArray sheetXml(const QString& path)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z) return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(z, "xl/worksheets/sheet1.xml", 0, &st) == 0) {
-        zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0);
-        out.resize(qsizetype(st.size));
-        if (f) {
-            zip_fread(f, out.data(), st.size);
-            zip_fclose(f);
-        }
-    }
-    zip_discard(z);
-    return out;
-}
+QByteArray sheetXml(const QString& path) { return sheetfix::readPart(path, "xl/worksheets/sheet1.xml"); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "core/spreadsheet.h"
 #include "core/xlsx_writer.h"
 #include "tests/common/test_util.h"
+#include "tests/core/sheet_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -87,23 +88,7 @@ DataTable tableOf(const std::vector<Cell>& cells)
     return t;
 }
 
-QByteArray part(const QString& path, const char* name)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z) return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(z, name, 0, &st) == 0) {
-        if (zip_file_t* f = zip_fopen(z, name, 0)) {
-            out.resize(qsizetype(st.size));
-            if (zip_fread(f, out.data(), st.size) != zip_int64_t(st.size)) out.clear();
-            zip_fclose(f);
-        }
-    }
-    zip_discard(z);
-    return out;
-}
+QByteArray part(const QString& path, const char* name) { return sheetfix::readPart(path, name); }
 
 // The python3 that has openpyxl, or any python3 (openpyxl then reported missing).
 std::pair<QString, bool> python()
@@ -368,20 +353,7 @@ TEST_F(XlsxWriter, BandsOfRowsJoinIntoOneSheet)
 // The sheet part's deflated bytes as stored in the archive at path.
 static QByteArray packedSheet(const QString& path)
 {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z) return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(z, "xl/worksheets/sheet1.xml", 0, &st) == 0) {
-        if (zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", ZIP_FL_COMPRESSED)) {
-            out.resize(qsizetype(st.comp_size));
-            if (zip_fread(f, out.data(), st.comp_size) != zip_int64_t(st.comp_size)) out.clear();
-            zip_fclose(f);
-        }
-    }
-    zip_discard(z);
-    return out;
+    return sheetfix::readPart(path, "xl/worksheets/sheet1.xml", true);
 }
 
 // Text deflated as the pieces of a large part are: 2 MB at a time by zlib at
