@@ -2,7 +2,7 @@
 
 namespace cv {
 
-ConverterHelpWindow::ConverterHelpWindow(QWidget* parent) : kor::TAboutBox(QStringLiteral("converter_help.svg"), QSize(250, 350), parent)
+ConverterHelpWindow::ConverterHelpWindow(QWidget* parent) : kor::TAboutBox(QStringLiteral("converter_help.svg"), QSize(250, 350), parent, Notices::None)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -1,12 +1,17 @@
 #include "ui/splash.h"
 
+#include "ui/desktop.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
+#include <QTextBrowser>
 #include <QThread>
+#include <QVBoxLayout>
 
 namespace kor {
 
@@ -47,7 +52,18 @@ void blockingWait(int ms)
     }
 }
 
-TAboutBox::TAboutBox(const QString& pictureName, QSize clientSize, QWidget* parent)
+QString noticesText()
+{
+    QFile file(QStringLiteral(":/doc/NOTICES"));
+    QString text;
+    if (file.open(QIODevice::ReadOnly)) text = QString::fromUtf8(file.readAll());
+    return TAboutBox::tr("%1 %2, built with Qt %3, running on Qt %4.")
+               .arg(QApplication::applicationName(), QStringLiteral(KORVANE_VERSION), QStringLiteral(QT_VERSION_STR),
+                    QString::fromLatin1(qVersion())) +
+           QStringLiteral("\n\n") + text;
+}
+
+TAboutBox::TAboutBox(const QString& pictureName, QSize clientSize, QWidget* parent, Notices notices)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_pictureName(pictureName)
 {
     setObjectName(QStringLiteral("AboutBox"));
@@ -58,7 +74,37 @@ TAboutBox::TAboutBox(const QString& pictureName, QSize clientSize, QWidget* pare
     Image1->setGeometry(0, 0, clientSize.width(), clientSize.height());
     Image1->installEventFilter(this);
     Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setAccessibleName(tr("About picture; a click closes it"));
+    if (notices == Notices::Shown) {
+        NoticesButton = new QPushButton(tr("&Licence and notices"), this);
+        NoticesButton->setObjectName(QStringLiteral("NoticesButton"));
+        NoticesButton->setFlat(true);
+        NoticesButton->adjustSize();
+        NoticesButton->move(clientSize.width() - NoticesButton->width() - 14, 12);
+        connect(NoticesButton, &QPushButton::clicked, this, &TAboutBox::showNotices);
+    }
     centreOnScreen(this);
+}
+
+void TAboutBox::showNotices()
+{
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("NoticesDialog"));
+    dialog->setWindowTitle(tr("Licence and notices"));
+    auto* layout = new QVBoxLayout(dialog);
+    auto* text = new QTextBrowser(dialog);
+    text->setObjectName(QStringLiteral("NoticesText"));
+    text->setAccessibleName(tr("Licence and notices"));
+    text->setPlainText(noticesText());
+    text->setLineWrapMode(QTextEdit::NoWrap);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog->resize(620, 480);
+    desktop().runModal(dialog);
+    // A dialog still open (the tests' desktop leaves it so) goes with the box.
+    if (!dialog->isVisible()) dialog->deleteLater();
 }
 
 void TAboutBox::showEvent(QShowEvent* e)

@@ -3,6 +3,7 @@
 // centred, one picture at the top left; and the blocking start-up wait.
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 namespace kor {
@@ -25,15 +26,27 @@ public:
 void blockingWait(int ms);
 int splashMilliseconds();
 
+// The version, the licence and the libraries' notices as shown to the user.
+QString noticesText();
+
 // The about box (TAboutBox): borderless, centred, a picture filling the client
-// area; a click on the picture closes it.
+// area; a click on the picture closes it. A small button at its top right
+// (NoticesButton) shows the version, the licence and the notices of the
+// libraries (showNotices()); the converter's help window, made the same way,
+// has none.
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
-    TAboutBox(const QString& pictureName, QSize clientSize, QWidget* parent = nullptr);
+    enum class Notices { Shown, None };
+    TAboutBox(const QString& pictureName, QSize clientSize, QWidget* parent = nullptr,
+              Notices notices = Notices::Shown);
     void Image1Click();
+    // The dialog of the licence and notices (objectName "NoticesDialog"),
+    // shown modally over the about box.
+    void showNotices();
 
     QLabel* Image1 = nullptr;
+    QPushButton* NoticesButton = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
