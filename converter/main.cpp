@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     kor::blockingWait(kor::splashMilliseconds());
     splash->hide();
     delete splash;
+    kor::fitToScreen(&w);
     w.show();
     return app.exec();
 }

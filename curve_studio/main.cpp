@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     w.CreateAboutBox();
     splash->hide();
     delete splash;
+    kor::fitToScreen(&w);
     w.show();
     return app.exec();
 }

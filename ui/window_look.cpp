@@ -12,6 +12,7 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -156,6 +157,28 @@ void centreOnScreen(QWidget* window)
 {
     if (const QScreen* s = QGuiApplication::primaryScreen())
         window->move(s->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void fitToScreen(QWidget* window, const QRect& available)
+{
+    // The frame the window manager adds is known once the window is shown;
+    // before that, room for a title bar and thin borders is kept.
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (!window->isVisible() || frame.isEmpty()) frame = QSize(8, 36);
+    const QSize room = (available.size() - frame).expandedTo(QSize(0, 0));
+    const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    window->resize(size);
+    // move() places the frame: the whole of it is centred.
+    const QSize whole = size + frame;
+    QPoint topLeft = available.center() - QPoint(whole.width() / 2, whole.height() / 2);
+    topLeft.setX(std::max(topLeft.x(), available.left()));
+    topLeft.setY(std::max(topLeft.y(), available.top()));
+    window->move(topLeft);
+}
+
+void fitToScreen(QWidget* window)
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen()) fitToScreen(window, s->availableGeometry());
 }
 
 }  // namespace kor

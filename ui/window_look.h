@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPalette>
 
+class QRect;
 class QWidget;
 
 namespace kor {
@@ -44,5 +45,13 @@ void useWindowStyle();
 // Puts `window` in the middle of the primary screen's available area (the
 // desktop without its panels), at its present size.
 void centreOnScreen(QWidget* window);
+
+// The first size of a main window on a small screen: its present size made
+// no larger than `available` (the screen without its panels, less the room
+// of the window's frame), never smaller than its minimum size, and the
+// window put in the middle of `available` with its top left corner on it.
+// Without `available`, the primary screen's available area.
+void fitToScreen(QWidget* window, const QRect& available);
+void fitToScreen(QWidget* window);
 
 }  // namespace kor

@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     delete splash;
     // 5. The main window, with the file named first on the command line.
     wb::MainWindow w(QCoreApplication::arguments().mid(1));
+    kor::fitToScreen(&w);
     w.showMaximized();
     // 6. The event loop until the main window closes.
     return app.exec();
