@@ -10,6 +10,7 @@
 #include "ui/desktop.h"
 #include "ui/splash.h"
 #include "ui/table_model.h"
+#include "ui/keyboard.h"
 #include "ui/window_look.h"
 
 #include "core/error.h"
@@ -160,6 +161,8 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
     ComboBox1->addItems({QStringLiteral("kvb"), QStringLiteral("xls, xlsx")});
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setFixedWidth(67);
+    ComboBox1->setAccessibleName(QStringLiteral("Format to convert to"));
+    ComboBox1->lineEdit()->setAccessibleName(QStringLiteral("Format to convert to"));
     new FormatBoxFit(ComboBox1);
     connect(ComboBox1, &QComboBox::currentIndexChanged, ComboBox1,
             [this] { ComboBox1->lineEdit()->setCursorPosition(0); });
@@ -183,6 +186,8 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setModel(Model);
     kor::setUpGridView(StringGrid1, 22, QAbstractItemView::SingleSelection);
+    StringGrid1->setAccessibleName(QStringLiteral("Table to convert"));
+    StringGrid1->setAccessibleDescription(QStringLiteral("The cells loaded: row 0 holds the column names"));
     setCentralWidget(StringGrid1);
 
     // Main menu.
@@ -213,6 +218,12 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
     connect(Exit1, &QAction::triggered, this, &ConverterWindow::Exit1Click);
     connect(Hidetoolbar1, &QAction::toggled, this, &ConverterWindow::Hidetoolbar1Click);
     connect(About1, &QAction::triggered, this, &ConverterWindow::About1Click);
+
+    // The keyboard: Alt and a letter opens each menu; open and save have the
+    // desktop's usual keys beside the designed Convert and Exit.
+    kor::keepMnemonics(menuBar());
+    OpenAction->setShortcut(QKeySequence::Open);
+    SaveAction->setShortcut(QKeySequence::Save);
 
     // Client area 489 x 295 below the menu bar, centred on the desktop.
     resize(489, 295 + menuBar()->sizeHint().height());

@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "ui/splash.h"
 #include "core/textfile.h"
+#include "ui/keyboard.h"
 #include "ui/window_look.h"
 
 #include <QAction>
@@ -193,6 +194,20 @@ CurveStudioWindow::CurveStudioWindow(QWidget* parent) : QMainWindow(parent)
     connect(Clear1, &QAction::triggered, this, &CurveStudioWindow::Clear1Click);
     connect(About1, &QAction::triggered, this, &CurveStudioWindow::About1Click);
 
+    // The keyboard: Alt and a letter opens each menu, the tab keys switch the
+    // pages, and each page's commands have the usual keys; a key acts on the
+    // page shown (the commands of hidden pages take none).
+    kor::keepMnemonics(menuBar());
+    kor::addTabKeys(this, PageControl1);
+    Close1->setShortcut(QKeySequence::Quit);
+    OpenPictureAction->setShortcut(QKeySequence::Open);
+    for (QAction* a : {SaveDrawingAction, SavePictureAction}) a->setShortcut(QKeySequence::Save);
+    Button3->setShortcut(QKeySequence::Save);
+    for (QAction* a : {ClearDrawingAction, ClearPictureAction}) a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    Button2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    DigitizeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    Button1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+
     // Client area 754 x 465 below the menu; the whole window at least 500 x 300.
     setMinimumSize(500, 300);
     resize(754, 465 + menuBar()->sizeHint().height());
@@ -334,6 +349,7 @@ void CurveStudioWindow::buildCalibrationTools()
     AxisValueEdit->setObjectName(QStringLiteral("AxisValueEdit"));
     AxisValueEdit->setPlaceholderText(QStringLiteral("value"));
     AxisValueEdit->setToolTip(QStringLiteral("The axis value at the chosen point"));
+    AxisValueEdit->setAccessibleName(QStringLiteral("Axis value"));
     AxisValueEdit->setFixedWidth(70);
     AxisValueEdit->setEnabled(false);
     ToolBar2->addWidget(AxisValueEdit);

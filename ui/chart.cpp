@@ -1,5 +1,6 @@
 #include "ui/chart.h"
 
+#include "ui/chart_accessible.h"
 #include "ui/chart_lines.h"
 #include "ui/chart_values.h"
 #include "core/numbers.h"
@@ -381,6 +382,7 @@ bool Chart::ViewKey::operator==(const ViewKey& o) const
 
 Chart::Chart(QWidget* parent) : QWidget(parent)
 {
+    installChartAccessible();
     m_plot = new ChartPlot(this);
     m_replotDeferred = true;  // the first paint draws
     m_plot->setGeometry(rect());

@@ -17,6 +17,8 @@
 #include "ui/splash.h"
 #include "core/spreadsheet.h"
 #include "core/textfile.h"
+#include "ui/keyboard.h"
+#include "workbench/AccessibleNames.h"
 #include "ui/window_look.h"
 
 #include <QAction>
@@ -61,6 +63,9 @@ MainWindow::MainWindow(const QStringList& args, QWidget* parent) : QMainWindow(p
     addChartCommands(*this);
     addValuesBar(*this);
     buildPages();
+    // Alt and a letter opens each menu; the tab keys work wherever the focus is.
+    kor::keepMnemonics(menuBar());
+    kor::addTabKeys(this, PageControl1);
     kor::lightenStyledParts(this);
     FormCreate();
 }
@@ -108,6 +113,7 @@ void MainWindow::makeAllPages()
 void MainWindow::pageMade(TabPage& page)
 {
     kor::lightenStyledParts(&page);
+    nameControls(&page);
     if (&page == m_schedule) {
         // After the chart's designed pop-up menu: the chart commands, then
         // the cursors' entries.

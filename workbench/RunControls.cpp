@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 
@@ -37,6 +39,17 @@ QString resetStopCaption(const QString& caption)
 
 RunControls::RunControls(MainWindow& main, const RunControlSet& controls) : m_main(main), c(controls)
 {
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), &m_main);
+    m_escape->setContext(Qt::WindowShortcut);
+    m_escape->setEnabled(false);
+    QObject::connect(m_escape, &QShortcut::activated, &m_main, [this] {
+        if (!m_ticking || !m_ticking->isActive()) return;
+        if (c.stopAction)
+            c.stopAction->trigger();
+        else
+            c.stop->click();
+    });
+    nameSpeed();
     if (!c.animate || !c.speed) return;
     QSlider* speed = c.speed;
     const Qt::FocusPolicy shown = speed->focusPolicy();
@@ -48,9 +61,18 @@ RunControls::RunControls(MainWindow& main, const RunControlSet& controls) : m_ma
     QObject::connect(c.animate, &QCheckBox::toggled, speed, follow);
 }
 
+RunControls::~RunControls() { delete m_escape; }
+
 void RunControls::showSpeed() const
 {
     c.speedLabel->setText(QString::number(c.speed->value()) + QStringLiteral(" ms/p"));
+    nameSpeed();
+}
+
+void RunControls::nameSpeed() const
+{
+    if (c.speed) c.speed->setAccessibleName(QCoreApplication::translate("wb::RunControls", "%1 ms a point").arg(c.speed->value()));
+    if (c.progress) c.progress->setAccessibleName(QCoreApplication::translate("wb::RunControls", "Progress of the construction"));
 }
 
 void RunControls::takeInterval(QTimer* t) const
@@ -67,7 +89,9 @@ void RunControls::begin()
 void RunControls::start(QTimer* t)
 {
     begin();
-    (t ? t : c.timer)->start();
+    m_ticking = t ? t : c.timer;
+    m_ticking->start();
+    m_escape->setEnabled(true);
 }
 
 void RunControls::pauseOrResume(QTimer* t) const
@@ -96,6 +120,8 @@ void RunControls::finish(QTimer* other)
 {
     c.timer->stop();
     if (other) other->stop();
+    m_escape->setEnabled(false);
+    m_ticking = nullptr;
     if (m_running) {
         m_running = false;
         m_main.runs().end();

@@ -4,12 +4,14 @@
 // with its label, the progress bar and the timer of a run, the Stop caption
 // pair, and the start and end of a run. The page builds the controls at
 // their places; this class operates them.
+#include <QPointer>
 #include <QString>
 
 class QAction;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
+class QShortcut;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -45,13 +47,20 @@ public:
     // The speed bar and its label sit in the part of the group that shows
     // only while "Animate" is checked; till then they take no focus, so Tab
     // and the arrow keys cannot reach a bar the user does not see.
+    // Esc presses Stop while an animation runs (start() to finish()).
     RunControls(MainWindow& main, const RunControlSet& controls);
+    ~RunControls();
+    RunControls(const RunControls&) = delete;
+    RunControls& operator=(const RunControls&) = delete;
 
     const RunControlSet& controls() const { return c; }
     bool running() const { return m_running; }
 
     // The speed label after the speed bar moved: "N ms/p".
     void showSpeed() const;
+    // The speed bar's name for assistive tools, with its value ("50 ms a
+    // point"), and the progress bar's.
+    void nameSpeed() const;
     // A tick takes the speed bar's value for the next interval. Setting the
     // interval restarts a running timer, so it is set only when it changes.
     void takeInterval(QTimer* t) const;
@@ -76,6 +85,8 @@ private:
     MainWindow& m_main;
     RunControlSet c;
     bool m_running = false;
+    QTimer* m_ticking = nullptr;  // the timer start() started
+    QPointer<QShortcut> m_escape;
 };
 
 }  // namespace wb

@@ -119,8 +119,8 @@ TEST_F(Converter, WindowAtStart)
         QKeySequence shortcut;
         bool enabled;
     } actions[] = {
-        {w->OpenAction, "OpenAction", "Open data base", "Open data base", {}, true},
-        {w->SaveAction, "SaveAction", "Save as...", "Save as...", {}, false},
+        {w->OpenAction, "OpenAction", "Open data base", "Open data base", QKeySequence::Open, true},
+        {w->SaveAction, "SaveAction", "Save as...", "Save as...", QKeySequence::Save, false},
         {w->ConvertAction, "ConvertAction", "Convert", "Convert", QKeySequence(QStringLiteral("Ctrl+Alt+C")), false},
         {w->ConvKVBAction, "ConvKVBAction", "Convert To *.kvb", nullptr, {}, true},
         {w->ConvXLSAction, "ConvXLSAction", "Convert To *.xls", nullptr, {}, true},
@@ -155,8 +155,8 @@ TEST_F(Converter, WindowAtStart)
     // Menus.
     QStringList titles;
     for (QAction* a : w->menuBar()->actions()) titles.append(a->text());
-    EXPECT_EQ(titles, (QStringList{"File", "Tools", "Service", "Help"}));
-    EXPECT_EQ(menuTexts(w->File1), (QStringList{"Open data base|", "Save as...|", "Exit|Alt+F4"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Tools", "&Service", "&Help"}));  // marked for Alt and the letter
+    EXPECT_EQ(menuTexts(w->File1), (QStringList{"Open data base|Ctrl+O", "Save as...|Ctrl+S", "Exit|Alt+F4"}));
     EXPECT_EQ(menuTexts(w->Tools1), (QStringList{"Convert|Ctrl+Alt+C"}));
     EXPECT_EQ(menuTexts(w->Service1), (QStringList{"Hide toolbar|"}));
     EXPECT_TRUE(w->Hidetoolbar1->isCheckable());

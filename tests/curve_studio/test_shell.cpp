@@ -42,7 +42,8 @@ TEST(Shell, WindowPagesAndMenu)
         for (QAction* i : a->menu()->actions()) items.append(i->text());
         menus.append(a->text() + QLatin1Char(':') + items.join(QLatin1Char(',')));
     }
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("File:Close"), QStringLiteral("Edit:Clear"), QStringLiteral("Help:About")}));
+    // The titles carry the marks of Alt and a letter; the items get theirs when opened.
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("&File:Close"), QStringLiteral("&Edit:Clear"), QStringLiteral("&Help:About")}));
     EXPECT_EQ(w.ToolBar1->height(), 38);
     EXPECT_EQ(w.ToolBar2->height(), 38);
 

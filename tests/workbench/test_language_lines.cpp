@@ -32,7 +32,7 @@ QString shownText(QWidget* window, const QString& target)
     QObject* o = wb::findInWindow(window, parts[0]);
     if (!o) return QStringLiteral("<no %1>").arg(parts[0]);
     if (auto* a = qobject_cast<QAction*>(o)) return parts.size() > 1 ? a->toolTip() : a->text();
-    if (auto* m = qobject_cast<QMenu*>(o)) return m->title();
+    if (auto* m = qobject_cast<QMenu*>(o)) return m->title().remove(QLatin1Char('&'));  // less the Alt mark
     if (auto* g = qobject_cast<QGroupBox*>(o)) return g->title();
     if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
     if (auto* l = qobject_cast<QLabel*>(o)) return l->text();

@@ -161,7 +161,7 @@ TEST_F(MainWindow, ActionsHaveTheirCaptionsHintsShortcutsAndStates)
                                 "PrintAction", "|", "OptionsAction", "mwaction", "HelpAction"}));
     // The menu's picture item has a caption of its own and follows its action.
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("Save1"))->text(), QStringLiteral("&Save as a picture"));
-    EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("File1"))->title(), QStringLiteral("File"));
+    EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("File1"))->title(), QStringLiteral("&File"));  // the mark added for Alt+F
     w.SaveToBitmapAction->setEnabled(false);
     EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("Save1"))->isEnabled());
     // Buttons that show an action follow its caption and state.

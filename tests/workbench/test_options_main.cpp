@@ -306,7 +306,7 @@ TEST_F(Workbench, RussianAtStartSetsEveryTextOfTheTable)
     // One of each kind of text.
     EXPECT_EQ(w.schedulePage()->consGraph->text(), QStringLiteral("Построить"));
     EXPECT_EQ(w.fiveSchedulesPage()->Button9->text(), QStringLiteral("Построить"));
-    EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("File1"))->title(), QStringLiteral("Файл"));
+    EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("File1"))->title(), QStringLiteral("&Файл"));
     EXPECT_EQ(w.PageControl1->tabText(4), QStringLiteral("5 графиков"));
     EXPECT_EQ(w.OpenAction->toolTip(), QStringLiteral("Открыть базу данных"));
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("Open1"))->text(), QStringLiteral("&Открыть базу данных"));
