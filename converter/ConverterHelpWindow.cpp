@@ -6,7 +6,7 @@ ConverterHelpWindow::ConverterHelpWindow(QWidget* parent) : kor::TAboutBox(QStri
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Help"));
+    setWindowTitle(tr("Help"));
     // Closed by a click on the picture (accept), the close box or Esc (reject).
     connect(this, &QDialog::finished, this, [this] { emit closedByUser(frameGeometry()); });
 }

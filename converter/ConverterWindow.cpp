@@ -41,9 +41,14 @@ namespace cv {
 
 namespace {
 
-const QString kOpenFilter =
-    QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|Txt files|*.txt|CSV files|*.csv;*.tsv");
-const QString kCaption = QStringLiteral("\"KORVANE\" Converter");
+// The designed filter entries keep their words; the delimited text entry
+// added after them, and the caption, follow the language.
+QString openFilter()
+{
+    return QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|Txt files|*.txt|") +
+           ConverterWindow::tr("CSV files") + QStringLiteral("|*.csv;*.tsv");
+}
+QString caption() { return ConverterWindow::tr("\"KORVANE\" Converter"); }
 const QString kSaveFilter = QStringLiteral("KORVANE system data base|*.kvb|Excel files|*.xls;*.xlsx");
 
 const QString kXls = QStringLiteral(".xls");
@@ -116,25 +121,25 @@ private:
 ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kCaption);
+    setWindowTitle(caption());
 
     // Actions.
-    OpenAction = makeAction(this, "OpenAction", QStringLiteral("Open data base"), QStringLiteral("Open data base"));
+    OpenAction = makeAction(this, "OpenAction", tr("Open data base"), tr("Open data base"));
     OpenAction->setIcon(toolIcon("converter_open.svg"));
-    SaveAction = makeAction(this, "SaveAction", QStringLiteral("Save as..."), QStringLiteral("Save as..."));
+    SaveAction = makeAction(this, "SaveAction", tr("Save as..."), tr("Save as..."));
     SaveAction->setIcon(toolIcon("converter_save.svg"));
     SaveAction->setEnabled(false);
-    ConvertAction = makeAction(this, "ConvertAction", QStringLiteral("Convert"), QStringLiteral("Convert"));
+    ConvertAction = makeAction(this, "ConvertAction", tr("Convert"), tr("Convert"));
     ConvertAction->setIcon(toolIcon("converter_convert.svg"));
     ConvertAction->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
     ConvertAction->setEnabled(false);
-    ConvKVBAction = makeAction(this, "ConvKVBAction", QStringLiteral("Convert To *.kvb"), QString());
-    ConvXLSAction = makeAction(this, "ConvXLSAction", QStringLiteral("Convert To *.xls"), QString());
-    Exit1 = makeAction(this, "Exit1", QStringLiteral("Exit"), QString());
+    ConvKVBAction = makeAction(this, "ConvKVBAction", tr("Convert To *.kvb"), QString());
+    ConvXLSAction = makeAction(this, "ConvXLSAction", tr("Convert To *.xls"), QString());
+    Exit1 = makeAction(this, "Exit1", tr("Exit"), QString());
     Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    Hidetoolbar1 = makeAction(this, "Hidetoolbar1", QStringLiteral("Hide toolbar"), QString());
+    Hidetoolbar1 = makeAction(this, "Hidetoolbar1", tr("Hide toolbar"), QString());
     Hidetoolbar1->setCheckable(true);
-    About1 = makeAction(this, "About1", QStringLiteral("About"), QString());
+    About1 = makeAction(this, "About1", tr("About"), QString());
 
     // Tool bar: white, 23 pixels high.
     ToolBar1 = new QToolBar(this);
@@ -161,8 +166,8 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
     ComboBox1->addItems({QStringLiteral("kvb"), QStringLiteral("xls, xlsx")});
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setFixedWidth(67);
-    ComboBox1->setAccessibleName(QStringLiteral("Format to convert to"));
-    ComboBox1->lineEdit()->setAccessibleName(QStringLiteral("Format to convert to"));
+    ComboBox1->setAccessibleName(tr("Format to convert to"));
+    ComboBox1->lineEdit()->setAccessibleName(tr("Format to convert to"));
     new FormatBoxFit(ComboBox1);
     connect(ComboBox1, &QComboBox::currentIndexChanged, ComboBox1,
             [this] { ComboBox1->lineEdit()->setCursorPosition(0); });
@@ -186,12 +191,12 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setModel(Model);
     kor::setUpGridView(StringGrid1, 22, QAbstractItemView::SingleSelection);
-    StringGrid1->setAccessibleName(QStringLiteral("Table to convert"));
-    StringGrid1->setAccessibleDescription(QStringLiteral("The cells loaded: row 0 holds the column names"));
+    StringGrid1->setAccessibleName(tr("Table to convert"));
+    StringGrid1->setAccessibleDescription(tr("The cells loaded: row 0 holds the column names"));
     setCentralWidget(StringGrid1);
 
     // Main menu.
-    File1 = menuBar()->addMenu(QStringLiteral("File"));
+    File1 = menuBar()->addMenu(tr("File"));
     File1->setObjectName(QStringLiteral("File1"));
     File1->addAction(OpenAction);
     File1->addAction(SaveAction);
@@ -200,13 +205,13 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
     m_recentMenu = new kor::RecentFilesMenu(File1, m_files, [this](const QString& path) {
         kor::guarded(this, [&] { openByExtension(path); });
     });
-    Tools1 = menuBar()->addMenu(QStringLiteral("Tools"));
+    Tools1 = menuBar()->addMenu(tr("Tools"));
     Tools1->setObjectName(QStringLiteral("Tools1"));
     Tools1->addAction(ConvertAction);
-    Service1 = menuBar()->addMenu(QStringLiteral("Service"));
+    Service1 = menuBar()->addMenu(tr("Service"));
     Service1->setObjectName(QStringLiteral("Service1"));
     Service1->addAction(Hidetoolbar1);
-    Help1 = menuBar()->addMenu(QStringLiteral("Help"));
+    Help1 = menuBar()->addMenu(tr("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     Help1->addAction(About1);
 
@@ -314,8 +319,8 @@ int ConverterWindow::formatIndex() const
 void ConverterWindow::OpenActionExecute()
 {
     kor::FileRequest request;
-    request.title = QStringLiteral("Open data base");
-    request.filter = kOpenFilter;
+    request.title = tr("Open data base");
+    request.filter = openFilter();
     request.filterIndex = OpenFilterIndex;
     const kor::FileAnswer answer = m_files.openFile(this, request, QStringLiteral("OpenDialog"));
     if (!answer.accepted) return;
@@ -348,8 +353,8 @@ void ConverterWindow::openByExtension(const QString& path, bool askLayout)
     kor::requireFile(path);
     const int filter = openFilterFor(path);
     if (filter == 0)
-        throw kor::Error(QStringLiteral("\"%1\" is not a file the converter reads: it reads .xls, .xlsx, "
-                                        ".kvb, .txt, .csv and .tsv files.")
+        throw kor::Error(tr("\"%1\" is not a file the converter reads: it reads .xls, .xlsx, "
+                            ".kvb, .txt, .csv and .tsv files.")
                              .arg(QFileInfo(path).fileName()));
     open(path, filter, askLayout);
 }
@@ -381,7 +386,7 @@ void ConverterWindow::dropEvent(QDropEvent* e)
 
 void ConverterWindow::loadFile(const QString& path, int filterIndex, const kor::DelimitedFormat* format)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(caption());
     std::optional<kor::DelimitedFormat> used;
     Model->change([&] {
         // The reader is the one the dialog's filter entry names, whatever the
@@ -395,13 +400,13 @@ void ConverterWindow::loadFile(const QString& path, int filterIndex, const kor::
     StringGrid1->scrollToTop();
     // What was detected or chosen for a delimited text file shows in the caption.
     if (used)
-        setWindowTitle(QStringLiteral("%1 - %2 (%3)").arg(kCaption, QFileInfo(path).fileName(), kor::describeDelimited(*used)));
+        setWindowTitle(QStringLiteral("%1 - %2 (%3)").arg(caption(), QFileInfo(path).fileName(), kor::describeDelimited(*used)));
 }
 
 void ConverterWindow::SaveActionExecute()
 {
     kor::FileRequest request;
-    request.title = QStringLiteral("Save as...");
+    request.title = tr("Save as...");
     request.filter = kSaveFilter;
     request.defaultSuffix = SaveDefaultExt;
     request.filterIndex = SaveFilterIndex;
@@ -434,14 +439,14 @@ void ConverterWindow::ConvKVBActionExecute()
     const QString warning = kor::readBackWarning(Table, Table.colCount(), Table.rowCount());
     if (!warning.isEmpty()) kor::desktop().message(this, warning);
     if (kor::guarded(this, [&] { exportDataBase(Table, TargetName); }))
-        kor::desktop().message(this, QStringLiteral("Converting completed"));
+        kor::desktop().message(this, tr("Converting completed"));
 }
 
 void ConverterWindow::ConvXLSActionExecute()
 {
     if (TargetName.isEmpty()) return;
     if (kor::guarded(this, [&] { exportWorkbook(Table, TargetName); }))
-        kor::desktop().message(this, QStringLiteral("Converting completed"));
+        kor::desktop().message(this, tr("Converting completed"));
 }
 
 void ConverterWindow::Exit1Click() { close(); }

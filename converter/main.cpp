@@ -3,6 +3,7 @@
 #include "ui/splash.h"
 
 #include "core/startup.h"
+#include "ui/translations.h"
 #include "ui/window_look.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     kor::startProcess();
     kor::useWindowStyle();
+    // The language the workbench keeps, read and never written.
+    kor::useTranslations(kor::storedLanguage(), kor::translationsFolder(),
+                         {QStringLiteral("korvane_ui"), QStringLiteral("converter")});
     QApplication::setApplicationName(QStringLiteral("KORVANE converter"));
     QApplication::setDesktopFileName(QStringLiteral("korvane-converter"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/korvane-converter.svg")));

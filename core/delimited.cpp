@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/textfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -464,15 +465,15 @@ QString describeDelimited(const DelimitedFormat& f)
 {
     QString d;
     switch (f.delimiter) {
-    case u'\t': d = QStringLiteral("tab delimiter"); break;
-    case u' ': d = QStringLiteral("blank delimiter"); break;
-    default: d = QStringLiteral("\"%1\" delimiter").arg(QChar(f.delimiter)); break;
+    case u'\t': d = QCoreApplication::translate("kor::delimited", "tab delimiter"); break;
+    case u' ': d = QCoreApplication::translate("kor::delimited", "blank delimiter"); break;
+    default: d = QCoreApplication::translate("kor::delimited", "\"%1\" delimiter").arg(QChar(f.delimiter)); break;
     }
-    QStringList parts{d, f.decimal == u',' ? QStringLiteral("decimal comma") : QStringLiteral("decimal point"),
-                      f.header ? QStringLiteral("header row") : QStringLiteral("no header row")};
-    if (f.header && f.units) parts.append(QStringLiteral("units row"));
-    if (f.skip == 1) parts.append(QStringLiteral("1 line skipped"));
-    else if (f.skip > 1) parts.append(QStringLiteral("%1 lines skipped").arg(f.skip));
+    QStringList parts{d, f.decimal == u',' ? QCoreApplication::translate("kor::delimited", "decimal comma") : QCoreApplication::translate("kor::delimited", "decimal point"),
+                      f.header ? QCoreApplication::translate("kor::delimited", "header row") : QCoreApplication::translate("kor::delimited", "no header row")};
+    if (f.header && f.units) parts.append(QCoreApplication::translate("kor::delimited", "units row"));
+    if (f.skip == 1) parts.append(QCoreApplication::translate("kor::delimited", "1 line skipped"));
+    else if (f.skip > 1) parts.append(QCoreApplication::translate("kor::delimited", "%1 lines skipped").arg(f.skip));
     return parts.join(QStringLiteral(", "));
 }
 

@@ -3,6 +3,7 @@
 #include "curve_studio/MyMath.h"
 #include "core/curvefile.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace cs {
@@ -28,12 +29,12 @@ CreationStep creationStep(const CreationBounds& bounds, const QString& stepText)
     const long double span = std::fabs(bounds.upper - bounds.lower);
     if (s.step > span || s.step < 0) throw BadStepError();
     if (s.step == 0) {
-        throw kor::Error(span == 0 ? QStringLiteral("Invalid floating point operation")
-                                   : QStringLiteral("Floating point division by zero"));
+        throw kor::Error(span == 0 ? QCoreApplication::translate("MyMath", "Invalid floating point operation")
+                                   : QCoreApplication::translate("MyMath", "Floating point division by zero"));
     }
     const long double count = std::floor(span / s.step) + 1;
     if (!(count <= kMaxCreationSamples))
-        throw kor::Error(QStringLiteral("The step is too small: it gives more than %1 samples")
+        throw kor::Error(QCoreApplication::translate("cs::Creation", "The step is too small: it gives more than %1 samples")
                              .arg(qint64(kMaxCreationSamples)));
     s.count = int(count);
     return s;

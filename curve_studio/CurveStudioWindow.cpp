@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -138,7 +139,12 @@ void writeScan(const QString& path, const QImage& picture, QRgb rgb, QStringList
 
 bool isDataBasePath(const QString& path) { return path.endsWith(QLatin1String(".kvb"), Qt::CaseInsensitive); }
 
-const char* const kPickModes[] = {"Graph color", "X point 1", "X point 2", "Y point 1", "Y point 2"};
+const char* const kPickModes[] = {QT_TRANSLATE_NOOP("cs::CurveStudioWindow", "Graph color"),
+                                  QT_TRANSLATE_NOOP("cs::CurveStudioWindow", "X point 1"),
+                                  QT_TRANSLATE_NOOP("cs::CurveStudioWindow", "X point 2"),
+                                  QT_TRANSLATE_NOOP("cs::CurveStudioWindow", "Y point 1"),
+                                  QT_TRANSLATE_NOOP("cs::CurveStudioWindow", "Y point 2")};
+QString pickMode(int i) { return QCoreApplication::translate("cs::CurveStudioWindow", kPickModes[i]); }
 
 // The chart keeps doubles; values beyond their range are drawn at its edge.
 double chartValue(long double v)
@@ -154,16 +160,16 @@ double chartValue(long double v)
 CurveStudioWindow::CurveStudioWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Curve studio"));
+    setWindowTitle(tr("Curve studio"));
 
-    auto* fileMenu = menuBar()->addMenu(QStringLiteral("File"));
-    Close1 = fileMenu->addAction(QStringLiteral("Close"));
+    auto* fileMenu = menuBar()->addMenu(tr("File"));
+    Close1 = fileMenu->addAction(tr("Close"));
     Close1->setObjectName(QStringLiteral("Close1"));
-    auto* editMenu = menuBar()->addMenu(QStringLiteral("Edit"));
-    Clear1 = editMenu->addAction(QStringLiteral("Clear"));
+    auto* editMenu = menuBar()->addMenu(tr("Edit"));
+    Clear1 = editMenu->addAction(tr("Clear"));
     Clear1->setObjectName(QStringLiteral("Clear1"));
-    auto* helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
-    About1 = helpMenu->addAction(QStringLiteral("About"));
+    auto* helpMenu = menuBar()->addMenu(tr("Help"));
+    About1 = helpMenu->addAction(tr("About"));
     About1->setObjectName(QStringLiteral("About1"));
 
     PageControl1 = new QTabWidget(this);
@@ -182,9 +188,9 @@ CurveStudioWindow::CurveStudioWindow(QWidget* parent) : QMainWindow(parent)
         PageControl1->addTab(w, caption);
         return w;
     };
-    TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("Drawing"));
-    TabSheet2 = page(QStringLiteral("TabSheet2"), QStringLiteral("Digitizing"));
-    TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("Creation"));
+    TabSheet1 = page(QStringLiteral("TabSheet1"), tr("Drawing"));
+    TabSheet2 = page(QStringLiteral("TabSheet2"), tr("Digitizing"));
+    TabSheet3 = page(QStringLiteral("TabSheet3"), tr("Creation"));
     buildDrawingPage();
     buildDigitizingPage();
     buildCreationPage();
@@ -229,7 +235,7 @@ void CurveStudioWindow::buildCreationPage()
     f.setPixelSize(10);
     p->setFont(f);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Graph"), p);
+    GroupBox1 = new QGroupBox(tr("Graph"), p);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(0, 0, 146, 101);
     // A frame line through the middle of the caption, as group boxes look here.
@@ -239,17 +245,17 @@ void CurveStudioWindow::buildCreationPage()
     // Each field has its caption as buddy, which is what assistive tools
     // announce for it. The step field reaches to the group's right edge, so a
     // step like 0,000001 shows whole.
-    QLabel* caption = makeLabel(GroupBox1, QStringLiteral("Function"), 3, 16);
+    QLabel* caption = makeLabel(GroupBox1, tr("Function"), 3, 16);
     Edit1 = makeEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("x^2"), QRect(50, 11, 93, 21));
     caption->setBuddy(Edit1);
     Edit1->setMaxLength(kMaxExpressionLength);  // the longest formula the evaluator takes
-    caption = makeLabel(GroupBox1, QStringLiteral("Interval"), 3, 40);
+    caption = makeLabel(GroupBox1, tr("Interval"), 3, 40);
     Edit2 = makeEdit(GroupBox1, QStringLiteral("Edit2"), QStringLiteral("-10"), QRect(50, 35, 38, 21));
     caption->setBuddy(Edit2);
-    caption = makeLabel(GroupBox1, QStringLiteral("to"), 91, 40);
+    caption = makeLabel(GroupBox1, tr("to"), 91, 40);
     Edit3 = makeEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("10"), QRect(105, 35, 38, 21));
     caption->setBuddy(Edit3);
-    caption = makeLabel(GroupBox1, QStringLiteral("Step"), 3, 65);
+    caption = makeLabel(GroupBox1, tr("Step"), 3, 65);
     Edit4 = makeEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("1"), QRect(50, 59, 93, 21));
     caption->setBuddy(Edit4);
     // A field left shows its text from the start, not scrolled to its end.
@@ -262,9 +268,9 @@ void CurveStudioWindow::buildCreationPage()
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
-    Button1 = makeButton(p, QStringLiteral("Button1"), QStringLiteral("Construct"), QRect(0, 102, 72, 21));
-    Button2 = makeButton(p, QStringLiteral("Button2"), QStringLiteral("Clear"), QRect(74, 102, 72, 21));
-    Button3 = makeButton(p, QStringLiteral("Button3"), QStringLiteral("Save as..."), QRect(0, 125, 72, 21));
+    Button1 = makeButton(p, QStringLiteral("Button1"), tr("Construct"), QRect(0, 102, 72, 21));
+    Button2 = makeButton(p, QStringLiteral("Button2"), tr("Clear"), QRect(74, 102, 72, 21));
+    Button3 = makeButton(p, QStringLiteral("Button3"), tr("Save as..."), QRect(0, 125, 72, 21));
     Button3->setEnabled(false);
 
     Chart1 = new CreationChart(p);
@@ -282,16 +288,16 @@ void CurveStudioWindow::buildDigitizingPage()
     QWidget* p = TabSheet2;
     QVBoxLayout* layout = toolPageLayout(p);
     ToolBar2 = makeToolBar(p, QStringLiteral("ToolBar2"));
-    OpenPictureAction = addTool(ToolBar2, QStringLiteral("OpenPictureAction"), QStringLiteral("Open picture"), QStringLiteral("studio_open.svg"));
-    SavePictureAction = addTool(ToolBar2, QStringLiteral("SavePictureAction"), QStringLiteral("Save as..."), QStringLiteral("studio_save.svg"));
+    OpenPictureAction = addTool(ToolBar2, QStringLiteral("OpenPictureAction"), tr("Open picture"), QStringLiteral("studio_open.svg"));
+    SavePictureAction = addTool(ToolBar2, QStringLiteral("SavePictureAction"), tr("Save as..."), QStringLiteral("studio_save.svg"));
     addSeparator(ToolBar2);
-    DigitizeAction = addTool(ToolBar2, QStringLiteral("DigitizeAction"), QStringLiteral("Digitize"), QStringLiteral("studio_digitize.svg"));
+    DigitizeAction = addTool(ToolBar2, QStringLiteral("DigitizeAction"), tr("Digitize"), QStringLiteral("studio_digitize.svg"));
     addSeparator(ToolBar2);
-    ClearPictureAction = addTool(ToolBar2, QStringLiteral("ClearPictureAction"), QStringLiteral("Clear"), QStringLiteral("studio_clear.svg"));
+    ClearPictureAction = addTool(ToolBar2, QStringLiteral("ClearPictureAction"), tr("Clear"), QStringLiteral("studio_clear.svg"));
     ColorSwatch = new QLabel(ToolBar2);
     ColorSwatch->setObjectName(QStringLiteral("ColorSwatch"));
     ColorSwatch->setFixedSize(38, 38);
-    ColorSwatch->setToolTip(QStringLiteral("Graph color"));
+    ColorSwatch->setToolTip(tr("Graph color"));
     ToolBar2->addWidget(ColorSwatch);
     paintSwatch(0xFFFFFFu);
     SavePictureAction->setEnabled(false);
@@ -327,36 +333,36 @@ void CurveStudioWindow::buildDigitizingPage()
 void CurveStudioWindow::buildCalibrationTools()
 {
     addSeparator(ToolBar2);
-    auto* caption = new QLabel(QStringLiteral("Tolerance "), ToolBar2);
+    auto* caption = new QLabel(tr("Tolerance "), ToolBar2);
     ToolBar2->addWidget(caption);
     ToleranceSpin = new QSpinBox(ToolBar2);
     ToleranceSpin->setObjectName(QStringLiteral("ToleranceSpin"));
     ToleranceSpin->setRange(0, kor::kMaxColorTolerance);
     ToleranceSpin->setValue(0);
-    ToleranceSpin->setToolTip(QStringLiteral("Color tolerance: a distance in RGB (0: the exact color)"));
+    ToleranceSpin->setToolTip(tr("Color tolerance: a distance in RGB (0: the exact color)"));
     caption->setBuddy(ToleranceSpin);
     ToolBar2->addWidget(ToleranceSpin);
     addSeparator(ToolBar2);
     PickModeBox = new QComboBox(ToolBar2);
     PickModeBox->setObjectName(QStringLiteral("PickModeBox"));
-    PickModeBox->setToolTip(QStringLiteral("What a click on the picture sets"));
+    PickModeBox->setToolTip(tr("What a click on the picture sets"));
     // Room for the longest item with its pixel ("Y point 2: 10000").
     PickModeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     PickModeBox->setMinimumContentsLength(13);
-    for (const char* mode : kPickModes) PickModeBox->addItem(QString::fromLatin1(mode));
+    for (int i = 0; i < 5; ++i) PickModeBox->addItem(pickMode(i));
     ToolBar2->addWidget(PickModeBox);
     AxisValueEdit = new QLineEdit(ToolBar2);
     AxisValueEdit->setObjectName(QStringLiteral("AxisValueEdit"));
-    AxisValueEdit->setPlaceholderText(QStringLiteral("value"));
-    AxisValueEdit->setToolTip(QStringLiteral("The axis value at the chosen point"));
-    AxisValueEdit->setAccessibleName(QStringLiteral("Axis value"));
+    AxisValueEdit->setPlaceholderText(tr("value"));
+    AxisValueEdit->setToolTip(tr("The axis value at the chosen point"));
+    AxisValueEdit->setAccessibleName(tr("Axis value"));
     AxisValueEdit->setFixedWidth(70);
     AxisValueEdit->setEnabled(false);
     ToolBar2->addWidget(AxisValueEdit);
-    LogXCheck = new QCheckBox(QStringLiteral("Log X"), ToolBar2);
+    LogXCheck = new QCheckBox(tr("Log X"), ToolBar2);
     LogXCheck->setObjectName(QStringLiteral("LogXCheck"));
     ToolBar2->addWidget(LogXCheck);
-    LogYCheck = new QCheckBox(QStringLiteral("Log Y"), ToolBar2);
+    LogYCheck = new QCheckBox(tr("Log Y"), ToolBar2);
     LogYCheck->setObjectName(QStringLiteral("LogYCheck"));
     ToolBar2->addWidget(LogYCheck);
     connect(PickModeBox, &QComboBox::currentIndexChanged, this, &CurveStudioWindow::pickModeChanged);
@@ -407,13 +413,13 @@ kor::DigitizeOptions CurveStudioWindow::digitizeOptions() const
         const bool any = a.pixel >= 0 || b.pixel >= 0 || !a.value.trimmed().isEmpty() || !b.value.trimmed().isEmpty();
         if (!any) return c;
         if (a.pixel < 0 || b.pixel < 0 || a.value.trimmed().isEmpty() || b.value.trimmed().isEmpty())
-            throw kor::Error(QStringLiteral("The %1 axis needs two points: choose \"%1 point 1\" and \"%1 point 2\", "
-                                            "click each on the picture and type its value.")
+            throw kor::Error(tr("The %1 axis needs two points: choose \"%1 point 1\" and \"%1 point 2\", "
+                                "click each on the picture and type its value.")
                                  .arg(name));
         for (const AxisPoint* p : {&a, &b}) {
             double v = 0;
             if (!kor::parseAxisValue(p->value, &v))
-                throw kor::Error(QStringLiteral("'%1' is not a valid value for the %2 axis.").arg(p->value, name));
+                throw kor::Error(tr("'%1' is not a valid value for the %2 axis.").arg(p->value, name));
             (p == &a ? c.value1 : c.value2) = v;
         }
         c.set = true;
@@ -432,9 +438,9 @@ void CurveStudioWindow::buildDrawingPage()
     QWidget* p = TabSheet1;
     QVBoxLayout* layout = toolPageLayout(p);
     ToolBar1 = makeToolBar(p, QStringLiteral("ToolBar1"));
-    SaveDrawingAction = addTool(ToolBar1, QStringLiteral("SaveDrawingAction"), QStringLiteral("Save as..."), QStringLiteral("studio_save.svg"));
+    SaveDrawingAction = addTool(ToolBar1, QStringLiteral("SaveDrawingAction"), tr("Save as..."), QStringLiteral("studio_save.svg"));
     addSeparator(ToolBar1);
-    ClearDrawingAction = addTool(ToolBar1, QStringLiteral("ClearDrawingAction"), QStringLiteral("Clear"), QStringLiteral("studio_clear.svg"));
+    ClearDrawingAction = addTool(ToolBar1, QStringLiteral("ClearDrawingAction"), tr("Clear"), QStringLiteral("studio_clear.svg"));
     SaveDrawingAction->setEnabled(false);
     ClearDrawingAction->setEnabled(false);
     layout->addWidget(ToolBar1);
@@ -656,11 +662,11 @@ void CurveStudioWindow::Button2Click()
 
 void CurveStudioWindow::Button3Click()
 {
-    const kor::FileAnswer a = kor::desktop().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    const kor::FileAnswer a = kor::desktop().saveFile(this, {tr("Save as..."), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
     kor::guarded(this, [&] {
         kor::writeCurveFile(a.path, Edit1->text(), creationValueLines(SampleValues));
-        kor::desktop().message(this, QStringLiteral("Done"));
+        kor::desktop().message(this, tr("Done"));
     });
 }
 
@@ -670,7 +676,7 @@ void CurveStudioWindow::Button3Click()
 void CurveStudioWindow::OpenPictureClick()
 {
     const kor::FileAnswer a = m_files.openFile(
-        this, {QStringLiteral("Open picture"), QStringLiteral("Bitmap file|*.bmp|Images|*.png;*.jpg;*.jpeg;*.gif;*.bmp"), QString(), 1},
+        this, {tr("Open picture"), QStringLiteral("Bitmap file|*.bmp|") + tr("Images") + QStringLiteral("|*.png;*.jpg;*.jpeg;*.gif;*.bmp"), QString(), 1},
         QStringLiteral("OpenPicture"));
     if (!a.accepted) return;
     openPicture(a.path);
@@ -682,14 +688,14 @@ void CurveStudioWindow::openPicture(const QString& path)
         QImage picture = kor::readPicture(path);
         WorkingBitmap = picture;
         for (AxisPoint& point : AxisPoints) point = AxisPoint();
-        for (int i = 0; i < 4; ++i) PickModeBox->setItemText(i + 1, QString::fromLatin1(kPickModes[i + 1]));
+        for (int i = 0; i < 4; ++i) PickModeBox->setItemText(i + 1, pickMode(i + 1));
         pickModeChanged(PickModeBox->currentIndex());
         showPicture();
         Image1->setFixedSize(WorkingBitmap.size());
         SavePictureAction->setEnabled(true);
         ScrollBox1->show();
         ClearPictureAction->setEnabled(true);
-        kor::desktop().message(this, QStringLiteral("Choose the color that will be adopted for the color chart(click the mouse on the color)"));
+        kor::desktop().message(this, tr("Choose the color that will be adopted for the color chart(click the mouse on the color)"));
     });
 }
 
@@ -701,7 +707,7 @@ void CurveStudioWindow::Image1MouseDown(QPoint pixel)
         // An axis point: the column of an X point, the row of a Y point.
         const int position = mode <= kPickX2 ? pixel.x() : pixel.y();
         AxisPoints[mode - 1].pixel = position;
-        PickModeBox->setItemText(mode, QStringLiteral("%1: %2").arg(QString::fromLatin1(kPickModes[mode])).arg(position));
+        PickModeBox->setItemText(mode, QStringLiteral("%1: %2").arg(pickMode(mode)).arg(position));
         showPicture();
         AxisValueEdit->setFocus();
         AxisValueEdit->selectAll();
@@ -713,7 +719,7 @@ void CurveStudioWindow::Image1MouseDown(QPoint pixel)
 
 void CurveStudioWindow::SavePictureClick()
 {
-    const kor::FileAnswer a = kor::desktop().saveFile(this, {QStringLiteral("Save as..."), QStringLiteral("TXT|*.txt|Data base|*.kvb"), QStringLiteral("txt"), 1});
+    const kor::FileAnswer a = kor::desktop().saveFile(this, {tr("Save as..."), QStringLiteral("TXT|*.txt|") + tr("Data base") + QStringLiteral("|*.kvb"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
     OutputPath = a.path;
     // The data base filter writes a data base, its name ending in .kvb once.
@@ -740,7 +746,7 @@ void CurveStudioWindow::DigitizeClick()
     if (!written) return;
     DigitizingValues.clear();
     OutputPath.clear();
-    kor::desktop().message(this, QStringLiteral("Done"));
+    kor::desktop().message(this, tr("Done"));
     SavePictureAction->setEnabled(false);
     DigitizeAction->setEnabled(false);
     ClearPictureClick();
@@ -770,11 +776,11 @@ void CurveStudioWindow::PaintBox1MouseUp()
 
 void CurveStudioWindow::SaveDrawingClick()
 {
-    const kor::FileAnswer a = kor::desktop().saveFile(this, {QStringLiteral("Save"), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
+    const kor::FileAnswer a = kor::desktop().saveFile(this, {tr("Save"), QStringLiteral("TXT|*.txt"), QStringLiteral("txt"), 1});
     if (!a.accepted) return;
     if (!kor::guarded(this, [&] { writeScan(a.path, PaintBox1->image(), PaintArea::kInk, DrawingValues); })) return;
     SaveDrawingAction->setEnabled(false);
-    kor::desktop().message(this, QStringLiteral("Done"));
+    kor::desktop().message(this, tr("Done"));
     ClearDrawingClick();
 }
 

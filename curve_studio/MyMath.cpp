@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/numbers.h"
 
+#include <QCoreApplication>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -31,24 +32,24 @@ inline QString toQString(const char16_t* b, size_t n)
 }
 inline QString toQString(const Text& t) { return toQString(t.data(), t.size()); }
 
-kor::Error divisionByZero() { return kor::Error(QStringLiteral("Floating point division by zero")); }
-kor::Error invalidOperation() { return kor::Error(QStringLiteral("Invalid floating point operation")); }
-kor::Error overflow() { return kor::Error(QStringLiteral("Floating point overflow")); }
+kor::Error divisionByZero() { return kor::Error(QCoreApplication::translate("MyMath", "Floating point division by zero")); }
+kor::Error invalidOperation() { return kor::Error(QCoreApplication::translate("MyMath", "Invalid floating point operation")); }
+kor::Error overflow() { return kor::Error(QCoreApplication::translate("MyMath", "Floating point overflow")); }
 
 kor::Error tooLong(int limit)
 {
-    return kor::Error(QStringLiteral("The expression is too long: at most %1 characters can be evaluated").arg(limit));
+    return kor::Error(QCoreApplication::translate("MyMath", "The expression is too long: at most %1 characters can be evaluated").arg(limit));
 }
 
 kor::Error grewTooLong()
 {
     return kor::Error(
-        QStringLiteral("The expression grew beyond %1 characters while being evaluated").arg(kMaxTextLength));
+        QCoreApplication::translate("MyMath", "The expression grew beyond %1 characters while being evaluated").arg(kMaxTextLength));
 }
 
 kor::Error tooManySteps()
 {
-    return kor::Error(QStringLiteral("The expression needs more than %1 steps to evaluate").arg(kMaxRewriteSteps));
+    return kor::Error(QCoreApplication::translate("MyMath", "The expression needs more than %1 steps to evaluate").arg(kMaxRewriteSteps));
 }
 
 // A finite result or the floating-point error that the value stands for.

@@ -1225,7 +1225,7 @@ QStringList coordinateParts(const SeriesSource* src, const SeriesSource::Value& 
             parts << src->intermediateName + QStringLiteral("= ") + num(v.intermediate) +
                          (src->unit.isEmpty() ? QString() : QStringLiteral(" ") + src->unit);
     }
-    parts << QStringLiteral("drawn ") + num(drawn);
+    parts << QCoreApplication::translate("kor::Chart", "drawn %1").arg(num(drawn));
     return parts;
 }
 
@@ -1342,11 +1342,11 @@ QString Chart::readoutLabel(const PointRef& p) const
     if (first) fv = first->at(curveIndex(*first, s, p.index));
     if (fv.valid) {
         const QString where = first->pointsPerSample > 1
-                                  ? QStringLiteral("point %1, sample %2").arg(fv.index).arg(fv.sample)
-                                  : QStringLiteral("sample %1").arg(fv.index);
+                                  ? QCoreApplication::translate("kor::Chart", "point %1, sample %2").arg(fv.index).arg(fv.sample)
+                                  : QCoreApplication::translate("kor::Chart", "sample %1").arg(fv.index);
         lines << title + QStringLiteral(": ") + where + QStringLiteral(", T= ") + num(fv.time) + QStringLiteral(" s");
     } else {
-        lines << title + QStringLiteral(": point %1").arg(p.index);
+        lines << title + QStringLiteral(": ") + QCoreApplication::translate("kor::Chart", "point %1").arg(p.index);
     }
     if (xs) {
         const SeriesSource::Value xv = xs->at(curveIndex(*xs, s, p.index));
@@ -1605,8 +1605,8 @@ void Chart::forgetPoints()
 
 namespace {
 struct CursorEntryTexts {
-    QString pin = QStringLiteral("Pin cursor");
-    QString remove = QStringLiteral("Remove cursors");
+    QString pin = QCoreApplication::translate("kor::Chart", "Pin cursor");
+    QString remove = QCoreApplication::translate("kor::Chart", "Remove cursors");
 };
 CursorEntryTexts& cursorEntryTexts()
 {
@@ -1772,12 +1772,12 @@ void Chart::render(QPainter* painter, const QRect& rect)
 void Chart::print(QPrinter* printer, double marginFraction)
 {
     QPainter p;
-    if (!printer || !p.begin(printer)) throw Error(QStringLiteral("The printer could not be started."));
+    if (!printer || !p.begin(printer)) throw Error(QCoreApplication::translate("kor::Chart", "The printer could not be started."));
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
     const double f = std::clamp(marginFraction, 0.0, 0.45);
     const int mx = int(page.width() * f), my = int(page.height() * f);
     render(&p, QRect(mx, my, page.width() - 2 * mx, page.height() - 2 * my));
-    if (!p.end()) throw Error(QStringLiteral("The chart could not be printed."));
+    if (!p.end()) throw Error(QCoreApplication::translate("kor::Chart", "The chart could not be printed."));
 }
 
 }  // namespace kor

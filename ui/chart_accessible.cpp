@@ -13,8 +13,6 @@ namespace kor {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("kor::Chart", text); }
-
 // Four significant digits are enough to be read out.
 QString shortNumber(double v) { return formatGeneral(static_cast<long double>(v), decimalSeparator(), 4); }
 
@@ -25,7 +23,7 @@ public:
     {
         const auto* chart = static_cast<const Chart*>(widget());
         if (t == QAccessible::Description && chart->accessibleDescription().isEmpty()) return describeChart(*chart);
-        if (t == QAccessible::Name && chart->accessibleName().isEmpty()) return tr("Chart");
+        if (t == QAccessible::Name && chart->accessibleName().isEmpty()) return QCoreApplication::translate("kor::Chart", "Chart");
         return QAccessibleWidget::text(t);
     }
 };
@@ -52,13 +50,13 @@ QString describeChart(const Chart& chart)
             y0 = std::min(y0, series->y(i));
             y1 = std::max(y1, series->y(i));
         }
-        const QString title = series->title().trimmed().isEmpty() ? tr("series %1").arg(s + 1) : series->title().trimmed();
-        parts << tr("%1: %2 points, x from %3 to %4, y from %5 to %6")
+        const QString title = series->title().trimmed().isEmpty() ? QCoreApplication::translate("kor::Chart", "series %1").arg(s + 1) : series->title().trimmed();
+        parts << QCoreApplication::translate("kor::Chart", "%1: %2 points, x from %3 to %4, y from %5 to %6")
                      .arg(title)
                      .arg(series->count())
                      .arg(shortNumber(x0), shortNumber(x1), shortNumber(y0), shortNumber(y1));
     }
-    return parts.isEmpty() ? tr("Nothing is drawn.") : parts.join(QStringLiteral("; "));
+    return parts.isEmpty() ? QCoreApplication::translate("kor::Chart", "Nothing is drawn.") : parts.join(QStringLiteral("; "));
 }
 
 void installChartAccessible()

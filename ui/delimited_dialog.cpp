@@ -45,19 +45,19 @@ DelimitedImportDialog::DelimitedImportDialog(const QString& path, const Delimite
     : QDialog(parent), m_sample(sample)
 {
     setObjectName(QStringLiteral("DelimitedImportDialog"));
-    setWindowTitle(QStringLiteral("Import text - %1").arg(QFileInfo(path).fileName()));
+    setWindowTitle(tr("Import text - %1").arg(QFileInfo(path).fileName()));
     setFont(windowFont());
     forceLightLook(this, palette().color(QPalette::Window));
 
     DelimiterBox = makeBox(this, "DelimiterBox",
-                           {{QStringLiteral("Semicolon ;"), u';'},
-                            {QStringLiteral("Comma ,"), u','},
-                            {QStringLiteral("Tab"), u'\t'},
-                            {QStringLiteral("Blanks"), u' '}});
-    DecimalBox = makeBox(this, "DecimalBox", {{QStringLiteral("Comma ,"), u','}, {QStringLiteral("Point ."), u'.'}});
-    HeaderBox = new QCheckBox(QStringLiteral("The first row holds the column names"), this);
+                           {{tr("Semicolon ;"), u';'},
+                            {tr("Comma ,"), u','},
+                            {tr("Tab"), u'\t'},
+                            {tr("Blanks"), u' '}});
+    DecimalBox = makeBox(this, "DecimalBox", {{tr("Comma ,"), u','}, {tr("Point ."), u'.'}});
+    HeaderBox = new QCheckBox(tr("The first row holds the column names"), this);
     HeaderBox->setObjectName(QStringLiteral("HeaderBox"));
-    UnitsBox = new QCheckBox(QStringLiteral("The second row holds units"), this);
+    UnitsBox = new QCheckBox(tr("The second row holds units"), this);
     UnitsBox->setObjectName(QStringLiteral("UnitsBox"));
     SkipBox = new QSpinBox(this);
     SkipBox->setObjectName(QStringLiteral("SkipBox"));
@@ -83,14 +83,14 @@ DelimitedImportDialog::DelimitedImportDialog(const QString& path, const Delimite
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Delimiter:"), DelimiterBox);
-    form->addRow(QStringLiteral("Decimal mark:"), DecimalBox);
-    form->addRow(QStringLiteral("Lines passed over at the top:"), SkipBox);
+    form->addRow(tr("Delimiter:"), DelimiterBox);
+    form->addRow(tr("Decimal mark:"), DecimalBox);
+    form->addRow(tr("Lines passed over at the top:"), SkipBox);
     form->addRow(HeaderBox);
     form->addRow(UnitsBox);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(new QLabel(QStringLiteral("The table:"), this));
+    layout->addWidget(new QLabel(tr("The table:"), this));
     layout->addWidget(Preview, 1);
     layout->addWidget(PreviewMessage);
     layout->addWidget(Buttons);

@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/textfile.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -248,7 +249,7 @@ QByteArray encodeImage(const QImage& image, const char* format)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter w(&buffer, format);
     if (image.isNull() || !w.write(image))
-        throw Error(QStringLiteral("The picture could not be made. %1").arg(w.errorString()));
+        throw Error(QCoreApplication::translate("kor::pictures", "The picture could not be made. %1").arg(w.errorString()));
     return bytes;
 }
 
@@ -266,7 +267,7 @@ QByteArray svgPicture(const QList<Chart*>& charts, const QString& title)
     svg.setTitle(title);
     svg.setDescription(kCreator);
     QCPPainter painter;
-    if (!painter.begin(&svg)) throw Error(QStringLiteral("The SVG picture could not be made."));
+    if (!painter.begin(&svg)) throw Error(QCoreApplication::translate("kor::pictures", "The SVG picture could not be made."));
     paintVector(painter, charts);
     painter.end();
     return bytes;
@@ -290,7 +291,7 @@ QByteArray pdfPicture(const QList<Chart*>& charts, const QString& title)
         pdf.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QCPPainter painter;
-        if (!painter.begin(&pdf)) throw Error(QStringLiteral("The PDF document could not be made."));
+        if (!painter.begin(&pdf)) throw Error(QCoreApplication::translate("kor::pictures", "The PDF document could not be made."));
         paintVector(painter, charts);
         painter.end();
     }
@@ -353,7 +354,7 @@ QImage chartsImage(const QList<Chart*>& charts)
 QByteArray chartsPicture(const QList<Chart*>& charts, PictureFormat format, const QString& title)
 {
     if (charts.isEmpty() || chartsPictureSize(charts).isEmpty())
-        throw Error(QStringLiteral("The chart has no size: there is no picture to make."));
+        throw Error(QCoreApplication::translate("kor::pictures", "The chart has no size: there is no picture to make."));
     switch (format) {
     case PictureFormat::Bmp: return encodeImage(chartsImage(charts), "bmp");
     case PictureFormat::Png: return encodeImage(chartsImage(charts), "png");

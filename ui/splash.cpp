@@ -67,7 +67,7 @@ TAboutBox::TAboutBox(const QString& pictureName, QSize clientSize, QWidget* pare
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_pictureName(pictureName)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFixedSize(clientSize);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

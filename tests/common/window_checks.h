@@ -11,6 +11,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,7 +52,11 @@ inline void expectMenusOpenWithAlt(QMainWindow& w)
         titles += letter;
         const QKeySequence alt = QKeySequence::mnemonic(title);
         ASSERT_FALSE(alt.isEmpty()) << title.toStdString();
-        QTest::keyClick(&w, alt[0].key(), alt[0].keyboardModifiers());
+        // Sent with its text, so that a letter of any alphabet goes as typed.
+        QTest::sendKeyEvent(QTest::Press, &w, alt[0].key(), QString(title[title.indexOf(QLatin1Char('&')) + 1]),
+                            alt[0].keyboardModifiers());
+        QTest::sendKeyEvent(QTest::Release, &w, alt[0].key(), QString(title[title.indexOf(QLatin1Char('&')) + 1]),
+                            alt[0].keyboardModifiers());
         EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
             << "Alt+" << QString(letter).toStdString() << " does not open " << title.toStdString();
         QString items;
@@ -103,6 +113,46 @@ inline QStringList unnamedControls(QWidget* window)
 {
     QStringList out;
     collectUnnamed(QAccessible::queryAccessibleInterface(window), out);
+    return out;
+}
+
+// The texts a user can meet in `window` (captions, labels, group titles,
+// menu titles and items, tool tips, tab texts, list items, the title) that
+// still hold an English word once the words of `kept` (names, file types)
+// are taken out: under Russian every such text is one the translations miss.
+inline QStringList englishTexts(QWidget* window, const QStringList& kept)
+{
+    QStringList texts{window->windowTitle()};
+    const auto add = [&texts](const QString& t) {
+        if (!t.trimmed().isEmpty()) texts << t;
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        add(w->toolTip());
+        add(w->accessibleName());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) add(b->text());
+        if (auto* l = qobject_cast<QLabel*>(w)) add(l->text());
+        if (auto* g = qobject_cast<QGroupBox*>(w)) add(g->title());
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i) add(c->itemText(i));
+        if (auto* t = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < t->count(); ++i) add(t->tabText(i));
+        if (auto* m = qobject_cast<QMenu*>(w)) {
+            markMenuItems(m);
+            add(m->title());
+        }
+        for (QAction* a : w->actions()) {
+            add(a->text());
+            add(a->toolTip());
+        }
+    }
+    static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList out;
+    for (QString t : texts) {
+        const QString shown = t;
+        t.remove(QLatin1Char('&'));
+        for (const QString& k : kept) t.remove(k);
+        if (latinWord.match(t).hasMatch() && !out.contains(shown)) out << shown;
+    }
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "converter/ConverterWindow.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/window_checks.h"
+#include "ui/translations.h"
 
 #include <QTableView>
 
@@ -52,4 +53,23 @@ TEST(ConverterNames, EveryControlHasAName)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QStringList unnamed = kor::test::unnamedControls(&w);
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST(ConverterLanguage, UnderRussianNoTextOfOursStaysEnglish)
+{
+    kor::FakeDesktop desktop;
+    ASSERT_TRUE(kor::useTranslations(QStringLiteral("Rus"), QStringLiteral(KORVANE_BIN_DIR "/Languages"),
+                                     {QStringLiteral("korvane_ui"), QStringLiteral("converter")}));
+    {
+        cv::ConverterWindow w(QStringList{});
+        w.show();
+        const QStringList english = kor::test::englishTexts(
+            &w, {QStringLiteral("KORVANE"), QStringLiteral("kvb"), QStringLiteral("xls"), QStringLiteral("xlsx")});
+        EXPECT_TRUE(english.isEmpty()) << english.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(w.File1->title(), QStringLiteral("&Файл"));
+        // Alt and the Russian letter opens it.
+        showForKeys(w);
+        kor::test::expectMenusOpenWithAlt(w);
+    }
+    kor::useTranslations(QStringLiteral("Eng"), QString(), {});
 }

@@ -5,6 +5,7 @@
 #include "curve_studio/CurveStudioWindow.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/window_checks.h"
+#include "ui/translations.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,4 +72,24 @@ TEST(StudioNames, EveryControlOfEveryPageHasAName)
         const QStringList unnamed = kor::test::unnamedControls(&w);
         EXPECT_TRUE(unnamed.isEmpty()) << "page " << page << ": " << unnamed.join(QStringLiteral("; ")).toStdString();
     }
+}
+
+TEST(StudioLanguage, UnderRussianNoTextOfOursStaysEnglish)
+{
+    kor::FakeDesktop desktop;
+    ASSERT_TRUE(kor::useTranslations(QStringLiteral("Rus"), QStringLiteral(KORVANE_BIN_DIR "/Languages"),
+                                     {QStringLiteral("korvane_ui"), QStringLiteral("curve_studio")}));
+    {
+        cs::CurveStudioWindow w;
+        activate(w);
+        for (int page = 0; page < w.PageControl1->count(); ++page) {
+            w.PageControl1->setCurrentIndex(page);
+            // The program's name and the formula's own letters stay.
+            const QStringList english = kor::test::englishTexts(
+                &w, {QStringLiteral("Curve studio"), QStringLiteral("RGB"), QStringLiteral("x^2")});
+            EXPECT_TRUE(english.isEmpty()) << "page " << page << ": " << english.join(QStringLiteral(" | ")).toStdString();
+        }
+        kor::test::expectMenusOpenWithAlt(w);
+    }
+    kor::useTranslations(QStringLiteral("Eng"), QString(), {});
 }
