@@ -2,6 +2,8 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
+
 namespace cs {
 
 void refuseDecimalPoint(const QString& formula)
@@ -15,8 +17,9 @@ void refuseDecimalPoint(const QString& formula)
     const QString written = formula.mid(from, to - from);
     QString comma = written;
     comma[at - from] = QLatin1Char(',');
-    throw kor::Error(QStringLiteral("The formula holds a point at position %1 (\"%2\"), where the decimal comma belongs: "
-                                    "numbers are written with the decimal comma here, as in %3.")
+    throw kor::Error(QCoreApplication::translate("cs::FormulaCheck",
+                                                 "The formula holds a point at position %1 (\"%2\"), where the decimal "
+                                                 "comma belongs: numbers are written with the decimal comma here, as in %3.")
                          .arg(at + 1)
                          .arg(kor::excerpt(written))
                          .arg(kor::excerpt(written.size() > 1 ? comma : QStringLiteral("1,5"))));

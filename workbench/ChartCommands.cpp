@@ -15,6 +15,7 @@
 #include "ui/desktop.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QLabel>
 #include <QGroupBox>
@@ -143,34 +144,34 @@ void addChartCommandsTo(MainWindow& w, QMenu* popup)
 
 void showOwnTexts(MainWindow& w, const QString& code)
 {
-    const bool russian = code == QLatin1String("Rus");
+    (void)code;  // the language is the one of the translations installed
     // The texts of the controls the workbench adds to the designed ones, by
-    // object name, in the main window and the options dialog.
+    // object name, in the main window and the options dialog; they go
+    // through the translations of the language in use.
     const struct {
         const char* name;
         const char* english;
-        const char* russian;
         // An action's status tip, when it is not its caption.
         const char* englishTip = nullptr;
-        const char* russianTip = nullptr;
     } texts[] = {
-        {"ReloadAction", "Reload", "Обновить", "Read the open file again", "Прочитать открытый файл заново"},
-        {"ReloadOnChangeAction", "Reload when the file changes", "Обновлять при изменении файла"},
-        {"CopyChartAction", "&Copy chart", "&Копировать график"},
-        {"ExportCurvesAction", "&Export curves…", "&Экспорт кривых…"},
-        {"PinCursorAction", "Pin cursor", "Закрепить курсор"},
-        {"RemoveCursorsAction", "Remove cursors", "Убрать курсоры"},
-        {"PhaseTail", "Tail", "След"},
-        {"PseudoPhaseTail", "Tail", "След"},
-        {"PhaseTailOption", "Tail", "След"},
-        {"PseudoPhaseTailOption", "Tail", "След"},
-        {"TailGroup", "Tail of a running portrait", "След портрета при анимации"},
-        {"TailPhaseLabel", "Phase portrait", "Фазовый портрет"},
-        {"TailPseudoPhaseLabel", "Pseudo-phase portait", "Псевдофазовый портрет"},
+        {"ReloadAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Reload"), QT_TRANSLATE_NOOP("wb::OwnTexts", "Read the open file again")},
+        {"ReloadOnChangeAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Reload when the file changes")},
+        {"CopyChartAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "&Copy chart")},
+        {"ExportCurvesAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "&Export curves…")},
+        {"PinCursorAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Pin cursor")},
+        {"RemoveCursorsAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Remove cursors")},
+        {"PhaseTail", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail")},
+        {"PseudoPhaseTail", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail")},
+        {"PhaseTailOption", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail")},
+        {"PseudoPhaseTailOption", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail")},
+        {"TailGroup", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail of a running portrait")},
+        {"TailPhaseLabel", QT_TRANSLATE_NOOP("wb::OwnTexts", "Phase portrait")},
+        {"TailPseudoPhaseLabel", QT_TRANSLATE_NOOP("wb::OwnTexts", "Pseudo-phase portait")},
     };
+    const auto shown = [](const char* english) { return QCoreApplication::translate("wb::OwnTexts", english); };
     const auto textOf = [&](const char* name) {
         for (const auto& t : texts)
-            if (std::strcmp(t.name, name) == 0) return QString::fromUtf8(russian ? t.russian : t.english);
+            if (std::strcmp(t.name, name) == 0) return shown(t.english);
         return QString();
     };
     // The charts' own small menus are made at their first right click.
@@ -178,12 +179,12 @@ void showOwnTexts(MainWindow& w, const QString& code)
     QList<QObject*> roots{&w};
     if (w.Form4) roots << w.Form4;
     for (const auto& t : texts) {
-        const QString text = QString::fromUtf8(russian ? t.russian : t.english);
+        const QString text = shown(t.english);
         const QString name = QLatin1String(t.name);
         for (QObject* root : roots) {
             for (QAction* a : root->findChildren<QAction*>(name)) {
                 a->setText(text);
-                if (t.englishTip) a->setStatusTip(QString::fromUtf8(russian ? t.russianTip : t.englishTip));
+                if (t.englishTip) a->setStatusTip(shown(t.englishTip));
                 else if (!a->statusTip().isEmpty()) a->setStatusTip(withoutMnemonic(text));
             }
             for (QAbstractButton* b : root->findChildren<QAbstractButton*>(name)) b->setText(text);

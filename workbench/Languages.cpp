@@ -1,5 +1,7 @@
 #include "workbench/Languages.h"
 
+#include "ui/translations.h"
+
 #include "workbench/ProgramFiles.h"
 #include "core/error.h"
 #include "core/textfile.h"
@@ -8,7 +10,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QTranslator>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -269,21 +270,7 @@ QStringList applyLanguage(const LanguageFile& file, const LanguageWindows& windo
 
 bool useQtTranslation(const QString& code)
 {
-    static QTranslator* installed = nullptr;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
-    }
-    if (code != QLatin1String("Rus") || !QCoreApplication::instance()) return false;
-    auto* t = new QTranslator(QCoreApplication::instance());
-    if (!t->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete t;
-        return false;
-    }
-    QCoreApplication::installTranslator(t);
-    installed = t;
-    return true;
+    return kor::useTranslations(code, kor::translationsFolder(), {QStringLiteral("korvane_ui"), QStringLiteral("workbench")});
 }
 
 }  // namespace wb

@@ -64,11 +64,10 @@ QList<QPair<int, QString>> languageTargets();
 // of other windows it owns (dialogs).
 QObject* findInWindow(QWidget* window, const QString& name);
 
-// Qt's own texts (the standard dialogs' "Look in", "File name", "Cancel")
-// follow the interface language: for "Rus" Qt's Russian translation from
-// Qt's translations folder is installed, for any other language it is
-// removed. Returns whether the Russian translation is in use; when Qt's
-// translation is not installed on the machine, its dialogs stay English.
+// For "Rus", Qt's own translation of its dialogs and the catalogues of the
+// suite's own texts (korvane_ui, workbench) from Languages beside the
+// program are installed; for any other language they are removed. Returns
+// whether all of them are in use; a missing one leaves its texts English.
 bool useQtTranslation(const QString& code);
 
 // A caption without its mnemonic marks ("&Open" -> "Open", "&&" -> "&").

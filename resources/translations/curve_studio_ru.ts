@@ -194,4 +194,11 @@
         <translation>до</translation>
     </message>
 </context>
+<context>
+    <name>cs::FormulaCheck</name>
+    <message>
+        <source>The formula holds a point at position %1 (&quot;%2&quot;), where the decimal comma belongs: numbers are written with the decimal comma here, as in %3.</source>
+        <translation>В формуле точка на позиции %1 («%2»), где должна быть десятичная запятая: числа здесь пишутся с десятичной запятой, как в %3.</translation>
+    </message>
+</context>
 </TS>

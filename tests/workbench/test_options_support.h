@@ -88,6 +88,10 @@ public:
             const QString name = QStringLiteral("/Languages/%1.ln").arg(QLatin1String(code));
             QFile::copy(QStringLiteral(KORVANE_SOURCE_DIR "/resources") + name, folder + name);
         }
+        // The translations built beside the programs.
+        const QDir built(QStringLiteral(KORVANE_BIN_DIR "/Languages"));
+        for (const QString& qm : built.entryList({QStringLiteral("*.qm")}))
+            QFile::copy(built.filePath(qm), folder + QStringLiteral("/Languages/") + qm);
     }
 
     QString file(const QString& relative) const { return dir.path() + QLatin1Char('/') + relative; }

@@ -1,0 +1,168 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>wb::AccessibleNames</name>
+    <message>
+        <source>Data base table</source>
+        <translation>Таблица базы данных</translation>
+    </message>
+    <message>
+        <source>Row 0 holds the column names, the rows below the values</source>
+        <translation>В строке 0 имена столбцов, ниже значения</translation>
+    </message>
+    <message>
+        <source>Column of the schedule</source>
+        <translation>Столбец графика</translation>
+    </message>
+    <message>
+        <source>Column of the phase portrait</source>
+        <translation>Столбец фазового портрета</translation>
+    </message>
+    <message>
+        <source>Column on the X axis</source>
+        <translation>Столбец по оси X</translation>
+    </message>
+    <message>
+        <source>Column on the Y axis</source>
+        <translation>Столбец по оси Y</translation>
+    </message>
+    <message>
+        <source>Column of schedule 1</source>
+        <translation>Столбец графика 1</translation>
+    </message>
+    <message>
+        <source>Column of schedule 2</source>
+        <translation>Столбец графика 2</translation>
+    </message>
+    <message>
+        <source>Column of schedule 3</source>
+        <translation>Столбец графика 3</translation>
+    </message>
+    <message>
+        <source>Column of schedule 4</source>
+        <translation>Столбец графика 4</translation>
+    </message>
+    <message>
+        <source>Column of schedule 5</source>
+        <translation>Столбец графика 5</translation>
+    </message>
+    <message>
+        <source>LSM degree</source>
+        <translation>Степень МНК</translation>
+    </message>
+    <message>
+        <source>Tail length</source>
+        <translation>Длина следа</translation>
+    </message>
+    <message>
+        <source>Schedules</source>
+        <translation>Графики</translation>
+    </message>
+    <message>
+        <source>Phase portrait</source>
+        <translation>Фазовый портрет</translation>
+    </message>
+    <message>
+        <source>Schedules of the phase portrait</source>
+        <translation>Графики фазового портрета</translation>
+    </message>
+    <message>
+        <source>Pseudo-phase portrait</source>
+        <translation>Псевдофазовый портрет</translation>
+    </message>
+    <message>
+        <source>Schedules of the pseudo-phase portrait</source>
+        <translation>Графики псевдофазового портрета</translation>
+    </message>
+    <message>
+        <source>Schedule 1</source>
+        <translation>График 1</translation>
+    </message>
+    <message>
+        <source>Schedule 2</source>
+        <translation>График 2</translation>
+    </message>
+    <message>
+        <source>Schedule 3</source>
+        <translation>График 3</translation>
+    </message>
+    <message>
+        <source>Schedule 4</source>
+        <translation>График 4</translation>
+    </message>
+    <message>
+        <source>Schedule 5</source>
+        <translation>График 5</translation>
+    </message>
+</context>
+<context>
+    <name>wb::OwnTexts</name>
+    <message>
+        <source>Reload</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Read the open file again</source>
+        <translation>Прочитать открытый файл заново</translation>
+    </message>
+    <message>
+        <source>Reload when the file changes</source>
+        <translation>Обновлять при изменении файла</translation>
+    </message>
+    <message>
+        <source>&amp;Copy chart</source>
+        <translation>&amp;Копировать график</translation>
+    </message>
+    <message>
+        <source>&amp;Export curves…</source>
+        <translation>&amp;Экспорт кривых…</translation>
+    </message>
+    <message>
+        <source>Pin cursor</source>
+        <translation>Закрепить курсор</translation>
+    </message>
+    <message>
+        <source>Remove cursors</source>
+        <translation>Убрать курсоры</translation>
+    </message>
+    <message>
+        <source>Tail</source>
+        <translation>След</translation>
+    </message>
+    <message>
+        <source>Tail of a running portrait</source>
+        <translation>След портрета при анимации</translation>
+    </message>
+    <message>
+        <source>Phase portrait</source>
+        <translation>Фазовый портрет</translation>
+    </message>
+    <message>
+        <source>Pseudo-phase portait</source>
+        <translation>Псевдофазовый портрет</translation>
+    </message>
+</context>
+<context>
+    <name>wb::RunControls</name>
+    <message>
+        <source>%1 ms a point</source>
+        <translation>%1 мс на точку</translation>
+    </message>
+    <message>
+        <source>Progress of the construction</source>
+        <translation>Ход построения</translation>
+    </message>
+</context>
+<context>
+    <name>wb::TUpDown</name>
+    <message>
+        <source>One more</source>
+        <translation>На единицу больше</translation>
+    </message>
+    <message>
+        <source>One less</source>
+        <translation>На единицу меньше</translation>
+    </message>
+</context>
+</TS>
