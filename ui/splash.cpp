@@ -74,16 +74,29 @@ TAboutBox::TAboutBox(const QString& pictureName, QSize clientSize, QWidget* pare
     Image1->setGeometry(0, 0, clientSize.width(), clientSize.height());
     Image1->installEventFilter(this);
     Image1->setCursor(Qt::PointingHandCursor);
-    Image1->setAccessibleName(tr("About picture; a click closes it"));
     if (notices == Notices::Shown) {
-        NoticesButton = new QPushButton(tr("&Licence and notices"), this);
+        NoticesButton = new QPushButton(this);
         NoticesButton->setObjectName(QStringLiteral("NoticesButton"));
         NoticesButton->setFlat(true);
-        NoticesButton->adjustSize();
-        NoticesButton->move(clientSize.width() - NoticesButton->width() - 14, 12);
         connect(NoticesButton, &QPushButton::clicked, this, &TAboutBox::showNotices);
     }
+    showTexts();
     centreOnScreen(this);
+}
+
+void TAboutBox::showTexts()
+{
+    Image1->setAccessibleName(tr("About picture; a click closes it"));
+    if (!NoticesButton) return;
+    NoticesButton->setText(tr("&Licence and notices"));
+    NoticesButton->adjustSize();
+    NoticesButton->move(width() - NoticesButton->width() - 14, 12);
+}
+
+void TAboutBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) showTexts();
+    QDialog::changeEvent(event);
 }
 
 void TAboutBox::showNotices()

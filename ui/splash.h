@@ -50,10 +50,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The texts of ours follow a change of the translations.
+    void changeEvent(QEvent* event) override;
     // The picture is drawn when the box is first shown, not at start.
     void showEvent(QShowEvent* e) override;
 
 private:
+    void showTexts();
     QString m_pictureName;
 };
 

@@ -1,6 +1,11 @@
 #include "workbench/AccessibleNames.h"
 
+#include "workbench/Widgets.h"
+
 #include <QCoreApplication>
+#include <QProgressBar>
+#include <QSlider>
+#include <QToolButton>
 #include <QWidget>
 
 namespace wb {
@@ -45,8 +50,25 @@ const Named kNames[] = {
 
 }  // namespace
 
+void nameSpeedBar(QSlider* speed)
+{
+    speed->setAccessibleName(QCoreApplication::translate("wb::AccessibleNames", "%1 ms a point").arg(speed->value()));
+}
+
+void nameProgressBar(QProgressBar* progress)
+{
+    progress->setAccessibleName(QCoreApplication::translate("wb::AccessibleNames", "Progress of the construction"));
+}
+
 void nameControls(QWidget* page)
 {
+    for (QSlider* s : page->findChildren<QSlider*>())
+        if (s->objectName().startsWith(QLatin1String("TrackBar"))) nameSpeedBar(s);
+    for (QProgressBar* p : page->findChildren<QProgressBar*>()) nameProgressBar(p);
+    for (TUpDown* u : page->findChildren<TUpDown*>()) {
+        u->upButton()->setAccessibleName(QCoreApplication::translate("wb::AccessibleNames", "One more"));
+        u->downButton()->setAccessibleName(QCoreApplication::translate("wb::AccessibleNames", "One less"));
+    }
     for (const Named& n : kNames) {
         QWidget* w = page->objectName() == QLatin1String(n.object) ? page : page->findChild<QWidget*>(QLatin1String(n.object));
         if (!w) continue;

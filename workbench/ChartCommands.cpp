@@ -1,4 +1,5 @@
 #include "workbench/ChartCommands.h"
+#include "workbench/AccessibleNames.h"
 #include "workbench/OptionsDialog.h"
 
 #include "workbench/CurveSources.h"
@@ -15,6 +16,8 @@
 #include "ui/desktop.h"
 
 #include <QAction>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QLabel>
@@ -174,10 +177,20 @@ void showOwnTexts(MainWindow& w, const QString& code)
             if (std::strcmp(t.name, name) == 0) return shown(t.english);
         return QString();
     };
+    nameControls(&w);
+    // The tool bar's buttons show their actions' hints (the management
+    // window's action has none: its caption), as the language sets them.
+    for (QToolButton* b : w.findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^ToolButton\\d$"))))
+        if (QAction* a = b->defaultAction()) b->setToolTip(a == w.mwaction ? withoutMnemonic(a->text()) : a->toolTip());
     // The charts' own small menus are made at their first right click.
     kor::Chart::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
     QList<QObject*> roots{&w};
     if (w.Form4) roots << w.Form4;
+    for (const char* tail : {"PhaseTailLength", "PseudoPhaseTailLength", "PhaseTailOptionLength", "PseudoPhaseTailOptionLength"})
+        for (QObject* root : roots)
+            if (auto* length = root->findChild<QWidget*>(QLatin1String(tail)))
+                length->setToolTip(QCoreApplication::translate("wb::TailControls",
+                                                           "Points of the trajectory drawn at full strength during an animation"));
     for (const auto& t : texts) {
         const QString text = shown(t.english);
         const QString name = QLatin1String(t.name);

@@ -6,6 +6,7 @@
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -45,7 +46,7 @@ TailControls makeTailControls(QWidget* parent, const char* name, int x, int y)
     t.length->setSingleStep(50);
     t.length->setValue(kTailDefault);
     t.length->setGeometry(x + 60, y, 66, 22);
-    t.length->setToolTip(QStringLiteral("Points of the trajectory drawn at full strength during an animation"));
+    t.length->setToolTip(QCoreApplication::translate("wb::TailControls", "Points of the trajectory drawn at full strength during an animation"));
     return t;
 }
 

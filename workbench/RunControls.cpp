@@ -1,10 +1,10 @@
 #include "workbench/RunControls.h"
 
+#include "workbench/AccessibleNames.h"
 #include "workbench/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,8 +71,8 @@ void RunControls::showSpeed() const
 
 void RunControls::nameSpeed() const
 {
-    if (c.speed) c.speed->setAccessibleName(QCoreApplication::translate("wb::RunControls", "%1 ms a point").arg(c.speed->value()));
-    if (c.progress) c.progress->setAccessibleName(QCoreApplication::translate("wb::RunControls", "Progress of the construction"));
+    if (c.speed) nameSpeedBar(c.speed);
+    if (c.progress) nameProgressBar(c.progress);
 }
 
 void RunControls::takeInterval(QTimer* t) const

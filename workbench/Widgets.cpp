@@ -65,8 +65,6 @@ TUpDown::TUpDown(QWidget* parent) : QWidget(parent)
     m_down = new QToolButton(this);
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
-    m_up->setAccessibleName(tr("One more"));
-    m_down->setAccessibleName(tr("One less"));
     for (QToolButton* b : {m_up, m_down}) {
         b->setAutoRepeat(true);
         b->setAutoRepeatDelay(400);

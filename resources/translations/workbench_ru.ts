@@ -95,6 +95,22 @@
         <source>Schedule 5</source>
         <translation>График 5</translation>
     </message>
+    <message>
+        <source>%1 ms a point</source>
+        <translation>%1 мс на точку</translation>
+    </message>
+    <message>
+        <source>Progress of the construction</source>
+        <translation>Ход построения</translation>
+    </message>
+    <message>
+        <source>One more</source>
+        <translation>На единицу больше</translation>
+    </message>
+    <message>
+        <source>One less</source>
+        <translation>На единицу меньше</translation>
+    </message>
 </context>
 <context>
     <name>wb::OwnTexts</name>
@@ -144,25 +160,10 @@
     </message>
 </context>
 <context>
-    <name>wb::RunControls</name>
+    <name>wb::TailControls</name>
     <message>
-        <source>%1 ms a point</source>
-        <translation>%1 мс на точку</translation>
-    </message>
-    <message>
-        <source>Progress of the construction</source>
-        <translation>Ход построения</translation>
-    </message>
-</context>
-<context>
-    <name>wb::TUpDown</name>
-    <message>
-        <source>One more</source>
-        <translation>На единицу больше</translation>
-    </message>
-    <message>
-        <source>One less</source>
-        <translation>На единицу меньше</translation>
+        <source>Points of the trajectory drawn at full strength during an animation</source>
+        <translation>Точки траектории, которые при анимации рисуются в полную силу</translation>
     </message>
 </context>
 </TS>

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -123,13 +124,21 @@ inline QStringList unnamedControls(QWidget* window)
 inline QStringList englishTexts(QWidget* window, const QStringList& kept)
 {
     QStringList texts{window->windowTitle()};
-    const auto add = [&texts](const QString& t) {
-        if (!t.trimmed().isEmpty()) texts << t;
+    QStringList where{window->objectName()};
+    QString at;
+    const auto add = [&](const QString& t) {
+        if (t.trimmed().isEmpty()) return;
+        texts << t;
+        where << at;
     };
     for (QWidget* w : window->findChildren<QWidget*>()) {
+        at = w->objectName();
         add(w->toolTip());
         add(w->accessibleName());
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) add(b->text());
+        // A tool button that shows only its icon shows no text.
+        auto* tool = qobject_cast<QToolButton*>(w);
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly))
+            add(b->text());
         if (auto* l = qobject_cast<QLabel*>(w)) add(l->text());
         if (auto* g = qobject_cast<QGroupBox*>(w)) add(g->title());
         if (auto* c = qobject_cast<QComboBox*>(w))
@@ -140,15 +149,21 @@ inline QStringList englishTexts(QWidget* window, const QStringList& kept)
             markMenuItems(m);
             add(m->title());
         }
+        // The captions of the actions a menu shows; of the others, the
+        // tool tips (a tool button shows no caption).
+        const bool menu = qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w);
         for (QAction* a : w->actions()) {
-            add(a->text());
+            at = w->objectName() + QLatin1Char('/') + a->objectName();
+            if (menu) add(a->text());
             add(a->toolTip());
         }
     }
     static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
     QStringList out;
-    for (QString t : texts) {
-        const QString shown = t;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QString t = texts[i];
+        // Where it is shown, for the message.
+        const QString shown = t + QStringLiteral(" (") + where[i] + QLatin1Char(')');
         t.remove(QLatin1Char('&'));
         for (const QString& k : kept) t.remove(k);
         if (latinWord.match(t).hasMatch() && !out.contains(shown)) out << shown;
