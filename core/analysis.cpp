@@ -3,6 +3,7 @@
 #include "core/datatable.h"
 #include "core/numbers.h"
 
+#include <QCoreApplication>
 #include <kvn.h>
 
 #include <algorithm>
@@ -24,13 +25,13 @@ double maxa(const TArray& a) { return kvn::Maxa(a.data(), a.size()); }
 
 RefusalError tooManyNumbers()
 {
-    return RefusalError(QStringLiteral("The column holds more than %1 numbers: at most %1 can be used.")
+    return RefusalError(QCoreApplication::translate("kor::Error", "The column holds more than %1 numbers: at most %1 can be used.")
                      .arg(kMaxSamples));
 }
 
 }  // namespace
 
-NoNumberError::NoNumberError() : Error(QStringLiteral("There is no number in column!")) {}
+NoNumberError::NoNumberError() : Error(QCoreApplication::translate("kor::Error", "There is no number in column!")) {}
 
 // ---- Column samples --------------------------------------------------------
 
@@ -95,7 +96,7 @@ void requireCurveSamples(int sampleCount)
 {
     if (sampleCount <= 0) throw NoNumberError();
     if (sampleCount == 1)
-        throw RefusalError(QStringLiteral("The column holds only one number: a curve needs at least two."));
+        throw RefusalError(QCoreApplication::translate("kor::Error", "The column holds only one number: a curve needs at least two."));
 }
 
 // ---- Least squares ---------------------------------------------------------
@@ -105,11 +106,11 @@ LeastSquaresFit mnk(const TArray& y, int m)
     const int n = int(y.size());
     requireCurveSamples(n);
     if (m < 0 || m > kMaxDegree)
-        throw RefusalError(QStringLiteral("The least-squares degree %1 cannot be used: it must lie between 0 and %2.")
+        throw RefusalError(QCoreApplication::translate("kor::Error", "The least-squares degree %1 cannot be used: it must lie between 0 and %2.")
                         .arg(m)
                         .arg(kMaxDegree));
     if (m >= n)
-        throw RefusalError(QStringLiteral("A least-squares curve of degree %1 needs at least %2 numbers; the column holds %3.")
+        throw RefusalError(QCoreApplication::translate("kor::Error", "A least-squares curve of degree %1 needs at least %2 numbers; the column holds %3.")
                         .arg(m)
                         .arg(m + 1)
                         .arg(n));
@@ -180,7 +181,7 @@ LeastSquaresFit mnk(const TArray& y, int m)
     if (!allFinite(c) || !allFinite(fit.values) || !allFinite(fit.derivative))
         // What can be done instead: a lower degree only where a lower one
         // still fits a curve.
-        throw RefusalError(QStringLiteral("The least-squares curve of degree %1 cannot be computed for this column: "
+        throw RefusalError(QCoreApplication::translate("kor::Error", "The least-squares curve of degree %1 cannot be computed for this column: "
                                           "the calculation overflows or divides by zero. %2")
                                .arg(m)
                                .arg(m > 1 ? QStringLiteral("Choose a lower degree, the spline or another column.")
@@ -286,7 +287,7 @@ SplineFit spline(const TArray& y)
     const int n = int(y.size());
     requireCurveSamples(n);
     if (n > kMaxSplineSamples)
-        throw RefusalError(QStringLiteral("A spline can be drawn over at most %1 numbers; the column holds %2.")
+        throw RefusalError(QCoreApplication::translate("kor::Error", "A spline can be drawn over at most %1 numbers; the column holds %2.")
                         .arg(kMaxSplineSamples)
                         .arg(n));
 
@@ -308,7 +309,7 @@ SplineFit spline(const TArray& y)
 
     if (!allFinite(s.b) || !allFinite(s.c) || !allFinite(s.d) || !allFinite(fit.values)
         || !allFinite(fit.derivative))
-        throw RefusalError(QStringLiteral("The spline cannot be computed for this column: the calculation overflows "
+        throw RefusalError(QCoreApplication::translate("kor::Error", "The spline cannot be computed for this column: the calculation overflows "
                                    "(its numbers are too large)."));
 
     fit.valuesNorm = maxa(fit.values);

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/textfile.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -64,7 +65,7 @@ namespace {
 
 Error notABitmap(const QString& name, const QString& reason)
 {
-    return Error(QStringLiteral("'%1' is not a readable bitmap picture: %2").arg(name, reason));
+    return Error(QCoreApplication::translate("kor::Error", "'%1' is not a readable bitmap picture: %2").arg(name, reason));
 }
 
 // What the header of a bitmap file announces.
@@ -98,7 +99,7 @@ bool parseHeader(const QByteArray& head, BitmapHeader* h)
 
 Error tooLarge(const QString& name, qint64 width, qint64 height)
 {
-    return Error(QStringLiteral("'%1' is too large to open: %2 x %3 pixels (at most %4 megapixels)")
+    return Error(QCoreApplication::translate("kor::Error", "'%1' is too large to open: %2 x %3 pixels (at most %4 megapixels)")
                      .arg(name)
                      .arg(width)
                      .arg(height)
@@ -119,7 +120,7 @@ QImage boundedRead(QImageReader& reader, const QString& name, Error (*failure)(c
     if (img.isNull()) throw failure(name, reader.errorString());
     if (overWhite && img.hasAlphaChannel()) {
         QImage flat(img.size(), QImage::Format_RGB32);
-        if (flat.isNull()) throw Error(QStringLiteral("Out of memory"));
+        if (flat.isNull()) throw Error(QCoreApplication::translate("kor::Error", "Out of memory"));
         flat.fill(Qt::white);
         QPainter painter(&flat);
         painter.drawImage(0, 0, img);
@@ -130,13 +131,13 @@ QImage boundedRead(QImageReader& reader, const QString& name, Error (*failure)(c
     // is not copied: 4 bytes a pixel once, not twice); otherwise one copy
     // of the smaller picture the reader made.
     if (img.format() != QImage::Format_RGB32) img.convertTo(QImage::Format_RGB32);
-    if (img.isNull() || img.format() != QImage::Format_RGB32) throw Error(QStringLiteral("Out of memory"));
+    if (img.isNull() || img.format() != QImage::Format_RGB32) throw Error(QCoreApplication::translate("kor::Error", "Out of memory"));
     return img;
 }
 
 Error notAPicture(const QString& name, const QString& reason)
 {
-    return Error(QStringLiteral("'%1' is not a readable picture: %2").arg(name, reason));
+    return Error(QCoreApplication::translate("kor::Error", "'%1' is not a readable picture: %2").arg(name, reason));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "core/textfile.h"
 
+#include <QCoreApplication>
 #include <kvn.h>
 
 #include <algorithm>
@@ -36,7 +37,7 @@ int declaredCount(QStringView text, bool columns)
     const int n = toInt(text);
     const int limit = columns ? kMaxDeclaredCols : kMaxDeclaredRows;
     if (n > limit)
-        throw Error(QStringLiteral("The file declares %1 %2; at most %3 can be shown.")
+        throw Error(QCoreApplication::translate("kor::Error", "The file declares %1 %2; at most %3 can be shown.")
                         .arg(n)
                         .arg(columns ? QStringLiteral("columns") : QStringLiteral("rows"))
                         .arg(limit));

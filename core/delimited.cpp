@@ -135,13 +135,13 @@ private:
 
     [[noreturn]] void tooLong() const
     {
-        throw Error(QStringLiteral("a field holds more than 32 million characters, more than can be read here"),
+        throw Error(QCoreApplication::translate("kor::Error", "a field holds more than 32 million characters, more than can be read here"),
                     m_line);
     }
 
     [[noreturn]] void tooWide() const
     {
-        throw Error(QStringLiteral("a row has more than %1 fields, more than can be read here").arg(kMaxCols),
+        throw Error(QCoreApplication::translate("kor::Error", "a row has more than %1 fields, more than can be read here").arg(kMaxCols),
                     m_recordLine);
     }
 
@@ -188,7 +188,7 @@ private:
                     m_open = true;
                     return false;
                 }
-                throw Error(QStringLiteral("the quote that opens in this line is never closed"), quoteLine);
+                throw Error(QCoreApplication::translate("kor::Error", "the quote that opens in this line is never closed"), quoteLine);
             }
             const char16_t c = at(m_i);
             if (c == u'"') {
@@ -535,7 +535,7 @@ public:
             return;
         }
         if (m_row >= kMaxDeclaredRows)
-            throw Error(QStringLiteral("the table has more than %1 rows, more than can be read here").arg(kMaxDeclaredRows),
+            throw Error(QCoreApplication::translate("kor::Error", "the table has more than %1 rows, more than can be read here").arg(kMaxDeclaredRows),
                         s.recordLine());
         for (int j = 0; j < s.count(); ++j) {
             const qsizetype n = s.size(j);
@@ -575,7 +575,7 @@ public:
         for (const Cell& c : m_far) table.placeText(c.col, c.row, c.start, c.size);
         m_far = {};
         if (cols > kMaxCols)
-            throw Error(QStringLiteral("the table has more than %1 columns, more than can be read here").arg(kMaxCols));
+            throw Error(QCoreApplication::translate("kor::Error", "the table has more than %1 columns, more than can be read here").arg(kMaxCols));
         for (int j = 0; j < cols; ++j) {
             QString name = size_t(j) < m_names.size() ? m_names[size_t(j)] : QString();
             if (name.isEmpty()) name = QStringLiteral("Column %1").arg(j + 1);
@@ -594,10 +594,10 @@ private:
     {
         m_chars += chars;
         if (++m_cellCount > kMaxCells)
-            throw Error(QStringLiteral("the table has more than 8 million cells holding a value, more than can be read here"),
+            throw Error(QCoreApplication::translate("kor::Error", "the table has more than 8 million cells holding a value, more than can be read here"),
                         line);
         if (m_chars > kMaxChars)
-            throw Error(QStringLiteral("the table's cells hold more than 32 million characters, more than can be read here"),
+            throw Error(QCoreApplication::translate("kor::Error", "the table's cells hold more than 32 million characters, more than can be read here"),
                         line);
     }
 
@@ -751,13 +751,13 @@ template <typename Ch>
 DataTable build(const Ch* p, qsizetype n, Encoding enc, const DelimitedFormat& f, int maxRows, bool lenient)
 {
     if (f.delimiter != u';' && f.delimiter != u',' && f.delimiter != u'\t' && f.delimiter != u' ')
-        throw Error(QStringLiteral("fields are separated by \";\", \",\", a tab or blanks"));
-    if (f.decimal != u',' && f.decimal != u'.') throw Error(QStringLiteral("the decimal mark is \",\" or \".\""));
+        throw Error(QCoreApplication::translate("kor::Error", "fields are separated by \";\", \",\", a tab or blanks"));
+    if (f.decimal != u',' && f.decimal != u'.') throw Error(QCoreApplication::translate("kor::Error", "the decimal mark is \",\" or \".\""));
     Scanner<Ch> s(p, n, f.delimiter);
     s.lenient = lenient;
     s.skipLines(std::max(f.skip, 0));
     if (s.atEnd() && f.skip > 0)
-        throw Error(QStringLiteral("no table follows the %1 line(s) passed over").arg(f.skip));
+        throw Error(QCoreApplication::translate("kor::Error", "no table follows the %1 line(s) passed over").arg(f.skip));
     // The rows, as many as the first 64 KB's line length suggests.
     const qsizetype head = std::min(n, kSampleBytes);
     qsizetype breaks = 0;
@@ -781,7 +781,7 @@ struct Prepared {
 void requireText(const char* p, qsizetype n)
 {
     if (std::memchr(p, 0, size_t(n)))
-        throw Error(QStringLiteral("it holds NUL bytes, so it is not a text file"));
+        throw Error(QCoreApplication::translate("kor::Error", "it holds NUL bytes, so it is not a text file"));
     // Control characters other than tabs, breaks and form feeds in the first
     // part: a binary file.
     const qsizetype head = std::min(n, kSampleBytes);
@@ -790,13 +790,13 @@ void requireText(const char* p, qsizetype n)
         const unsigned char c = static_cast<unsigned char>(p[i]);
         if (c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f') ++controls;
     }
-    if (controls * 20 > head) throw Error(QStringLiteral("it holds binary data, so it is not a text file"));
+    if (controls * 20 > head) throw Error(QCoreApplication::translate("kor::Error", "it holds binary data, so it is not a text file"));
 }
 
 Prepared prepare(QByteArray bytes)
 {
     if (bytes.size() > kMaxFileBytes)
-        throw Error(QStringLiteral("the file is larger than 256 MB, more than can be read here"));
+        throw Error(QCoreApplication::translate("kor::Error", "the file is larger than 256 MB, more than can be read here"));
     Prepared out;
     const auto u = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     const bool utf16 = bytes.size() >= 2 && ((u(0) == 0xFF && u(1) == 0xFE) || (u(0) == 0xFE && u(1) == 0xFF));
@@ -843,11 +843,11 @@ QByteArray fileBytes(const QString& path)
     const QString why = irregularFileReason(path);
     if (!why.isEmpty()) throw Error(why);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("it cannot be opened (%1)").arg(f.errorString()));
+    if (!f.open(QIODevice::ReadOnly)) throw Error(QCoreApplication::translate("kor::Error", "it cannot be opened (%1)").arg(f.errorString()));
     if (f.size() > kMaxFileBytes)
-        throw Error(QStringLiteral("the file is larger than 256 MB, more than can be read here"));
+        throw Error(QCoreApplication::translate("kor::Error", "the file is larger than 256 MB, more than can be read here"));
     QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) throw Error(QStringLiteral("it cannot be read (%1)").arg(f.errorString()));
+    if (f.error() != QFileDevice::NoError) throw Error(QCoreApplication::translate("kor::Error", "it cannot be read (%1)").arg(f.errorString()));
     return bytes;
 }
 
@@ -859,7 +859,7 @@ auto readingTable(const QString& path, F&& f) -> decltype(f())
     } catch (const Error& e) {
         throw Error(cannotRead(path, e));
     } catch (const std::bad_alloc&) {
-        throw Error(cannotRead(path, Error(QStringLiteral("there is not enough memory to read it"))));
+        throw Error(cannotRead(path, Error(QCoreApplication::translate("kor::Error", "there is not enough memory to read it"))));
     }
 }
 
@@ -871,7 +871,7 @@ DelimitedSample sampleDelimited(const QString& path)
         const QString why = irregularFileReason(path);
         if (!why.isEmpty()) throw Error(why);
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("it cannot be opened (%1)").arg(f.errorString()));
+        if (!f.open(QIODevice::ReadOnly)) throw Error(QCoreApplication::translate("kor::Error", "it cannot be opened (%1)").arg(f.errorString()));
         // Enough for 64 KB of UTF-8 also from UTF-16.
         QByteArray head = f.read(kSampleBytes * 2 + 4);
         const bool more = !f.atEnd();
@@ -900,7 +900,7 @@ void readDelimitedText(DataTable& table, QStringView text, const DelimitedFormat
 
 DelimitedFormat readDelimited(DataTable& table, QByteArray bytes, const DelimitedFormat* format)
 {
-    if (bytes.isEmpty()) throw Error(QStringLiteral("the file is empty"));
+    if (bytes.isEmpty()) throw Error(QCoreApplication::translate("kor::Error", "the file is empty"));
     const Prepared p = prepare(std::move(bytes));
     DelimitedFormat f;
     if (format) {
@@ -947,9 +947,9 @@ SheetSize importSheetOrText(DataTable& table, const QString& path, int maxCount,
         const DelimitedFormat f = readDelimited(fresh, fileBytes(path), format);
         const SheetSize size{fresh.rowCount(), fresh.colCount()};
         if (size.rows > maxCount)
-            throw Error(QStringLiteral("the table uses more than %1 rows, more than can be read here").arg(maxCount));
+            throw Error(QCoreApplication::translate("kor::Error", "the table uses more than %1 rows, more than can be read here").arg(maxCount));
         if (size.cols > maxCount)
-            throw Error(QStringLiteral("the table uses more than %1 columns, more than can be read here").arg(maxCount));
+            throw Error(QCoreApplication::translate("kor::Error", "the table uses more than %1 columns, more than can be read here").arg(maxCount));
         fresh.setRowCount(qint64(size.rows) + 2);
         table = std::move(fresh);
         if (used) *used = f;

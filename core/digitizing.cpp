@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/numbers.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -70,15 +71,15 @@ void AxisCalibration::check(const QString& axis) const
 {
     if (!set) return;
     if (!std::isfinite(pixel1) || !std::isfinite(pixel2) || !std::isfinite(value1) || !std::isfinite(value2))
-        throw Error(QStringLiteral("The %1 axis: its points need finite pixel positions and values.").arg(axis));
+        throw Error(QCoreApplication::translate("kor::Error", "The %1 axis: its points need finite pixel positions and values.").arg(axis));
     if (pixel1 == pixel2)
-        throw Error(QStringLiteral("The %1 axis: its two points lie on the same pixel %2; choose two points apart.")
+        throw Error(QCoreApplication::translate("kor::Error", "The %1 axis: its two points lie on the same pixel %2; choose two points apart.")
                         .arg(axis, formatGeneral(pixel1)));
     if (value1 == value2)
-        throw Error(QStringLiteral("The %1 axis: its two points have the same value %2; give two different values.")
+        throw Error(QCoreApplication::translate("kor::Error", "The %1 axis: its two points have the same value %2; give two different values.")
                         .arg(axis, formatGeneral(value1)));
     if (logarithmic && (value1 <= 0 || value2 <= 0))
-        throw Error(QStringLiteral("The %1 axis is logarithmic: its values must be above zero, not %2.")
+        throw Error(QCoreApplication::translate("kor::Error", "The %1 axis is logarithmic: its values must be above zero, not %2.")
                         .arg(axis, formatGeneral(value1 <= 0 ? value1 : value2)));
 }
 

@@ -1,5 +1,6 @@
 #include "core/error.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace kor {
@@ -26,15 +27,15 @@ QString excerpt(QStringView text)
 
 Error missingLine(qsizetype index)
 {
-    return Error(QStringLiteral("List index out of bounds (%1)").arg(index), index, true);
+    return Error(QCoreApplication::translate("kor::Error", "List index out of bounds (%1)").arg(index), index, true);
 }
 
 Error inFile(const QString& path, const Error& e)
 {
     const QString name = QFileInfo(path).fileName();
     if (e.line() < 0) return e;
-    if (e.lineMissing() && e.line() == 0) return Error(QStringLiteral("%1 is empty.").arg(name));
-    return Error(QStringLiteral("%1, line %2: %3").arg(name).arg(e.line() + 1).arg(e.message()));
+    if (e.lineMissing() && e.line() == 0) return Error(QCoreApplication::translate("kor::Error", "%1 is empty.").arg(name));
+    return Error(QCoreApplication::translate("kor::Error", "%1, line %2: %3").arg(name).arg(e.line() + 1).arg(e.message()));
 }
 
 QString excerptUtf8(std::string_view text)
@@ -56,12 +57,12 @@ QString excerptUtf8(std::string_view text)
 
 Error notAFloat(QStringView text)
 {
-    return Error(QStringLiteral("'%1' is not a valid floating point value").arg(excerpt(text)));
+    return Error(QCoreApplication::translate("kor::Error", "'%1' is not a valid floating point value").arg(excerpt(text)));
 }
 
 Error notAnInteger(QStringView text)
 {
-    return Error(QStringLiteral("'%1' is not a valid integer value").arg(excerpt(text)));
+    return Error(QCoreApplication::translate("kor::Error", "'%1' is not a valid integer value").arg(excerpt(text)));
 }
 
 }  // namespace kor

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
 #include <dlfcn.h>
 
 #include <string>
@@ -60,7 +61,7 @@ const SheetFunctions& sheetFunctions()
 {
     static const Loaded loaded = load();
     if (!loaded.functions)
-        throw Error(QStringLiteral("Spreadsheets cannot be read or written: the spreadsheet library of the "
+        throw Error(QCoreApplication::translate("kor::Error", "Spreadsheets cannot be read or written: the spreadsheet library of the "
                                    "suite cannot be loaded (%1).")
                         .arg(loaded.failure));
     return *loaded.functions;

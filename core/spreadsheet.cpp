@@ -8,6 +8,7 @@
 #include "core/xlsx_sheet.h"
 #include "core/xlsx_writer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,8 +128,8 @@ bool isDateFormatCode(QStringView code)
 
 Error SheetCollector::tooMany(bool rows) const
 {
-    return rows ? Error(QStringLiteral("the sheet uses more than %1 rows, more than can be read here").arg(m_max))
-                : Error(QStringLiteral("the sheet uses more than %1 columns, more than can be read here").arg(m_max));
+    return rows ? Error(QCoreApplication::translate("kor::Error", "the sheet uses more than %1 rows, more than can be read here").arg(m_max))
+                : Error(QCoreApplication::translate("kor::Error", "the sheet uses more than %1 columns, more than can be read here").arg(m_max));
 }
 
 namespace {
@@ -142,9 +143,9 @@ QString millions(qint64 n)
 Error SheetCollector::overBudget() const
 {
     if (qint64(m_content.cells.size()) >= m_budget.maxCells)
-        return Error(QStringLiteral("the sheet has more than %1 cells holding a value, more than can be read here")
+        return Error(QCoreApplication::translate("kor::Error", "the sheet has more than %1 cells holding a value, more than can be read here")
                          .arg(millions(m_budget.maxCells)));
-    return Error(QStringLiteral("the sheet's cells show more than %1 characters in all (a shared text counts in "
+    return Error(QCoreApplication::translate("kor::Error", "the sheet's cells show more than %1 characters in all (a shared text counts in "
                                 "every cell that shows it), more than can be read here")
                      .arg(millions(m_budget.maxChars)));
 }
@@ -197,7 +198,7 @@ void SheetCollector::tally()
 
 Error SheetCollector::overShared() const
 {
-    return Error(QStringLiteral("the sheet's bands together pass the budget"));
+    return Error(QCoreApplication::translate("kor::Error", "the sheet's bands together pass the budget"));
 }
 
 void SheetCollector::append(SheetCollector& later)
@@ -229,7 +230,7 @@ SheetText SheetCollector::keep(QStringView text)
 {
     m_sharedChars += text.size();
     if (++m_sharedCount > m_budget.maxCells || m_sharedChars > m_budget.maxSharedChars)
-        throw Error(QStringLiteral("the workbook's shared strings hold more than %1 texts or %2 characters, "
+        throw Error(QCoreApplication::translate("kor::Error", "the workbook's shared strings hold more than %1 texts or %2 characters, "
                                    "more than can be read here")
                         .arg(millions(m_budget.maxCells), millions(m_budget.maxSharedChars)));
     return SheetText{m_content.store.add(text), std::uint32_t(text.size())};
@@ -243,12 +244,12 @@ Kind sniff(const QString& path)
 {
     if (const QString why = irregularFileReason(path); !why.isEmpty()) throw Error(why);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("it cannot be opened (%1)").arg(f.errorString()));
+    if (!f.open(QIODevice::ReadOnly)) throw Error(QCoreApplication::translate("kor::Error", "it cannot be opened (%1)").arg(f.errorString()));
     const QByteArray head = f.read(8);
     if (head.startsWith(QByteArray("PK\x03\x04", 4))) return Kind::Xlsx;
     if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return Kind::Xls;
-    if (head.startsWith(QByteArray("PK\x05\x06", 4))) throw Error(QStringLiteral("it is an empty ZIP archive"));
-    throw Error(QStringLiteral("it is neither an .xlsx workbook nor an .xls workbook"));
+    if (head.startsWith(QByteArray("PK\x05\x06", 4))) throw Error(QCoreApplication::translate("kor::Error", "it is an empty ZIP archive"));
+    throw Error(QCoreApplication::translate("kor::Error", "it is neither an .xlsx workbook nor an .xls workbook"));
 }
 
 }  // namespace
@@ -307,7 +308,7 @@ void placeCells(DataTable& table, std::deque<SheetCell>&& cells)
 SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
 {
     const auto failure = [&](const QString& why) {
-        return Error(QStringLiteral("Cannot read spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), why));
+        return Error(QCoreApplication::translate("kor::Error", "Cannot read spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), why));
     };
     try {
         SheetContent sheet =
@@ -341,15 +342,15 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
 {
     try {
         if (rows > kSheetMaxRows || cols > kSheetMaxCols)
-            throw Error(QStringLiteral("a sheet holds at most %1 rows and %2 columns").arg(kSheetMaxRows).arg(kSheetMaxCols));
+            throw Error(QCoreApplication::translate("kor::Error", "a sheet holds at most %1 rows and %2 columns").arg(kSheetMaxRows).arg(kSheetMaxCols));
         const QByteArray bytes = xlsx::workbookBytes(table, cols, rows);
         const QString reason = saveFileSafely(path, bytes);
         if (!reason.isEmpty()) throw Error(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);
     } catch (const std::bad_alloc&) {
-        throw Error(QStringLiteral("Cannot write spreadsheet \"%1\": there is not enough memory to write it.")
+        throw Error(QCoreApplication::translate("kor::Error", "Cannot write spreadsheet \"%1\": there is not enough memory to write it.")
                         .arg(QDir::toNativeSeparators(path)));
     } catch (const Error& e) {
-        throw Error(QStringLiteral("Cannot write spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), e.message()));
+        throw Error(QCoreApplication::translate("kor::Error", "Cannot write spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), e.message()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -43,7 +44,7 @@ constexpr quint32 kFree = 0xFFFFFFFFu;
 
 Error damaged(const QString& what)
 {
-    return Error(QStringLiteral("its compound document header is damaged (%1)").arg(what));
+    return Error(QCoreApplication::translate("kor::Error", "its compound document header is damaged (%1)").arg(what));
 }
 
 QString freexlText(int rc)
@@ -271,14 +272,14 @@ void readWithFreexl(const QByteArray& encodedPath, Add&& add)
     const int rc = freexl_open(encodedPath.constData(), &h.h);
     if (rc != FREEXL_OK) throw Error(freexlText(rc));
     // freexl may give up on a workbook stream without a code.
-    if (!h.h) throw Error(QStringLiteral("its workbook stream holds records that cannot be read (damaged, or beyond what the .xls reader takes)"));
+    if (!h.h) throw Error(QCoreApplication::translate("kor::Error", "its workbook stream holds records that cannot be read (damaged, or beyond what the .xls reader takes)"));
 
     unsigned int info = 0;
     if (freexl_get_info(h.h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        throw Error(QStringLiteral("the workbook is protected by a password"));
+        throw Error(QCoreApplication::translate("kor::Error", "the workbook is protected by a password"));
     const int counted = freexl_get_info(h.h, FREEXL_BIFF_SHEET_COUNT, &info);
     if (counted != FREEXL_OK) throw Error(freexlText(counted));
-    if (info == 0) throw Error(QStringLiteral("the workbook holds no worksheet (its workbook stream lists no sheet)"));
+    if (info == 0) throw Error(QCoreApplication::translate("kor::Error", "the workbook holds no worksheet (its workbook stream lists no sheet)"));
     int e = freexl_select_active_worksheet(h.h, 0);
     if (e != FREEXL_OK) throw Error(freexlText(e));
     unsigned int rows = 0;
@@ -302,7 +303,7 @@ void readWithFreexl(const QByteArray& encodedPath, Add&& add)
             case FREEXL_CELL_DOUBLE:
                 // A number record may hold the bits of NaN or an infinity: no number.
                 if (!std::isfinite(v.value.double_value))
-                    throw Error(QStringLiteral("cell %1 holds a value that is not a number (%2)")
+                    throw Error(QCoreApplication::translate("kor::Error", "cell %1 holds a value that is not a number (%2)")
                                     .arg(cellName(int(c), int(r)), formatGeneral(v.value.double_value, sep)));
                 add(int(c), int(r), formatGeneral(v.value.double_value, sep));
                 break;
@@ -478,7 +479,7 @@ private:
 
 Error unreadable()
 {
-    return Error(QStringLiteral("it is damaged beyond reading (the .xls reader gave up on it)"));
+    return Error(QCoreApplication::translate("kor::Error", "it is damaged beyond reading (the .xls reader gave up on it)"));
 }
 
 }  // namespace
@@ -487,21 +488,21 @@ SheetContent readWorkbook(const QString& path, int maxCount)
 {
     {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("it cannot be opened (%1)").arg(f.errorString()));
+        if (!f.open(QIODevice::ReadOnly)) throw Error(QCoreApplication::translate("kor::Error", "it cannot be opened (%1)").arg(f.errorString()));
         const qint64 size = f.size();
         if (size > kMaxXlsBytes)
-            throw Error(QStringLiteral("an .xls workbook of more than %1 MB is not read").arg(kMaxXlsBytes >> 20));
+            throw Error(QCoreApplication::translate("kor::Error", "an .xls workbook of more than %1 MB is not read").arg(kMaxXlsBytes >> 20));
         checkCompoundHeader(f.read(512), size);
     }
 
     const QByteArray encoded = QFile::encodeName(path);
     int fds[2];
-    if (::pipe(fds) != 0) throw Error(QStringLiteral("it cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (::pipe(fds) != 0) throw Error(QCoreApplication::translate("kor::Error", "it cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        throw Error(QStringLiteral("it cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(QCoreApplication::translate("kor::Error", "it cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
     if (pid == 0) {
         ::close(fds[0]);

@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/xlsx_scan.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
@@ -48,7 +49,7 @@ void refuseDoctype(const QByteArray& xml, const QString& part)
 void checkXmlError(const QXmlStreamReader& x, const QString& part)
 {
     if (x.hasError())
-        throw Error(QStringLiteral("the part %1 is not well-formed XML (line %2: %3)")
+        throw Error(QCoreApplication::translate("kor::Error", "the part %1 is not well-formed XML (line %2: %3)")
                         .arg(part)
                         .arg(x.lineNumber())
                         .arg(x.errorString()));
@@ -232,10 +233,10 @@ public:
         if (!m_file) {
             const int code = zip_error_code_zip(zip_get_error(zip));
             if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP)
-                throw Error(QStringLiteral("the part %1 is encrypted").arg(name));
+                throw Error(QCoreApplication::translate("kor::Error", "the part %1 is encrypted").arg(name));
             if (code == ZIP_ER_COMPNOTSUPP)
-                throw Error(QStringLiteral("the part %1 is packed by a method that cannot be read").arg(name));
-            throw Error(QStringLiteral("the part %1 cannot be opened (%2)").arg(name, QString::fromUtf8(zip_strerror(zip))));
+                throw Error(QCoreApplication::translate("kor::Error", "the part %1 is packed by a method that cannot be read").arg(name));
+            throw Error(QCoreApplication::translate("kor::Error", "the part %1 cannot be opened (%2)").arg(name, QString::fromUtf8(zip_strerror(zip))));
         }
         zip_stat_t st;
         zip_stat_init(&st);
@@ -249,14 +250,14 @@ public:
         if (got < 0) {
             const int code = zip_error_code_zip(zip_file_get_error(m_file.get()));
             if (code == ZIP_ER_CRC || code == ZIP_ER_INCONS)
-                throw Error(QStringLiteral("the part %1 is damaged (its contents do not match the archive's record)")
+                throw Error(QCoreApplication::translate("kor::Error", "the part %1 is damaged (its contents do not match the archive's record)")
                                 .arg(m_name));
-            throw Error(QStringLiteral("the part %1 cannot be unpacked (%2)")
+            throw Error(QCoreApplication::translate("kor::Error", "the part %1 cannot be unpacked (%2)")
                             .arg(m_name, QString::fromUtf8(zip_file_strerror(m_file.get()))));
         }
         if (got == 0) {
             if (m_recorded >= 0 && m_recorded != m_size)
-                throw Error(QStringLiteral("the part %1 is damaged (it unpacks to %2 bytes, the archive records %3)")
+                throw Error(QCoreApplication::translate("kor::Error", "the part %1 is damaged (it unpacks to %2 bytes, the archive records %3)")
                                 .arg(m_name)
                                 .arg(m_size)
                                 .arg(m_recorded));
@@ -265,9 +266,9 @@ public:
         m_size += got;
         *m_total += got;
         if (m_size > m_cap)
-            throw Error(QStringLiteral("the part %1 unpacks to more than %2; it is refused").arg(m_name, kb(m_cap)));
+            throw Error(QCoreApplication::translate("kor::Error", "the part %1 unpacks to more than %2; it is refused").arg(m_name, kb(m_cap)));
         if (*m_total > m_totalCap)
-            throw Error(QStringLiteral("the workbook unpacks to more than %1; it is refused").arg(kb(m_totalCap)));
+            throw Error(QCoreApplication::translate("kor::Error", "the workbook unpacks to more than %1; it is refused").arg(kb(m_totalCap)));
         return qint64(got);
     }
 
@@ -324,7 +325,7 @@ bool inflateRecorded(zip_t* archive, qint64 index, const QString& name, qint64 m
     if (st.comp_size > st.size + st.size / 64 + 1024) return false;
 
     const auto damaged = [&](const QString& why) {
-        return Error(QStringLiteral("the part %1 is damaged (%2)").arg(name, why));
+        return Error(QCoreApplication::translate("kor::Error", "the part %1 is damaged (%2)").arg(name, why));
     };
     std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(archive, zip_uint64_t(index), ZIP_FL_COMPRESSED));
     if (!f) return false;  // the stream says why
@@ -395,7 +396,7 @@ public:
         QByteArray whole;
         if (inflateWhole(name, &whole)) {
             if (!isUtf8Part(whole.left(1 << 16)) && whole.size() > m_limits.maxPartBytes)
-                throw Error(QStringLiteral("the part %1 unpacks to more than %2; it is refused").arg(name, kb(m_limits.maxPartBytes)));
+                throw Error(QCoreApplication::translate("kor::Error", "the part %1 unpacks to more than %2; it is refused").arg(name, kb(m_limits.maxPartBytes)));
             p.whole = toUtf8Part(whole, name);
             whole = QByteArray();
             p.scanner = std::make_unique<XmlScanner>(p.whole, name);
@@ -419,7 +420,7 @@ public:
         QByteArray all = std::move(head);
         for (;;) {
             if (all.size() > m_limits.maxPartBytes)
-                throw Error(QStringLiteral("the part %1 unpacks to more than %2; it is refused").arg(name, kb(m_limits.maxPartBytes)));
+                throw Error(QCoreApplication::translate("kor::Error", "the part %1 unpacks to more than %2; it is refused").arg(name, kb(m_limits.maxPartBytes)));
             const qsizetype at = all.size();
             all.resize(at + (1 << 20));
             const qint64 n = p.stream->read(all.data() + at, 1 << 20);
@@ -448,7 +449,7 @@ private:
     PartStream open(const QString& name, qint64 cap, qint64* total, qint64 totalCap)
     {
         const zip_int64_t index = locate(name);
-        if (index < 0) throw Error(QStringLiteral("the part %1 is missing").arg(name));
+        if (index < 0) throw Error(QCoreApplication::translate("kor::Error", "the part %1 is missing").arg(name));
         return PartStream(m_zip.get(), index, name, cap, total, totalCap);
     }
 
@@ -485,7 +486,7 @@ constexpr size_t kMaxListed = 65536;
 void checkListed(size_t n, const QString& part, const char* what)
 {
     if (n >= kMaxListed)
-        throw Error(QStringLiteral("the part %1 lists more than %2 %3; it is refused").arg(part).arg(kMaxListed).arg(QLatin1String(what)));
+        throw Error(QCoreApplication::translate("kor::Error", "the part %1 lists more than %2 %3; it is refused").arg(part).arg(kMaxListed).arg(QLatin1String(what)));
 }
 
 std::vector<SheetText> readSharedStrings(XmlScanner& s, SheetCollector& into)
@@ -509,13 +510,13 @@ SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budge
             if (r.external || !typeIs(r.type, QLatin1String("officeDocument"))) continue;
             workbook = resolveTarget(QString(), r.target);
             if (workbook.isEmpty())
-                throw Error(QStringLiteral("the workbook part's name points outside the workbook"));
+                throw Error(QCoreApplication::translate("kor::Error", "the workbook part's name points outside the workbook"));
             break;
         }
     }
     if (workbook.isEmpty()) workbook = QStringLiteral("xl/workbook.xml");
     if (!ar.has(workbook))
-        throw Error(QStringLiteral("it holds no workbook part (%1 is missing)").arg(workbook));
+        throw Error(QCoreApplication::translate("kor::Error", "it holds no workbook part (%1 is missing)").arg(workbook));
 
     SheetStyles styles;
     std::vector<WorkbookSheet> sheets;
@@ -540,12 +541,12 @@ SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budge
         if (!r || r->external || !typeIs(r->type, QLatin1String("worksheet"))) continue;
         sheetPart = resolveTarget(workbook, r->target);
         if (sheetPart.isEmpty())
-            throw Error(QStringLiteral("the worksheet \"%1\" points outside the workbook").arg(s.name.left(40)));
+            throw Error(QCoreApplication::translate("kor::Error", "the worksheet \"%1\" points outside the workbook").arg(s.name.left(40)));
         break;
     }
     if (sheetPart.isEmpty()) {
-        if (sheets.empty()) throw Error(QStringLiteral("the workbook holds no worksheet (its sheet list is empty)"));
-        throw Error(QStringLiteral("the workbook holds no worksheet (none of its %1 sheets is a worksheet)").arg(sheets.size()));
+        if (sheets.empty()) throw Error(QCoreApplication::translate("kor::Error", "the workbook holds no worksheet (its sheet list is empty)"));
+        throw Error(QCoreApplication::translate("kor::Error", "the workbook holds no worksheet (none of its %1 sheets is a worksheet)").arg(sheets.size()));
     }
 
     SheetCollector cells(maxCount, budget);
@@ -784,7 +785,7 @@ struct BandRead {
 // the part is read again as one).
 Error notBanded()
 {
-    return Error(QStringLiteral("the band does not start and end among the rows"));
+    return Error(QCoreApplication::translate("kor::Error", "the band does not start and end among the rows"));
 }
 
 void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollector& cells, QChar separator,
@@ -801,7 +802,7 @@ void readSheet(XmlScanner& s, const std::vector<SheetText>& shared, SheetCollect
     char16_t number[kGeneralChars];
 
     auto fail = [&](const QString& what) -> Error {
-        return Error(QStringLiteral("the part %1 %2 (line %3)").arg(part, what).arg(s.lineNumber()));
+        return Error(QCoreApplication::translate("kor::Error", "the part %1 %2 (line %3)").arg(part, what).arg(s.lineNumber()));
     };
     // Whether a number cell of this s attribute shows a date.
     auto showsDate = [&](std::string_view style) {

@@ -1,5 +1,6 @@
 #include "core/xlsx_scan.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -59,7 +60,7 @@ QByteArray declaredEncoding(const QByteArray& xml)
 
 Error dtdRefused(const QString& part)
 {
-    return Error(QStringLiteral("the part %1 holds a document type declaration, which a workbook never needs; "
+    return Error(QCoreApplication::translate("kor::Error", "the part %1 holds a document type declaration, which a workbook never needs; "
                                 "the file is refused").arg(part));
 }
 
@@ -106,7 +107,7 @@ QByteArray toUtf8Part(const QByteArray& xml, const QString& part)
     if (namesUtf8(enc)) return xml;
     QStringDecoder d(enc.constData());
     if (!d.isValid())
-        throw Error(QStringLiteral("the part %1 is written in the character set %2, which cannot be read")
+        throw Error(QCoreApplication::translate("kor::Error", "the part %1 is written in the character set %2, which cannot be read")
                         .arg(part, excerpt(QString::fromLatin1(enc.left(kExcerptChars + 1)))));
     return QString(d.decode(xml)).toUtf8();
 }
@@ -135,7 +136,7 @@ int XmlScanner::lineNumber() const
 
 void XmlScanner::fail(const QString& what) const
 {
-    throw Error(QStringLiteral("the part %1 is not well-formed XML (line %2: %3)").arg(m_part).arg(lineNumber()).arg(what));
+    throw Error(QCoreApplication::translate("kor::Error", "the part %1 is not well-formed XML (line %2: %3)").arg(m_part).arg(lineNumber()).arg(what));
 }
 
 void XmlScanner::cutShort(const char* what) const

@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/xlsx_sheet.h"
 
+#include <QCoreApplication>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -32,7 +33,7 @@ constexpr std::uint64_t kZipLimit = 0xFFFFFFFFu;  // sizes and offsets past this
 
 Error tooLarge()
 {
-    return Error(QStringLiteral("the workbook would take 4 GB or more, more than can be written here"));
+    return Error(QCoreApplication::translate("kor::Error", "the workbook would take 4 GB or more, more than can be written here"));
 }
 
 void put16(char* p, unsigned v)
@@ -111,7 +112,7 @@ void ZipWriter::add(const char* name, const char* data, std::size_t size)
     const std::size_t bound = libdeflate_deflate_compress_bound(m_compressor, size);
     char* out = open(name, size, bound);
     const std::size_t packed = libdeflate_deflate_compress(m_compressor, data, size, out, bound);
-    if (packed == 0) throw Error(QStringLiteral("the workbook's part %1 cannot be compressed").arg(QLatin1String(name)));
+    if (packed == 0) throw Error(QCoreApplication::translate("kor::Error", "the workbook's part %1 cannot be compressed").arg(QLatin1String(name)));
     close(name, libdeflate_crc32(0, data, size), packed, size);
 }
 
@@ -483,7 +484,7 @@ void writeRows(const DataTable& table, int cols, int first, int last, QChar sep,
     forEachCellByRows(table, cols, first, last, [&](int c, int r) {
         const QStringView text = table.cellView(c, r);
         if (text.size() > kMaxCellText)
-            throw Error(QStringLiteral("cell %1 holds more than 32767 characters, more than a sheet cell can")
+            throw Error(QCoreApplication::translate("kor::Error", "cell %1 holds more than 32767 characters, more than a sheet cell can")
                             .arg(cellName(c, r)));
         // Row and cell tags, a number or the text at its largest.
         char* p = sheet.room(160 + kMostPerUnit * size_t(text.size()));
@@ -742,7 +743,7 @@ public:
         std::uint32_t sum = 0;
         for (std::size_t i = 0; i < m_pieceCount; ++i) {
             const Piece& p = m_pieces[i];
-            if (!p.ok) throw Error(QStringLiteral("the workbook's part xl/worksheets/sheet1.xml cannot be compressed"));
+            if (!p.ok) throw Error(QCoreApplication::translate("kor::Error", "the workbook's part xl/worksheets/sheet1.xml cannot be compressed"));
             out.push_back({p.out.data(), p.out.size()});
             const std::size_t text = std::min(m_size, (i + 1) * kPieceSize) - i * kPieceSize;
             sum = i ? std::uint32_t(crc32_combine(sum, p.crc, z_off_t(text))) : p.crc;
@@ -975,7 +976,7 @@ QByteArray workbookBytes(const DataTable& table, int cols, int rows, unsigned mo
         zip.add("xl/worksheets/sheet1.xml", whole.data(), whole.size());
     }
     QByteArray bytes = zip.finish();
-    if (!archiveIsWhole(bytes)) throw Error(QStringLiteral("the workbook was not put together whole"));
+    if (!archiveIsWhole(bytes)) throw Error(QCoreApplication::translate("kor::Error", "the workbook was not put together whole"));
     return bytes;
 }
 

@@ -92,12 +92,12 @@ void exportTabCurves(MainWindow& w)
 {
     const QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
     if (curves.isEmpty()) {
-        kor::desktop().message(&w, QStringLiteral("There are no curves on this tab to export: construct one first."));
+        kor::desktop().message(&w, QCoreApplication::translate("wb::Messages", "There are no curves on this tab to export: construct one first."));
         return;
     }
     kor::FileRequest req;
-    req.title = QStringLiteral("Export curves");
-    req.filter = QStringLiteral("CSV file(*.csv)|*.csv");
+    req.title = QCoreApplication::translate("wb::Messages", "Export curves");
+    req.filter = QCoreApplication::translate("wb::Messages", "CSV file") + QStringLiteral("(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
     if (!a.accepted) return;

@@ -21,6 +21,7 @@
 #include "workbench/AccessibleNames.h"
 #include "ui/window_look.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -247,9 +248,9 @@ void MainWindow::openByExtension(const QString& path)
     const QString ext = extensionOf(path);
     kor::requireFile(path);
     if (!isProjectExtension(ext) && !readerForExtension(ext))
-        throw kor::Error(QStringLiteral("\"%1\" cannot be opened here: the workbench opens data bases (.kvb), "
-                                        "text files (.txt), spreadsheets (.xls, .xlsx), delimited text (.csv, "
-                                        ".tsv) and projects (.kvp).")
+        throw kor::Error(QCoreApplication::translate("wb::Messages", "\"%1\" cannot be opened here: the workbench opens data bases (.kvb), "
+                                                     "text files (.txt), spreadsheets (.xls, .xlsx), delimited text "
+                                                     "(.csv, .tsv) and projects (.kvp).")
                              .arg(QFileInfo(path).fileName()));
     readCommandLineFile(path);
 }
@@ -420,14 +421,16 @@ void MainWindow::OpenActionExecute()
     if (m_runs.active()) return;
     kor::FileRequest req;
     req.title = dialogTitle(QStringLiteral("OpenDialog1"));
-    req.filter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt|CSV files|*.csv;*.tsv");
+    // The designed entries keep their words; the one added after them follows the language.
+    req.filter = QStringLiteral("Excel files|*.xls;*.xlsx|KORVANE system data base|*.kvb|TXT|*.txt|") +
+                 QCoreApplication::translate("wb::Messages", "CSV files") + QStringLiteral("|*.csv;*.tsv");
     req.filterIndex = 1;
     const kor::FileAnswer a = m_files.openFile(this, req, QStringLiteral("OpenDialog1"));
     if (!a.accepted) return;
     // The filter chosen in the dialog names the reader, whatever the name.
     if (a.filterIndex < 1 || a.filterIndex > 4) {
         if (dataBaseLoaded) emptyTable();
-        throw kor::Error(QStringLiteral("Unknown file type."));
+        throw kor::Error(QCoreApplication::translate("wb::Messages", "Unknown file type."));
     }
     const TableReader reader = TableReader(a.filterIndex);
     // A delimited text file's layout is chosen before anything changes:

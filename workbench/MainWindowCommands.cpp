@@ -12,6 +12,7 @@
 #include "ui/desktop.h"
 #include "core/error.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QPrinter>
 #include <QTabWidget>
@@ -69,7 +70,7 @@ void MainWindow::PrintActionExecute()
     if (!chart) return;
     kor::guarded(this, [&] {
         const std::unique_ptr<QPrinter> printer = kor::desktop().defaultPrinter();
-        if (!printer) throw kor::Error(QStringLiteral("There is no printer installed: the chart cannot be printed."));
+        if (!printer) throw kor::Error(QCoreApplication::translate("wb::Messages", "There is no printer installed: the chart cannot be printed."));
         printer->setPageOrientation(QPageLayout::Landscape);
         // The schedule keeps margins of 5 % of the page; the portraits none.
         chart->print(printer.get(), chart == m_schedule->Chart1 ? 0.05 : 0.0);

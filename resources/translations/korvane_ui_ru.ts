@@ -104,6 +104,361 @@
     </message>
 </context>
 <context>
+    <name>kor::Error</name>
+    <message>
+        <source>The column holds more than %1 numbers: at most %1 can be used.</source>
+        <translation>В столбце больше %1 чисел: использовать можно не более %1.</translation>
+    </message>
+    <message>
+        <source>There is no number in column!</source>
+        <translation>В столбце нет чисел!</translation>
+    </message>
+    <message>
+        <source>The column holds only one number: a curve needs at least two.</source>
+        <translation>В столбце только одно число: для кривой нужно не меньше двух.</translation>
+    </message>
+    <message>
+        <source>The least-squares degree %1 cannot be used: it must lie between 0 and %2.</source>
+        <translation>Степень МНК %1 использовать нельзя: она должна лежать между 0 и %2.</translation>
+    </message>
+    <message>
+        <source>A least-squares curve of degree %1 needs at least %2 numbers; the column holds %3.</source>
+        <translation>Кривой МНК степени %1 нужно не меньше %2 чисел; в столбце их %3.</translation>
+    </message>
+    <message>
+        <source>The least-squares curve of degree %1 cannot be computed for this column: the calculation overflows or divides by zero. %2</source>
+        <translation>Кривую МНК степени %1 для этого столбца вычислить нельзя: в расчёте переполнение или деление на ноль. %2</translation>
+    </message>
+    <message>
+        <source>A spline can be drawn over at most %1 numbers; the column holds %2.</source>
+        <translation>Сплайн строится не более чем по %1 числам; в столбце их %2.</translation>
+    </message>
+    <message>
+        <source>The spline cannot be computed for this column: the calculation overflows (its numbers are too large).</source>
+        <translation>Сплайн для этого столбца вычислить нельзя: в расчёте переполнение (числа слишком велики).</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a readable bitmap picture: %2</source>
+        <translation>«%1» — не читаемый точечный рисунок: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is too large to open: %2 x %3 pixels (at most %4 megapixels)</source>
+        <translation>«%1» слишком велик, чтобы открыть: %2 x %3 пикселей (не более %4 мегапикселей)</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Недостаточно памяти</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a readable picture: %2</source>
+        <translation>«%1» — не читаемый рисунок: %2</translation>
+    </message>
+    <message>
+        <source>The file declares %1 %2; at most %3 can be shown.</source>
+        <translation>В файле объявлено %1 %2; показать можно не более %3.</translation>
+    </message>
+    <message>
+        <source>a field holds more than 32 million characters, more than can be read here</source>
+        <translation>в поле больше 32 миллионов символов, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>a row has more than %1 fields, more than can be read here</source>
+        <translation>в строке больше %1 полей, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the quote that opens in this line is never closed</source>
+        <translation>кавычка, открытая в этой строке, нигде не закрыта</translation>
+    </message>
+    <message>
+        <source>the table has more than %1 rows, more than can be read here</source>
+        <translation>в таблице больше %1 строк, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the table has more than %1 columns, more than can be read here</source>
+        <translation>в таблице больше %1 столбцов, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the table has more than 8 million cells holding a value, more than can be read here</source>
+        <translation>в таблице больше 8 миллионов непустых ячеек, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the table&apos;s cells hold more than 32 million characters, more than can be read here</source>
+        <translation>в ячейках таблицы больше 32 миллионов символов, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>fields are separated by &quot;;&quot;, &quot;,&quot;, a tab or blanks</source>
+        <translation>поля разделяются знаком «;», «,», табуляцией или пробелами</translation>
+    </message>
+    <message>
+        <source>the decimal mark is &quot;,&quot; or &quot;.&quot;</source>
+        <translation>десятичный знак — «,» или «.»</translation>
+    </message>
+    <message>
+        <source>no table follows the %1 line(s) passed over</source>
+        <translation>после пропущенных строк (%1) таблицы нет</translation>
+    </message>
+    <message>
+        <source>it holds NUL bytes, so it is not a text file</source>
+        <translation>в нём есть байты NUL, значит, это не текстовый файл</translation>
+    </message>
+    <message>
+        <source>it holds binary data, so it is not a text file</source>
+        <translation>в нём двоичные данные, значит, это не текстовый файл</translation>
+    </message>
+    <message>
+        <source>the file is larger than 256 MB, more than can be read here</source>
+        <translation>файл больше 256 МБ, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>it cannot be opened (%1)</source>
+        <translation>его нельзя открыть (%1)</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>его нельзя прочитать (%1)</translation>
+    </message>
+    <message>
+        <source>there is not enough memory to read it</source>
+        <translation>для чтения не хватает памяти</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>файл пуст</translation>
+    </message>
+    <message>
+        <source>the table uses more than %1 rows, more than can be read here</source>
+        <translation>таблица занимает больше %1 строк, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the table uses more than %1 columns, more than can be read here</source>
+        <translation>таблица занимает больше %1 столбцов, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>The %1 axis: its points need finite pixel positions and values.</source>
+        <translation>Ось %1: её точкам нужны конечные положения в пикселях и значения.</translation>
+    </message>
+    <message>
+        <source>The %1 axis: its two points lie on the same pixel %2; choose two points apart.</source>
+        <translation>Ось %1: обе её точки на одном пикселе %2; выберите две разные точки.</translation>
+    </message>
+    <message>
+        <source>The %1 axis: its two points have the same value %2; give two different values.</source>
+        <translation>Ось %1: у обеих её точек одно значение %2; задайте два разных значения.</translation>
+    </message>
+    <message>
+        <source>The %1 axis is logarithmic: its values must be above zero, not %2.</source>
+        <translation>Ось %1 логарифмическая: её значения должны быть больше нуля, а не %2.</translation>
+    </message>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Индекс списка вне границ (%1)</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 пуст.</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1, строка %2: %3</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid floating point value</source>
+        <translation>«%1» — недопустимое число с плавающей точкой</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>«%1» — недопустимое целое число</translation>
+    </message>
+    <message>
+        <source>Spreadsheets cannot be read or written: the spreadsheet library of the suite cannot be loaded (%1).</source>
+        <translation>Электронные таблицы нельзя читать и записывать: библиотеку электронных таблиц не удаётся загрузить (%1).</translation>
+    </message>
+    <message>
+        <source>the sheet uses more than %1 rows, more than can be read here</source>
+        <translation>лист занимает больше %1 строк, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the sheet uses more than %1 columns, more than can be read here</source>
+        <translation>лист занимает больше %1 столбцов, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the sheet has more than %1 cells holding a value, more than can be read here</source>
+        <translation>на листе больше %1 непустых ячеек, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the sheet&apos;s cells show more than %1 characters in all (a shared text counts in every cell that shows it), more than can be read here</source>
+        <translation>ячейки листа показывают всего больше %1 символов (общий текст считается в каждой ячейке, где он виден), больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the sheet&apos;s bands together pass the budget</source>
+        <translation>полосы листа вместе превышают допустимый объём</translation>
+    </message>
+    <message>
+        <source>the workbook&apos;s shared strings hold more than %1 texts or %2 characters, more than can be read here</source>
+        <translation>в общих строках книги больше %1 текстов или %2 символов, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>it is an empty ZIP archive</source>
+        <translation>это пустой архив ZIP</translation>
+    </message>
+    <message>
+        <source>it is neither an .xlsx workbook nor an .xls workbook</source>
+        <translation>это не книга .xlsx и не книга .xls</translation>
+    </message>
+    <message>
+        <source>Cannot read spreadsheet &quot;%1&quot;: %2.</source>
+        <translation>Не удаётся прочитать электронную таблицу «%1»: %2.</translation>
+    </message>
+    <message>
+        <source>a sheet holds at most %1 rows and %2 columns</source>
+        <translation>на листе не больше %1 строк и %2 столбцов</translation>
+    </message>
+    <message>
+        <source>Cannot write spreadsheet &quot;%1&quot;: there is not enough memory to write it.</source>
+        <translation>Не удаётся записать электронную таблицу «%1»: для записи не хватает памяти.</translation>
+    </message>
+    <message>
+        <source>Cannot write spreadsheet &quot;%1&quot;: %2.</source>
+        <translation>Не удаётся записать электронную таблицу «%1»: %2.</translation>
+    </message>
+    <message>
+        <source>its compound document header is damaged (%1)</source>
+        <translation>заголовок составного документа повреждён (%1)</translation>
+    </message>
+    <message>
+        <source>its workbook stream holds records that cannot be read (damaged, or beyond what the .xls reader takes)</source>
+        <translation>в потоке книги записи, которые нельзя прочитать (повреждены или вне того, что читает модуль .xls)</translation>
+    </message>
+    <message>
+        <source>the workbook is protected by a password</source>
+        <translation>книга защищена паролем</translation>
+    </message>
+    <message>
+        <source>the workbook holds no worksheet (its workbook stream lists no sheet)</source>
+        <translation>в книге нет рабочего листа (в потоке книги не указан ни один лист)</translation>
+    </message>
+    <message>
+        <source>cell %1 holds a value that is not a number (%2)</source>
+        <translation>в ячейке %1 значение, которое не является числом (%2)</translation>
+    </message>
+    <message>
+        <source>it is damaged beyond reading (the .xls reader gave up on it)</source>
+        <translation>файл повреждён так, что не читается (модуль .xls отказался от него)</translation>
+    </message>
+    <message>
+        <source>an .xls workbook of more than %1 MB is not read</source>
+        <translation>книга .xls больше %1 МБ не читается</translation>
+    </message>
+    <message>
+        <source>it cannot be read: %1</source>
+        <translation>его нельзя прочитать: %1</translation>
+    </message>
+    <message>
+        <source>the part %1 is not well-formed XML (line %2: %3)</source>
+        <translation>часть %1 — неправильный XML (строка %2: %3)</translation>
+    </message>
+    <message>
+        <source>the part %1 is encrypted</source>
+        <translation>часть %1 зашифрована</translation>
+    </message>
+    <message>
+        <source>the part %1 is packed by a method that cannot be read</source>
+        <translation>часть %1 упакована методом, который нельзя прочитать</translation>
+    </message>
+    <message>
+        <source>the part %1 cannot be opened (%2)</source>
+        <translation>часть %1 нельзя открыть (%2)</translation>
+    </message>
+    <message>
+        <source>the part %1 is damaged (its contents do not match the archive&apos;s record)</source>
+        <translation>часть %1 повреждена (её содержимое не совпадает с записью архива)</translation>
+    </message>
+    <message>
+        <source>the part %1 cannot be unpacked (%2)</source>
+        <translation>часть %1 нельзя распаковать (%2)</translation>
+    </message>
+    <message>
+        <source>the part %1 is damaged (it unpacks to %2 bytes, the archive records %3)</source>
+        <translation>часть %1 повреждена (распаковывается в %2 байт, в архиве записано %3)</translation>
+    </message>
+    <message>
+        <source>the part %1 unpacks to more than %2; it is refused</source>
+        <translation>часть %1 распаковывается больше чем в %2; она отклонена</translation>
+    </message>
+    <message>
+        <source>the workbook unpacks to more than %1; it is refused</source>
+        <translation>книга распаковывается больше чем в %1; она отклонена</translation>
+    </message>
+    <message>
+        <source>the part %1 is damaged (%2)</source>
+        <translation>часть %1 повреждена (%2)</translation>
+    </message>
+    <message>
+        <source>the part %1 is missing</source>
+        <translation>части %1 нет</translation>
+    </message>
+    <message>
+        <source>the part %1 lists more than %2 %3; it is refused</source>
+        <translation>в части %1 больше %2 %3; она отклонена</translation>
+    </message>
+    <message>
+        <source>the workbook part&apos;s name points outside the workbook</source>
+        <translation>имя части книги указывает за пределы книги</translation>
+    </message>
+    <message>
+        <source>it holds no workbook part (%1 is missing)</source>
+        <translation>в нём нет части книги (нет %1)</translation>
+    </message>
+    <message>
+        <source>the worksheet &quot;%1&quot; points outside the workbook</source>
+        <translation>рабочий лист «%1» указывает за пределы книги</translation>
+    </message>
+    <message>
+        <source>the workbook holds no worksheet (its sheet list is empty)</source>
+        <translation>в книге нет рабочего листа (список листов пуст)</translation>
+    </message>
+    <message>
+        <source>the workbook holds no worksheet (none of its %1 sheets is a worksheet)</source>
+        <translation>в книге нет рабочего листа (ни один из её листов (%1) не рабочий)</translation>
+    </message>
+    <message>
+        <source>the band does not start and end among the rows</source>
+        <translation>полоса не начинается и не кончается на строках</translation>
+    </message>
+    <message>
+        <source>the part %1 %2 (line %3)</source>
+        <translation>часть %1: %2 (строка %3)</translation>
+    </message>
+    <message>
+        <source>the part %1 holds a document type declaration, which a workbook never needs; the file is refused</source>
+        <translation>в части %1 объявление типа документа, которое книге никогда не нужно; файл отклонён</translation>
+    </message>
+    <message>
+        <source>the part %1 is written in the character set %2, which cannot be read</source>
+        <translation>часть %1 записана в кодировке %2, которую нельзя прочитать</translation>
+    </message>
+    <message>
+        <source>the workbook would take 4 GB or more, more than can be written here</source>
+        <translation>книга заняла бы 4 ГБ или больше, больше, чем можно записать</translation>
+    </message>
+    <message>
+        <source>the workbook&apos;s part %1 cannot be compressed</source>
+        <translation>часть книги %1 нельзя сжать</translation>
+    </message>
+    <message>
+        <source>cell %1 holds more than 32767 characters, more than a sheet cell can</source>
+        <translation>в ячейке %1 больше 32767 символов, больше, чем вмещает ячейка листа</translation>
+    </message>
+    <message>
+        <source>the workbook&apos;s part xl/worksheets/sheet1.xml cannot be compressed</source>
+        <translation>часть книги xl/worksheets/sheet1.xml нельзя сжать</translation>
+    </message>
+    <message>
+        <source>the workbook was not put together whole</source>
+        <translation>книга не собрана целиком</translation>
+    </message>
+</context>
+<context>
     <name>kor::TAboutBox</name>
     <message>
         <source>%1 %2, built with Qt %3, running on Qt %4.</source>

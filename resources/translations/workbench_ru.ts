@@ -113,6 +113,37 @@
     </message>
 </context>
 <context>
+    <name>wb::Messages</name>
+    <message>
+        <source>There are no curves on this tab to export: construct one first.</source>
+        <translation>На этой вкладке нет кривых для экспорта: сначала постройте кривую.</translation>
+    </message>
+    <message>
+        <source>Export curves</source>
+        <translation>Экспорт кривых</translation>
+    </message>
+    <message>
+        <source>CSV file</source>
+        <translation>Файл CSV</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be opened here: the workbench opens data bases (.kvb), text files (.txt), spreadsheets (.xls, .xlsx), delimited text (.csv, .tsv) and projects (.kvp).</source>
+        <translation>«%1» здесь не открыть: рабочее место открывает базы данных (.kvb), текстовые файлы (.txt), электронные таблицы (.xls, .xlsx), текст с разделителями (.csv, .tsv) и проекты (.kvp).</translation>
+    </message>
+    <message>
+        <source>CSV files</source>
+        <translation>Файлы CSV</translation>
+    </message>
+    <message>
+        <source>Unknown file type.</source>
+        <translation>Неизвестный тип файла.</translation>
+    </message>
+    <message>
+        <source>There is no printer installed: the chart cannot be printed.</source>
+        <translation>Принтер не установлен: график не напечатать.</translation>
+    </message>
+</context>
+<context>
     <name>wb::OwnTexts</name>
     <message>
         <source>Reload</source>
