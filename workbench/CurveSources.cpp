@@ -2,6 +2,7 @@
 
 #include "ui/chart.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,7 +40,7 @@ kor::SeriesSource sourceOf(const DrawnCurve& c, const kor::SeriesSource* other =
         s.intermediateName = c.title;
         if (c.derivative) {
             s.factor = 2;  // per sample step of 0.5 s
-            s.unit = QStringLiteral("per s");
+            s.unit = QCoreApplication::translate("wb::Readout", "per s");
         }
     }
     s.pointsPerSample = spline ? kor::kSplineStepsPerInterval : 1;

@@ -14,6 +14,7 @@
 #include "ui/splash.h"
 #include "ui/window_look.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QToolBar>
 
@@ -422,13 +423,13 @@ void OptionsDialog::buildTailOptions()
 {
     // A row of our own below the designed groups; the dialog grows by it.
     setFixedSize(width(), 298 + 46);
-    TailGroup = group(this, "TailGroup", QStringLiteral("Tail of a running portrait"), QRect(4, 296, 516, 44));
+    TailGroup = group(this, "TailGroup", QCoreApplication::translate("wb::OwnTexts", "Tail of a running portrait"), QRect(4, 296, 516, 44));
     PhaseTail = makeTailControls(TailGroup, "PhaseTailOption", 8, 17);
     PseudoPhaseTail = makeTailControls(TailGroup, "PseudoPhaseTailOption", 264, 17);
-    auto* phase = new QLabel(QStringLiteral("Phase portrait"), TailGroup);
+    auto* phase = new QLabel(QCoreApplication::translate("wb::OwnTexts", "Phase portrait"), TailGroup);
     phase->setObjectName(QStringLiteral("TailPhaseLabel"));
     phase->setGeometry(136, 18, 124, 20);
-    auto* pseudo = new QLabel(QStringLiteral("Pseudo-phase portait"), TailGroup);
+    auto* pseudo = new QLabel(QCoreApplication::translate("wb::OwnTexts", "Pseudo-phase portait"), TailGroup);
     pseudo->setObjectName(QStringLiteral("TailPseudoPhaseLabel"));
     pseudo->setGeometry(392, 18, 120, 20);
     if (PhasePage* page = m_main->madePhasePage()) linkTail(PhaseTail, page->Tail);

@@ -4,6 +4,7 @@
 
 #include "ui/window_look.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QProgressBar>
@@ -144,8 +145,8 @@ void copyCurve(kor::TArray& curve, const kor::TArray& source, int n)
 QString columnRefusal(const QComboBox* list, int index, int line)
 {
     if (index < list->count()) return QString();
-    return QStringLiteral("line %1: The project names column %2, but the table has only %3 "
-                          "column(s), numbered from 0. That construction is skipped.")
+    return QCoreApplication::translate("wb::Messages", "line %1: The project names column %2, but the table has only %3 "
+                                                 "column(s), numbered from 0. That construction is skipped.")
         .arg(line + 1)
         .arg(index)
         .arg(list->count());
@@ -155,8 +156,8 @@ QString setDegree(TUpDown* upDown, QLabel* label, int degree, int line, bool nee
 {
     if (degree < upDown->minimum() || degree > upDown->maximum()) {
         if (!needed) return QString();
-        return QStringLiteral("line %1: The project gives the least-squares degree %2, outside %3 to %4. "
-                              "That construction is skipped.")
+        return QCoreApplication::translate("wb::Messages", "line %1: The project gives the least-squares degree %2, outside %3 to %4. "
+                                                     "That construction is skipped.")
             .arg(line + 1)
             .arg(degree)
             .arg(upDown->minimum())

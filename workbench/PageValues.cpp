@@ -37,7 +37,7 @@ void showChartValues(MainWindow& w, QWidget& page)
 TailControls makeTailControls(QWidget* parent, const char* name, int x, int y)
 {
     TailControls t;
-    t.on = new QCheckBox(QStringLiteral("Tail"), parent);
+    t.on = new QCheckBox(QCoreApplication::translate("wb::OwnTexts", "Tail"), parent);
     t.on->setObjectName(QLatin1String(name));
     t.on->setGeometry(x, y, 58, 22);
     t.length = new QSpinBox(parent);

@@ -142,6 +142,14 @@
         <source>There is no printer installed: the chart cannot be printed.</source>
         <translation>Принтер не установлен: график не напечатать.</translation>
     </message>
+    <message>
+        <source>line %1: The project names column %2, but the table has only %3 column(s), numbered from 0. That construction is skipped.</source>
+        <translation>строка %1: в проекте указан столбец %2, а в таблице столбцов только %3 (нумерация с 0). Это построение пропущено.</translation>
+    </message>
+    <message>
+        <source>line %1: The project gives the least-squares degree %2, outside %3 to %4. That construction is skipped.</source>
+        <translation>строка %1: в проекте степень МНК %2, вне пределов от %3 до %4. Это построение пропущено.</translation>
+    </message>
 </context>
 <context>
     <name>wb::OwnTexts</name>
@@ -188,6 +196,13 @@
     <message>
         <source>Pseudo-phase portait</source>
         <translation>Псевдофазовый портрет</translation>
+    </message>
+</context>
+<context>
+    <name>wb::Readout</name>
+    <message>
+        <source>per s</source>
+        <translation>в секунду</translation>
     </message>
 </context>
 <context>
