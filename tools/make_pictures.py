@@ -64,13 +64,23 @@ def picture(kind, w, h, subtitle_extra=""):
 '''
 
 
-def converter_help():
-    """The help window's picture: the three steps of a conversion."""
-    steps = [
+HELP_TEXTS = {
+    "en": ("Convert in three steps", "Click the picture to close it", [
         ("1", "Open a data base", ["File > Open data base:", "a spreadsheet (xls, xlsx),", "a data base (kvb) or a text file."]),
         ("2", "Name the result", ["File > Save as...: enter the", "name and folder of the file", "to write."]),
         ("3", "Press Convert", ["Spreadsheet to data base, or", "data base to spreadsheet", "(Tools > Convert, Ctrl+Alt+C)."]),
-    ]
+    ]),
+    "ru": ("Три шага конвертирования", "Щёлкните по рисунку, чтобы закрыть", [
+        ("1", "Откройте файл", ["Файл > Открыть базу данных:", "таблицу (xls, xlsx), базу", "данных (kvb) или текст."]),
+        ("2", "Назовите результат", ["Файл > Сохранить как...:", "введите имя и папку файла,", "который будет записан."]),
+        ("3", "Конвертируйте", ["Таблица — в базу данных,", "база данных — в таблицу", "(Инструменты, Ctrl+Alt+C)."]),
+    ]),
+}
+
+
+def converter_help(lang="en"):
+    """The help window's picture: the three steps of a conversion."""
+    title, closing, steps = HELP_TEXTS[lang]
     icons = [open_icon_body, save_icon_body, convert_icon_body]
     parts = []
     for i, (n, head, lines) in enumerate(steps):
@@ -85,9 +95,9 @@ def converter_help():
     return f'''<svg xmlns="http://www.w3.org/2000/svg" width="250" height="350" viewBox="0 0 250 350">
   <rect x="0" y="0" width="250" height="350" fill="#f4fbf7"/>
   <rect x="0" y="0" width="250" height="34" fill="#1d7a4c"/>
-  <text x="125" y="23" text-anchor="middle" font-family="DejaVu Sans, sans-serif" font-size="15" font-weight="bold" fill="#ffffff">Convert in three steps</text>
+  <text x="125" y="23" text-anchor="middle" font-family="DejaVu Sans, sans-serif" font-size="15" font-weight="bold" fill="#ffffff">{title}</text>
   {"".join(parts)}
-  <text x="125" y="340" text-anchor="middle" font-family="DejaVu Sans, sans-serif" font-size="10" fill="#666666">Click the picture to close it</text>
+  <text x="125" y="340" text-anchor="middle" font-family="DejaVu Sans, sans-serif" font-size="10" fill="#666666">{closing}</text>
 </svg>
 '''
 
@@ -124,6 +134,7 @@ def main():
         files[f"splash_{kind}.svg"] = picture(kind, 840, 270)
         files[f"about_{kind}.svg"] = picture(kind, 800, 270, "  -  click to close")
     files["converter_help.svg"] = converter_help()
+    files["converter_help_ru.svg"] = converter_help("ru")
     files["converter_open.svg"] = icon(open_icon_body)
     files["converter_save.svg"] = icon(save_icon_body)
     files["converter_convert.svg"] = icon(convert_icon_body)

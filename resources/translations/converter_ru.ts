@@ -7,6 +7,11 @@
         <source>Help</source>
         <translation>Справка</translation>
     </message>
+    <message>
+        <source>converter_help.svg</source>
+        <comment>the help picture&apos;s file in this language</comment>
+        <translation>converter_help_ru.svg</translation>
+    </message>
 </context>
 <context>
     <name>cv::ConverterWindow</name>

@@ -7,6 +7,7 @@
 #include "tests/common/window_checks.h"
 #include "ui/translations.h"
 
+#include <QFile>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,10 @@ TEST(ConverterLanguage, UnderRussianNoTextOfOursStaysEnglish)
             &w, {QStringLiteral("KORVANE"), QStringLiteral("kvb"), QStringLiteral("xls"), QStringLiteral("xlsx")});
         EXPECT_TRUE(english.isEmpty()) << english.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(w.File1->title(), QStringLiteral("&Файл"));
+        // The help picture drawn in Russian, and there.
+        const QString help = cv::ConverterHelpWindow::tr("converter_help.svg", "the help picture's file in this language");
+        EXPECT_EQ(help, QStringLiteral("converter_help_ru.svg"));
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/pictures/") + help));
         // Alt and the Russian letter opens it.
         showForKeys(w);
         kor::test::expectMenusOpenWithAlt(w);
