@@ -46,6 +46,7 @@ const Named kNames[] = {
     {"Chart6", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Schedule 3"), nullptr},
     {"Chart7", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Schedule 4"), nullptr},
     {"Chart8", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Schedule 5"), nullptr},
+    {"Form5", nullptr, nullptr},  // the management window: its picture, below
 };
 
 }  // namespace
@@ -72,6 +73,11 @@ void nameControls(QWidget* page)
     for (const Named& n : kNames) {
         QWidget* w = page->objectName() == QLatin1String(n.object) ? page : page->findChild<QWidget*>(QLatin1String(n.object));
         if (!w) continue;
+        if (!n.name) {
+            if (auto* picture = w->findChild<QWidget*>(QStringLiteral("Image1")))
+                picture->setAccessibleName(QCoreApplication::translate("wb::AccessibleNames", "The workbench's picture"));
+            continue;
+        }
         w->setAccessibleName(QCoreApplication::translate("wb::AccessibleNames", n.name));
         if (n.description) w->setAccessibleDescription(QCoreApplication::translate("wb::AccessibleNames", n.description));
     }

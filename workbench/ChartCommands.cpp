@@ -1,5 +1,6 @@
 #include "workbench/ChartCommands.h"
 #include "workbench/AccessibleNames.h"
+#include "workbench/ManagementWindow.h"
 #include "workbench/OptionsDialog.h"
 
 #include "workbench/CurveSources.h"
@@ -178,6 +179,7 @@ void showOwnTexts(MainWindow& w, const QString& code)
         return QString();
     };
     nameControls(&w);
+    if (w.Form5) nameControls(w.Form5);
     // The tool bar's buttons show their actions' hints (the management
     // window's action has none: its caption), as the language sets them.
     for (QToolButton* b : w.findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^ToolButton\\d$"))))

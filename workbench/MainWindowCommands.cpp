@@ -1,5 +1,6 @@
 // The main window's help, tools, picture and printing commands, and the
 // options dialog and management window it owns.
+#include "workbench/AccessibleNames.h"
 #include "workbench/MainWindow.h"
 
 #include "workbench/ChartCommands.h"
@@ -86,7 +87,9 @@ void MainWindow::createOptionsDialog()
 
 void MainWindow::createManagementWindow()
 {
-    if (!Form5) Form5 = new ManagementWindow(this);
+    if (Form5) return;
+    Form5 = new ManagementWindow(this);
+    nameControls(Form5);
 }
 
 void MainWindow::OptionsActionExecute()

@@ -6,6 +6,7 @@
 #include "ui/pictures.h"
 #include "ui/window_look.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QGuiApplication>
 #include <QScreen>

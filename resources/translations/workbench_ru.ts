@@ -111,6 +111,10 @@
         <source>One less</source>
         <translation>На единицу меньше</translation>
     </message>
+    <message>
+        <source>The workbench&apos;s picture</source>
+        <translation>Картинка рабочего места</translation>
+    </message>
 </context>
 <context>
     <name>wb::Messages</name>
@@ -202,7 +206,7 @@
     <name>wb::Readout</name>
     <message>
         <source>per s</source>
-        <translation>в секунду</translation>
+        <translation>в с</translation>
     </message>
 </context>
 <context>

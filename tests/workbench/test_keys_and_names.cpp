@@ -3,6 +3,9 @@
 // is (the column lists keep their choice), Esc stops a running animation as
 // Stop does, and every control of every page has a name.
 #include "workbench/MainWindow.h"
+#include "workbench/ManagementWindow.h"
+#include "workbench/OptionsDialog.h"
+#include "ui/splash.h"
 #include "workbench/PhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "tests/common/window_checks.h"
@@ -139,4 +142,19 @@ TEST_F(WorkbenchKeys, TheGridAndEveryChartHaveANameAndADescription)
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w.findChild<QWidget*>(QStringLiteral("StringGrid1")));
     EXPECT_FALSE(grid->text(QAccessible::Name).isEmpty());
     EXPECT_FALSE(grid->text(QAccessible::Description).isEmpty());
+}
+
+TEST_F(WorkbenchKeys, TheDialogsControlsHaveNames)
+{
+    w.createManagementWindow();
+    for (QWidget* window : {static_cast<QWidget*>(w.Form4), static_cast<QWidget*>(w.Form5),
+                            static_cast<QWidget*>(w.AboutBox)}) {
+        ASSERT_NE(window, nullptr);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const QStringList unnamed = kor::test::unnamedControls(window);
+        EXPECT_TRUE(unnamed.isEmpty()) << window->objectName().toStdString() << ": "
+                                       << unnamed.join(QStringLiteral("; ")).toStdString();
+        window->hide();
+    }
 }
