@@ -1344,7 +1344,7 @@ QString Chart::readoutLabel(const PointRef& p) const
         const QString where = first->pointsPerSample > 1
                                   ? QCoreApplication::translate("kor::Chart", "point %1, sample %2").arg(fv.index).arg(fv.sample)
                                   : QCoreApplication::translate("kor::Chart", "sample %1").arg(fv.index);
-        lines << title + QStringLiteral(": ") + where + QStringLiteral(", T= ") + num(fv.time) + QStringLiteral(" s");
+        lines << title + QStringLiteral(": ") + where + QStringLiteral(", T= ") + QCoreApplication::translate("kor::Chart", "%1 s").arg(num(fv.time));
     } else {
         lines << title + QStringLiteral(": ") + QCoreApplication::translate("kor::Chart", "point %1").arg(p.index);
     }
@@ -1396,7 +1396,7 @@ std::vector<Quantity> quantitiesOf(const Chart& c, const Chart::PointRef& p)
 QString quantitiesText(const std::vector<Quantity>& qs)
 {
     QStringList parts;
-    if (!qs.empty() && qs.front().timed) parts << QStringLiteral("T= ") + num(qs.front().time) + QStringLiteral(" s");
+    if (!qs.empty() && qs.front().timed) parts << QStringLiteral("T= ") + QCoreApplication::translate("kor::Chart", "%1 s").arg(num(qs.front().time));
     for (const Quantity& q : qs)
         parts << q.name + QStringLiteral("= ") + num(q.value) + (q.unit.isEmpty() ? QString() : QStringLiteral(" ") + q.unit);
     return parts.join(QStringLiteral(", "));
@@ -1413,7 +1413,7 @@ QString Chart::cursorsText() const
     if (b.empty()) return text;
     text += QStringLiteral("  |  B: ") + quantitiesText(b);
     QStringList d;
-    if (a.front().timed && b.front().timed) d << QStringLiteral("\u0394t= ") + num(b.front().time - a.front().time) + QStringLiteral(" s");
+    if (a.front().timed && b.front().timed) d << QStringLiteral("\u0394t= ") + QCoreApplication::translate("kor::Chart", "%1 s").arg(num(b.front().time - a.front().time));
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         d << QStringLiteral("\u0394") + a[i].name + QStringLiteral("= ") + num(b[i].value - a[i].value) +
                  (a[i].unit.isEmpty() ? QString() : QStringLiteral(" ") + a[i].unit);

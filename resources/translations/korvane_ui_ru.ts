@@ -51,6 +51,10 @@
         <source>Nothing is drawn.</source>
         <translation>Ничего не построено.</translation>
     </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
 </context>
 <context>
     <name>kor::DelimitedImportDialog</name>
