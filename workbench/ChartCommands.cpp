@@ -32,8 +32,12 @@ namespace wb {
 
 QString pictureFilter()
 {
-    return QStringLiteral("bitmap file(*.bmp)|*.bmp|PNG picture(*.png)|*.png|SVG picture(*.svg)|*.svg|"
-                          "PDF document(*.pdf)|*.pdf");
+    // The designed entry keeps its words; those added after it follow the language.
+    const auto shown = [](const char* text) { return QCoreApplication::translate("wb::Messages", text); };
+    return QStringLiteral("bitmap file(*.bmp)|*.bmp|") + shown(QT_TRANSLATE_NOOP("wb::Messages", "PNG picture")) +
+           QStringLiteral("(*.png)|*.png|") + shown(QT_TRANSLATE_NOOP("wb::Messages", "SVG picture")) +
+           QStringLiteral("(*.svg)|*.svg|") + shown(QT_TRANSLATE_NOOP("wb::Messages", "PDF document")) +
+           QStringLiteral("(*.pdf)|*.pdf");
 }
 
 kor::PictureFormat pictureFormatOfFilter(int filterIndex)

@@ -154,6 +154,18 @@
         <source>line %1: The project gives the least-squares degree %2, outside %3 to %4. That construction is skipped.</source>
         <translation>строка %1: в проекте степень МНК %2, вне пределов от %3 до %4. Это построение пропущено.</translation>
     </message>
+    <message>
+        <source>PNG picture</source>
+        <translation>Рисунок PNG</translation>
+    </message>
+    <message>
+        <source>SVG picture</source>
+        <translation>Рисунок SVG</translation>
+    </message>
+    <message>
+        <source>PDF document</source>
+        <translation>Документ PDF</translation>
+    </message>
 </context>
 <context>
     <name>wb::OwnTexts</name>
