@@ -185,9 +185,14 @@ void showOwnTexts(MainWindow& w, const QString& code)
     nameControls(&w);
     if (w.Form5) nameControls(w.Form5);
     // The tool bar's buttons show their actions' hints (the management
-    // window's action has none: its caption), as the language sets them.
+    // window's action has none: its caption), as the language sets them,
+    // and are named by them.
     for (QToolButton* b : w.findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^ToolButton\\d$"))))
-        if (QAction* a = b->defaultAction()) b->setToolTip(a == w.mwaction ? withoutMnemonic(a->text()) : a->toolTip());
+        if (QAction* a = b->defaultAction()) {
+            b->setToolTip(a == w.mwaction ? withoutMnemonic(a->text()) : a->toolTip());
+            // Assistive tools read the tip: the button shows no caption.
+            b->setAccessibleName(b->toolTip());
+        }
     // The charts' own small menus are made at their first right click.
     kor::Chart::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
     QList<QObject*> roots{&w};

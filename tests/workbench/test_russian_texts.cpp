@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QRegularExpression>
+#include <QToolButton>
 
 using wbtest::ProgramScope;
 using wbtest::StoreScope;
@@ -40,6 +43,11 @@ TEST(RussianTexts, NoTextOfOursStaysEnglish)
         const QStringList english = kor::test::englishTexts(w, kept);
         EXPECT_TRUE(english.isEmpty()) << w->objectName().toStdString() << ": "
                                        << english.join(QStringLiteral(" | ")).toStdString();
+    }
+    // A tool button shows no caption: assistive tools read its tip.
+    for (QToolButton* b : windows.main->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^ToolButton\\d$")))) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        EXPECT_EQ(a->text(QAccessible::Name), b->toolTip()) << b->objectName().toStdString();
     }
     wb::useQtTranslation(QStringLiteral("Eng"));
 }
