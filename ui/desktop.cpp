@@ -135,9 +135,9 @@ QString failureOf(const std::function<void()>& f)
         f();
         return QString();
     } catch (const Error& e) {
-        return e.message().isEmpty() ? QStringLiteral("Error") : e.message();
+        return e.message().isEmpty() ? QCoreApplication::translate("kor::Error", "Error") : e.message();
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("Out of memory");
+        return QCoreApplication::translate("kor::Error", "Out of memory");
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     }

@@ -461,6 +461,10 @@
         <source>the workbook was not put together whole</source>
         <translation>книга не собрана целиком</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
 </context>
 <context>
     <name>kor::TAboutBox</name>
