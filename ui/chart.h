@@ -243,6 +243,8 @@ public:
     PointRef hoveredPoint() const { return m_hover; }
     QString readoutText(const PointRef& p) const;
     QString readoutLabel(const PointRef& p) const;
+    // The lines of a point's readout, its numbers in `digits` significant digits.
+    QString readoutLines(const PointRef& p, int digits) const;
     // The hovered point as shown after a mouse move to pos (what a move
     // over the plot does); an invalid point hides marker and label.
     void hoverAt(const QPoint& pos);

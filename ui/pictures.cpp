@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QLabel>
 #include <QHash>
 #include <QImageWriter>
 #include <QMutex>
@@ -222,6 +223,17 @@ int screenResolution(const QList<Chart*>& charts)
     return dpi > 0 ? dpi : 96;
 }
 
+// The captions laid over a chart (the axes' names of a portrait, the
+// schedule's "t") drawn where they stand over its plot, as on screen.
+void paintChartLabels(QPainter& painter, Chart* chart)
+{
+    const QPoint plotAt = chart->plot()->mapTo(chart, QPoint(0, 0));
+    for (QLabel* l : chart->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (l->isHidden() || l->text().isEmpty()) continue;
+        l->render(&painter, l->pos() - plotAt, QRegion(), QWidget::DrawChildren);
+    }
+}
+
 // Draws the charts stacked as vectors into a painter of the picture's size.
 void paintVector(QCPPainter& painter, const QList<Chart*>& charts)
 {
@@ -236,6 +248,7 @@ void paintVector(QCPPainter& painter, const QList<Chart*>& charts)
         painter.translate(0, y);
         painter.setClipRect(QRect(QPoint(0, 0), s));
         c->plot()->toPainter(&painter, s.width(), s.height());
+        paintChartLabels(painter, c);
         painter.restore();
         y += s.height();
     }
@@ -335,7 +348,14 @@ QSize chartsPictureSize(const QList<Chart*>& charts)
 
 QImage chartsImage(const QList<Chart*>& charts)
 {
-    if (charts.size() == 1) return charts.first()->toImage();
+    if (charts.size() == 1) {
+        QImage one = charts.first()->toImage();
+        if (!one.isNull()) {
+            QPainter p(&one);
+            paintChartLabels(p, charts.first());
+        }
+        return one;
+    }
     const QSize size = chartsPictureSize(charts);
     if (size.isEmpty()) return QImage();
     QImage out(size, QImage::Format_RGB32);
@@ -345,6 +365,10 @@ QImage chartsImage(const QList<Chart*>& charts)
     for (Chart* c : charts) {
         const QImage one = c->toImage();
         p.drawImage(QPoint(0, y), one);
+        p.save();
+        p.translate(0, y);
+        paintChartLabels(p, c);
+        p.restore();
         y += one.height();
     }
     return out;

@@ -72,9 +72,18 @@ void saveTabPicture(MainWindow& w)
     const int tab = w.PageControl1->currentIndex();
     const QList<kor::Chart*> charts = pictureCharts(w, tab);
     if (charts.isEmpty()) return;
-    const kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
+    kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
+    QString name = a.path;
+    // A name typed with the extension of another picture type is written as
+    // that type, the tab's suffix before the extension (x.png under "bitmap
+    // file": x-Phase portait.png).
+    kor::PictureFormat typed;
+    if (kor::pictureFormatOf(name, &typed) && typed != format) {
+        format = typed;
+        name.chop(kor::pictureExtension(typed).size());
+    }
     kor::guarded(&w, [&] {
-        kor::saveChartsPicture(charts, format, pictureFileName(a.path, tab, kor::pictureExtension(format)));
+        kor::saveChartsPicture(charts, format, pictureFileName(name, tab, kor::pictureExtension(format)));
     });
 }
 

@@ -185,7 +185,7 @@ TEST_F(ChartValues, HoverShowsTheNearestPointBesideThePointerAndInTheStatusBar)
     const Case cases[] = {
         {sp->Chart1, 0, 10,
          {QStringLiteral("Wave: sample 10, T= 5 s"), QStringLiteral("Wave= ") + num(cell(0, 10)),
-          QStringLiteral("drawn ") + num(sp->Chart1->series(0)->y(10))}},
+          QStringLiteral("on the chart ") + num(sp->Chart1->series(0)->y(10))}},
         {sp->Chart1, 1, 20,
          {QStringLiteral("Pulse-L7: sample 20, T= 10 s"), QStringLiteral("Pulse= ") + num(cell(1, 20)),
           QStringLiteral("Pulse-L7= ") + num(sched[1].intermediate[20])}},
