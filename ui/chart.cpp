@@ -1451,7 +1451,7 @@ const int kMarker = 4;  // half the marker's side
 // Where a cursor's letter stands: above and right of its marker, below it
 // at the chart's top edge and left of it at the right edge, so that it is
 // never cut.
-QRect cursorLetterRect(const QPoint& c, const QSize& chart)
+QRect letterRect(const QPoint& c, const QSize& chart)
 {
     QRect r(c.x() + kMarker, c.y() - kMarker - 16, 14, 16);
     if (r.top() < 0) r.moveTop(c.y() + kMarker + 1);
@@ -1461,6 +1461,11 @@ QRect cursorLetterRect(const QPoint& c, const QSize& chart)
 
 }  // namespace
 
+QRect Chart::cursorLetterRect(const PointRef& p) const
+{
+    return drawnPoint(*this, p) ? letterRect(pixelOf(p), size()) : QRect();
+}
+
 QRegion Chart::readoutRegion() const
 {
     QRegion r;
@@ -1468,7 +1473,7 @@ QRegion Chart::readoutRegion() const
         if (!drawnPoint(*this, p)) return;
         const QPoint c = pixelOf(p);
         r |= QRect(c.x() - kMarker - 2, c.y() - kMarker - 2, 2 * kMarker + 5, 2 * kMarker + 5);
-        if (letter) r |= cursorLetterRect(c, size());
+        if (letter) r |= letterRect(c, size());
     };
     marker(m_hover, false);
     marker(m_cursorA, true);
@@ -1498,7 +1503,7 @@ void ChartReadoutItem::drawReadout(QCPPainter* painter)
             QFont font = c.m_plot->font();
             font.setBold(true);
             painter->setFont(font);
-            painter->drawText(cursorLetterRect(at, c.size()), Qt::AlignCenter, letter);
+            painter->drawText(letterRect(at, c.size()), Qt::AlignCenter, letter);
         }
     };
     ring(c.m_cursorA, kCursorColor, QStringLiteral("A"));

@@ -256,6 +256,8 @@ public:
     void pinCursor(const PointRef& p);
     void removeCursors();
     PointRef cursorA() const { return m_cursorA; }
+    // Where the letter of a cursor on point p stands, inside the chart.
+    QRect cursorLetterRect(const PointRef& p) const;
     PointRef cursorB() const { return m_cursorB; }
     // Both cursors' values and the differences between them (time and value).
     QString cursorsText() const;

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmapCache>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgGenerator>
@@ -282,6 +283,19 @@ QByteArray svgPicture(const QList<Chart*>& charts, const QString& title)
     if (!painter.begin(&svg)) throw Error(QStringLiteral("The SVG picture could not be made."));
     paintVector(painter, charts);
     painter.end();
+    // The root's size in pixels, as the picture was drawn: a length in
+    // millimetres comes back a pixel larger when it is rounded up.
+    const qsizetype root = bytes.indexOf("<svg");
+    const qsizetype end = root < 0 ? -1 : bytes.indexOf('>', root);
+    if (end > root) {
+        QByteArray head = bytes.mid(root, end - root);
+        static const QRegularExpression width(QStringLiteral("\\swidth=\"[^\"]*\"")),
+            height(QStringLiteral("\\sheight=\"[^\"]*\""));
+        QString text = QString::fromLatin1(head);
+        text.replace(width, QStringLiteral(" width=\"%1\"").arg(size.width()));
+        text.replace(height, QStringLiteral(" height=\"%1\"").arg(size.height()));
+        bytes.replace(root, end - root, text.toLatin1());
+    }
     return bytes;
 }
 

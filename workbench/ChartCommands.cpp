@@ -78,13 +78,13 @@ void saveTabPicture(MainWindow& w)
     // that type, the tab's suffix before the extension (x.png under "bitmap
     // file": x-Phase portait.png).
     kor::PictureFormat typed;
+    QString extension = kor::pictureExtension(format);
     if (kor::pictureFormatOf(name, &typed) && typed != format) {
         format = typed;
-        name.chop(kor::pictureExtension(typed).size());
+        extension = name.right(kor::pictureExtension(typed).size());  // as typed
+        name.chop(extension.size());
     }
-    kor::guarded(&w, [&] {
-        kor::saveChartsPicture(charts, format, pictureFileName(name, tab, kor::pictureExtension(format)));
-    });
+    kor::guarded(&w, [&] { kor::saveChartsPicture(charts, format, pictureFileName(name, tab, extension)); });
 }
 
 void copyTabChart(MainWindow& w)
