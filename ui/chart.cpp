@@ -1067,6 +1067,7 @@ void Chart::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     m_plot->setGeometry(rect());
     seriesChanged();
+    emit resized();
 }
 
 // ---------------------------------------------------------------- zoom and pan

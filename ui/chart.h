@@ -277,6 +277,8 @@ public:
 signals:
     void zoomed();
     void undoZoomed();
+    // The chart has a new size (what is laid over it follows).
+    void resized();
     // The text for the status bar: the hovered point, or the cursors while
     // any is pinned; empty when there is nothing to tell.
     void readoutChanged(const QString& text);
