@@ -95,18 +95,24 @@ void copyTabChart(MainWindow& w)
 
 void exportTabCurves(MainWindow& w)
 {
-    const QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
+    QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
     if (curves.isEmpty()) {
-        kor::desktop().message(&w, QStringLiteral("There are no curves on this tab to export: construct one first."));
+        kor::desktop().message(&w, ownWord(w, QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
+    // The header's words in the language shown.
+    for (kor::CurveColumns& c : curves) c.intermediateName = ownWord(w, c.intermediateName);
+    kor::CurvesCsvWords words;
+    words.time = ownWord(w, words.time);
+    words.original = ownWord(w, words.original);
+    words.onChart = ownWord(w, words.onChart);
     kor::FileRequest req;
     req.title = QStringLiteral("Export curves");
     req.filter = QStringLiteral("CSV file(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
     if (!a.accepted) return;
-    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator()); });
+    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator(), words); });
 }
 
 void addChartCommands(MainWindow& w)
@@ -200,6 +206,28 @@ void showOwnTexts(MainWindow& w, const QString& code)
             for (QLabel* l : root->findChildren<QLabel*>(name)) l->setText(text);
         }
     }
+}
+
+QString ownWord(const MainWindow& w, const QString& english)
+{
+    static const struct {
+        const char* english;
+        const char* russian;
+    } words[] = {
+        {"There is no printer installed: the chart cannot be printed.", "Принтер не установлен: график нельзя напечатать."},
+        {"There are no curves on this tab to export: construct one first.",
+         "На этой вкладке нет кривых для экспорта: сначала постройте кривую."},
+        {"Time (s)", "Время (с)"},
+        {"original", "исходные"},
+        {"smoothed", "сглаженные"},
+        {"unsmoothed", "несглаженные"},
+        {"derivative", "производная"},
+        {"on the chart", "на графике"},
+    };
+    if (!w.Form4 || w.Form4->shownLanguage() != QLatin1String("Rus")) return english;
+    for (const auto& t : words)
+        if (english == QLatin1String(t.english)) return QString::fromUtf8(t.russian);
+    return english;
 }
 
 }  // namespace wb

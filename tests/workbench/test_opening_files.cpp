@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTest>
@@ -615,6 +616,13 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
     const auto* tail = w.findChild<QAbstractButton*>(QStringLiteral("PhaseTail"));
     ASSERT_TRUE(tail);
     EXPECT_EQ(tail->text(), QStringLiteral("След"));
+    // The no-printer message in the language shown.
+    program.printer = [] { return std::unique_ptr<QPrinter>(); };
+    w.PageControl1->setCurrentIndex(1);
+    w.PrintAction->trigger();
+    ASSERT_EQ(program.errors.size(), 1);
+    EXPECT_EQ(program.errors[0], QStringLiteral("Принтер не установлен: график нельзя напечатать."));
+    program.errors.clear();
     w.Form4->applyLanguage(QStringLiteral("Eng"));
     EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Reload when the file changes"));
     EXPECT_EQ(action("ExportCurvesAction")->text(), QStringLiteral("&Export curves…"));

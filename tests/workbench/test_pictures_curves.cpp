@@ -3,6 +3,7 @@
 #include "workbench/ChartCommands.h"
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/MainWindow.h"
+#include "workbench/OptionsDialog.h"
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
@@ -398,9 +399,9 @@ TEST_F(Charts, ExportCurvesWritesTimeOriginalCurveAndDrawnValuesOfEverySchedule)
         EXPECT_EQ(dialogs.fileRequests.last().filter, QStringLiteral("CSV file(*.csv)|*.csv"));
         const QList<QStringList> rows = csvRows(readAll(path), c.delimiter);
         ASSERT_FALSE(rows.isEmpty());
-        EXPECT_EQ(rows[0], QStringList({"Time (s)", "Angle: original", "Angle: unsmoothed", "Angle: drawn",
-                                        "d(Speed-L3): original", "d(Speed-L3): derivative", "d(Speed-L3): drawn",
-                                        "Level-S: original", "Level-S: smoothed", "Level-S: drawn"}));
+        EXPECT_EQ(rows[0], QStringList({"Time (s)", "Angle: original", "Angle: unsmoothed", "Angle: on the chart",
+                                        "d(Speed-L3): original", "d(Speed-L3): derivative", "d(Speed-L3): on the chart",
+                                        "Level-S: original", "Level-S: smoothed", "Level-S: on the chart"}));
         // The spline's 1000 points at 100 a second, the samples at 2 a
         // second among them; the last sample (10 s) after the spline's end.
         ASSERT_EQ(rows.size(), 1 + 1000 + 1);
@@ -463,6 +464,28 @@ TEST_F(Charts, ExportCurvesOfThePortraitsHasBothCoordinatesAndTheSecondChart)
     ASSERT_EQ(both.size(), 4);
     EXPECT_EQ(both[2].record.title, QStringLiteral("Angle-Spline against time"));
     EXPECT_EQ(both[3].record.drawn[5], w.phasePage()->Chart9->series(1)->y(5));
+}
+
+TEST_F(Charts, ExportCurvesNamesItsColumnsInTheLanguageShown)
+{
+    drawSchedules();
+    dialogs.folder = QStringLiteral(KORVANE_BIN_DIR);  // the language files beside the program
+    w.Form4->applyLanguage(QStringLiteral("Rus"));
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    w.PageControl1->setCurrentIndex(1);
+    const QString csv = dir.filePath(QStringLiteral("ru.csv"));
+    dialogs.answerFile(csv);
+    w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"))->trigger();
+    const QString header = QString::fromUtf8(readAll(csv)).section(QStringLiteral("\r\n"), 0, 0);
+    EXPECT_EQ(header, QStringLiteral("Время (с);Angle: исходные;Angle: несглаженные;Angle: на графике;"
+                                     "d(Speed-L3): исходные;d(Speed-L3): производная;d(Speed-L3): на графике;"
+                                     "Level-S: исходные;Level-S: сглаженные;Level-S: на графике"));
+    // Nothing to export: said in Russian too.
+    w.PageControl1->setCurrentIndex(3);
+    w.pseudoPhasePage()->forgetTable();
+    w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"))->trigger();
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral("На этой вкладке нет кривых"))) << dialogs.messages.last().toStdString();
 }
 
 TEST_F(Charts, ExportCurvesWithoutCurvesSaysSoAndACancelWritesNothing)
