@@ -373,7 +373,7 @@ QString MainWindow::readTable(kor::DataTable& table, TableReader reader, const Q
 MainWindow::TableReader MainWindow::readerForTypedName(TableReader filter, const QString& path)
 {
     const std::optional<TableReader> named = readerForExtension(extensionOf(path));
-    if (!named || (*named != TableReader::Delimited && *named != TableReader::Spreadsheet)) return filter;
+    if (!named || *named == TableReader::Text) return filter;
     // A text file named .csv under "Excel files" is read as delimited text
     // by the spreadsheet reader too.
     if (*named == TableReader::Delimited && filter == TableReader::Spreadsheet) return filter;

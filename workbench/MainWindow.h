@@ -252,8 +252,9 @@ private:
     void fileOpened(const QString& path, std::optional<TableReader> reader);
     // The reader a name typed in Open data base asks for by its extension,
     // when it differs from the chosen filter's: a .csv or .tsv is read as
-    // delimited text, a .xls or .xlsx as a spreadsheet, whatever the filter.
-    // A .kvb or .txt name keeps the filter's reader (either may be meant).
+    // delimited text, a .xls or .xlsx as a spreadsheet, a .kvb as a data
+    // base, whatever the filter. A .txt name keeps the filter's reader (a
+    // data base, a text file or delimited text may be meant).
     static TableReader readerForTypedName(TableReader filter, const QString& path);
     // Tells in the status bar, once per table, the columns the charts cannot
     // take whole (more numbers than a construction uses).
