@@ -206,6 +206,12 @@ void showOwnTexts(MainWindow& w, const QString& code)
             for (QLabel* l : root->findChildren<QLabel*>(name)) l->setText(text);
         }
     }
+    // The tool tip of the tail's length, on the portrait tabs and in the options.
+    const QString lengthTip = russian ? QStringLiteral("Точки траектории, рисуемые в полную силу при анимации")
+                                      : QStringLiteral("Points of the trajectory drawn at full strength during an animation");
+    for (QObject* root : roots)
+        for (const char* name : {"PhaseTailLength", "PseudoPhaseTailLength", "PhaseTailOptionLength", "PseudoPhaseTailOptionLength"})
+            for (QWidget* length : root->findChildren<QWidget*>(QLatin1String(name))) length->setToolTip(lengthTip);
 }
 
 QString ownWord(const MainWindow& w, const QString& english)

@@ -392,11 +392,15 @@ void MainWindow::tellLongColumns()
         if (filled > kor::kMaxSamples) longOnes.append(QStringLiteral("\"%1\"").arg(dataTable.cell(c, 0)));
     }
     if (longOnes.isEmpty()) return;
-    const bool russian = languageCode == QLatin1String("Rus");
+    const bool russian = Form4 && Form4->shownLanguage() == QLatin1String("Rus");
+    const bool one = longOnes.size() == 1;
     const QString text =
-        russian ? QStringLiteral("В столбцах %1 больше %2 чисел: их нельзя построить (строится не больше %2 чисел).")
-        : QStringLiteral("The column(s) %1 hold more than %2 numbers: they cannot be constructed (at most %2 numbers "
-                         "are drawn).");
+        russian ? (one ? QStringLiteral("В столбце %1 больше %2 чисел: его нельзя построить (строится не больше %2 чисел).")
+                       : QStringLiteral("В столбцах %1 больше %2 чисел: их нельзя построить (строится не больше %2 чисел)."))
+        : one ? QStringLiteral("The column %1 holds more than %2 numbers: it cannot be constructed (at most %2 numbers "
+                               "are drawn).")
+              : QStringLiteral("The columns %1 hold more than %2 numbers: they cannot be constructed (at most %2 numbers "
+                               "are drawn).");
     statusBar()->showMessage(text.arg(longOnes.join(QStringLiteral(", "))).arg(kor::kMaxSamples));
 }
 

@@ -616,6 +616,12 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
     const auto* tail = w.findChild<QAbstractButton*>(QStringLiteral("PhaseTail"));
     ASSERT_TRUE(tail);
     EXPECT_EQ(tail->text(), QStringLiteral("След"));
+    for (const char* length : {"PhaseTailLength", "PhaseTailOptionLength"}) {
+        const QWidget* box = w.findChild<QWidget*>(QLatin1String(length));
+        if (!box) box = w.Form4->findChild<QWidget*>(QLatin1String(length));
+        ASSERT_TRUE(box) << length;
+        EXPECT_TRUE(box->toolTip().startsWith(QStringLiteral("Точки траектории"))) << box->toolTip().toStdString();
+    }
     // The no-printer message in the language shown.
     program.printer = [] { return std::unique_ptr<QPrinter>(); };
     w.PageControl1->setCurrentIndex(1);
