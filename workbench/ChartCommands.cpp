@@ -72,10 +72,19 @@ void saveTabPicture(MainWindow& w)
     const int tab = w.PageControl1->currentIndex();
     const QList<kor::Chart*> charts = pictureCharts(w, tab);
     if (charts.isEmpty()) return;
-    const kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
-    kor::guarded(&w, [&] {
-        kor::saveChartsPicture(charts, format, pictureFileName(a.path, tab, kor::pictureExtension(format)));
-    });
+    kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
+    QString name = a.path;
+    // A name typed with the extension of another picture type is written as
+    // that type, the tab's suffix before the extension (x.png under "bitmap
+    // file": x-Phase portait.png).
+    kor::PictureFormat typed;
+    QString extension = kor::pictureExtension(format);
+    if (kor::pictureFormatOf(name, &typed) && typed != format) {
+        format = typed;
+        extension = name.right(kor::pictureExtension(typed).size());  // as typed
+        name.chop(extension.size());
+    }
+    kor::guarded(&w, [&] { kor::saveChartsPicture(charts, format, pictureFileName(name, tab, extension)); });
 }
 
 void copyTabChart(MainWindow& w)
@@ -86,18 +95,24 @@ void copyTabChart(MainWindow& w)
 
 void exportTabCurves(MainWindow& w)
 {
-    const QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
+    QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
     if (curves.isEmpty()) {
-        kor::desktop().message(&w, QStringLiteral("There are no curves on this tab to export: construct one first."));
+        kor::desktop().message(&w, ownWord(w, QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
+    // The header's words in the language shown.
+    for (kor::CurveColumns& c : curves) c.intermediateName = ownWord(w, c.intermediateName);
+    kor::CurvesCsvWords words;
+    words.time = ownWord(w, words.time);
+    words.original = ownWord(w, words.original);
+    words.onChart = ownWord(w, words.onChart);
     kor::FileRequest req;
     req.title = QStringLiteral("Export curves");
     req.filter = QStringLiteral("CSV file(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
     if (!a.accepted) return;
-    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator()); });
+    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator(), words); });
 }
 
 void addChartCommands(MainWindow& w)
@@ -191,6 +206,34 @@ void showOwnTexts(MainWindow& w, const QString& code)
             for (QLabel* l : root->findChildren<QLabel*>(name)) l->setText(text);
         }
     }
+    // The tool tip of the tail's length, on the portrait tabs and in the options.
+    const QString lengthTip = russian ? QStringLiteral("Точки траектории, рисуемые в полную силу при анимации")
+                                      : QStringLiteral("Points of the trajectory drawn at full strength during an animation");
+    for (QObject* root : roots)
+        for (const char* name : {"PhaseTailLength", "PseudoPhaseTailLength", "PhaseTailOptionLength", "PseudoPhaseTailOptionLength"})
+            for (QWidget* length : root->findChildren<QWidget*>(QLatin1String(name))) length->setToolTip(lengthTip);
+}
+
+QString ownWord(const MainWindow& w, const QString& english)
+{
+    static const struct {
+        const char* english;
+        const char* russian;
+    } words[] = {
+        {"There is no printer installed: the chart cannot be printed.", "Принтер не установлен: график нельзя напечатать."},
+        {"There are no curves on this tab to export: construct one first.",
+         "На этой вкладке нет кривых для экспорта: сначала постройте кривую."},
+        {"Time (s)", "Время (с)"},
+        {"original", "исходные"},
+        {"smoothed", "сглаженные"},
+        {"unsmoothed", "несглаженные"},
+        {"derivative", "производная"},
+        {"on the chart", "на графике"},
+    };
+    if (!w.Form4 || w.Form4->shownLanguage() != QLatin1String("Rus")) return english;
+    for (const auto& t : words)
+        if (english == QLatin1String(t.english)) return QString::fromUtf8(t.russian);
+    return english;
 }
 
 }  // namespace wb
