@@ -22,6 +22,7 @@
 
 #include <kvn.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -239,6 +240,20 @@ int runEval(const Arguments& a)
 
 // ------------------------------------------------------------------ curve
 
+// --time-limit S: the seconds a curve's sampling may take (0: no limit).
+constexpr int kCurveTimeLimit = 8;
+
+int timeLimitOf(const Arguments& a)
+{
+    if (!a.has(QStringLiteral("time-limit"))) return kCurveTimeLimit;
+    bool ok = false;
+    const int s = a.value(QStringLiteral("time-limit")).trimmed().toInt(&ok);
+    if (!ok || s < 0)
+        throw WrongCall{QStringLiteral("--time-limit is a whole number of seconds, 0 for no limit, not '%1'")
+                            .arg(a.value(QStringLiteral("time-limit")))};
+    return s;
+}
+
 int runCurve(const Arguments& a)
 {
     a.requirePositional(1, QStringLiteral("FORMULA"));
@@ -248,11 +263,36 @@ int runCurve(const Arguments& a)
     const QString stepText = a.required(QStringLiteral("step"));
     const Output out = outputOf(a);
 
-    // The "Creation" page's Construct and Save as...
+    const int limit = timeLimitOf(a);
+
+    // The "Creation" page's Construct and Save as... The window's Construct
+    // can be cancelled; here the time limit stops a sampling that runs too
+    // long, between two samples or inside a long evaluation.
     const cs::CreationBounds bounds = cs::creationBounds(from, to);
     const cs::CreationStep step = cs::creationStep(bounds, stepText);
     std::vector<long double> positions, values;
-    cs::sampleFormula(formula, bounds.lower, step.step, step.count, positions, values);
+    QElapsedTimer clock;
+    clock.start();
+    int done = 0;
+    struct OutOfTime {};
+    const auto check = [&] {
+        if (limit > 0 && clock.elapsed() > qint64(limit) * 1000) throw OutOfTime{};
+    };
+    try {
+        cs::sampleFormula(formula, bounds.lower, step.step, step.count, positions, values,
+                          [&](int i, long double, long double) {
+                              done = i + 1;
+                              if ((i & 63) == 0) check();
+                          },
+                          check);
+    } catch (const OutOfTime&) {
+        throw kor::Error(QStringLiteral("The curve was not made: %1 of its %2 samples took more than the time "
+                                        "limit of %3 s; nothing was written. Give --time-limit more seconds, or 0 "
+                                        "for no limit.")
+                             .arg(done)
+                             .arg(step.count)
+                             .arg(limit));
+    }
     writeCurve(out, formula, cs::creationValueLines(values));
     return kDone;
 }
@@ -436,7 +476,8 @@ Command curveCommand()
     return {QStringLiteral("curve"),
             QStringLiteral("a formula sampled over an interval, as the Creation tab does"),
             QStringLiteral(
-                "Usage: korvane_batch curve FORMULA --from A --to B --step S [-o OUT]\n"
+                "Usage: korvane_batch curve FORMULA --from A --to B --step S [--time-limit S]\n"
+                "                           [-o OUT]\n"
                 "\n"
                 "Samples FORMULA in x at A, A + S, A + 2S, ... up to B, as Construct of the\n"
                 "curve tool's \"Creation\" tab does, and writes its curve text file: line 0\n"
@@ -445,12 +486,15 @@ Command curveCommand()
                 "\n"
                 "--from A, --to B  the interval (exchanged when A is greater than B)\n"
                 "--step S          the step, from 0 to the interval's length\n"
+                "--time-limit S    the seconds the sampling may take (8 without it, 0 for no\n"
+                "                  limit); a curve not made in time is not written\n"
                 "-o, --output OUT  the file to write; standard output without it\n"
                 "\n"
                 "Example: korvane_batch curve 'sin x' --from 0 --to 6,3 --step 0,1 -o sine.txt\n"),
             {{QStringLiteral("from"), QChar(), true},
              {QStringLiteral("to"), QChar(), true},
              {QStringLiteral("step"), QChar(), true},
+             {QStringLiteral("time-limit"), QChar(), true},
              kOutputOption},
             runCurve};
 }
