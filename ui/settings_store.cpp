@@ -60,7 +60,7 @@ QSettings& SettingsStore::settings() const
     if (!m_settings)
         throw kor::Error(QStringLiteral("The settings store \"%1\" is not read: it is %2 MB, more than the %3 MB "
                                         "a store of settings may take.")
-                             .arg(filePath(), megabytes(m_tooLarge), megabytes(kMaxBytes)));
+                             .arg(excerptPath(filePath()), megabytes(m_tooLarge), megabytes(kMaxBytes)));
     return *m_settings;
 }
 
