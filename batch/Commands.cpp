@@ -95,6 +95,15 @@ std::optional<kor::DelimitedFormat> delimitedLayout(const Arguments& a, const QS
     return kor::detectDelimited(sample.text, sample.cut, delimiter, decimal);
 }
 
+// A delimited text's numbers with both decimal marks: read alike, and said.
+void warnOfMarks(const QString& path, const kor::DelimitedFormat& used)
+{
+    const QString warning = kor::delimitedWarning(used);
+    if (warning.isEmpty()) return;
+    const QByteArray text = QStringLiteral("Warning: %1: %2.\n").arg(QFileInfo(path).fileName(), warning).toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
+
 // The workbench's table of a data base, text file, spreadsheet, delimited
 // text or project, read as the workbench reads it (a spreadsheet with at most
 // 65535 rows and columns, a text file named as one read as delimited text; a
@@ -110,8 +119,12 @@ kor::DataTable workbenchTable(const QString& path, const Arguments& a)
     // Read line by line into the table: a file costs its bytes and its table.
     if (ext == QLatin1String(".kvb")) kor::loadDataBase(table, path);
     else if (ext == QLatin1String(".txt")) kor::loadTextFile(table, path);
-    else if (spreadsheet) kor::importSheetOrText(table, path, 65535, format);
-    else if (kor::isDelimitedName(path)) kor::loadDelimited(table, path, format);
+    else if (spreadsheet) {
+        kor::DelimitedFormat used;
+        bool text = false;
+        kor::importSheetOrText(table, path, 65535, format, &used, &text);
+        if (text) warnOfMarks(path, used);
+    } else if (kor::isDelimitedName(path)) warnOfMarks(path, kor::loadDelimited(table, path, format));
     else if (ext == QLatin1String(".kvp")) kor::readProjectFile(path, table);
     else
         throw WrongCall{
@@ -165,7 +178,9 @@ int runConvert(const Arguments& a)
 
     const std::optional<kor::DelimitedFormat> layout = delimitedLayout(a, in, cv::readsDelimited(in, reader));
     kor::DataTable table;
-    cv::loadTable(table, in, reader, layout ? &*layout : nullptr);
+    std::optional<kor::DelimitedFormat> used;
+    cv::loadTable(table, in, reader, layout ? &*layout : nullptr, &used);
+    if (used) warnOfMarks(in, *used);
     if (outExt == QLatin1String(".kvb")) {
         // As the converter's window says it: the file is written all the same.
         const QString warning = kor::readBackWarning(table, table.colCount(), table.rowCount());
