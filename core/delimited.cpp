@@ -493,6 +493,16 @@ namespace {
 
 enum class Encoding { Utf8, Cp1251, Utf16 };
 
+// UTF-8 text within a file, decoded as it is within the whole text: a
+// byte-order mark there is a character (QString::fromUtf8 would drop one
+// that begins a field), and a byte that is no UTF-8 becomes the
+// replacement character.
+QString utf8Text(const char* p, qsizetype n)
+{
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+        .decode(QByteArrayView(p, n));
+}
+
 }  // namespace
 
 // The number test of 8-bit text without blanks around, in one pass (the
@@ -632,7 +642,7 @@ private:
             widenLatin1(p, n, m_wide.data());
             return QStringView(m_wide.data(), n);
         }
-        m_text = enc == Encoding::Cp1251 ? decodeCp1251(p, n) : QString::fromUtf8(p, n);
+        m_text = enc == Encoding::Cp1251 ? decodeCp1251(p, n) : utf8Text(p, n);
         return m_text;
     }
 
@@ -689,7 +699,7 @@ private:
             for (qsizetype i = 0; i < n; ++i)
                 if (static_cast<unsigned char>(p[i]) >= 0x80)
                     return putText(j, enc == Encoding::Cp1251 ? QStringView(m_text = decodeCp1251(p, n))
-                                                                : QStringView(m_text = QString::fromUtf8(p, n)),
+                                                                : QStringView(m_text = utf8Text(p, n)),
                                    line);
         }
         count(n, line);
@@ -847,10 +857,12 @@ Prepared prepare(QByteArray bytes)
         out.bytes = text.toUtf8();
     } else {
         out.bytes = std::move(bytes);
-        if (out.bytes.startsWith("\xEF\xBB\xBF")) out.start = 3;
+        // The mark decides: UTF-8, whatever bytes follow. The text's start
+        // then drops one more mark, as the text file readers decode it.
+        if (out.bytes.startsWith("\xEF\xBB\xBF")) out.start = out.bytes.startsWith("\xEF\xBB\xBF\xEF\xBB\xBF") ? 6 : 3;
     }
     requireText(out.data(), out.size());
-    if (!QByteArrayView(out.data(), out.size()).isValidUtf8()) out.encoding = Encoding::Cp1251;
+    if (out.start == 0 && !utf16 && !QByteArrayView(out.data(), out.size()).isValidUtf8()) out.encoding = Encoding::Cp1251;
     return out;
 }
 
@@ -869,7 +881,7 @@ DelimitedSample sampleOf(const Prepared& p)
         // Never inside a UTF-8 sequence.
         while (p.encoding == Encoding::Utf8 && n > 0 && n < p.size() && (static_cast<unsigned char>(d[n]) & 0xC0) == 0x80) --n;
     }
-    s.text = p.encoding == Encoding::Cp1251 ? decodeCp1251(p.data(), n) : QString::fromUtf8(p.data(), n);
+    s.text = p.encoding == Encoding::Cp1251 ? decodeCp1251(p.data(), n) : utf8Text(p.data(), n);
     return s;
 }
 

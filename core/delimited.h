@@ -7,8 +7,10 @@
 // next lone '"', a doubled quote inside stands for one, and a line break
 // inside becomes one blank (a cell holds one line). CR, LF and CR LF end a
 // record; a final break makes no extra record. A byte-order mark selects
-// UTF-8 or UTF-16; without one the text is UTF-8, and a file that is not valid
-// UTF-8 is read as Windows-1251, as every text file of the suite.
+// UTF-8 or UTF-16 (a byte that is no UTF-8 then becomes one replacement
+// character; a mark later in the text is a character); without one the text
+// is UTF-8, and a file that is not valid UTF-8 is read as Windows-1251, as
+// every text file of the suite.
 //
 // How a file is laid out is detected from its first lines (detectDelimited,
 // a pure function): the delimiter, the decimal mark, whether the first row
