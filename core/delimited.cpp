@@ -888,7 +888,7 @@ DelimitedSample sampleOf(const Prepared& p)
 QString cannotRead(const QString& path, const Error& e)
 {
     const QString where = e.line() >= 0 ? QStringLiteral("line %1: ").arg(e.line() + 1) : QString();
-    return QStringLiteral("Cannot read the text table \"%1\": %2%3.").arg(QDir::toNativeSeparators(path), where, e.message());
+    return QStringLiteral("Cannot read the text table \"%1\": %2%3.").arg(excerptPath(QDir::toNativeSeparators(path)), where, e.message());
 }
 
 QByteArray fileBytes(const QString& path)

@@ -37,7 +37,7 @@ QString droppedFile(const QMimeData* mime)
 void requireFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        throw Error(QStringLiteral("\"%1\" is not a file that can be opened.").arg(QDir::toNativeSeparators(path)));
+        throw Error(QStringLiteral("\"%1\" is not a file that can be opened.").arg(excerptPath(QDir::toNativeSeparators(path))));
 }
 
 FileMemory::FileMemory(QString prefix) : m_prefix(std::move(prefix)) { load(); }
