@@ -27,11 +27,12 @@ QString excerpt(QStringView text)
 QString excerptPath(QStringView path)
 {
     if (path.size() <= kExcerptPathChars) return withoutControls(path.toString());
-    const qsizetype keep = (kExcerptPathChars - 3) / 2;
+    // " ... " with blanks: a message box can break its line there.
+    const qsizetype keep = (kExcerptPathChars - 5) / 2;
     qsizetype head = keep, tail = keep;
     if (path[head - 1].isHighSurrogate()) --head;
     if (path[path.size() - tail].isLowSurrogate()) --tail;
-    return withoutControls(path.left(head).toString()) + QStringLiteral("...") +
+    return withoutControls(path.left(head).toString()) + QStringLiteral(" ... ") +
            withoutControls(path.right(tail).toString());
 }
 

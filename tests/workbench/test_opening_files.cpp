@@ -291,8 +291,8 @@ TEST_F(OpeningFiles, RecentEntriesThatAreNoFileSayWhatTheyAreAndLongPathsAreQuot
                               "files.").arg(fifo)},
         {QStringLiteral("/dev/zero"), QStringLiteral("\"/dev/zero\" cannot be opened: it is a device, not a file; it "
                                                      "is taken off the recent files.")},
-        {longPath, QStringLiteral("\"/") + QString(97, QLatin1Char('d')) + QStringLiteral("...") +
-                       QString(90, QLatin1Char('d')) + QStringLiteral("/end.kvb\" is no longer there; it is taken off "
+        {longPath, QStringLiteral("\"/") + QString(76, QLatin1Char('d')) + QStringLiteral(" ... ") +
+                       QString(69, QLatin1Char('d')) + QStringLiteral("/end.kvb\" is no longer there; it is taken off "
                                                                      "the recent files.")},
     };
     QList<QPair<QString, QVariant>> values;
