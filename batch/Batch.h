@@ -83,6 +83,12 @@ void writeCurve(const Output& out, const QString& title, const QStringList& valu
 // A column chosen by its index from 0 (digits only) or by its name in row 0,
 // among the columns of the table; kor::Error when there is none.
 int columnOf(const kor::DataTable& table, const QString& wanted);
+
+// Where a value in a message came from: "IN, column 'NAME'" (the columns
+// joined when there are more), or "--OPTION".
+QString fromColumns(const QString& file, const QStringList& names);
+// The message of the window's error, after where its value came from.
+QString fromWhere(const QString& where, const QString& message);
 // The degree of --lsm, a whole number from 1 to 10; WrongCall otherwise.
 int degreeOf(const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -149,12 +150,12 @@ QByteArray encodeLines(const QStringList& lines)
 
 QString cannotOpenMessage(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+    return QCoreApplication::translate("kor::Error", "Cannot open file \"%1\". %2").arg(excerptPath(path), reason);
 }
 
 QString cannotCreateMessage(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+    return QCoreApplication::translate("kor::Error", "Cannot create file \"%1\". %2").arg(excerptPath(path), reason);
 }
 
 QString irregularFileReason(const QString& path)

@@ -81,10 +81,19 @@ void saveTabPicture(MainWindow& w)
     const int tab = w.PageControl1->currentIndex();
     const QList<kor::Chart*> charts = pictureCharts(w, tab);
     if (charts.isEmpty()) return;
-    const kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
-    kor::guarded(&w, [&] {
-        kor::saveChartsPicture(charts, format, pictureFileName(a.path, tab, kor::pictureExtension(format)));
-    });
+    kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
+    QString name = a.path;
+    // A name typed with the extension of another picture type is written as
+    // that type, the tab's suffix before the extension (x.png under "bitmap
+    // file": x-Phase portait.png).
+    kor::PictureFormat typed;
+    QString extension = kor::pictureExtension(format);
+    if (kor::pictureFormatOf(name, &typed) && typed != format) {
+        format = typed;
+        extension = name.right(kor::pictureExtension(typed).size());  // as typed
+        name.chop(extension.size());
+    }
+    kor::guarded(&w, [&] { kor::saveChartsPicture(charts, format, pictureFileName(name, tab, extension)); });
 }
 
 void copyTabChart(MainWindow& w)
@@ -95,18 +104,24 @@ void copyTabChart(MainWindow& w)
 
 void exportTabCurves(MainWindow& w)
 {
-    const QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
+    QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
     if (curves.isEmpty()) {
-        kor::desktop().message(&w, QCoreApplication::translate("wb::Messages", "There are no curves on this tab to export: construct one first."));
+        kor::desktop().message(&w, ownWord(w, QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
+    // The header's words in the language shown.
+    for (kor::CurveColumns& c : curves) c.intermediateName = ownWord(w, c.intermediateName);
+    kor::CurvesCsvWords words;
+    words.time = ownWord(w, words.time);
+    words.original = ownWord(w, words.original);
+    words.onChart = ownWord(w, words.onChart);
     kor::FileRequest req;
     req.title = QCoreApplication::translate("wb::Messages", "Export curves");
     req.filter = QCoreApplication::translate("wb::Messages", "CSV file") + QStringLiteral("(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
     if (!a.accepted) return;
-    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator()); });
+    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator(), words); });
 }
 
 void addChartCommands(MainWindow& w)
@@ -216,6 +231,25 @@ void showOwnTexts(MainWindow& w, const QString& code)
             for (QLabel* l : root->findChildren<QLabel*>(name)) l->setText(text);
         }
     }
+}
+
+QString ownWord(const MainWindow& w, const QString& english)
+{
+    (void)w;  // the translations installed are those of the language shown
+    // The words looked up by their English, for the translations' sources.
+    static const char* const words[] = {
+        QT_TRANSLATE_NOOP("wb::Messages", "There is no printer installed: the chart cannot be printed."),
+        QT_TRANSLATE_NOOP("wb::Messages", "There are no curves on this tab to export: construct one first."),
+        QT_TRANSLATE_NOOP("wb::Messages", "Time (s)"),
+        QT_TRANSLATE_NOOP("wb::Messages", "original"),
+        QT_TRANSLATE_NOOP("wb::Messages", "smoothed"),
+        QT_TRANSLATE_NOOP("wb::Messages", "unsmoothed"),
+        QT_TRANSLATE_NOOP("wb::Messages", "derivative"),
+        QT_TRANSLATE_NOOP("wb::Messages", "on the chart"),
+    };
+    (void)words;
+    const QByteArray source = english.toUtf8();
+    return QCoreApplication::translate("wb::Messages", source.constData());
 }
 
 }  // namespace wb

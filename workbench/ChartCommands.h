@@ -50,8 +50,12 @@ void addChartCommands(MainWindow& w);
 // Their entries at the end of a chart's pop-up menu (the schedule's).
 void addChartCommandsTo(MainWindow& w, QMenu* popup);
 // The captions of the controls the workbench adds to the designed ones (the
-// chart commands, the cursors' entries, the tail options) in the language
-// `code` ("Eng" or "Rus"); the language files hold only the designed entries.
+// chart commands, the cursors' entries, the tail options), the tool bar's
+// tips and the assistive names, in the language of the translations
+// installed for `code`; the language files hold only the designed entries.
 void showOwnTexts(MainWindow& w, const QString& code);
+// A message or word of the workbench's own (not a control's caption) in the
+// language shown, through the translations (context "wb::Messages").
+QString ownWord(const MainWindow& w, const QString& english);
 
 }  // namespace wb

@@ -9,6 +9,7 @@
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "workbench/OptionsDialog.h"
+#include "core/analysis.h"
 #include "core/database.h"
 #include "core/delimited.h"
 #include "ui/delimited_dialog.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -233,12 +235,16 @@ void MainWindow::readCommandLineFile(const QString& path)
     kor::DelimitedFormat format;
     const bool ask = reader && isVisible();
     if (ask && !chooseDelimited(*reader, path, &format)) return;
-    dataBaseLoaded = true;
-    records.schedules.clear();
     // A table is read as Open data base reads it, with the reader its
-    // extension names (an old table, when there is one, is emptied first).
-    if (reader) openDataBase(*reader, path, ask ? &format : nullptr);
-    else showLoaded(path);
+    // extension names (the old table, when there is one, stays until the
+    // new one is read).
+    if (reader) {
+        openDataBase(*reader, path, ask ? &format : nullptr);
+    } else {
+        records.schedules.clear();
+        showLoaded(path);
+    }
+    dataBaseLoaded = true;
     SaveProjectAction->setEnabled(false);
 }
 
@@ -371,16 +377,35 @@ QString MainWindow::readTable(kor::DataTable& table, TableReader reader, const Q
     return QString();
 }
 
-void MainWindow::readDataFile(TableReader reader, const QString& path, const kor::DelimitedFormat* format)
+MainWindow::TableReader MainWindow::readerForTypedName(TableReader filter, const QString& path)
 {
-    m_delimitedShown.clear();
-    try {
-        m_delimitedShown = readTable(dataTable, reader, path, format);
-    } catch (...) {
-        dataBasePage()->refreshDataGrid();  // the table as the failing reader left it
-        throw;
+    const std::optional<TableReader> named = readerForExtension(extensionOf(path));
+    if (!named || *named == TableReader::Text) return filter;
+    // A text file named .csv under "Excel files" is read as delimited text
+    // by the spreadsheet reader too.
+    if (*named == TableReader::Delimited && filter == TableReader::Spreadsheet) return filter;
+    return *named;
+}
+
+void MainWindow::tellLongColumns()
+{
+    QStringList longOnes;
+    for (int c = 0; c < dataTable.colCount(); ++c) {
+        const int end = dataTable.storedRows(c);
+        if (end - 1 <= kor::kMaxSamples) continue;
+        int filled = 0;
+        for (int row = 1; row < end && filled <= kor::kMaxSamples; ++row)
+            if (!dataTable.cellView(c, row).isEmpty()) ++filled;
+        if (filled > kor::kMaxSamples) longOnes.append(QStringLiteral("\"%1\"").arg(dataTable.cell(c, 0)));
     }
-    dataBasePage()->refreshDataGrid();
+    if (longOnes.isEmpty()) return;
+    const bool one = longOnes.size() == 1;
+    const QString text =
+        one ? QCoreApplication::translate("wb::Messages", "The column %1 holds more than %2 numbers: it cannot be "
+                                                          "constructed (at most %2 numbers are drawn).")
+            : QCoreApplication::translate("wb::Messages", "The columns %1 hold more than %2 numbers: they cannot be "
+                                                          "constructed (at most %2 numbers are drawn).");
+    statusBar()->showMessage(text.arg(longOnes.join(QStringLiteral(", "))).arg(kor::kMaxSamples));
 }
 
 void MainWindow::showLoaded(const QString& path)
@@ -432,7 +457,8 @@ void MainWindow::OpenActionExecute()
         if (dataBaseLoaded) emptyTable();
         throw kor::Error(QCoreApplication::translate("wb::Messages", "Unknown file type."));
     }
-    const TableReader reader = TableReader(a.filterIndex);
+    // A name typed with a known extension of another kind is read as that kind.
+    const TableReader reader = readerForTypedName(TableReader(a.filterIndex), a.path);
     // A delimited text file's layout is chosen before anything changes:
     // cancelling the import dialog leaves the table as it was.
     kor::DelimitedFormat format;
@@ -442,8 +468,14 @@ void MainWindow::OpenActionExecute()
 
 void MainWindow::openDataBase(TableReader reader, const QString& path, const kor::DelimitedFormat* format)
 {
+    // Read into a table of its own first: a file that cannot be read leaves
+    // the table, its lists and the curves as they were.
+    kor::DataTable incoming;
+    const QString layout = readTable(incoming, reader, path, format);
     if (dataBaseLoaded) emptyTable();
-    readDataFile(reader, path, format);
+    dataTable = std::move(incoming);
+    m_delimitedShown = layout;
+    dataBasePage()->refreshDataGrid();
 
     fillColumnLists();
     m_schedule->consGraph->setEnabled(true);
@@ -452,6 +484,7 @@ void MainWindow::openDataBase(TableReader reader, const QString& path, const kor
     setLanguageGroupEnabled(true);
     forgetConstructions();
     fileOpened(path, reader);
+    tellLongColumns();
 }
 
 void MainWindow::fillColumnLists()

@@ -71,7 +71,8 @@ void MainWindow::PrintActionExecute()
     if (!chart) return;
     kor::guarded(this, [&] {
         const std::unique_ptr<QPrinter> printer = kor::desktop().defaultPrinter();
-        if (!printer) throw kor::Error(QCoreApplication::translate("wb::Messages", "There is no printer installed: the chart cannot be printed."));
+        if (!printer)
+            throw kor::Error(ownWord(*this, QStringLiteral("There is no printer installed: the chart cannot be printed.")));
         printer->setPageOrientation(QPageLayout::Landscape);
         // The schedule keeps margins of 5 % of the page; the portraits none.
         chart->print(printer.get(), chart == m_schedule->Chart1 ? 0.05 : 0.0);

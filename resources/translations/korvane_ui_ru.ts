@@ -4,10 +4,6 @@
 <context>
     <name>kor::Chart</name>
     <message>
-        <source>drawn %1</source>
-        <translation>построено %1</translation>
-    </message>
-    <message>
         <source>point %1, sample %2</source>
         <translation>точка %1, отсчёт %2</translation>
     </message>
@@ -54,6 +50,10 @@
     <message>
         <source>%1 s</source>
         <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>on the chart %1</source>
+        <translation>на графике %1</translation>
     </message>
 </context>
 <context>
@@ -109,10 +109,6 @@
 </context>
 <context>
     <name>kor::Error</name>
-    <message>
-        <source>The column holds more than %1 numbers: at most %1 can be used.</source>
-        <translation>В столбце больше %1 чисел: использовать можно не более %1.</translation>
-    </message>
     <message>
         <source>There is no number in column!</source>
         <translation>В столбце нет чисел!</translation>
@@ -465,6 +461,66 @@
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
+    <message>
+        <source>The column holds more than %1 numbers: at most %1 can be used, so nothing was drawn.</source>
+        <translation>В столбце больше %1 чисел: использовать можно не более %1, поэтому ничего не построено.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is too large to open: a %2 of %3 x %4 pixels needs about %5 MB to read, more than the %6 MB a picture may take</source>
+        <translation>«%1» слишком велик, чтобы открыть: для %2 размером %3 x %4 пикселей нужно около %5 МБ, больше, чем %6 МБ, отведённых на рисунок</translation>
+    </message>
+    <message>
+        <source>%1-bit bitmap</source>
+        <translation>%1-битного точечного рисунка</translation>
+    </message>
+    <message>
+        <source>it is not a BMP, PNG, JPEG or GIF file</source>
+        <translation>это не файл BMP, PNG, JPEG или GIF</translation>
+    </message>
+    <message>
+        <source>the picture has no pixels</source>
+        <translation>в рисунке нет пикселей</translation>
+    </message>
+    <message>
+        <source>the file ends before its picture does</source>
+        <translation>файл кончается раньше рисунка</translation>
+    </message>
+    <message>
+        <source>its data is damaged (%1)</source>
+        <translation>его данные повреждены (%1)</translation>
+    </message>
+    <message>
+        <source>Cannot read the text table &quot;%1&quot;: %2%3.</source>
+        <translation>Не удаётся прочитать текстовую таблицу «%1»: %2%3.</translation>
+    </message>
+    <message>
+        <source>The %1 axis: its point at pixel %2 lies outside the picture (pixels 0 to %3).</source>
+        <translation>Ось %1: её точка на пикселе %2 лежит вне рисунка (пиксели от 0 до %3).</translation>
+    </message>
+    <message>
+        <source>The %1 axis: its points %2 and %3 give values beyond the finite numbers at the picture&apos;s edges; give values closer together.</source>
+        <translation>Ось %1: её точки %2 и %3 дают на краях рисунка значения за пределами конечных чисел; задайте значения поближе друг к другу.</translation>
+    </message>
+    <message>
+        <source>The calibration gives a value that is not a finite number.</source>
+        <translation>Калибровка даёт значение, которое не является конечным числом.</translation>
+    </message>
+    <message>
+        <source>it cannot be decoded</source>
+        <translation>его нельзя декодировать</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Не удаётся открыть файл «%1». %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Не удаётся создать файл «%1». %2</translation>
+    </message>
+    <message>
+        <source>line %1: </source>
+        <translation>строка %1: </translation>
+    </message>
 </context>
 <context>
     <name>kor::TAboutBox</name>
@@ -530,6 +586,14 @@
     <message>
         <source>%1 lines skipped</source>
         <translation>пропущено строк: %1</translation>
+    </message>
+    <message>
+        <source>numbers with the decimal point from line %1 on are read as numbers too</source>
+        <translation>числа с десятичной точкой начиная со строки %1 тоже читаются как числа</translation>
+    </message>
+    <message>
+        <source>numbers with the decimal comma from line %1 on are read as numbers too</source>
+        <translation>числа с десятичной запятой начиная со строки %1 тоже читаются как числа</translation>
     </message>
 </context>
 <context>

@@ -144,7 +144,7 @@
     </message>
     <message>
         <source>There is no printer installed: the chart cannot be printed.</source>
-        <translation>Принтер не установлен: график не напечатать.</translation>
+        <translation>Принтер не установлен: график нельзя напечатать.</translation>
     </message>
     <message>
         <source>line %1: The project names column %2, but the table has only %3 column(s), numbered from 0. That construction is skipped.</source>
@@ -165,6 +165,38 @@
     <message>
         <source>PDF document</source>
         <translation>Документ PDF</translation>
+    </message>
+    <message>
+        <source>Time (s)</source>
+        <translation>Время (с)</translation>
+    </message>
+    <message>
+        <source>original</source>
+        <translation>исходные</translation>
+    </message>
+    <message>
+        <source>smoothed</source>
+        <translation>сглаженные</translation>
+    </message>
+    <message>
+        <source>unsmoothed</source>
+        <translation>несглаженные</translation>
+    </message>
+    <message>
+        <source>derivative</source>
+        <translation>производная</translation>
+    </message>
+    <message>
+        <source>on the chart</source>
+        <translation>на графике</translation>
+    </message>
+    <message>
+        <source>The column %1 holds more than %2 numbers: it cannot be constructed (at most %2 numbers are drawn).</source>
+        <translation>В столбце %1 больше %2 чисел: его нельзя построить (строится не больше %2 чисел).</translation>
+    </message>
+    <message>
+        <source>The columns %1 hold more than %2 numbers: they cannot be constructed (at most %2 numbers are drawn).</source>
+        <translation>В столбцах %1 больше %2 чисел: их нельзя построить (строится не больше %2 чисел).</translation>
     </message>
 </context>
 <context>
@@ -225,7 +257,7 @@
     <name>wb::TailControls</name>
     <message>
         <source>Points of the trajectory drawn at full strength during an animation</source>
-        <translation>Точки траектории, которые при анимации рисуются в полную силу</translation>
+        <translation>Точки траектории, рисуемые в полную силу при анимации</translation>
     </message>
 </context>
 </TS>

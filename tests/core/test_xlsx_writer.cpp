@@ -198,11 +198,13 @@ TEST_F(XlsxWriter, LargestSheetCornerAndEmptySheet)
 // openpyxl (skipped where it is not installed) reads the cells.
 TEST_F(XlsxWriter, OtherReadersReadTheWorkbook)
 {
-    const auto [exe, openpyxl] = python();
-    if (exe.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+    // Written before python is looked for: a child process started first
+    // would leave a ThreadSanitizer run of this test blind to the writer's locks.
     const std::vector<Cell> cells = trickyCells();
     const QString path = dir.filePath(QStringLiteral("others.xlsx"));
     exportSpreadsheet(tableOf(cells), 4, 5001, path);
+    const auto [exe, openpyxl] = python();
+    if (exe.isEmpty()) GTEST_SKIP() << "python3 is not installed";
 
     const QByteArray zipCheck = runPython(exe,
                                           QStringLiteral("import sys, zipfile\n"
