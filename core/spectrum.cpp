@@ -1,0 +1,208 @@
+#include "core/spectrum.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace kor {
+
+std::optional<SpectrumWindow> spectrumWindowNamed(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("rectangular")) return SpectrumWindow::Rectangular;
+    if (n == QLatin1String("hann")) return SpectrumWindow::Hann;
+    if (n == QLatin1String("hamming")) return SpectrumWindow::Hamming;
+    if (n == QLatin1String("blackman-harris")) return SpectrumWindow::BlackmanHarris;
+    return std::nullopt;
+}
+
+QString spectrumWindowName(SpectrumWindow w)
+{
+    switch (w) {
+    case SpectrumWindow::Rectangular: return QStringLiteral("rectangular");
+    case SpectrumWindow::Hann: return QStringLiteral("hann");
+    case SpectrumWindow::Hamming: return QStringLiteral("hamming");
+    case SpectrumWindow::BlackmanHarris: return QStringLiteral("blackman-harris");
+    }
+    return {};
+}
+
+TArray spectrumWindowValues(SpectrumWindow w, int n)
+{
+    TArray v(size_t(std::max(n, 0)), 1.0);
+    if (w == SpectrumWindow::Rectangular) return v;
+    // Cosine sums a0 - a1 cos x + a2 cos 2x - a3 cos 3x, x = 2 pi j / n.
+    double a[4] = {0.5, 0.5, 0, 0};
+    if (w == SpectrumWindow::Hamming) a[0] = 0.54, a[1] = 0.46;
+    if (w == SpectrumWindow::BlackmanHarris) a[0] = 0.35875, a[1] = 0.48829, a[2] = 0.14128, a[3] = 0.01168;
+    for (int j = 0; j < n; ++j) {
+        const double x = 2 * M_PI * j / n;
+        v[size_t(j)] = a[0] - a[1] * std::cos(x) + a[2] * std::cos(2 * x) - a[3] * std::cos(3 * x);
+    }
+    return v;
+}
+
+namespace {
+
+// FFTW's planner is not thread-safe and its plans are worth keeping: one
+// plan per length, made once (FFTW_ESTIMATE: no trial runs, so the first
+// spectrum of a length costs no more than the later ones) and run on arrays of
+// the planner's own alignment (fftw_malloc) through the new-array interface,
+// which is thread-safe.
+struct FftwFree {
+    void operator()(void* p) const { fftw_free(p); }
+};
+using RealBuffer = std::unique_ptr<double, FftwFree>;
+using ComplexBuffer = std::unique_ptr<fftw_complex, FftwFree>;
+
+class RealFft {
+public:
+    explicit RealFft(int n)
+        : m_n(n), m_in(static_cast<double*>(fftw_malloc(sizeof(double) * size_t(n)))),
+          m_out(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * size_t(n / 2 + 1))))
+    {
+        if (!m_in || !m_out) throw std::bad_alloc();
+        m_plan = planFor(n, m_in.get(), m_out.get());
+    }
+    double* input() { return m_in.get(); }
+    const fftw_complex* output() const { return m_out.get(); }
+    void run() { fftw_execute_dft_r2c(m_plan, m_in.get(), m_out.get()); }
+
+private:
+    static fftw_plan planFor(int n, double* in, fftw_complex* out)
+    {
+        static std::mutex lock;
+        static std::map<int, fftw_plan> plans;
+        std::lock_guard<std::mutex> guard(lock);
+        fftw_plan& p = plans[n];
+        if (!p) p = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    int m_n;
+    RealBuffer m_in;
+    ComplexBuffer m_out;
+    fftw_plan m_plan = nullptr;
+};
+
+void requireInterval(double interval)
+{
+    if (!(interval > 0) || !std::isfinite(interval))
+        throw RefusalError(QStringLiteral("The sample interval must be a number above zero."));
+}
+
+void requireFinite(const TArray& y)
+{
+    for (double v : y)
+        if (!std::isfinite(v)) throw RefusalError(QStringLiteral("The column holds a value that is not a finite number."));
+}
+
+TArray binFrequencies(int n, double interval)
+{
+    TArray f(size_t(n / 2 + 1));
+    for (size_t k = 0; k < f.size(); ++k) f[k] = double(k) / (n * interval);
+    return f;
+}
+
+// c(k) of the one-sided spectra: 1 at 0 Hz and at an even length's Nyquist bin.
+inline double sideFactor(size_t k, int n)
+{
+    return (k == 0 || (n % 2 == 0 && k == size_t(n / 2))) ? 1.0 : 2.0;
+}
+
+}  // namespace
+
+std::vector<std::complex<double>> realFft(const TArray& x)
+{
+    const int n = int(x.size());
+    if (n == 0) return {};
+    RealFft fft(n);
+    std::copy(x.begin(), x.end(), fft.input());
+    fft.run();
+    std::vector<std::complex<double>> out(size_t(n / 2 + 1));
+    const fftw_complex* o = fft.output();
+    for (size_t k = 0; k < out.size(); ++k) out[k] = {o[k][0], o[k][1]};
+    return out;
+}
+
+Spectrum amplitudeSpectrum(const TArray& y, double interval, SpectrumWindow w)
+{
+    requireInterval(interval);
+    requireFinite(y);
+    const int n = int(y.size());
+    if (n < 2) throw RefusalError(QStringLiteral("A spectrum needs at least two numbers."));
+    const TArray win = spectrumWindowValues(w, n);
+    double sum = 0;
+    for (double v : win) sum += v;
+    RealFft fft(n);
+    double* in = fft.input();
+    for (int j = 0; j < n; ++j) in[j] = y[size_t(j)] * win[size_t(j)];
+    fft.run();
+    Spectrum s;
+    s.frequency = binFrequencies(n, interval);
+    s.value.resize(s.frequency.size());
+    const fftw_complex* o = fft.output();
+    for (size_t k = 0; k < s.value.size(); ++k) s.value[k] = sideFactor(k, n) * std::hypot(o[k][0], o[k][1]) / sum;
+    return s;
+}
+
+Spectrum welchDensity(const TArray& y, double interval, int segment, SpectrumWindow w)
+{
+    requireInterval(interval);
+    requireFinite(y);
+    const int n = int(y.size());
+    if (segment < 2 || segment > n)
+        throw RefusalError(QStringLiteral("The segment of the density must hold from 2 samples to the whole column "
+                                          "(%1).")
+                               .arg(n));
+    const TArray win = spectrumWindowValues(w, segment);
+    double power = 0;
+    for (double v : win) power += v * v;
+    const int step = segment - segment / 2;
+    const int count = (n - segment) / step + 1;
+    Spectrum s;
+    s.power = true;
+    s.frequency = binFrequencies(segment, interval);
+    s.value.assign(s.frequency.size(), 0.0);
+    RealFft fft(segment);
+    double* in = fft.input();
+    const fftw_complex* o = fft.output();
+    for (int c = 0; c < count; ++c) {
+        const double* seg = y.data() + size_t(c) * size_t(step);
+        double mean = 0;
+        for (int j = 0; j < segment; ++j) mean += seg[j];
+        mean /= segment;
+        for (int j = 0; j < segment; ++j) in[j] = (seg[j] - mean) * win[size_t(j)];
+        fft.run();
+        for (size_t k = 0; k < s.value.size(); ++k) s.value[k] += o[k][0] * o[k][0] + o[k][1] * o[k][1];
+    }
+    const double scale = interval / (power * count);
+    for (size_t k = 0; k < s.value.size(); ++k) s.value[k] *= sideFactor(k, segment) * scale;
+    return s;
+}
+
+SpectrumPeak spectrumPeak(const Spectrum& s)
+{
+    SpectrumPeak p;
+    if (s.value.empty()) return p;
+    const size_t from = s.value.size() > 1 ? 1 : 0;
+    p.index = int(std::max_element(s.value.begin() + long(from), s.value.end()) - s.value.begin());
+    p.frequency = s.frequency[size_t(p.index)];
+    p.value = s.value[size_t(p.index)];
+    return p;
+}
+
+TArray spectrumDecibels(const Spectrum& s)
+{
+    TArray db(s.value.size());
+    const double factor = s.power ? 10.0 : 20.0;
+    for (size_t k = 0; k < db.size(); ++k)
+        db[k] = s.value[k] > 0 ? std::max(-400.0, factor * std::log10(s.value[k])) : -400.0;
+    return db;
+}
+
+}  // namespace kor
