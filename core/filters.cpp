@@ -10,10 +10,7 @@ namespace {
 
 // The messages are the English texts; the windows show them through the
 // language table like every other error.
-QString tr(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+QString tr(const char* text) { return QString::fromUtf8(text); }
 
 void requireFinite(const TArray& y)
 {
@@ -24,16 +21,12 @@ void requireFinite(const TArray& y)
 void requireOddWindow(int window, const char* what)
 {
     if (window < 1 || window > kMaxFilterWindow || window % 2 == 0)
-        throw RefusalError(tr("The window of the %1 must be an odd number from 1 to %2.")
-                               .arg(tr(what))
-                               .arg(kMaxFilterWindow));
+        throw RefusalError(
+            tr("The window of the %1 must be an odd number from 1 to %2.").arg(tr(what)).arg(kMaxFilterWindow));
 }
 
 // The window of sample i: i-k .. i+k with k = min(half, i, n-1-i).
-inline int halfAt(int i, int n, int half)
-{
-    return std::min(half, std::min(i, n - 1 - i));
-}
+inline int halfAt(int i, int n, int half) { return std::min(half, std::min(i, n - 1 - i)); }
 
 }  // namespace
 
@@ -162,7 +155,8 @@ TArray savitzkyGolay(const TArray& y, int window, int order, int derivative, dou
     requireFinite(y);
     const int n = int(y.size());
     if (window > n)
-        throw RefusalError(tr("The window of the Savitzky-Golay filter is longer than the column (%1 numbers).").arg(n));
+        throw RefusalError(
+            tr("The window of the Savitzky-Golay filter is longer than the column (%1 numbers).").arg(n));
     const int half = window / 2;
     const double unit = std::pow(interval, -derivative);
     TArray out(y.size());

@@ -98,7 +98,8 @@ void requireInterval(double interval)
 void requireFinite(const TArray& y)
 {
     for (double v : y)
-        if (!std::isfinite(v)) throw RefusalError(QStringLiteral("The column holds a value that is not a finite number."));
+        if (!std::isfinite(v))
+            throw RefusalError(QStringLiteral("The column holds a value that is not a finite number."));
 }
 
 TArray binFrequencies(int n, double interval)
@@ -109,10 +110,7 @@ TArray binFrequencies(int n, double interval)
 }
 
 // c(k) of the one-sided spectra: 1 at 0 Hz and at an even length's Nyquist bin.
-inline double sideFactor(size_t k, int n)
-{
-    return (k == 0 || (n % 2 == 0 && k == size_t(n / 2))) ? 1.0 : 2.0;
-}
+inline double sideFactor(size_t k, int n) { return (k == 0 || (n % 2 == 0 && k == size_t(n / 2))) ? 1.0 : 2.0; }
 
 }  // namespace
 

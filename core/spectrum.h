@@ -36,8 +36,8 @@ TArray spectrumWindowValues(SpectrumWindow w, int n);
 std::vector<std::complex<double>> realFft(const TArray& x);
 
 struct Spectrum {
-    TArray frequency;  // Hz
-    TArray value;      // amplitude (units) or density (units^2/Hz)
+    TArray frequency;    // Hz
+    TArray value;        // amplitude (units) or density (units^2/Hz)
     bool power = false;  // Welch's density rather than an amplitude
 };
 

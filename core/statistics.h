@@ -9,8 +9,8 @@ namespace kor {
 struct SampleStatistics {
     int count = 0;
     double mean = 0;
-    double rms = 0;                // sqrt of the mean square
-    double deviation = 0;          // standard deviation of the population (divided by the count)
+    double rms = 0;        // sqrt of the mean square
+    double deviation = 0;  // standard deviation of the population (divided by the count)
     double minimum = 0;
     double maximum = 0;
     double peakToPeak = 0;         // maximum - minimum

@@ -32,10 +32,7 @@ double TimeBase::at(int i) const
     return m_times.back() + (i - n + 1) * (m_times[size_t(n - 1)] - m_times[size_t(n - 2)]);
 }
 
-double TimeBase::interval() const
-{
-    return m_interval;
-}
+double TimeBase::interval() const { return m_interval; }
 
 double TimeBase::unevenness() const
 {

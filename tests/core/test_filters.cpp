@@ -120,10 +120,10 @@ TEST(SavitzkyGolay, WeightsAndPolynomialsKept)
 TEST(SavitzkyGolay, Refusals)
 {
     const TArray y{1, 2, 3, 4, 5, 6, 7};
-    EXPECT_TRUE(refuses([&] { savitzkyGolay(y, 5, 5); }));       // order not below the window
-    EXPECT_TRUE(refuses([&] { savitzkyGolay(y, 9, 2); }));       // window longer than the column
-    EXPECT_TRUE(refuses([&] { savitzkyGolay(y, 4, 2); }));       // even window
-    EXPECT_TRUE(refuses([&] { savitzkyGolay(y, 5, 1, 2); }));    // derivative above the order
+    EXPECT_TRUE(refuses([&] { savitzkyGolay(y, 5, 5); }));        // order not below the window
+    EXPECT_TRUE(refuses([&] { savitzkyGolay(y, 9, 2); }));        // window longer than the column
+    EXPECT_TRUE(refuses([&] { savitzkyGolay(y, 4, 2); }));        // even window
+    EXPECT_TRUE(refuses([&] { savitzkyGolay(y, 5, 1, 2); }));     // derivative above the order
     EXPECT_TRUE(refuses([&] { savitzkyGolay(y, 5, 2, 1, 0); }));  // no interval
     EXPECT_TRUE(refuses([&] { savitzkyGolay(y, 5, -1); }));
 }
@@ -203,8 +203,8 @@ TEST(SpectrumTest, WindowsAndTheirNames)
     expectNear(spectrumWindowValues(SpectrumWindow::Hann, 4), {0, 0.5, 1, 0.5}, 1e-15, "hann");
     expectNear(spectrumWindowValues(SpectrumWindow::Hamming, 4), {0.08, 0.54, 1, 0.54}, 1e-15, "hamming");
     expectNear(spectrumWindowValues(SpectrumWindow::BlackmanHarris, 2), {6e-5, 1}, 1e-15, "blackman-harris");
-    for (auto w : {SpectrumWindow::Rectangular, SpectrumWindow::Hann, SpectrumWindow::Hamming,
-                   SpectrumWindow::BlackmanHarris})
+    for (auto w :
+         {SpectrumWindow::Rectangular, SpectrumWindow::Hann, SpectrumWindow::Hamming, SpectrumWindow::BlackmanHarris})
         EXPECT_EQ(spectrumWindowNamed(spectrumWindowName(w).toUpper()), w);
     EXPECT_FALSE(spectrumWindowNamed(QStringLiteral("kaiser")));
 }
