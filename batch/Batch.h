@@ -11,11 +11,14 @@
 //                          [--y P=V,P=V [--log-y]] [-o OUT]
 //   korvane_batch render IN --tab schedule|phase|pseudo-phase|five [what to draw] [--size WxH] -o OUT
 //   korvane_batch export IN --tab schedule|phase|pseudo-phase|five [what to draw] [-o OUT.csv]
+//   korvane_batch spectrum IN --column C [smoothing or filter] [--window W] [--welch SEGMENT]
+//                          [--interval S | --time-column C] [--db] [-o OUT.csv|picture]
 //
 // Exit status: 0 done, 1 the work failed (the message the window would show
 // goes to standard error), 2 a wrong call (what is wrong, and where help is).
 #include <QByteArray>
 #include <QHash>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -85,6 +88,15 @@ void writeCurve(const Output& out, const QString& title, const QStringList& valu
 int columnOf(const kor::DataTable& table, const QString& wanted);
 // The degree of --lsm, a whole number from 1 to 10; WrongCall otherwise.
 int degreeOf(const QString& text);
+// The workbench's table of IN (data base, text file, spreadsheet, delimited
+// text or a project's table), with --delimiter and --decimal for delimited text.
+kor::DataTable workbenchTable(const QString& path, const Arguments& a);
+// --delimiter and --decimal.
+QList<OptionSpec> delimitedOptions();
+// The file named by -o, or standard output; WrongCall for an empty name.
+Output outputOf(const Arguments& a);
+// --size WIDTHxHEIGHT of a picture (Render.cpp); WrongCall outside 50 .. 10000.
+QSize pictureSizeOf(const QString& text);
 
 // One command: its name, a one-line summary, its help text and its work.
 struct Command {
@@ -103,12 +115,13 @@ Command curveCommand();
 Command digitizeCommand();
 Command renderCommand();
 Command exportCommand();
+Command spectrumCommand();  // Analysis.cpp
 
 // The whole program: the call after the program's name. Creates no
 // application; main() does that first.
 int run(const QStringList& args);
 
-// Whether the call needs a QApplication (render, export) rather than a QCoreApplication.
+// Whether the call needs a QApplication (render, export, spectrum) rather than a QCoreApplication.
 bool needsWidgets(int argc, char** argv);
 
 }  // namespace kb

@@ -1,5 +1,7 @@
 #include "core/filters.h"
 
+#include "core/numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -194,7 +196,7 @@ std::vector<Biquad> butterworthLowPass(int order, double cutoffHz, double interv
     if (!(cutoffHz > 0) || !(cutoffHz < nyquist))
         throw RefusalError(tr("The cut-off of the low-pass filter must lie above 0 Hz and below %1 Hz, half the "
                               "sampling rate.")
-                               .arg(nyquist));
+                               .arg(formatGeneral(nyquist)));
     // The analog prototype's poles -exp(i pi m / 2N), m = N-1, N-3, ...,
     // scaled by the pre-warped cut-off and mapped by z = (1 + s) / (1 - s).
     const double warped = std::tan(M_PI * cutoffHz * interval);

@@ -1,5 +1,7 @@
 #include "core/timebase.h"
 
+#include "core/numbers.h"
+
 #include <cmath>
 
 namespace kor {
@@ -17,8 +19,7 @@ TimeBase TimeBase::fromTimes(TArray times)
         if (!(times[i] > times[i - 1]) || !std::isfinite(times[i]) || !std::isfinite(times[i - 1]))
             throw RefusalError(QStringLiteral("The time column must rise from row to row: row %1 holds %2 after %3.")
                                    .arg(i + 1)
-                                   .arg(times[i])
-                                   .arg(times[i - 1]));
+                                   .arg(formatGeneral(times[i]), formatGeneral(times[i - 1])));
     TimeBase tb((times.back() - times.front()) / double(times.size() - 1));
     tb.m_times = std::move(times);
     return tb;
@@ -47,7 +48,7 @@ void TimeBase::requireEven() const
     if (unevenness() > kMaxUnevenness)
         throw RefusalError(QStringLiteral("The time column's steps differ by more than 1 % from their mean (%1 s): "
                                           "a spectrum or a filter in Hz needs equally spaced samples.")
-                               .arg(m_interval));
+                               .arg(formatGeneral(m_interval)));
 }
 
 }  // namespace kor
