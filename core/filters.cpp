@@ -227,18 +227,41 @@ std::vector<Biquad> butterworthLowPass(int order, double cutoffHz, double interv
 
 namespace {
 
-// One section over x in place (transposed direct form II), starting from its
-// steady state for the input `start` (its gain at 0 Hz being 1).
-void runSection(const Biquad& q, double* x, size_t n, double start)
+// The cascade of S sections over x in place, forward (step 1) or backward
+// (step -1), each section in direct form I
+//   y(i) = b0 x(i) + b1 x(i-1) + b2 x(i-2) - a1 y(i-1) - a2 y(i-2)
+// and all of them in one sweep, sample by sample, so that their recurrences
+// overlap in the processor instead of following one another. Every section
+// starts from its steady state for the input `start` (its gain at 0 Hz being
+// 1, its earlier inputs and outputs are all `start`).
+template <int S>
+void runCascade(const Biquad* q, double* x, std::ptrdiff_t n, std::ptrdiff_t step, double start)
 {
-    double z2 = (q.b2 - q.a2) * start;
-    double z1 = (q.b1 - q.a1) * start + z2;
-    for (size_t i = 0; i < n; ++i) {
-        const double in = x[i];
-        const double out = q.b0 * in + z1;
-        z1 = q.b1 * in - q.a1 * out + z2;
-        z2 = q.b2 * in - q.a2 * out;
-        x[i] = out;
+    double x1[S], x2[S], y1[S], y2[S];
+    for (int k = 0; k < S; ++k) x1[k] = x2[k] = y1[k] = y2[k] = start;
+    double* p = step > 0 ? x : x + (n - 1);
+    for (std::ptrdiff_t i = 0; i < n; ++i, p += step) {
+        double v = *p;
+        for (int k = 0; k < S; ++k) {
+            const double ff = q[k].b0 * v + q[k].b1 * x1[k] + q[k].b2 * x2[k];
+            const double out = ff - q[k].a1 * y1[k] - q[k].a2 * y2[k];
+            x2[k] = x1[k];
+            x1[k] = v;
+            y2[k] = y1[k];
+            y1[k] = out;
+            v = out;
+        }
+        *p = v;
+    }
+}
+
+void runSections(const std::vector<Biquad>& q, double* x, std::ptrdiff_t n, std::ptrdiff_t step, double start)
+{
+    switch (q.size()) {
+    case 1: runCascade<1>(q.data(), x, n, step, start); break;
+    case 2: runCascade<2>(q.data(), x, n, step, start); break;
+    case 3: runCascade<3>(q.data(), x, n, step, start); break;
+    default: runCascade<4>(q.data(), x, n, step, start); break;
     }
 }
 
@@ -257,15 +280,13 @@ TArray butterworthFiltFilt(const TArray& y, int order, double cutoffHz, double i
         x[size_t(pad + n + k)] = 2 * y[size_t(n - 1)] - y[size_t(n - 2 - k)];
     }
     std::copy(y.begin(), y.end(), x.begin() + pad);
-    const double first = x.front();
-    for (const Biquad& q : sections) runSection(q, x.data(), x.size(), first);
-    std::reverse(x.begin(), x.end());
-    const double last = x.front();
-    for (const Biquad& q : sections) runSection(q, x.data(), x.size(), last);
-    TArray out(static_cast<size_t>(n));
-    // x is reversed: sample i sits at pad + n - 1 - i.
-    for (int i = 0; i < n; ++i) out[size_t(i)] = x[size_t(pad + n - 1 - i)];
-    return out;
+    const auto length = std::ptrdiff_t(x.size());
+    runSections(sections, x.data(), length, 1, x.front());
+    runSections(sections, x.data(), length, -1, x.back());
+    // The extension is cut off in place.
+    x.erase(x.begin() + pad + n, x.end());
+    x.erase(x.begin(), x.begin() + pad);
+    return x;
 }
 
 }  // namespace kor

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <mutex>
+#include <tuple>
 
 namespace kor {
 
@@ -49,45 +49,31 @@ TArray spectrumWindowValues(SpectrumWindow w, int n)
 namespace {
 
 // FFTW's planner is not thread-safe and its plans are worth keeping: one
-// plan per length, made once (FFTW_ESTIMATE: no trial runs, so the first
-// spectrum of a length costs no more than the later ones) and run on arrays of
-// the planner's own alignment (fftw_malloc) through the new-array interface,
-// which is thread-safe.
-struct FftwFree {
-    void operator()(void* p) const { fftw_free(p); }
-};
-using RealBuffer = std::unique_ptr<double, FftwFree>;
-using ComplexBuffer = std::unique_ptr<fftw_complex, FftwFree>;
+// plan per length and alignment of the two arrays, made once (FFTW_ESTIMATE:
+// no trial runs, so the first spectrum of a length costs no more than the
+// later ones; it never writes to the arrays it plans for) and run through the
+// new-array interface, which is thread-safe, on any arrays of that alignment.
+// An out-of-place real transform leaves its input as it was.
+fftw_plan realPlan(int n, double* in, fftw_complex* out)
+{
+    static std::mutex lock;
+    static std::map<std::tuple<int, int, int>, fftw_plan> plans;
+    const auto key = std::make_tuple(n, fftw_alignment_of(in), fftw_alignment_of(reinterpret_cast<double*>(out)));
+    std::lock_guard<std::mutex> guard(lock);
+    fftw_plan& p = plans[key];
+    if (!p) p = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
 
-class RealFft {
-public:
-    explicit RealFft(int n)
-        : m_n(n), m_in(static_cast<double*>(fftw_malloc(sizeof(double) * size_t(n)))),
-          m_out(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * size_t(n / 2 + 1))))
-    {
-        if (!m_in || !m_out) throw std::bad_alloc();
-        m_plan = planFor(n, m_in.get(), m_out.get());
-    }
-    double* input() { return m_in.get(); }
-    const fftw_complex* output() const { return m_out.get(); }
-    void run() { fftw_execute_dft_r2c(m_plan, m_in.get(), m_out.get()); }
-
-private:
-    static fftw_plan planFor(int n, double* in, fftw_complex* out)
-    {
-        static std::mutex lock;
-        static std::map<int, fftw_plan> plans;
-        std::lock_guard<std::mutex> guard(lock);
-        fftw_plan& p = plans[n];
-        if (!p) p = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
-        if (!p) throw std::bad_alloc();
-        return p;
-    }
-    int m_n;
-    RealBuffer m_in;
-    ComplexBuffer m_out;
-    fftw_plan m_plan = nullptr;
-};
+// The transform of x(0 .. n-1) into out(0 .. n/2).
+void transform(int n, const double* x, std::complex<double>* out)
+{
+    // std::complex<double> has the layout of fftw_complex.
+    double* in = const_cast<double*>(x);
+    auto* o = reinterpret_cast<fftw_complex*>(out);
+    fftw_execute_dft_r2c(realPlan(n, in, o), in, o);
+}
 
 void requireInterval(double interval)
 {
@@ -118,12 +104,8 @@ std::vector<std::complex<double>> realFft(const TArray& x)
 {
     const int n = int(x.size());
     if (n == 0) return {};
-    RealFft fft(n);
-    std::copy(x.begin(), x.end(), fft.input());
-    fft.run();
     std::vector<std::complex<double>> out(size_t(n / 2 + 1));
-    const fftw_complex* o = fft.output();
-    for (size_t k = 0; k < out.size(); ++k) out[k] = {o[k][0], o[k][1]};
+    transform(n, x.data(), out.data());
     return out;
 }
 
@@ -136,15 +118,14 @@ Spectrum amplitudeSpectrum(const TArray& y, double interval, SpectrumWindow w)
     const TArray win = spectrumWindowValues(w, n);
     double sum = 0;
     for (double v : win) sum += v;
-    RealFft fft(n);
-    double* in = fft.input();
-    for (int j = 0; j < n; ++j) in[j] = y[size_t(j)] * win[size_t(j)];
-    fft.run();
+    TArray in(y.size());
+    for (size_t j = 0; j < in.size(); ++j) in[j] = y[j] * win[j];
+    std::vector<std::complex<double>> out(size_t(n / 2 + 1));
+    transform(n, in.data(), out.data());
     Spectrum s;
     s.frequency = binFrequencies(n, interval);
     s.value.resize(s.frequency.size());
-    const fftw_complex* o = fft.output();
-    for (size_t k = 0; k < s.value.size(); ++k) s.value[k] = sideFactor(k, n) * std::hypot(o[k][0], o[k][1]) / sum;
+    for (size_t k = 0; k < s.value.size(); ++k) s.value[k] = sideFactor(k, n) * std::abs(out[k]) / sum;
     return s;
 }
 
@@ -166,17 +147,16 @@ Spectrum welchDensity(const TArray& y, double interval, int segment, SpectrumWin
     s.power = true;
     s.frequency = binFrequencies(segment, interval);
     s.value.assign(s.frequency.size(), 0.0);
-    RealFft fft(segment);
-    double* in = fft.input();
-    const fftw_complex* o = fft.output();
+    TArray in(static_cast<size_t>(segment));
+    std::vector<std::complex<double>> out(s.value.size());
     for (int c = 0; c < count; ++c) {
         const double* seg = y.data() + size_t(c) * size_t(step);
         double mean = 0;
         for (int j = 0; j < segment; ++j) mean += seg[j];
         mean /= segment;
-        for (int j = 0; j < segment; ++j) in[j] = (seg[j] - mean) * win[size_t(j)];
-        fft.run();
-        for (size_t k = 0; k < s.value.size(); ++k) s.value[k] += o[k][0] * o[k][0] + o[k][1] * o[k][1];
+        for (int j = 0; j < segment; ++j) in[size_t(j)] = (seg[j] - mean) * win[size_t(j)];
+        transform(segment, in.data(), out.data());
+        for (size_t k = 0; k < s.value.size(); ++k) s.value[k] += std::norm(out[k]);
     }
     const double scale = interval / (power * count);
     for (size_t k = 0; k < s.value.size(); ++k) s.value[k] *= sideFactor(k, segment) * scale;
