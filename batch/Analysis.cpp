@@ -175,7 +175,7 @@ struct ColumnAndTime {
 ColumnAndTime columnAndTimeOf(const Arguments& a)
 {
     ColumnAndTime c;
-    c.table = workbenchTable(a.positional()[0], a);
+    c.table = readWorkbenchTable(a.positional()[0], a);
     c.column = columnOf(c.table, a.required(QStringLiteral("column")));
     c.state.readColumn(c.table, c.column);
     c.state.requireCurve();
@@ -194,7 +194,7 @@ int runFilterSmooth(const Arguments& a, const FilterChoice& f)
     if (derivative && f.kind != FilterChoice::SavitzkyGolay)
         throw WrongCall{
             QStringLiteral("--derivative takes --lsm, --spline or --savgol: this filter has no derivative")};
-    const Output out = outputOf(a);
+    const Output out = commandOutput(a);
     const ColumnAndTime c = columnAndTimeOf(a);
     const kor::DataTable& table = c.table;
     const int column = c.column;
@@ -279,9 +279,12 @@ int runSpectrum(const Arguments& a)
     const int segment =
         welch ? wholeOf(a.value(QStringLiteral("welch")), 2, kor::kMaxSamples, QStringLiteral("the segment of --welch"))
               : 0;
-    const int degree = a.has(QStringLiteral("lsm")) ? degreeOf(a.value(QStringLiteral("lsm"))) : 0;
+    // The degree up-down runs from 1 to 10.
+    const int degree = a.has(QStringLiteral("lsm"))
+                           ? wholeOf(a.value(QStringLiteral("lsm")), 1, 10, QStringLiteral("the degree of --lsm"))
+                           : 0;
     const bool decibels = a.has(QStringLiteral("db"));
-    const QString out = outputOf(a).path;
+    const QString out = commandOutput(a).path;
     kor::PictureFormat format{};
     bool picture = false;
     if (!out.isEmpty()) {
@@ -335,6 +338,24 @@ int runSpectrum(const Arguments& a)
 }
 
 }  // namespace
+
+Command withFilters(Command smooth)
+{
+    smooth.options << filterOptions();
+    smooth.help +=
+        QStringLiteral(
+            "\n"
+            "Instead of a smoothing, one filter (the title takes -M21, -R7, -SG11.3, -LP4.50),\n"
+            "and the sample times:\n") +
+        filterHelp() +
+        QStringLiteral("\nExample: korvane_batch smooth pulse.kvb --column Pulse --lowpass 4,20 --interval 0,004\n");
+    const auto designed = smooth.run;
+    smooth.run = [designed](const Arguments& a) {
+        if (const std::optional<FilterChoice> filter = filterChoiceOf(a)) return runFilterSmooth(a, *filter);
+        return designed(a);
+    };
+    return smooth;
+}
 
 Command spectrumCommand()
 {

@@ -90,11 +90,11 @@ int columnOf(const kor::DataTable& table, const QString& wanted);
 int degreeOf(const QString& text);
 // The workbench's table of IN (data base, text file, spreadsheet, delimited
 // text or a project's table), with --delimiter and --decimal for delimited text.
-kor::DataTable workbenchTable(const QString& path, const Arguments& a);
+kor::DataTable readWorkbenchTable(const QString& path, const Arguments& a);
 // --delimiter and --decimal.
 QList<OptionSpec> delimitedOptions();
 // The file named by -o, or standard output; WrongCall for an empty name.
-Output outputOf(const Arguments& a);
+Output commandOutput(const Arguments& a);
 // --size WIDTHxHEIGHT of a picture (Render.cpp); WrongCall outside 50 .. 10000.
 QSize pictureSizeOf(const QString& text);
 
@@ -116,6 +116,8 @@ Command digitizeCommand();
 Command renderCommand();
 Command exportCommand();
 Command spectrumCommand();  // Analysis.cpp
+// smooth with the filters and the time base besides (Analysis.cpp).
+Command withFilters(Command smooth);
 
 // The whole program: the call after the program's name. Creates no
 // application; main() does that first.

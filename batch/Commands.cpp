@@ -2,7 +2,6 @@
 // reader the window uses, does the window's work with the window's code and
 // writes what the window writes.
 #include "batch/Batch.h"
-#include "batch/Analysis.h"
 
 #include "converter/Convert.h"
 #include "curve_studio/Creation.h"
@@ -34,6 +33,16 @@ namespace kb {
 namespace {
 
 const OptionSpec kOutputOption{QStringLiteral("output"), QLatin1Char('o'), true};
+
+Output outputOf(const Arguments& a)
+{
+    Output out;
+    if (a.has(QStringLiteral("output"))) {
+        out.path = a.value(QStringLiteral("output"));
+        if (out.path.isEmpty()) throw WrongCall{QStringLiteral("-o needs a file name")};
+    }
+    return out;
+}
 
 // The extension of a file name, lower case, with its dot (".kvb"); empty without one.
 QString extensionOf(const QString& path)
@@ -85,8 +94,6 @@ std::optional<kor::DelimitedFormat> delimitedLayout(const Arguments& a, const QS
     return kor::detectDelimited(sample.text, sample.cut, delimiter, decimal);
 }
 
-}  // namespace
-
 // The workbench's table of a data base, text file, spreadsheet, delimited
 // text or project, read as the workbench reads it (a spreadsheet with at most
 // 65535 rows and columns, a text file named as one read as delimited text; a
@@ -112,20 +119,7 @@ kor::DataTable workbenchTable(const QString& path, const Arguments& a)
     return table;
 }
 
-Output outputOf(const Arguments& a)
-{
-    Output out;
-    if (a.has(QStringLiteral("output"))) {
-        out.path = a.value(QStringLiteral("output"));
-        if (out.path.isEmpty()) throw WrongCall{QStringLiteral("-o needs a file name")};
-    }
-    return out;
-}
-
-QList<OptionSpec> delimitedOptions()
-{
-    return kDelimitedOptions;
-}
+}  // namespace
 
 // Among the columns the workbench lists (0 .. column count - 1).
 int columnOf(const kor::DataTable& table, const QString& wanted)
@@ -191,7 +185,6 @@ int runConvert(const Arguments& a)
 
 int runSmooth(const Arguments& a)
 {
-    if (const std::optional<FilterChoice> filter = filterChoiceOf(a)) return runFilterSmooth(a, *filter);
     a.requirePositional(1, QStringLiteral("IN, the data base"));
     const QString in = a.positional()[0];
     const QString columnText = a.required(QStringLiteral("column"));
@@ -387,14 +380,11 @@ Command smoothCommand()
     return {QStringLiteral("smooth"),
             QStringLiteral("a column's samples, least-squares or spline curve as a curve text file"),
             QStringLiteral(
-                "Usage: korvane_batch smooth IN --column NAME|INDEX [--none | --lsm DEGREE | --spline |\n"
-                "                            --moving-average N | --median N | --savgol W,P |\n"
-                "                            --lowpass N,HZ] [--interval S | --time-column C]\n"
+                "Usage: korvane_batch smooth IN --column NAME|INDEX [--none | --lsm DEGREE | --spline]\n"
                 "                            [--derivative] [--normalised] [-o OUT]\n"
                 "\n"
                 "Does what Construct of the Schedule tab computes and writes the curve as a\n"
-                "curve text file: line 0 the series title (Pulse, Pulse-L7, d(Pulse-S),\n"
-                "Pulse-M21, Pulse-R7, Pulse-SG11.3, Pulse-LP4.50),\n"
+                "curve text file: line 0 the series title (Pulse, Pulse-L7, d(Pulse-S)),\n"
                 "then one value per line in the locale's number format.\n"
                 "\n"
                 "IN                a .kvb, .txt, .xlsx, .xls, .csv, .tsv file, or the table of a\n"
@@ -405,26 +395,22 @@ Command smoothCommand()
                 "                  with degree 7, as on the tab)\n"
                 "--spline          the natural cubic spline, 50 points per sample interval\n"
                 "                  (at most 1311 samples)\n"
-                "--derivative      the curve's first derivative (with --lsm, --spline or --savgol)\n"
+                "--derivative      the curve's first derivative (with --lsm or --spline)\n"
                 "--normalised      the values the chart draws, scaled into -1 .. 1\n"
                 "-o, --output OUT  the file to write; standard output without it\n"
                 "--delimiter D     for delimited text: ';', ',', tab or blank (else detected)\n"
-                "--decimal M       for delimited text: ',' or '.' (else detected)\n") +
-                filterHelp() +
-                QStringLiteral(
-                    "\n"
-                    "Example: korvane_batch smooth pulse.kvb --column Pulse --spline --derivative -o dpulse.txt\n"
-                    "         korvane_batch smooth pulse.kvb --column Pulse --lowpass 4,20 --interval 0,004\n"),
-            QList<OptionSpec>{{QStringLiteral("column"), QChar(), true},
-                              {QStringLiteral("none"), QChar(), false},
-                              {QStringLiteral("lsm"), QChar(), true},
-                              {QStringLiteral("spline"), QChar(), false},
-                              {QStringLiteral("derivative"), QChar(), false},
-                              {QStringLiteral("normalised"), QChar(), false},
-                              kOutputOption,
-                              kDelimitedOptions[0],
-                              kDelimitedOptions[1]} +
-                filterOptions(),
+                "--decimal M       for delimited text: ',' or '.' (else detected)\n"
+                "\n"
+                "Example: korvane_batch smooth pulse.kvb --column Pulse --spline --derivative -o dpulse.txt\n"),
+            {{QStringLiteral("column"), QChar(), true},
+             {QStringLiteral("none"), QChar(), false},
+             {QStringLiteral("lsm"), QChar(), true},
+             {QStringLiteral("spline"), QChar(), false},
+             {QStringLiteral("derivative"), QChar(), false},
+             {QStringLiteral("normalised"), QChar(), false},
+             kOutputOption,
+             kDelimitedOptions[0],
+             kDelimitedOptions[1]},
             runSmooth};
 }
 
@@ -513,6 +499,24 @@ Command digitizeCommand()
              {QStringLiteral("log-y"), QChar(), false},
              kOutputOption},
             runDigitize};
+}
+
+// ------------------------------------------------------------------ shared
+
+// What the other commands' files (Analysis.cpp) read with.
+kor::DataTable readWorkbenchTable(const QString& path, const Arguments& a)
+{
+    return workbenchTable(path, a);
+}
+
+Output commandOutput(const Arguments& a)
+{
+    return outputOf(a);
+}
+
+QList<OptionSpec> delimitedOptions()
+{
+    return kDelimitedOptions;
 }
 
 }  // namespace kb
