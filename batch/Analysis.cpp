@@ -11,6 +11,7 @@
 #include "core/textfile.h"
 #include "ui/chart.h"
 #include "ui/pictures.h"
+#include "workbench/SpectrumPage.h"
 
 #include <kvn.h>
 
@@ -126,39 +127,7 @@ kor::TimeBase timeBaseOf(const Arguments& a, const kor::DataTable& table, int sa
     if (byInterval) return kor::TimeBase(positiveOf(a.value(QStringLiteral("interval")), QStringLiteral("--interval")));
     if (!byColumn) return kor::TimeBase();
     const int column = columnOf(table, a.value(QStringLiteral("time-column")));
-    kor::TArray times = kor::columnSamples(table, column);
-    if (int(times.size()) < samples)
-        throw kor::Error(QStringLiteral("The time column holds %1 numbers, fewer than the %2 of the column.")
-                             .arg(times.size())
-                             .arg(samples));
-    times.resize(size_t(samples));
-    return kor::TimeBase::fromTimes(std::move(times));
-}
-
-kor::TArray applyFilter(const FilterChoice& f, const kor::TArray& samples, const kor::TimeBase& time, bool derivative)
-{
-    switch (f.kind) {
-    case FilterChoice::MovingAverage: return kor::movingAverage(samples, f.window);
-    case FilterChoice::Median: return kor::runningMedian(samples, f.window);
-    case FilterChoice::SavitzkyGolay:
-        if (derivative) time.requireEven();
-        return kor::savitzkyGolay(samples, f.window, f.order, derivative ? 1 : 0, time.interval());
-    case FilterChoice::LowPass:
-        time.requireEven();
-        return kor::butterworthFiltFilt(samples, f.order, f.cutoff, time.interval());
-    }
-    return samples;
-}
-
-QString filterSuffix(const FilterChoice& f)
-{
-    switch (f.kind) {
-    case FilterChoice::MovingAverage: return QStringLiteral("-M%1").arg(f.window);
-    case FilterChoice::Median: return QStringLiteral("-R%1").arg(f.window);
-    case FilterChoice::SavitzkyGolay: return QStringLiteral("-SG%1.%2").arg(f.window).arg(f.order);
-    case FilterChoice::LowPass: return QStringLiteral("-LP%1.%2").arg(f.order).arg(kor::formatGeneral(f.cutoff));
-    }
-    return {};
+    return kor::timeBaseOfColumn(table, column, samples);
 }
 
 namespace {
@@ -200,14 +169,14 @@ int runFilterSmooth(const Arguments& a, const FilterChoice& f)
     const int column = c.column;
     const kor::AnalysisState& st = c.state;
     const kor::TimeBase& time = c.time;
-    const kor::TArray points = applyFilter(f, st.samples, time, derivative);
+    const kor::TArray points = kor::applyFilter(f, st.samples, time, derivative);
     const double norm = kvn::Maxa(points.data(), points.size());
     const bool normalised = a.has(QStringLiteral("normalised"));
     QStringList values;
     values.reserve(qsizetype(points.size()));
     for (size_t i = 0; i < points.size(); ++i)
         values.append(kor::formatGeneral(normalised ? kvn::Normir(points.data(), i, norm) : points[i]));
-    QString title = table.cell(column, 0) + filterSuffix(f);
+    QString title = table.cell(column, 0) + kor::filterSuffix(f);
     if (derivative) title = QStringLiteral("d(") + title + QStringLiteral(")");
     writeCurve(out, title, values);
     return kDone;
@@ -239,22 +208,7 @@ void writeSpectrumPicture(const QString& path, kor::PictureFormat format, const 
 {
     kor::Chart chart;
     chart.resize(size);
-    chart.setLegendVisible(true);
-    chart.setLeftGridDashed(true);
-    chart.setBottomGridDashed(true);
-    kor::ChartSeries* series = chart.addSeries(QStringLiteral("Series1"), QColor(Qt::red));
-    series->setTitle(title);
-    series->reserve(int(values.size()));
-    for (size_t k = 0; k < values.size(); ++k) series->addXY(s.frequency[k], values[k]);
-    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    double bottom = std::min(0.0, *lo), top = *hi;
-    // Decibels: the 200 dB below the peak (a bin of 0 would reach -400 dB).
-    if (decibels) bottom = std::max(*lo, top - 200);
-    if (top <= bottom) top = bottom + 1;
-    const double margin = (top - bottom) * 0.05;
-    chart.setLeftAxisRange(bottom - (bottom < 0 ? margin : 0), top + margin);
-    chart.setBottomAxisRange(0, s.frequency.back() > 0 ? s.frequency.back() : 1);
-    chart.replotNow(true);
+    wb::drawSpectrum(chart, s, values, title, decibels);
     kor::saveChartsPicture({&chart}, format, path);
 }
 
@@ -303,8 +257,8 @@ int runSpectrum(const Arguments& a)
     QString title = c.table.cell(c.column, 0);
     kor::TArray values = st.samples;
     if (filter) {
-        values = applyFilter(*filter, st.samples, time, false);
-        title += filterSuffix(*filter);
+        values = kor::applyFilter(*filter, st.samples, time, false);
+        title += kor::filterSuffix(*filter);
     } else if (degree > 0) {
         st.smoothLeastSquares(degree);
         values = st.lsmValues;

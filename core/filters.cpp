@@ -289,4 +289,30 @@ TArray butterworthFiltFilt(const TArray& y, int order, double cutoffHz, double i
     return x;
 }
 
+TArray applyFilter(const FilterSpec& f, const TArray& samples, const TimeBase& time, bool derivative)
+{
+    switch (f.kind) {
+    case FilterSpec::MovingAverage: return movingAverage(samples, f.window);
+    case FilterSpec::Median: return runningMedian(samples, f.window);
+    case FilterSpec::SavitzkyGolay:
+        if (derivative) time.requireEven();
+        return savitzkyGolay(samples, f.window, f.order, derivative ? 1 : 0, time.interval());
+    case FilterSpec::LowPass:
+        time.requireEven();
+        return butterworthFiltFilt(samples, f.order, f.cutoff, time.interval());
+    }
+    return samples;
+}
+
+QString filterSuffix(const FilterSpec& f)
+{
+    switch (f.kind) {
+    case FilterSpec::MovingAverage: return QStringLiteral("-M%1").arg(f.window);
+    case FilterSpec::Median: return QStringLiteral("-R%1").arg(f.window);
+    case FilterSpec::SavitzkyGolay: return QStringLiteral("-SG%1.%2").arg(f.window).arg(f.order);
+    case FilterSpec::LowPass: return QStringLiteral("-LP%1.%2").arg(f.order).arg(formatGeneral(f.cutoff));
+    }
+    return {};
+}
+
 }  // namespace kor

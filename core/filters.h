@@ -24,6 +24,7 @@
 //   is shorter than that; each pass starts from the filter's steady state for
 //   its first input, and the extension is cut off afterwards.
 #include "core/analysis.h"
+#include "core/timebase.h"
 
 namespace kor {
 
@@ -65,5 +66,22 @@ std::vector<Biquad> butterworthLowPass(int order, double cutoffHz, double interv
 // The zero-phase low-pass: the Butterworth filter forward and backward, with
 // the padding described at the top. Refuses fewer than two samples.
 TArray butterworthFiltFilt(const TArray& y, int order, double cutoffHz, double interval);
+
+// One of the filters above with its parameters, as a construction chooses it.
+struct FilterSpec {
+    enum Kind { MovingAverage, Median, SavitzkyGolay, LowPass } kind = MovingAverage;
+    int window = 0;     // moving average, median, Savitzky-Golay
+    int order = 0;      // Savitzky-Golay polynomial, low-pass order
+    double cutoff = 0;  // low-pass, Hz
+};
+
+// The filter over the samples at the times of `time` (its derivative with
+// `derivative`, Savitzky-Golay only, in units per second). The low-pass and a
+// derivative refuse a time column more uneven than TimeBase::kMaxUnevenness.
+TArray applyFilter(const FilterSpec& f, const TArray& samples, const TimeBase& time, bool derivative = false);
+
+// The title suffix: -M21, -R7, -SG11.3, -LP4.50 (the cut-off in the general
+// number format).
+QString filterSuffix(const FilterSpec& f);
 
 }  // namespace kor

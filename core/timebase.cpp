@@ -51,4 +51,15 @@ void TimeBase::requireEven() const
                                .arg(formatGeneral(m_interval)));
 }
 
+TimeBase timeBaseOfColumn(const DataTable& table, int column, int samples)
+{
+    TArray times = columnSamples(table, column);
+    if (int(times.size()) < samples)
+        throw Error(QStringLiteral("The time column holds %1 numbers, fewer than the %2 of the column.")
+                        .arg(times.size())
+                        .arg(samples));
+    times.resize(size_t(samples));
+    return TimeBase::fromTimes(std::move(times));
+}
+
 }  // namespace kor

@@ -36,4 +36,8 @@ private:
     TArray m_times;
 };
 
+// The times of the first `samples` numbers of a table's column (columnSamples,
+// then fromTimes); kor::Error when the column holds fewer.
+TimeBase timeBaseOfColumn(const DataTable& table, int column, int samples);
+
 }  // namespace kor
