@@ -186,23 +186,6 @@ int runFilterSmooth(const Arguments& a, const FilterChoice& f)
 
 namespace {
 
-QByteArray spectrumCsv(const kor::Spectrum& s, const kor::TArray& values, bool decibels)
-{
-    const QChar sep = kor::decimalSeparator();
-    const QChar delimiter = sep == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
-    QString name = s.power ? QStringLiteral("Density (units^2/Hz)") : QStringLiteral("Amplitude");
-    if (decibels) name = s.power ? QStringLiteral("Density (dB)") : QStringLiteral("Amplitude (dB)");
-    QByteArray out = (QStringLiteral("Frequency (Hz)") + delimiter + name).toUtf8() + "\r\n";
-    out.reserve(out.size() + qsizetype(values.size()) * 40);
-    for (size_t k = 0; k < values.size(); ++k) {
-        out += kor::formatGeneral(s.frequency[k], sep).toUtf8();
-        out += char(delimiter.unicode());
-        out += kor::formatGeneral(values[k], sep).toUtf8();
-        out += "\r\n";
-    }
-    return out;
-}
-
 void writeSpectrumPicture(const QString& path, kor::PictureFormat format, const QSize& size, const QString& title,
                           const kor::Spectrum& s, const kor::TArray& values, bool decibels)
 {
@@ -272,7 +255,7 @@ int runSpectrum(const Arguments& a)
     const kor::Spectrum s =
         welch ? kor::welchDensity(values, interval, segment, window) : kor::amplitudeSpectrum(values, interval, window);
     const kor::TArray shown = decibels ? kor::spectrumDecibels(s) : s.value;
-    const QByteArray csv = picture ? QByteArray() : spectrumCsv(s, shown, decibels);
+    const QByteArray csv = picture ? QByteArray() : wb::spectrumCsv(s, shown, decibels, kor::decimalSeparator());
     if (out.isEmpty()) {
         writeStandardOutput(csv);
         return kDone;

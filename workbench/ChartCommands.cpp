@@ -10,7 +10,9 @@
 #include "workbench/ProgramFiles.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
+#include "workbench/SpectrumPage.h"
 #include "core/numbers.h"
+#include "core/textfile.h"
 #include "ui/chart.h"
 #include "ui/desktop.h"
 
@@ -48,6 +50,9 @@ QList<kor::Chart*> pictureCharts(const MainWindow& w, int tab)
     case 2: return {w.phasePage()->Chart2};
     case 3: return {w.pseudoPhasePage()->Chart3};
     case 4: return w.fiveSchedulesPage()->fiveCharts();
+    case 5:
+        if (kor::Chart* c = spectrumChart(w)) return {c};
+        return {};
     default: return {};
     }
 }
@@ -86,9 +91,19 @@ void copyTabChart(MainWindow& w)
 
 void exportTabCurves(MainWindow& w)
 {
-    const QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
-    if (curves.isEmpty()) {
-        kor::desktop().message(&w, QStringLiteral("There are no curves on this tab to export: construct one first."));
+    // The spectrum tab writes the spectrum it drew.
+    const bool spectrum = w.PageControl1->currentIndex() == 5;
+    QByteArray bytes;
+    if (spectrum) {
+        bytes = drawnSpectrumCsv(w);
+    } else {
+        const QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
+        if (!curves.isEmpty()) bytes = kor::curvesCsv(curves, kor::decimalSeparator());
+    }
+    if (bytes.isEmpty()) {
+        kor::desktop().message(
+            &w, spectrum ? QStringLiteral("There is no spectrum on this tab to export: construct one first.")
+                         : QStringLiteral("There are no curves on this tab to export: construct one first."));
         return;
     }
     kor::FileRequest req;
@@ -97,7 +112,7 @@ void exportTabCurves(MainWindow& w)
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
     if (!a.accepted) return;
-    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator()); });
+    kor::guarded(&w, [&] { kor::writeFileSafely(a.path, bytes); });
 }
 
 void addChartCommands(MainWindow& w)

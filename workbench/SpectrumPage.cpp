@@ -147,6 +147,9 @@ std::array<double, std::size(kStatisticsNames)> figuresOf(const kor::SampleStati
             s.maximum,       s.peakToPeak, s.slope, s.dominantFrequency};
 }
 
+// A figure in the table: six significant digits (the copied text has them all).
+QString shortNumber(double v) { return kor::formatGeneral(static_cast<long double>(v), kor::decimalSeparator(), 6); }
+
 }  // namespace
 
 QString statisticsText(const kor::SampleStatistics& original, const kor::SampleStatistics& drawn, bool russian)
@@ -159,6 +162,35 @@ QString statisticsText(const kor::SampleStatistics& original, const kor::SampleS
         out += QString::fromUtf8(kStatisticsNames[i][lang]) + QLatin1Char('\t') + kor::formatGeneral(a[i]) +
                QLatin1Char('\t') + kor::formatGeneral(b[i]) + QLatin1Char('\n');
     return out;
+}
+
+QByteArray spectrumCsv(const kor::Spectrum& s, const kor::TArray& values, bool decibels, QChar separator)
+{
+    const QChar delimiter = separator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
+    QString name = s.power ? QStringLiteral("Density (units^2/Hz)") : QStringLiteral("Amplitude");
+    if (decibels) name = s.power ? QStringLiteral("Density (dB)") : QStringLiteral("Amplitude (dB)");
+    QByteArray out = (QStringLiteral("Frequency (Hz)") + delimiter + name).toUtf8() + "\r\n";
+    out.reserve(out.size() + qsizetype(values.size()) * 40);
+    for (size_t k = 0; k < values.size(); ++k) {
+        out += kor::formatGeneral(s.frequency[k], separator).toUtf8();
+        out += char(delimiter.unicode());
+        out += kor::formatGeneral(values[k], separator).toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
+kor::Chart* spectrumChart(const MainWindow& w)
+{
+    SpectrumPage* p = w.spectrumPage();
+    return p && p->made() ? p->SpectrumChart : nullptr;
+}
+
+QByteArray drawnSpectrumCsv(const MainWindow& w)
+{
+    const SpectrumPage* p = w.spectrumPage();
+    if (!p || p->shown().empty()) return {};
+    return spectrumCsv(p->spectrum(), p->shown(), p->decibels(), kor::decimalSeparator());
 }
 
 SpectrumPage::SpectrumPage(MainWindow& main, QWidget* parent) : TabPage("TabSheet6", parent), m_main(main) {}
@@ -222,8 +254,9 @@ void SpectrumPage::makeControls()
     side->addWidget(SpectrumStatistics);
     side->addWidget(SpectrumCopy);
     auto* body = new QHBoxLayout;
-    body->addWidget(SpectrumChart, 3);
+    body->addWidget(SpectrumChart, 2);
     body->addLayout(side, 1);
+    SpectrumStatistics->setMinimumWidth(320);
     auto* page = new QVBoxLayout(this);
     page->addLayout(controls);
     page->addLayout(checks);
@@ -384,18 +417,19 @@ void SpectrumPage::SpectrumConstructClick()
         SpectrumChart->removeCursors();
         drawSpectrum(*SpectrumChart, s, shown, SpectrumColumn->currentText() + suffix, db);
         const kor::SpectrumPeak peak = kor::spectrumPeak(s);
-        SpectrumPeak->setText(
-            text(kPeak).arg(kor::formatGeneral(peak.frequency), kor::formatGeneral(shown[size_t(peak.index)])));
+        SpectrumPeak->setText(text(kPeak).arg(shortNumber(peak.frequency), shortNumber(shown[size_t(peak.index)])));
         const int last = st.sampleCount - 1;
         const kor::SampleStatistics original = kor::sampleStatistics(st.samples, 0, last, time);
         const kor::SampleStatistics drawn = kor::sampleStatistics(curve, 0, last, time);
         m_statistics = statisticsText(original, drawn, russian());
         const auto a = figuresOf(original), b = figuresOf(drawn);
         for (int r = 0; r < int(a.size()); ++r) {
-            SpectrumStatistics->setItem(r, 0, new QTableWidgetItem(kor::formatGeneral(a[size_t(r)])));
-            SpectrumStatistics->setItem(r, 1, new QTableWidgetItem(kor::formatGeneral(b[size_t(r)])));
+            SpectrumStatistics->setItem(r, 0, new QTableWidgetItem(shortNumber(a[size_t(r)])));
+            SpectrumStatistics->setItem(r, 1, new QTableWidgetItem(shortNumber(b[size_t(r)])));
         }
         m_spectrum = std::move(s);
+        m_shown = shown;
+        m_decibels = db;
     });
 }
 

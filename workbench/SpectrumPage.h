@@ -42,6 +42,19 @@ void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& 
 // the page copies; its table shows the same).
 QString statisticsText(const kor::SampleStatistics& original, const kor::SampleStatistics& drawn, bool russian);
 
+// The CSV of a spectrum: a header line, then the frequency in Hz and the
+// value (amplitude, density, or their decibels) of each bin, in the general
+// number format with `separator`, ';' between them where it is the comma and
+// ',' otherwise, CR LF after each line.
+QByteArray spectrumCsv(const kor::Spectrum& s, const kor::TArray& values, bool decibels, QChar separator);
+
+// The spectrum tab's chart once the page is made, else none: what Save as a
+// picture, Copy chart and Print take on that tab.
+kor::Chart* spectrumChart(const MainWindow& w);
+// What Export curves writes on the spectrum tab: the CSV of what it drew
+// (empty when nothing is drawn).
+QByteArray drawnSpectrumCsv(const MainWindow& w);
+
 class SpectrumPage : public TabPage {
     Q_OBJECT
 public:
@@ -76,6 +89,9 @@ public:
     // What the last construction drew, and its statistics as text.
     const kor::Spectrum& spectrum() const { return m_spectrum; }
     const QString& statistics() const { return m_statistics; }
+    // The values drawn (the spectrum's or their decibels), and whether in decibels.
+    const kor::TArray& shown() const { return m_shown; }
+    bool decibels() const { return m_decibels; }
 
     void setVisible(bool visible) override;
 
@@ -93,6 +109,8 @@ private:
     MainWindow& m_main;
     kor::Spectrum m_spectrum;
     QString m_statistics;
+    kor::TArray m_shown;
+    bool m_decibels = false;
     QStringList m_columns;
     QLabel* m_labels[8] = {};
 };

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTableWidget>
 #include <QPushButton>
@@ -80,7 +81,7 @@ TEST_F(SpectrumTab, KnownSineByIntervalOrTimeColumnAndItsStatistics)
     EXPECT_TRUE(stats.contains(QStringLiteral("Dominant frequency, Hz\t12,5\t12,5\n"))) << stats.toStdString();
     page->SpectrumCopy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), stats);
-    // The table shows the same figures.
+    // The table shows the same figures, to six digits.
     EXPECT_EQ(page->SpectrumStatistics->item(0, 0)->text(), QStringLiteral("64"));
     EXPECT_EQ(page->SpectrumStatistics->item(8, 1)->text(), QStringLiteral("12,5"));
 }
@@ -152,4 +153,27 @@ TEST_F(SpectrumTab, RussianTexts)
     EXPECT_TRUE(page->statistics().startsWith(QStringLiteral("\tСтолбец\tКривая\nКоличество\t64")))
         << page->statistics().toStdString();
     EXPECT_EQ(page->SpectrumStatistics->verticalHeaderItem(0)->text(), QStringLiteral("Количество"));
+}
+
+// Export curves writes the spectrum's CSV, Save as a picture its chart.
+TEST_F(SpectrumTab, ExportAndPictureOfTheTab)
+{
+    auto* exportCurves = w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"));
+    ASSERT_TRUE(exportCurves);
+    exportCurves->trigger();
+    EXPECT_EQ(dialogs.messages.size(), 1);  // nothing drawn yet
+    page->SpectrumConstruct->click();
+    const QString csv = dir.filePath(QStringLiteral("spectrum.csv"));
+    dialogs.answerFile(csv);
+    exportCurves->trigger();
+    const QByteArray bytes = kor::test::readAll(csv);
+    EXPECT_TRUE(bytes.startsWith("Frequency (Hz);Amplitude\r\n0;3\r\n")) << bytes.left(80).toStdString();
+    EXPECT_EQ(bytes.count('\n'), 34);
+
+    const QString png = dir.filePath(QStringLiteral("spectrum.png"));
+    dialogs.answerFile(png, 2);
+    w.SaveToBitmapAction->trigger();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    const QImage image(dir.filePath(QStringLiteral("spectrum-Spectrum.png")));
+    EXPECT_FALSE(image.isNull());
 }
