@@ -206,6 +206,8 @@ void showOwnTexts(MainWindow& w, const QString& code)
             for (QLabel* l : root->findChildren<QLabel*>(name)) l->setText(text);
         }
     }
+    // The spectrum tab's texts, lists included, from its own table.
+    if (SpectrumPage* p = w.spectrumPage()) p->retranslate();
 }
 
 }  // namespace wb

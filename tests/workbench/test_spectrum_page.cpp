@@ -1,6 +1,7 @@
 // The Spectrum tab after 5 Schedules: a known sine's frequency and amplitude,
 // Welch's density and the filters, the statistics and their copy, the
 // Russian texts, and a refusal that leaves the chart as it was.
+#include "workbench/ChartCommands.h"
 #include "workbench/MainWindow.h"
 #include "workbench/SpectrumPage.h"
 #include "tests/common/fake_desktop.h"
@@ -140,11 +141,11 @@ TEST_F(SpectrumTab, RefusalLeavesTheChart)
     EXPECT_EQ(series()->title(), QStringLiteral("Sine"));
 }
 
+// The language chosen in the options while the tab is shown.
 TEST_F(SpectrumTab, RussianTexts)
 {
     w.languageCode = QStringLiteral("Rus");
-    w.PageControl1->setCurrentIndex(1);
-    w.PageControl1->setCurrentIndex(5);
+    wb::showOwnTexts(w, w.languageCode);
     EXPECT_EQ(w.PageControl1->tabText(5), QStringLiteral("Спектр"));
     EXPECT_EQ(page->SpectrumConstruct->text(), QStringLiteral("Построить"));
     EXPECT_EQ(page->SpectrumWindow->itemText(1), QStringLiteral("Ханна"));
