@@ -54,13 +54,24 @@ namespace {
 // later ones; it never writes to the arrays it plans for) and run through the
 // new-array interface, which is thread-safe, on any arrays of that alignment.
 // An out-of-place real transform leaves its input as it was.
+// The plans of the process, given back (with FFTW's own memory) at its end.
+struct PlanCache {
+    std::mutex lock;
+    std::map<std::tuple<int, int, int>, fftw_plan> plans;
+    ~PlanCache()
+    {
+        for (auto& entry : plans)
+            if (entry.second) fftw_destroy_plan(entry.second);
+        fftw_cleanup();
+    }
+};
+
 fftw_plan realPlan(int n, double* in, fftw_complex* out)
 {
-    static std::mutex lock;
-    static std::map<std::tuple<int, int, int>, fftw_plan> plans;
+    static PlanCache cache;
     const auto key = std::make_tuple(n, fftw_alignment_of(in), fftw_alignment_of(reinterpret_cast<double*>(out)));
-    std::lock_guard<std::mutex> guard(lock);
-    fftw_plan& p = plans[key];
+    std::lock_guard<std::mutex> guard(cache.lock);
+    fftw_plan& p = cache.plans[key];
     if (!p) p = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
     if (!p) throw std::bad_alloc();
     return p;
