@@ -93,6 +93,11 @@ void BM_Median21_Of1e6_VsScipy(benchmark::State& state)
     againstReference(state, "median", kMillion,
                      [](const kor::TArray& y) { benchmark::DoNotOptimize(kor::runningMedian(y, 21).data()); });
 }
+void BM_Median21_Of1e6_VsScipyNdimage(benchmark::State& state)
+{
+    againstReference(state, "median-ndimage", kMillion,
+                     [](const kor::TArray& y) { benchmark::DoNotOptimize(kor::runningMedian(y, 21).data()); });
+}
 void BM_SavitzkyGolay21_3_Of1e6_VsScipy(benchmark::State& state)
 {
     againstReference(state, "savgol", kMillion,
@@ -126,6 +131,7 @@ void BM_Welch1024_Of1e6_VsScipy(benchmark::State& state)
 
 BENCHMARK(BM_MovingAverage21_Of1e6_VsScipy)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Median21_Of1e6_VsScipy)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Median21_Of1e6_VsScipyNdimage)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavitzkyGolay21_3_Of1e6_VsScipy)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavitzkyGolayDerivative21_3_Of1e6_VsScipy)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LowPass4_50Hz_Of1e6_VsScipy)->Iterations(1)->Unit(benchmark::kMillisecond);

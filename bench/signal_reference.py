@@ -19,6 +19,8 @@ def main():
     calls = {
         "moving-average": lambda: ndimage.uniform_filter1d(y, 21),
         "median": lambda: signal.medfilt(y, 21),
+        # scipy's faster median, beside the one of scipy.signal.
+        "median-ndimage": lambda: ndimage.median_filter(y, 21),
         "savgol": lambda: signal.savgol_filter(y, 21, 3),
         "savgol-derivative": lambda: signal.savgol_filter(y, 21, 3, deriv=1, delta=0.001),
         "lowpass": lambda: signal.filtfilt(*signal.butter(4, 50, fs=1000), y),
