@@ -1,5 +1,6 @@
 #include "core/statistics.h"
 
+#include "core/numbers.h"
 #include "core/spectrum.h"
 
 #include <algorithm>
@@ -49,6 +50,42 @@ SampleStatistics sampleStatistics(const TArray& y, int first, int last, const Ti
         s.dominantFrequency = spectrumPeak(amplitudeSpectrum(centred, time.interval())).frequency;
     }
     return s;
+}
+
+std::array<double, kStatisticsFigures> statisticsFigures(const SampleStatistics& s)
+{
+    return {double(s.count), s.mean,       s.rms,   s.deviation,        s.minimum,
+            s.maximum,       s.peakToPeak, s.slope, s.dominantFrequency};
+}
+
+QStringList statisticsNames(bool russian)
+{
+    static const char* const names[kStatisticsFigures][2] = {
+        {"Count", "Количество"},
+        {"Mean", "Среднее"},
+        {"RMS", "Среднеквадратичное"},
+        {"Standard deviation", "Стандартное отклонение"},
+        {"Minimum", "Минимум"},
+        {"Maximum", "Максимум"},
+        {"Peak to peak", "Размах"},
+        {"Slope, per s", "Наклон, в секунду"},
+        {"Dominant frequency, Hz", "Основная частота, Гц"},
+    };
+    QStringList out;
+    for (const auto& n : names) out.append(QString::fromUtf8(n[russian ? 1 : 0]));
+    return out;
+}
+
+QString statisticsText(const SampleStatistics& original, const SampleStatistics& drawn, bool russian)
+{
+    const auto a = statisticsFigures(original), b = statisticsFigures(drawn);
+    const QStringList names = statisticsNames(russian);
+    QString out = QLatin1Char('\t') + QString::fromUtf8(russian ? "Столбец" : "Column") + QLatin1Char('\t') +
+                  QString::fromUtf8(russian ? "Кривая" : "Curve") + QLatin1Char('\n');
+    for (int i = 0; i < kStatisticsFigures; ++i)
+        out += names[i] + QLatin1Char('\t') + formatGeneral(a[size_t(i)]) + QLatin1Char('\t') +
+               formatGeneral(b[size_t(i)]) + QLatin1Char('\n');
+    return out;
 }
 
 }  // namespace kor

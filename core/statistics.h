@@ -4,6 +4,11 @@
 #include "core/analysis.h"
 #include "core/timebase.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
 namespace kor {
 
 struct SampleStatistics {
@@ -23,5 +28,16 @@ struct SampleStatistics {
 // first > last) at the times of `time` (sample i at time.at(i)). Refuses an
 // empty stretch.
 SampleStatistics sampleStatistics(const TArray& y, int first, int last, const TimeBase& time);
+
+// The figures in the order above (count first), and their names, English or
+// Russian ("Count" .. "Dominant frequency, Hz").
+constexpr int kStatisticsFigures = 9;
+std::array<double, kStatisticsFigures> statisticsFigures(const SampleStatistics& s);
+QStringList statisticsNames(bool russian);
+
+// The figures of a column and of the curve drawn from it as text: a header
+// line (a tab, "Column", a tab, "Curve"), then one line each figure, its name
+// and the two values in the general number format, separated by tabs.
+QString statisticsText(const SampleStatistics& original, const SampleStatistics& drawn, bool russian);
 
 }  // namespace kor

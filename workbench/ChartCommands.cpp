@@ -175,6 +175,7 @@ void showOwnTexts(MainWindow& w, const QString& code)
         {"ExportCurvesAction", "&Export curves…", "&Экспорт кривых…"},
         {"PinCursorAction", "Pin cursor", "Закрепить курсор"},
         {"RemoveCursorsAction", "Remove cursors", "Убрать курсоры"},
+        {"CopyStatisticsAction", "Copy statistics", "Копировать статистику"},
         {"PhaseTail", "Tail", "След"},
         {"PseudoPhaseTail", "Tail", "След"},
         {"PhaseTailOption", "Tail", "След"},
@@ -190,6 +191,7 @@ void showOwnTexts(MainWindow& w, const QString& code)
     };
     // The charts' own small menus are made at their first right click.
     kor::Chart::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
+    kor::Chart::setStatisticsTexts(textOf("CopyStatisticsAction"), russian);
     QList<QObject*> roots{&w};
     if (w.Form4) roots << w.Form4;
     for (const auto& t : texts) {

@@ -61,6 +61,7 @@ enum TextId {
     kHann,
     kHamming,
     kBlackmanHarris,
+    kCurve,
     kTextCount
 };
 
@@ -93,24 +94,11 @@ const char* const kTexts[kTextCount][2] = {
     {"Hann", "Ханна"},
     {"Hamming", "Хэмминга"},
     {"Blackman-Harris", "Блэкмана-Харриса"},
+    {"Curve", "Кривая"},
 };
 
 // The smoothing list, in its order.
 enum Choice { kChoiceNone, kChoiceLsm, kChoiceMovingAverage, kChoiceMedian, kChoiceSavitzkyGolay, kChoiceLowPass };
-
-const char* const kStatisticsNames[][2] = {
-    {"Count", "Количество"},
-    {"Mean", "Среднее"},
-    {"RMS", "Среднеквадратичное"},
-    {"Standard deviation", "Стандартное отклонение"},
-    {"Minimum", "Минимум"},
-    {"Maximum", "Максимум"},
-    {"Peak to peak", "Размах"},
-    {"Slope, per s", "Наклон, в секунду"},
-    {"Dominant frequency, Hz", "Основная частота, Гц"},
-};
-
-const char* const kCurve[2] = {"Curve", "Кривая"};
 
 }  // namespace
 
@@ -140,29 +128,10 @@ void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& 
 
 namespace {
 
-// The figures in the order of kStatisticsNames.
-std::array<double, std::size(kStatisticsNames)> figuresOf(const kor::SampleStatistics& s)
-{
-    return {double(s.count), s.mean,       s.rms,   s.deviation,        s.minimum,
-            s.maximum,       s.peakToPeak, s.slope, s.dominantFrequency};
-}
-
 // A figure in the table: six significant digits (the copied text has them all).
 QString shortNumber(double v) { return kor::formatGeneral(static_cast<long double>(v), kor::decimalSeparator(), 6); }
 
 }  // namespace
-
-QString statisticsText(const kor::SampleStatistics& original, const kor::SampleStatistics& drawn, bool russian)
-{
-    const int lang = russian ? 1 : 0;
-    const auto a = figuresOf(original), b = figuresOf(drawn);
-    QString out = QLatin1Char('\t') + QString::fromUtf8(kTexts[kColumn][lang]) + QLatin1Char('\t') +
-                  QString::fromUtf8(kCurve[lang]) + QLatin1Char('\n');
-    for (size_t i = 0; i < a.size(); ++i)
-        out += QString::fromUtf8(kStatisticsNames[i][lang]) + QLatin1Char('\t') + kor::formatGeneral(a[i]) +
-               QLatin1Char('\t') + kor::formatGeneral(b[i]) + QLatin1Char('\n');
-    return out;
-}
 
 QByteArray spectrumCsv(const kor::Spectrum& s, const kor::TArray& values, bool decibels, QChar separator)
 {
@@ -227,7 +196,7 @@ void SpectrumPage::makeControls()
     SpectrumChart = named(new kor::Chart(this), "SpectrumChart");
     SpectrumChart->setZoomEnabled(true);
     SpectrumPeak = named(new QLabel(this), "SpectrumPeak");
-    SpectrumStatistics = named(new QTableWidget(int(std::size(kStatisticsNames)), 2, this), "SpectrumStatistics");
+    SpectrumStatistics = named(new QTableWidget(kor::kStatisticsFigures, 2, this), "SpectrumStatistics");
     SpectrumStatistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SpectrumStatistics->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     SpectrumCopy = named(new QPushButton(this), "SpectrumCopy");
@@ -316,11 +285,8 @@ void SpectrumPage::retranslate()
     SpectrumDecibels->setText(text(kDecibels));
     SpectrumConstruct->setText(text(kConstruct));
     SpectrumCopy->setText(text(kCopy));
-    const int lang = russian() ? 1 : 0;
-    SpectrumStatistics->setHorizontalHeaderLabels({text(kColumn), QString::fromUtf8(kCurve[lang])});
-    QStringList names;
-    for (const auto& n : kStatisticsNames) names.append(QString::fromUtf8(n[lang]));
-    SpectrumStatistics->setVerticalHeaderLabels(names);
+    SpectrumStatistics->setHorizontalHeaderLabels({text(kColumn), text(kCurve)});
+    SpectrumStatistics->setVerticalHeaderLabels(kor::statisticsNames(russian()));
     smoothingChanged();
 }
 
@@ -421,8 +387,8 @@ void SpectrumPage::SpectrumConstructClick()
         const int last = st.sampleCount - 1;
         const kor::SampleStatistics original = kor::sampleStatistics(st.samples, 0, last, time);
         const kor::SampleStatistics drawn = kor::sampleStatistics(curve, 0, last, time);
-        m_statistics = statisticsText(original, drawn, russian());
-        const auto a = figuresOf(original), b = figuresOf(drawn);
+        m_statistics = kor::statisticsText(original, drawn, russian());
+        const auto a = kor::statisticsFigures(original), b = kor::statisticsFigures(drawn);
         for (int r = 0; r < int(a.size()); ++r) {
             SpectrumStatistics->setItem(r, 0, new QTableWidgetItem(shortNumber(a[size_t(r)])));
             SpectrumStatistics->setItem(r, 1, new QTableWidgetItem(shortNumber(b[size_t(r)])));

@@ -37,11 +37,6 @@ class MainWindow;
 void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& values, const QString& title,
                   bool decibels);
 
-// The statistics of the column and of the curve: a header line, then one
-// line each figure, its name and the two values separated by tabs (the text
-// the page copies; its table shows the same).
-QString statisticsText(const kor::SampleStatistics& original, const kor::SampleStatistics& drawn, bool russian);
-
 // The CSV of a spectrum: a header line, then the frequency in Hz and the
 // value (amplitude, density, or their decibels) of each bin, in the general
 // number format with `separator`, ';' between them where it is the comma and
