@@ -51,7 +51,7 @@ QList<kor::Chart*> pictureCharts(const MainWindow& w, int tab)
     case 3: return {w.pseudoPhasePage()->Chart3};
     case 4: return w.fiveSchedulesPage()->fiveCharts();
     case 5:
-        if (kor::Chart* c = spectrumChart(w)) return {c};
+        if (kor::Chart* c = spectrumChart(w.spectrumPage())) return {c};
         return {};
     default: return {};
     }
@@ -95,7 +95,7 @@ void exportTabCurves(MainWindow& w)
     const bool spectrum = w.PageControl1->currentIndex() == 5;
     QByteArray bytes;
     if (spectrum) {
-        bytes = drawnSpectrumCsv(w);
+        bytes = drawnSpectrumCsv(w.spectrumPage());
     } else {
         const QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
         if (!curves.isEmpty()) bytes = kor::curvesCsv(curves, kor::decimalSeparator());

@@ -229,7 +229,8 @@ void MainWindow::buildPages()
     m_phase = new PhasePage(*this, m_pages);
     m_pseudoPhase = new PseudoPhasePage(*this, m_pages);
     m_five = new FiveSchedulesPage(*this, m_pages);
-    m_spectrum = new SpectrumPage(*this, m_pages);
+    m_spectrum = new SpectrumPage({[this]() -> const kor::DataTable& { return dataTable; }, [this] { return languageCode; }},
+                                  m_pages);
     const std::pair<QWidget*, QString> pages[] = {
         {m_dataBase, QStringLiteral("Data Base")},
         {m_schedule, QStringLiteral("Schedule")},

@@ -30,7 +30,7 @@ kor::Chart* tabChart(const MainWindow& w, int tab)
     case 1: return w.schedulePage()->Chart1;
     case 2: return w.phasePage()->Chart2;
     case 3: return w.pseudoPhasePage()->Chart3;
-    case 5: return spectrumChart(w);
+    case 5: return spectrumChart(w.spectrumPage());
     default: return nullptr;
     }
 }

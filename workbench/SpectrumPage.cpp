@@ -1,7 +1,5 @@
 #include "workbench/SpectrumPage.h"
 
-#include "workbench/MainWindow.h"
-
 #include "core/datatable.h"
 #include "core/error.h"
 #include "core/filters.h"
@@ -149,22 +147,20 @@ QByteArray spectrumCsv(const kor::Spectrum& s, const kor::TArray& values, bool d
     return out;
 }
 
-kor::Chart* spectrumChart(const MainWindow& w)
-{
-    SpectrumPage* p = w.spectrumPage();
-    return p && p->made() ? p->SpectrumChart : nullptr;
-}
+kor::Chart* spectrumChart(const SpectrumPage* p) { return p && p->made() ? p->SpectrumChart : nullptr; }
 
-QByteArray drawnSpectrumCsv(const MainWindow& w)
+QByteArray drawnSpectrumCsv(const SpectrumPage* p)
 {
-    const SpectrumPage* p = w.spectrumPage();
     if (!p || p->shown().empty()) return {};
     return spectrumCsv(p->spectrum(), p->shown(), p->decibels(), kor::decimalSeparator());
 }
 
-SpectrumPage::SpectrumPage(MainWindow& main, QWidget* parent) : TabPage("TabSheet6", parent), m_main(main) {}
+SpectrumPage::SpectrumPage(SpectrumSources sources, QWidget* parent)
+    : TabPage("TabSheet6", parent), m_sources(std::move(sources))
+{
+}
 
-bool SpectrumPage::russian() const { return m_main.languageCode == QLatin1String("Rus"); }
+bool SpectrumPage::russian() const { return m_sources.language() == QLatin1String("Rus"); }
 
 QString SpectrumPage::text(int id) const { return QString::fromUtf8(kTexts[id][russian() ? 1 : 0]); }
 
@@ -255,7 +251,8 @@ void SpectrumPage::setVisible(bool visible)
 void SpectrumPage::refreshColumns()
 {
     QStringList names;
-    for (int c = 0; c < m_main.dataTable.colCount(); ++c) names.append(m_main.dataTable.cell(c, 0));
+    const kor::DataTable& table = m_sources.table();
+    for (int c = 0; c < table.colCount(); ++c) names.append(table.cell(c, 0));
     if (names == m_columns && SpectrumColumn->count() == names.size()) return;
     m_columns = names;
     SpectrumColumn->clear();
@@ -335,7 +332,7 @@ kor::TimeBase SpectrumPage::timeBase(int samples) const
 {
     const int column = SpectrumTimeColumn->currentIndex() - 1;
     if (column < 0) return kor::TimeBase(SpectrumInterval->value());
-    return kor::timeBaseOfColumn(m_main.dataTable, column, samples);
+    return kor::timeBaseOfColumn(m_sources.table(), column, samples);
 }
 
 kor::TArray SpectrumPage::curveOf(const kor::TArray& samples, const kor::TimeBase& time, QString* suffix)
@@ -368,7 +365,7 @@ void SpectrumPage::SpectrumConstructClick()
         if (column < 0)
             throw kor::Error(QStringLiteral("There is no column to take the spectrum of: open a data base."));
         kor::AnalysisState st;
-        st.readColumn(m_main.dataTable, column);
+        st.readColumn(m_sources.table(), column);
         st.requireCurve();
         const kor::TimeBase time = timeBase(st.sampleCount);
         time.requireEven();

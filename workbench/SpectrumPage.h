@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -29,7 +31,14 @@ class DataTable;
 
 namespace wb {
 
-class MainWindow;
+class SpectrumPage;
+
+// What the page reads from the window it sits in: the data table and the
+// interface language ("Rus", "Eng" or empty).
+struct SpectrumSources {
+    std::function<const kor::DataTable&()> table;
+    std::function<QString()> language;
+};
 
 // Draws a spectrum (its values, or their decibels) as the one series of a
 // chart, its title in the legend, dashed grids; the axes from 0 Hz to the last bin and from
@@ -45,15 +54,15 @@ QByteArray spectrumCsv(const kor::Spectrum& s, const kor::TArray& values, bool d
 
 // The spectrum tab's chart once the page is made, else none: what Save as a
 // picture, Copy chart and Print take on that tab.
-kor::Chart* spectrumChart(const MainWindow& w);
+kor::Chart* spectrumChart(const SpectrumPage* page);
 // What Export curves writes on the spectrum tab: the CSV of what it drew
 // (empty when nothing is drawn).
-QByteArray drawnSpectrumCsv(const MainWindow& w);
+QByteArray drawnSpectrumCsv(const SpectrumPage* page);
 
 class SpectrumPage : public TabPage {
     Q_OBJECT
 public:
-    SpectrumPage(MainWindow& main, QWidget* parent);
+    SpectrumPage(SpectrumSources sources, QWidget* parent);
 
     QComboBox* SpectrumColumn = nullptr;
     QComboBox* SpectrumSmoothing = nullptr;    // No, LSM, moving average, median, Savitzky-Golay, low-pass
@@ -101,7 +110,7 @@ private:
     kor::TArray curveOf(const kor::TArray& samples, const kor::TimeBase& time, QString* suffix);
     kor::TimeBase timeBase(int samples) const;
 
-    MainWindow& m_main;
+    SpectrumSources m_sources;
     kor::Spectrum m_spectrum;
     QString m_statistics;
     kor::TArray m_shown;
