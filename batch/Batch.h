@@ -18,11 +18,12 @@
 // goes to standard error), 2 a wrong call (what is wrong, and where help is).
 #include <QByteArray>
 #include <QHash>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class QSize;
 
 namespace kor {
 class DataTable;
@@ -88,15 +89,6 @@ void writeCurve(const Output& out, const QString& title, const QStringList& valu
 int columnOf(const kor::DataTable& table, const QString& wanted);
 // The degree of --lsm, a whole number from 1 to 10; WrongCall otherwise.
 int degreeOf(const QString& text);
-// The workbench's table of IN (data base, text file, spreadsheet, delimited
-// text or a project's table), with --delimiter and --decimal for delimited text.
-kor::DataTable readWorkbenchTable(const QString& path, const Arguments& a);
-// --delimiter and --decimal.
-QList<OptionSpec> delimitedOptions();
-// The file named by -o, or standard output; WrongCall for an empty name.
-Output commandOutput(const Arguments& a);
-// --size WIDTHxHEIGHT of a picture (Render.cpp); WrongCall outside 50 .. 10000.
-QSize pictureSizeOf(const QString& text);
 
 // One command: its name, a one-line summary, its help text and its work.
 struct Command {
@@ -118,6 +110,16 @@ Command exportCommand();
 Command spectrumCommand();  // Analysis.cpp
 // smooth with the filters and the time base besides (Analysis.cpp).
 Command withFilters(Command smooth);
+
+// The workbench's table of IN (data base, text file, spreadsheet, delimited
+// text or a project's table), with --delimiter and --decimal for delimited text.
+kor::DataTable readWorkbenchTable(const QString& path, const Arguments& a);
+// --delimiter and --decimal.
+QList<OptionSpec> delimitedOptions();
+// The file named by -o, or standard output; WrongCall for an empty name.
+Output commandOutput(const Arguments& a);
+// --size WIDTHxHEIGHT of a picture (Render.cpp); WrongCall outside 50 .. 10000.
+QSize pictureSizeOf(const QString& text);
 
 // The whole program: the call after the program's name. Creates no
 // application; main() does that first.
