@@ -221,7 +221,7 @@ void SpectrumPage::makeControls()
     auto* body = new QHBoxLayout;
     body->addWidget(SpectrumChart, 2);
     body->addLayout(side, 1);
-    SpectrumStatistics->setMinimumWidth(320);
+    SpectrumStatistics->setMinimumWidth(380);
     auto* page = new QVBoxLayout(this);
     page->addLayout(controls);
     page->addLayout(checks);
