@@ -10,7 +10,9 @@
 #include "workbench/ProgramFiles.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
+#include "workbench/SpectrumPage.h"
 #include "core/numbers.h"
+#include "core/textfile.h"
 #include "ui/chart.h"
 #include "ui/desktop.h"
 
@@ -48,6 +50,9 @@ QList<kor::Chart*> pictureCharts(const MainWindow& w, int tab)
     case 2: return {w.phasePage()->Chart2};
     case 3: return {w.pseudoPhasePage()->Chart3};
     case 4: return w.fiveSchedulesPage()->fiveCharts();
+    case 5:
+        if (kor::Chart* c = spectrumChart(w.spectrumPage())) return {c};
+        return {};
     default: return {};
     }
 }
@@ -95,24 +100,36 @@ void copyTabChart(MainWindow& w)
 
 void exportTabCurves(MainWindow& w)
 {
-    QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
-    if (curves.isEmpty()) {
-        kor::desktop().message(&w, ownWord(w, QStringLiteral("There are no curves on this tab to export: construct one first.")));
+    // The spectrum tab writes the spectrum it drew.
+    const bool spectrum = w.PageControl1->currentIndex() == 5;
+    QByteArray bytes;
+    if (spectrum) {
+        bytes = drawnSpectrumCsv(w.spectrumPage());
+    } else {
+        QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
+        if (!curves.isEmpty()) {
+            // The header's words in the language shown.
+            for (kor::CurveColumns& c : curves) c.intermediateName = ownWord(w, c.intermediateName);
+            kor::CurvesCsvWords words;
+            words.time = ownWord(w, words.time);
+            words.original = ownWord(w, words.original);
+            words.onChart = ownWord(w, words.onChart);
+            bytes = kor::curvesCsv(curves, kor::decimalSeparator(), words);
+        }
+    }
+    if (bytes.isEmpty()) {
+        kor::desktop().message(
+            &w, ownWord(w, spectrum ? QStringLiteral("There is no spectrum on this tab to export: construct one first.")
+                                    : QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
-    // The header's words in the language shown.
-    for (kor::CurveColumns& c : curves) c.intermediateName = ownWord(w, c.intermediateName);
-    kor::CurvesCsvWords words;
-    words.time = ownWord(w, words.time);
-    words.original = ownWord(w, words.original);
-    words.onChart = ownWord(w, words.onChart);
     kor::FileRequest req;
     req.title = QStringLiteral("Export curves");
     req.filter = QStringLiteral("CSV file(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
     if (!a.accepted) return;
-    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator(), words); });
+    kor::guarded(&w, [&] { kor::writeFileSafely(a.path, bytes); });
 }
 
 void addChartCommands(MainWindow& w)
@@ -175,6 +192,7 @@ void showOwnTexts(MainWindow& w, const QString& code)
         {"ExportCurvesAction", "&Export curves…", "&Экспорт кривых…"},
         {"PinCursorAction", "Pin cursor", "Закрепить курсор"},
         {"RemoveCursorsAction", "Remove cursors", "Убрать курсоры"},
+        {"CopyStatisticsAction", "Copy statistics", "Копировать статистику"},
         {"PhaseTail", "Tail", "След"},
         {"PseudoPhaseTail", "Tail", "След"},
         {"PhaseTailOption", "Tail", "След"},
@@ -190,6 +208,7 @@ void showOwnTexts(MainWindow& w, const QString& code)
     };
     // The charts' own small menus are made at their first right click.
     kor::Chart::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
+    kor::Chart::setStatisticsTexts(textOf("CopyStatisticsAction"), russian);
     QList<QObject*> roots{&w};
     if (w.Form4) roots << w.Form4;
     for (const auto& t : texts) {
@@ -212,6 +231,8 @@ void showOwnTexts(MainWindow& w, const QString& code)
     for (QObject* root : roots)
         for (const char* name : {"PhaseTailLength", "PseudoPhaseTailLength", "PhaseTailOptionLength", "PseudoPhaseTailOptionLength"})
             for (QWidget* length : root->findChildren<QWidget*>(QLatin1String(name))) length->setToolTip(lengthTip);
+    // The spectrum tab's texts, lists included, from its own table.
+    if (SpectrumPage* p = w.spectrumPage()) p->retranslate();
 }
 
 QString ownWord(const MainWindow& w, const QString& english)
@@ -223,6 +244,8 @@ QString ownWord(const MainWindow& w, const QString& english)
         {"There is no printer installed: the chart cannot be printed.", "Принтер не установлен: график нельзя напечатать."},
         {"There are no curves on this tab to export: construct one first.",
          "На этой вкладке нет кривых для экспорта: сначала постройте кривую."},
+        {"There is no spectrum on this tab to export: construct one first.",
+         "На этой вкладке нет спектра для экспорта: сначала постройте спектр."},
         {"Time (s)", "Время (с)"},
         {"original", "исходные"},
         {"smoothed", "сглаженные"},
