@@ -613,4 +613,22 @@ Command digitizeCommand()
             runDigitize};
 }
 
+// ------------------------------------------------------------------ shared
+
+// What the other commands' files (Analysis.cpp) read with.
+kor::DataTable readWorkbenchTable(const QString& path, const Arguments& a)
+{
+    return workbenchTable(path, a);
+}
+
+Output commandOutput(const Arguments& a)
+{
+    return outputOf(a);
+}
+
+QList<OptionSpec> delimitedOptions()
+{
+    return kDelimitedOptions;
+}
+
 }  // namespace kb

@@ -46,6 +46,10 @@ const Named kNames[] = {
     {"Chart6", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Schedule 3"), nullptr},
     {"Chart7", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Schedule 4"), nullptr},
     {"Chart8", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Schedule 5"), nullptr},
+    {"SpectrumParameter", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Parameter of the smoothing"), nullptr},
+    {"SpectrumSecond", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Second parameter of the smoothing"), nullptr},
+    {"SpectrumChart", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Spectrum"), nullptr},
+    {"SpectrumStatistics", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Statistics of the column and the curve"), nullptr},
     {"Form5", nullptr, nullptr},  // the management window: its picture, below
 };
 

@@ -12,7 +12,9 @@
 #include "workbench/ProgramFiles.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
+#include "workbench/SpectrumPage.h"
 #include "core/numbers.h"
+#include "core/textfile.h"
 #include "ui/chart.h"
 #include "ui/desktop.h"
 
@@ -57,6 +59,9 @@ QList<kor::Chart*> pictureCharts(const MainWindow& w, int tab)
     case 2: return {w.phasePage()->Chart2};
     case 3: return {w.pseudoPhasePage()->Chart3};
     case 4: return w.fiveSchedulesPage()->fiveCharts();
+    case 5:
+        if (kor::Chart* c = spectrumChart(w.spectrumPage())) return {c};
+        return {};
     default: return {};
     }
 }
@@ -104,24 +109,36 @@ void copyTabChart(MainWindow& w)
 
 void exportTabCurves(MainWindow& w)
 {
-    QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
-    if (curves.isEmpty()) {
-        kor::desktop().message(&w, ownWord(w, QStringLiteral("There are no curves on this tab to export: construct one first.")));
+    // The spectrum tab writes the spectrum it drew.
+    const bool spectrum = w.PageControl1->currentIndex() == 5;
+    QByteArray bytes;
+    if (spectrum) {
+        bytes = drawnSpectrumCsv(w.spectrumPage());
+    } else {
+        QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
+        if (!curves.isEmpty()) {
+            // The header's words in the language shown.
+            for (kor::CurveColumns& c : curves) c.intermediateName = ownWord(w, c.intermediateName);
+            kor::CurvesCsvWords words;
+            words.time = ownWord(w, words.time);
+            words.original = ownWord(w, words.original);
+            words.onChart = ownWord(w, words.onChart);
+            bytes = kor::curvesCsv(curves, kor::decimalSeparator(), words);
+        }
+    }
+    if (bytes.isEmpty()) {
+        kor::desktop().message(
+            &w, ownWord(w, spectrum ? QStringLiteral("There is no spectrum on this tab to export: construct one first.")
+                                    : QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
-    // The header's words in the language shown.
-    for (kor::CurveColumns& c : curves) c.intermediateName = ownWord(w, c.intermediateName);
-    kor::CurvesCsvWords words;
-    words.time = ownWord(w, words.time);
-    words.original = ownWord(w, words.original);
-    words.onChart = ownWord(w, words.onChart);
     kor::FileRequest req;
     req.title = QCoreApplication::translate("wb::Messages", "Export curves");
     req.filter = QCoreApplication::translate("wb::Messages", "CSV file") + QStringLiteral("(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
     if (!a.accepted) return;
-    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator(), words); });
+    kor::guarded(&w, [&] { kor::writeFileSafely(a.path, bytes); });
 }
 
 void addChartCommands(MainWindow& w)
@@ -167,7 +184,9 @@ void addChartCommandsTo(MainWindow& w, QMenu* popup)
 
 void showOwnTexts(MainWindow& w, const QString& code)
 {
-    (void)code;  // the language is the one of the translations installed
+    // The texts go through the translations installed for the language; the
+    // chart's statistics names keep a table of their own.
+    const bool russian = code == QLatin1String("Rus");
     // The texts of the controls the workbench adds to the designed ones, by
     // object name, in the main window and the options dialog; they go
     // through the translations of the language in use.
@@ -183,6 +202,7 @@ void showOwnTexts(MainWindow& w, const QString& code)
         {"ExportCurvesAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "&Export curves…")},
         {"PinCursorAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Pin cursor")},
         {"RemoveCursorsAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Remove cursors")},
+        {"CopyStatisticsAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Copy statistics")},
         {"PhaseTail", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail")},
         {"PseudoPhaseTail", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail")},
         {"PhaseTailOption", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail")},
@@ -210,6 +230,7 @@ void showOwnTexts(MainWindow& w, const QString& code)
         }
     // The charts' own small menus are made at their first right click.
     kor::Chart::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
+    kor::Chart::setStatisticsTexts(textOf("CopyStatisticsAction"), russian);
     QList<QObject*> roots{&w};
     if (w.Form4) roots << w.Form4;
     for (const char* tail : {"PhaseTailLength", "PseudoPhaseTailLength", "PhaseTailOptionLength", "PseudoPhaseTailOptionLength"})
@@ -231,6 +252,15 @@ void showOwnTexts(MainWindow& w, const QString& code)
             for (QLabel* l : root->findChildren<QLabel*>(name)) l->setText(text);
         }
     }
+    // The spectrum tab's texts, lists included, from its own table; its tab's
+    // caption also before the page is made.
+    if (SpectrumPage* p = w.spectrumPage()) {
+        if (p->made()) {
+            p->retranslate();
+        } else if (const int i = w.PageControl1->indexOf(p); i >= 0) {
+            w.PageControl1->setTabText(i, QCoreApplication::translate("wb::OwnTexts", "Spectrum"));
+        }
+    }
 }
 
 QString ownWord(const MainWindow& w, const QString& english)
@@ -240,6 +270,7 @@ QString ownWord(const MainWindow& w, const QString& english)
     static const char* const words[] = {
         QT_TRANSLATE_NOOP("wb::Messages", "There is no printer installed: the chart cannot be printed."),
         QT_TRANSLATE_NOOP("wb::Messages", "There are no curves on this tab to export: construct one first."),
+        QT_TRANSLATE_NOOP("wb::Messages", "There is no spectrum on this tab to export: construct one first."),
         QT_TRANSLATE_NOOP("wb::Messages", "Time (s)"),
         QT_TRANSLATE_NOOP("wb::Messages", "original"),
         QT_TRANSLATE_NOOP("wb::Messages", "smoothed"),

@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>kor</name>
+    <message>
+        <source>The column holds a value that is not a finite number.</source>
+        <translation>В столбце есть значение, которое не является конечным числом.</translation>
+    </message>
+    <message>
+        <source>The window of the %1 must be an odd number from 1 to %2.</source>
+        <translation>Окно фильтра «%1» должно быть нечётным числом от 1 до %2.</translation>
+    </message>
+    <message>
+        <source>The polynomial order of the Savitzky-Golay filter must be from 0 to %1 and less than the window.</source>
+        <translation>Степень многочлена фильтра Савицкого — Голея должна быть от 0 до %1 и меньше окна.</translation>
+    </message>
+    <message>
+        <source>The derivative of the Savitzky-Golay filter needs a polynomial order of at least 1.</source>
+        <translation>Для производной фильтра Савицкого — Голея нужна степень многочлена не меньше 1.</translation>
+    </message>
+    <message>
+        <source>The sample interval must be a number above zero.</source>
+        <translation>Шаг отсчётов должен быть числом больше нуля.</translation>
+    </message>
+    <message>
+        <source>The window of the Savitzky-Golay filter is longer than the column (%1 numbers).</source>
+        <translation>Окно фильтра Савицкого — Голея длиннее столбца (%1 чисел).</translation>
+    </message>
+    <message>
+        <source>The order of the low-pass filter must be from 1 to %1.</source>
+        <translation>Порядок фильтра нижних частот должен быть от 1 до %1.</translation>
+    </message>
+    <message>
+        <source>The cut-off of the low-pass filter must lie above 0 Hz and below %1 Hz, half the sampling rate.</source>
+        <translation>Частота среза фильтра нижних частот должна лежать выше 0 Гц и ниже %1 Гц, половины частоты отсчётов.</translation>
+    </message>
+    <message>
+        <source>moving average</source>
+        <translation>скользящее среднее</translation>
+    </message>
+    <message>
+        <source>Savitzky-Golay filter</source>
+        <translation>фильтр Савицкого — Голея</translation>
+    </message>
+</context>
+<context>
     <name>kor::Chart</name>
     <message>
         <source>point %1, sample %2</source>

@@ -115,6 +115,22 @@
         <source>The workbench&apos;s picture</source>
         <translation>Картинка рабочего места</translation>
     </message>
+    <message>
+        <source>Spectrum</source>
+        <translation>Спектр</translation>
+    </message>
+    <message>
+        <source>Statistics of the column and the curve</source>
+        <translation>Статистика столбца и кривой</translation>
+    </message>
+    <message>
+        <source>Parameter of the smoothing</source>
+        <translation>Параметр сглаживания</translation>
+    </message>
+    <message>
+        <source>Second parameter of the smoothing</source>
+        <translation>Второй параметр сглаживания</translation>
+    </message>
 </context>
 <context>
     <name>wb::Messages</name>
@@ -198,6 +214,10 @@
         <source>The columns %1 hold more than %2 numbers: they cannot be constructed (at most %2 numbers are drawn).</source>
         <translation>В столбцах %1 больше %2 чисел: их нельзя построить (строится не больше %2 чисел).</translation>
     </message>
+    <message>
+        <source>There is no spectrum on this tab to export: construct one first.</source>
+        <translation>На этой вкладке нет спектра для экспорта: сначала постройте спектр.</translation>
+    </message>
 </context>
 <context>
     <name>wb::OwnTexts</name>
@@ -244,6 +264,14 @@
     <message>
         <source>Pseudo-phase portait</source>
         <translation>Псевдофазовый портрет</translation>
+    </message>
+    <message>
+        <source>Copy statistics</source>
+        <translation>Копировать статистику</translation>
+    </message>
+    <message>
+        <source>Spectrum</source>
+        <translation>Спектр</translation>
     </message>
 </context>
 <context>

@@ -238,7 +238,7 @@ TEST_F(Batch, HelpForTheProgramAndEveryCommand)
     const Result all = batch({QStringLiteral("--help")});
     EXPECT_EQ(all.code, 0);
     EXPECT_TRUE(all.err.isEmpty());
-    for (const char* name : {"convert", "smooth", "eval", "curve", "digitize", "render", "export"}) {
+    for (const char* name : {"convert", "smooth", "eval", "curve", "digitize", "render", "export", "spectrum"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(all.out.contains(QByteArray("  ") + name));
         for (const QStringList& call : {QStringList{QString::fromLatin1(name), QStringLiteral("--help")},

@@ -57,7 +57,7 @@ TEST_F(WorkbenchKeys, TabKeysSwitchPagesWhereverTheFocusIs)
         {Qt::Key_Tab, Qt::ControlModifier, 2},
         {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
         {Qt::Key_PageUp, Qt::ControlModifier, 0},
-        {Qt::Key_PageUp, Qt::ControlModifier, 4},  // wraps round
+        {Qt::Key_PageUp, Qt::ControlModifier, w.PageControl1->count() - 1},  // wraps round
         {Qt::Key_Tab, Qt::ControlModifier, 0},
     };
     w.PageControl1->setCurrentIndex(1);

@@ -658,7 +658,8 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
     QStringList entries;
     for (const QAction* a : own->actions())
         if (a->isVisible()) entries << a->text();
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("Закрепить курсор"), QStringLiteral("Убрать курсоры")}));
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Закрепить курсор"), QStringLiteral("Убрать курсоры"),
+                                    QStringLiteral("Копировать статистику")}));
     const auto* tail = w.findChild<QAbstractButton*>(QStringLiteral("PhaseTail"));
     ASSERT_TRUE(tail);
     EXPECT_EQ(tail->text(), QStringLiteral("След"));

@@ -26,6 +26,7 @@ TEST(RussianTexts, NoTextOfOursStaysEnglish)
     main.createManagementWindow();
     main.makeAllPages();
     wb::OptionsDialog& options = *main.Form4;
+    main.languageCode = QStringLiteral("Rus");  // as the stored language sets it at start
     options.applyLanguage(QStringLiteral("Rus"));
     QApplication::processEvents();  // the translations' change reaches every window
     // The designed texts that keep their English, and names and units.
@@ -44,6 +45,11 @@ TEST(RussianTexts, NoTextOfOursStaysEnglish)
         EXPECT_TRUE(english.isEmpty()) << w->objectName().toStdString() << ": "
                                        << english.join(QStringLiteral(" | ")).toStdString();
     }
+    // The tabs made after the switch take the language too.
+    for (int tab = 0; tab < main.PageControl1->count(); ++tab) main.PageControl1->setCurrentIndex(tab);
+    QApplication::processEvents();
+    const QStringList later = kor::test::englishTexts(windows.main, kept);
+    EXPECT_TRUE(later.isEmpty()) << later.join(QStringLiteral(" | ")).toStdString();
     // A tool button shows no caption: assistive tools read its tip.
     for (QToolButton* b : windows.main->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^ToolButton\\d$")))) {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
