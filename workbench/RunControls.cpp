@@ -43,7 +43,10 @@ RunControls::RunControls(MainWindow& main, const RunControlSet& controls) : m_ma
     m_escape->setContext(Qt::WindowShortcut);
     m_escape->setEnabled(false);
     QObject::connect(m_escape, &QShortcut::activated, &m_main, [this] {
-        if (!m_ticking || !m_ticking->isActive()) return;
+        // Only a run that is not paused: Stop shows its first caption.
+        const QString caption = stopCaption();
+        const bool enabled = c.stopAction ? c.stopAction->isEnabled() : c.stop->isEnabled();
+        if (!enabled || caption != resetStopCaption(caption)) return;
         if (c.stopAction)
             c.stopAction->trigger();
         else
@@ -84,14 +87,13 @@ void RunControls::begin()
 {
     m_main.runs().start();
     m_running = true;
+    m_escape->setEnabled(true);
 }
 
 void RunControls::start(QTimer* t)
 {
     begin();
-    m_ticking = t ? t : c.timer;
-    m_ticking->start();
-    m_escape->setEnabled(true);
+    (t ? t : c.timer)->start();
 }
 
 void RunControls::pauseOrResume(QTimer* t) const
@@ -121,7 +123,6 @@ void RunControls::finish(QTimer* other)
     c.timer->stop();
     if (other) other->stop();
     m_escape->setEnabled(false);
-    m_ticking = nullptr;
     if (m_running) {
         m_running = false;
         m_main.runs().end();

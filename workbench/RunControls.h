@@ -47,7 +47,8 @@ public:
     // The speed bar and its label sit in the part of the group that shows
     // only while "Animate" is checked; till then they take no focus, so Tab
     // and the arrow keys cannot reach a bar the user does not see.
-    // Esc presses Stop while an animation runs (start() to finish()).
+    // Esc presses Stop while a run goes on and is not paused (begin() to
+    // finish()).
     RunControls(MainWindow& main, const RunControlSet& controls);
     ~RunControls();
     RunControls(const RunControls&) = delete;
@@ -85,7 +86,6 @@ private:
     MainWindow& m_main;
     RunControlSet c;
     bool m_running = false;
-    QTimer* m_ticking = nullptr;  // the timer start() started
     QPointer<QShortcut> m_escape;
 };
 

@@ -6,6 +6,7 @@
 #include "workbench/ManagementWindow.h"
 #include "workbench/OptionsDialog.h"
 #include "ui/splash.h"
+#include "workbench/FiveSchedulesPage.h"
 #include "workbench/PhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "tests/common/window_checks.h"
@@ -103,6 +104,16 @@ TEST_F(WorkbenchKeys, EscStopsARunningAnimationAsStopDoes)
     ASSERT_TRUE(phase->Timer2->isActive());
     QTest::keyClick(phase->Chart2, Qt::Key_Escape);
     EXPECT_FALSE(phase->Timer2->isActive());
+    phase->Button4->click();  // Abort
+
+    // The five schedules, whose run starts its timer itself.
+    wb::FiveSchedulesPage* five = w.fiveSchedulesPage();
+    w.PageControl1->setCurrentIndex(4);
+    five->ComboBox5->setCurrentIndex(1);  // the first column (item 0 is none)
+    five->Button9->click();
+    ASSERT_TRUE(five->Timer4->isActive() || five->Timer5->isActive());
+    QTest::keyClick(five->Chart4, Qt::Key_Escape);
+    EXPECT_FALSE(five->Timer4->isActive() || five->Timer5->isActive()) << "Esc did not stop the five schedules";
 }
 
 TEST_F(WorkbenchKeys, EveryControlOfEveryPageHasAName)
