@@ -49,13 +49,6 @@ TArray columnSamples(const DataTable& table, int column)
 {
     const QChar separator = decimalSeparator();
     const QChar comma = QLatin1Char(',');
-    // Numbers converted as the column was read are these very values.
-    TArray kept;
-    bool tooMany = false;
-    if (table.takeNumbers(column, separator, &kept, &tooMany)) {
-        if (tooMany) throw tooManyNumbers();
-        if (!kept.empty()) return kept;
-    }
     // Rows from the one below the stored cells on read as empty and end the
     // column; the loop never runs past them.
     const int end = table.storedRows(column);
@@ -64,8 +57,14 @@ TArray columnSamples(const DataTable& table, int column)
     for (int row = 1; row < end; ++row) {
         // A cell without blanks or points is its own clean-up: converted in
         // place, the usual short decimal at once.
-        const QStringView cell = table.cellView(column, row);
         double quick = 0.0;
+        // A number kept packed is its value at once.
+        if (table.packedNumber(column, row, &quick)) {
+            if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+            out.push_back(quick);
+            continue;
+        }
+        const QStringView cell = table.cellView(column, row);
         if (separator != QLatin1Char('.') && parseShortDecimal(cell, separator, &quick)) {
             if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
             out.push_back(quick);

@@ -63,17 +63,11 @@ void readDataBase(DataTable& table, const QStringList& lines)
 
 namespace {
 
-// A column's numbers are kept for its samples from this many on (fewer are
-// read at once anyway), and the table keeps this many at most.
-constexpr size_t kFewestKeptNumbers = 16;
-constexpr size_t kMostKeptNumbers = size_t(1) << 22;
-
 // The cells of ASCII text by the column run rule, into a table that holds
 // none: each line is split, tested and stored in one pass over its bytes (the
-// usual number, a sign and digits with at most one separator, at once), and
-// each column's rows below its name are placed at once. A column whose rows
-// below the name are all the usual short numbers keeps them converted
-// (DataTable::keepNumbers), for the first reading of its samples.
+// usual number, a sign and digits with at most one separator, at once; kept
+// packed, without a text), and each column's rows below its name are placed
+// at once.
 void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar separator)
 {
     const char sep = separator.unicode() < 0x80 ? char(separator.unicode()) : '\0';
@@ -85,25 +79,10 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
     const size_t room = std::min(size_t(size) / 2 + 1, size_t(1) << 16);
     std::vector<DataTable::TextPlace> run;
     run.reserve(room);
-    // The run's numbers, while each is the usual short number; room for them
-    // at once too.
-    std::vector<double> numbers;
-    numbers.reserve(room);
-    bool converted = true;
-    size_t kept = 0;
     int c = 0;
     const auto place = [&] {
         table.placeText(c, 0, name.start, name.size);
         table.placeRun(c, 1, run.data(), run.size());
-        const bool tooMany = run.size() > size_t(kMaxSamples);
-        if (converted && run.size() >= kFewestKeptNumbers && (tooMany || kept + run.size() <= kMostKeptNumbers)) {
-            if (!tooMany) kept += run.size();
-            table.keepNumbers(c, separator, std::move(numbers), tooMany);
-            numbers = {};
-            numbers.reserve(room);
-        }
-        numbers.clear();
-        converted = true;
         run.clear();
     };
     bool opening = true;
@@ -137,11 +116,6 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
             name = text;
         } else {
             run.push_back(text);
-            double v = 0;
-            if (converted && run.size() <= size_t(kMaxSamples)) {
-                converted = parseShortDecimalLatin1(p, q - p, separator, &v);
-                if (converted) numbers.push_back(v);
-            }
         }
         opening = false;
         p = q;
@@ -462,10 +436,15 @@ void writeDataBase(const DataTable& table, const QString& path)
 
 void writeTextColumn(const DataTable& table, const QString& path)
 {
-    QStringList out;
+    // The bytes encodeLines() gives, made without a list of lines.
+    LineBytes out;
     const int n = table.storedRows(0);
-    for (int r = 0; r < n; ++r) out.append(table.cell(0, r));
-    writeTextLines(path, out);
+    for (int r = 0; r < n; ++r) {
+        const QStringView cell = table.cellView(0, r);
+        if (cell.contains(u'\r') || cell.contains(u'\n')) out.append(singleLine(cell.toString()));
+        else out.append(cell);
+    }
+    writeFileSafely(path, out.take());
 }
 
 }  // namespace kor

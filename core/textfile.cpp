@@ -177,11 +177,24 @@ void requireRegularFile(const QString& path)
     throw Error(cannotOpenMessage(path, why + QLatin1Char('.')));
 }
 
+QString fileTooLargeReason(qint64 size)
+{
+    if (size <= kMaxReadBytes) return QString();
+    QString bytes = QString::number(size);
+    for (qsizetype i = bytes.size() - 3; i > 0; i -= 3) bytes.insert(i, u' ');
+    return QStringLiteral("it is %1 GB (%2 bytes), larger than the %3 GB a file may be")
+        .arg(double(size) / double(qint64(1) << 30), 0, 'f', 1)
+        .arg(bytes)
+        .arg(kMaxReadBytes >> 30);
+}
+
 QByteArray readFileBytes(const QString& path)
 {
     requireRegularFile(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw Error(cannotOpenMessage(path, f.errorString()));
+    const QString tooLarge = fileTooLargeReason(f.size());
+    if (!tooLarge.isEmpty()) throw Error(cannotOpenMessage(path, QLatin1Char('I') + tooLarge.mid(1) + QLatin1Char('.')));
     // Read into a buffer of the file's size (readAll() would double its
     // buffer up to twice the file); a file that grows meanwhile, or whose
     // size is not told, is read on to its end.
@@ -196,9 +209,11 @@ QByteArray readFileBytes(const QString& path)
     if (got < bytes.size()) {
         bytes.truncate(got);
     } else {
-        const QByteArray rest = f.readAll();
+        const QByteArray rest = f.read(kMaxReadBytes - bytes.size() + 1);
         if (f.error() != QFileDevice::NoError) throw Error(cannotOpenMessage(path, f.errorString()));
         bytes += rest;
+        if (!fileTooLargeReason(bytes.size()).isEmpty())
+            throw Error(cannotOpenMessage(path, QStringLiteral("It grows past the %1 GB a file may be.").arg(kMaxReadBytes >> 30)));
     }
     return bytes;
 }

@@ -31,7 +31,13 @@ namespace kor {
 QString irregularFileReason(const QString& path);
 // Throws kor::Error "Cannot open file ..." with that reason.
 void requireRegularFile(const QString& path);
-// The bytes of a regular file, read whole. Throws kor::Error.
+// The largest file the suite reads (a table of 10^8 cells fits in it).
+constexpr qint64 kMaxReadBytes = qint64(4) << 30;
+// Why a file of `size` bytes is not read: "it is 5.2 GB (5 600 000 000
+// bytes), larger than the 4 GB a file may be"; empty within kMaxReadBytes.
+QString fileTooLargeReason(qint64 size);
+// The bytes of a regular file, read whole; a file beyond kMaxReadBytes is
+// refused before anything is read. Throws kor::Error.
 QByteArray readFileBytes(const QString& path);
 
 // The lines of a text one at a time, by the rules above, without a list of

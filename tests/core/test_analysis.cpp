@@ -5,6 +5,7 @@
 #include "core/textfile.h"
 #include "core/datatable.h"
 #include "core/error.h"
+#include "core/numbers.h"
 #include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
@@ -147,11 +148,11 @@ TEST(ColumnSamples, AtMost65535Numbers)
               QStringLiteral("The column holds more than 65535 numbers: at most 65535 can be used."));
 }
 
-// The numbers a data base's reader converts as it places the cells are the
-// very samples the cells' texts give (bit for bit, -0 too), under either
-// separator; any change to the column, a column too long or one with another
-// kind of number is read from its texts, with the same results and errors.
-TEST(ColumnSamples, NumbersConvertedWhileReadingAreThoseOfTheTexts)
+// The numbers a data base's reader keeps packed are the very samples the
+// cells' texts give (bit for bit, -0 too), under either separator; any change
+// to the column, a column too long or one with another kind of number gives
+// the same results and errors as the texts.
+TEST(ColumnSamples, NumbersKeptPackedAreThoseOfTheTexts)
 {
     std::mt19937 random(2207);
     const auto shortNumber = [&](char sep, int most) {
@@ -186,13 +187,23 @@ TEST(ColumnSamples, NumbersConvertedWhileReadingAreThoseOfTheTexts)
         loadDataBase(read, file);
         readDataBase(fromTexts, splitLines(decodeText(file)));
         {
-            DataTable probe;
-            loadDataBase(probe, file);
-            TArray kept;
-            bool tooMany = false;
-            EXPECT_TRUE(probe.takeNumbers(0, locale.decimalPoint().at(0), &kept, &tooMany));
-            EXPECT_FALSE(probe.takeNumbers(0, locale.decimalPoint().at(0), &kept, &tooMany));  // given once
-            EXPECT_FALSE(probe.takeNumbers(3 + 1, locale.decimalPoint().at(0), &kept, &tooMany));  // an exponent
+            // Cells kept packed give back their very text, and their number is
+            // the one that text converts to under the separator it holds.
+            const QList<QByteArray> lines = file.split('\n');
+            int packed = 0;
+            for (int r = 1; r <= 3000; ++r) {
+                const QStringView text = read.cellView(0, r);
+                EXPECT_EQ(text.toLatin1() + '\r', lines[2 + r]) << r;
+                double v = 0, expected = 0;
+                if (!read.packedNumber(0, r, &v)) continue;
+                ++packed;
+                ASSERT_TRUE(parseShortDecimal(text, QLatin1Char(sep), &expected)) << r;
+                EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << r;
+            }
+            EXPECT_GT(packed, 2000);
+            double v = 0;
+            EXPECT_FALSE(read.packedNumber(4, 21, &v));  // an exponent
+            EXPECT_FALSE(read.packedNumber(4, 0, &v));   // a name
         }
         ASSERT_EQ(read.storedCols(), int(columns.size()));
         for (int c = 0; c < read.storedCols(); ++c) {

@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <fast_float/fast_float.h>
 #include <random>
 #include <string>
@@ -401,4 +403,85 @@ TEST(DataBase, DeclaredSizesBeyondWhatCanBeShownAreRefused)
     DataTable ok;
     loadDataBase(ok, QByteArray("65535\r\n16777216\r\nA\r\n"));
     EXPECT_EQ(ok.colCount(), 65535);
+}
+
+// A short decimal is kept packed, without a text: its text comes back
+// character for character and its number is the one the text converts to;
+// anything else is kept as text. Changing a cell either way keeps the rest.
+TEST(DataTable, ShortNumbersArePackedAndGiveBackTheirText)
+{
+    const struct {
+        const char* text;
+        bool packed;
+    } cases[] = {
+        {"0", true},           {"-0", true},           {"+7", true},           {"0012,5000", true},
+        {"-12.345", true},     {",5", true},           {"5,", true},           {"99999999999999", true},
+        {"-9999999,9999999", true}, {"123456789012345", false}, {"1,2,3", false}, {"1e5", false},
+        {"-", false},          {",", false},           {" 1", false},          {"1,5 ", false},
+        {"١٢", false},         {"12;5", false},
+    };
+    DataTable t;
+    int row = 1;
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        t.setCell(0, row, text);
+        const QByteArray latin = text.toLatin1();
+        if (text == QString::fromLatin1(latin)) t.setCellLatin1(1, row, latin.constData(), latin.size());
+        else t.setCell(1, row, text);
+        for (int col = 0; col < 2; ++col) {
+            EXPECT_EQ(t.cell(col, row), text) << c.text;
+            double v = 0;
+            EXPECT_EQ(t.packedNumber(col, row, &v), c.packed) << c.text;
+            if (!c.packed) continue;
+            double expected = 0;
+            const QChar sep = text.contains(u'.') ? QLatin1Char('.') : QLatin1Char(',');
+            ASSERT_TRUE(parseShortDecimal(text, sep, &expected)) << c.text;
+            EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << c.text;
+        }
+        ++row;
+    }
+    // Many views held at once stay what they were.
+    std::vector<QStringView> views;
+    for (int r = 1; r < row; ++r) views.push_back(t.cellView(0, r));
+    for (int r = 1; r < row; ++r) EXPECT_EQ(views[size_t(r - 1)].toString(), QString::fromUtf8(cases[r - 1].text));
+    // A packed cell overwritten by text and by a number again, and copied
+    // from its own view.
+    t.setCell(0, 1, QStringLiteral("a text longer than a number"));
+    t.setCell(0, 2, t.cellView(0, 3));
+    EXPECT_EQ(t.cell(0, 1), QStringLiteral("a text longer than a number"));
+    EXPECT_EQ(t.cell(0, 2), QStringLiteral("+7"));
+    t.setCell(0, 1, QStringLiteral("-3,25"));
+    double v = 0;
+    EXPECT_TRUE(t.packedNumber(0, 1, &v));
+    EXPECT_EQ(v, -3.25);
+    t.setCell(0, 1, QString());
+    EXPECT_TRUE(t.isEmpty(0, 1));
+    EXPECT_FALSE(t.packedNumber(0, 1, &v));
+    EXPECT_EQ(t.storedRows(0), row);
+    // The mark of a reader's text kept as the locale's.
+    DataTable::TextPlace place;
+    ASSERT_TRUE(DataTable::packLatin1("-1.5", 4, &place, '.', ','));
+    t.placeText(2, 1, place.start, place.size);
+    EXPECT_EQ(t.cell(2, 1), QStringLiteral("-1,5"));
+}
+
+// A file beyond what can be read is refused before any of it is read, with
+// its size; a sparse file of 5 GB costs no disk.
+TEST(TextFile, FilesBeyondFourGigabytesAreRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = kor::test::writeSparse(dir, QStringLiteral("huge.kvb"), qint64(5) << 30);
+    if (path.isEmpty()) GTEST_SKIP() << "no sparse file here";
+    for (const auto& read : std::vector<std::function<void()>>{
+             [&] { DataTable t; loadDataBase(t, path); },
+             [&] { DataTable t; loadTextFile(t, path); },
+         }) {
+        try {
+            read();
+            FAIL();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("5.0 GB (5 368 709 120 bytes)"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("4 GB"))) << e.message().toStdString();
+        }
+    }
 }
