@@ -47,6 +47,10 @@ struct OptionSpec {
     bool repeatable = false;  // may be given more than once (values() has them all)
 };
 
+// --long, of every command that does the workbench's work: long records,
+// every number of a column up to 100 million, as the window's option.
+inline OptionSpec longOption() { return {QStringLiteral("long"), QChar(), false}; }
+
 class Arguments {
 public:
     Arguments(const QString& command, const QList<OptionSpec>& specs, const QStringList& args);

@@ -19,6 +19,7 @@
 #include "core/schedule.h"
 #include "core/spreadsheet.h"
 #include "core/textfile.h"
+#include "core/xlsx_sheet.h"
 
 #include <kvn.h>
 
@@ -109,7 +110,8 @@ kor::DataTable workbenchTable(const QString& path, const Arguments& a)
     // Read line by line into the table: a file costs its bytes and its table.
     if (ext == QLatin1String(".kvb")) kor::loadDataBase(table, path);
     else if (ext == QLatin1String(".txt")) kor::loadTextFile(table, path);
-    else if (spreadsheet) kor::importSheetOrText(table, path, 65535, format);
+    else if (spreadsheet)
+        kor::importSheetOrText(table, path, a.has(longOption().name) ? kor::kSheetMaxRows : 65535, format);
     else if (kor::isDelimitedName(path)) kor::loadDelimited(table, path, format);
     else if (ext == QLatin1String(".kvp")) kor::readProjectFile(path, table);
     else
@@ -211,6 +213,7 @@ int runSmooth(const Arguments& a)
     // The Schedule tab's Construct: CM, the refusal of a single number, then
     // the chosen smoothing.
     kor::AnalysisState st;
+    if (a.has(longOption().name)) st.sampleLimit = kor::kMaxLongSamples;
     st.readColumn(table, column);
     st.requireCurve();
     if (smoothing == kor::kSmoothLsm) st.smoothLeastSquares(degree);
@@ -397,6 +400,8 @@ Command smoothCommand()
                 "                  (at most 1311 samples)\n"
                 "--derivative      the curve's first derivative (with --lsm or --spline)\n"
                 "--normalised      the values the chart draws, scaled into -1 .. 1\n"
+                "--long            long records: every number of the column, up to 100 million\n"
+                "                  (without it at most 65535, as in the window)\n"
                 "-o, --output OUT  the file to write; standard output without it\n"
                 "--delimiter D     for delimited text: ';', ',', tab or blank (else detected)\n"
                 "--decimal M       for delimited text: ',' or '.' (else detected)\n"
@@ -408,6 +413,7 @@ Command smoothCommand()
              {QStringLiteral("spline"), QChar(), false},
              {QStringLiteral("derivative"), QChar(), false},
              {QStringLiteral("normalised"), QChar(), false},
+             longOption(),
              kOutputOption,
              kDelimitedOptions[0],
              kDelimitedOptions[1]},

@@ -22,10 +22,34 @@ bool allFinite(const TArray& a)
 
 double maxa(const TArray& a) { return kvn::Maxa(a.data(), a.size()); }
 
-RefusalError tooManyNumbers()
+// The numbers of the column from `row` down to the first cell left empty
+// by the clean-up, counted without converting them.
+qint64 numbersFrom(const DataTable& table, int column, int row, qint64 counted)
 {
-    return RefusalError(QStringLiteral("The column holds more than %1 numbers: at most %1 can be used.")
-                     .arg(kMaxSamples));
+    const int end = table.storedRows(column);
+    for (; row < end; ++row) {
+        const QStringView cell = table.cellView(column, row);
+        if (cell.trimmed().isEmpty()) break;
+        ++counted;
+    }
+    return counted;
+}
+
+RefusalError tooManyNumbers(const DataTable& table, int column, int row, int limit)
+{
+    const qint64 count = numbersFrom(table, column, row, limit);
+    const QString name = excerpt(table.cellView(column, 0));
+    const QString which = name.isEmpty() ? QStringLiteral("Column %1").arg(column) : QStringLiteral("The column \"%1\"").arg(name);
+    if (limit == kMaxSamples)
+        return RefusalError(QStringLiteral("%1 holds %2 numbers, more than the %3 that can be used. The option \"Long "
+                                           "records\" (Options; --long in korvane_batch) uses and draws all of them.")
+                                .arg(which)
+                                .arg(count)
+                                .arg(limit));
+    return RefusalError(QStringLiteral("%1 holds %2 numbers, more than the %3 that can be used.")
+                            .arg(which)
+                            .arg(count)
+                            .arg(limit));
 }
 
 }  // namespace
@@ -45,7 +69,7 @@ bool hasBlankOrPoint(QStringView text)
 
 }  // namespace
 
-TArray columnSamples(const DataTable& table, int column)
+TArray columnSamples(const DataTable& table, int column, int limit)
 {
     const QChar separator = decimalSeparator();
     const QChar comma = QLatin1Char(',');
@@ -53,25 +77,25 @@ TArray columnSamples(const DataTable& table, int column)
     // column; the loop never runs past them.
     const int end = table.storedRows(column);
     TArray out;
-    out.reserve(size_t(std::min(std::max(end - 1, 0), kMaxSamples)));
+    out.reserve(size_t(std::min(std::max(end - 1, 0), limit)));
     for (int row = 1; row < end; ++row) {
         // A cell without blanks or points is its own clean-up: converted in
         // place, the usual short decimal at once.
         double quick = 0.0;
         // A number kept packed is its value at once.
         if (table.packedNumber(column, row, &quick)) {
-            if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+            if (int(out.size()) == limit) throw tooManyNumbers(table, column, row, limit);
             out.push_back(quick);
             continue;
         }
         const QStringView cell = table.cellView(column, row);
         if (separator != QLatin1Char('.') && parseShortDecimal(cell, separator, &quick)) {
-            if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+            if (int(out.size()) == limit) throw tooManyNumbers(table, column, row, limit);
             out.push_back(quick);
             continue;
         }
         if (!cell.isEmpty() && !hasBlankOrPoint(cell)) {
-            if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+            if (int(out.size()) == limit) throw tooManyNumbers(table, column, row, limit);
             double v = 0.0;
             if (!parseNumber(cell, separator, &v) && (separator == comma || !parseNumber(cell, comma, &v)))
                 throw notAFloat(cell);
@@ -80,7 +104,7 @@ TArray columnSamples(const DataTable& table, int column)
         }
         QString text = kvn::ProbelDel(cell.toString());
         if (text.isEmpty()) break;
-        if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+        if (int(out.size()) == limit) throw tooManyNumbers(table, column, row, limit);
         text = kvn::TchkVZpt(text);
         double v = 0.0;
         // The clean-up leaves a decimal comma, which converts under any
@@ -325,7 +349,7 @@ void AnalysisState::readColumn(const DataTable& table, int column)
     samples.clear();
     sampleCount = 0;
     try {
-        samples = columnSamples(table, column);
+        samples = columnSamples(table, column, sampleLimit);
     } catch (const NoNumberError&) {
         noNumber = true;
         throw;

@@ -137,15 +137,30 @@ TEST(ColumnSamples, DecimalCommaAndPointConvertUnderAPointLocaleToo)
     EXPECT_EQ(columnSamples(tableWithColumn({"P", "1.5", "1,5", "2"}), 1), (TArray{1.5, 1.5, 2}));
 }
 
-TEST(ColumnSamples, AtMost65535Numbers)
+// As designed a column gives at most 65535 numbers, and the refusal says
+// which column, how many it holds and what draws them all; with long records
+// the same column is read whole, up to that limit.
+TEST(ColumnSamples, AtMost65535NumbersUnlessLongRecords)
 {
     DataTable t;
     t.setCell(0, 0, QStringLiteral("Long"));
     for (int r = 1; r <= kMaxSamples; ++r) t.setCell(0, r, QString::number(r % 100));
     EXPECT_EQ(columnSamples(t, 0).size(), size_t(kMaxSamples));
-    t.setCell(0, kMaxSamples + 1, QStringLiteral("1"));
+    for (int r = kMaxSamples + 1; r <= 100000; ++r) t.setCell(0, r, QStringLiteral("1"));
+    t.setCell(0, 100002, QStringLiteral("5"));  // below the empty cell that ends the column
     EXPECT_EQ(messageOf([&] { columnSamples(t, 0); }),
-              QStringLiteral("The column holds more than 65535 numbers: at most 65535 can be used."));
+              QStringLiteral("The column \"Long\" holds 100000 numbers, more than the 65535 that can be used. The option "
+                             "\"Long records\" (Options; --long in korvane_batch) uses and draws all of them."));
+    const TArray all = columnSamples(t, 0, kMaxLongSamples);
+    ASSERT_EQ(all.size(), size_t(100000));
+    EXPECT_EQ(all[99999], 1.0);
+    EXPECT_EQ(messageOf([&] { columnSamples(t, 0, 99999); }),
+              QStringLiteral("The column \"Long\" holds 100000 numbers, more than the 99999 that can be used."));
+    AnalysisState s;
+    EXPECT_THROW(s.readColumn(t, 0), RefusalError);
+    s.sampleLimit = kMaxLongSamples;
+    s.readColumn(t, 0);
+    EXPECT_EQ(s.sampleCount, 100000);
 }
 
 // The numbers a data base's reader keeps packed are the very samples the
