@@ -1,0 +1,125 @@
+// Long records on the chart component, offscreen, each figure beside the
+// bound it is held to in the same run (a ratio below 1 meets it):
+//   - a zoom step of a schedule of 10^7 points (the view set, the full
+//     replot and its paint), against 30 ms;
+//   - the full replot of a phase portrait of 10^7 points, against 300 ms;
+//   - one readout move (the nearest drawn point under the pointer) over
+//     the schedule and over the portrait, against 1 ms.
+#include "ui/chart.h"
+
+#include "tests/ui/chart_setups.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace kor;
+using namespace kor::test;
+
+constexpr int kLong = 10000000;
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct LongChart {
+    Chart chart;
+    explicit LongChart(bool portrait)
+    {
+        chart.resize(1130, 850);  // the schedule chart on a 1280 x 1024 screen
+        if (portrait) {
+            setUpPortrait(chart);
+            chart.series(0)->reserve(kLong);
+            fillPortrait(chart.series(0), kLong);
+        } else {
+            setUpSchedule(chart);
+            chart.series(0)->reserve(kLong);
+            fillSchedule(chart.series(0), 0, kLong);
+        }
+        chart.show();
+        chart.replotNow(true);
+        QCoreApplication::processEvents();
+    }
+};
+
+LongChart& schedule()
+{
+    static LongChart c(false);
+    return c;
+}
+
+LongChart& portrait()
+{
+    static LongChart c(true);
+    return c;
+}
+
+// Zoom steps in and out around the middle, as the wheel and the zoom
+// animation set the view.
+void BM_LongScheduleZoomStep(benchmark::State& state)
+{
+    Chart& c = schedule().chart;
+    std::vector<double> ms;
+    QElapsedTimer t;
+    int step = 0;
+    for (auto _ : state) {
+        const double half = 0.5 * std::pow(0.8, step % 12);
+        ++step;
+        t.start();
+        c.zoomTo(0.5 - half, 0.5 + half, -1.01, 1.01);
+        c.replotNow(true);
+        QCoreApplication::processEvents();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["median_ms"] = median(ms);
+    state.counters["zoom_over_30ms_ratio"] = median(ms) / 30.0;
+    c.undoZoom();
+}
+BENCHMARK(BM_LongScheduleZoomStep)->Iterations(24)->Unit(benchmark::kMillisecond);
+
+void BM_LongPortraitReplot(benchmark::State& state)
+{
+    Chart& c = portrait().chart;
+    std::vector<double> ms;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        c.replotNow(true);
+        QCoreApplication::processEvents();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["median_ms"] = median(ms);
+    state.counters["portrait_over_300ms_ratio"] = median(ms) / 300.0;
+}
+BENCHMARK(BM_LongPortraitReplot)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// arg 0: the schedule, 1: the portrait.
+void BM_LongReadoutMove(benchmark::State& state)
+{
+    Chart& c = (state.range(0) ? portrait() : schedule()).chart;
+    c.nearestPoint(QPoint(500, 400));  // the portrait's buckets are made at the first move
+    std::vector<double> ms;
+    QElapsedTimer t;
+    int x = 100;
+    for (auto _ : state) {
+        x = 100 + (x + 37) % 900;
+        t.start();
+        benchmark::DoNotOptimize(c.nearestPoint(QPoint(x, 200 + x % 400)));
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["median_ms"] = median(ms);
+    state.counters["readout_over_1ms_ratio"] = median(ms) / 1.0;
+}
+BENCHMARK(BM_LongReadoutMove)->ArgName("portrait")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
