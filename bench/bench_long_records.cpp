@@ -4,8 +4,14 @@
 //     replot and its paint), against 30 ms;
 //   - the full replot of a phase portrait of 10^7 points, against 300 ms;
 //   - one readout move (the nearest drawn point under the pointer) over
-//     the schedule and over the portrait, against 1 ms.
+//     the schedule and over the portrait, against 1 ms;
+//   - a project of a 10^7 x 2 table saved (the check that it reads back, its
+//     bytes, the safe save) and opened again, against 2 s.
 #include "ui/chart.h"
+
+#include "core/database.h"
+#include "core/project.h"
+#include "core/textfile.h"
 
 #include "tests/ui/chart_setups.h"
 
@@ -13,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -121,5 +128,37 @@ void BM_LongReadoutMove(benchmark::State& state)
     state.counters["readout_over_1ms_ratio"] = median(ms) / 1.0;
 }
 BENCHMARK(BM_LongReadoutMove)->ArgName("portrait")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void BM_LongProjectSaveAndOpen(benchmark::State& state)
+{
+    DataTable table;
+    table.setColCount(2);
+    table.setRowCount(kLong + 1);
+    table.setCell(0, 0, QStringLiteral("Time"));
+    table.setCell(1, 0, QStringLiteral("Pulse"));
+    for (int r = 1; r <= kLong; ++r) {
+        table.setCell(0, r, QString::number(r - 1));
+        table.setCell(1, r, QString::number(signalValue(0, r, kLong), 'f', 5));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.kvp"));
+    std::vector<double> save, open;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        benchmark::DoNotOptimize(readBackWarning(table, table.colCount(), table.rowCount()));
+        writeFileSafely(path, projectBytes(table, {}));
+        save.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.start();
+        DataTable back;
+        readProjectFile(path, back);
+        open.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["save_ms"] = median(save);
+    state.counters["open_ms"] = median(open);
+    state.counters["save_over_2s_ratio"] = median(save) / 2000.0;
+    state.counters["open_over_2s_ratio"] = median(open) / 2000.0;
+}
+BENCHMARK(BM_LongProjectSaveAndOpen)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -272,6 +272,9 @@ void forEachCellLine(const DataTable& table, int cols, int rows, F&& f)
 // Lines as UTF-8, each with its CR LF, in one buffer grown by half at a time.
 class LineBytes {
 public:
+    LineBytes() = default;
+    // The lines go after these bytes.
+    explicit LineBytes(QByteArray head) : m_out(std::move(head)), m_used(m_out.size()) {}
     // Room for n more bytes at the end; done() then takes what was written.
     char* room(qsizetype n)
     {
@@ -321,8 +324,18 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
     for (int c = 0; c < storedCols; ++c) {
         const int stored = std::min(rows, table.storedRows(c));
         for (int r = table.nextCell(c, 0); r >= 0 && r < stored; r = table.nextCell(c, r + 1)) {
-            const QString text = dataBaseCellText(table.cell(c, r));
-            const bool number = isNumber(text, sep);
+            // A packed number's line is its digits with a decimal comma: a
+            // number under a comma, or without a separator.
+            double packed = 0;
+            QString text;
+            bool number;
+            if (table.packedNumber(c, r, &packed)) {
+                const QStringView v = table.cellView(c, r);
+                number = sep == QLatin1Char(',') || !(v.contains(u',') || v.contains(u'.'));
+            } else {
+                text = dataBaseCellText(table.cell(c, r));
+                number = isNumber(text, sep);
+            }
             const bool opening = first;
             const int lastColumn = first ? -1 : rc;
             if (first) {
@@ -336,7 +349,10 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
             if (rc != c || rr != r) {
                 // The first line opens column 0, whatever it holds.
                 if (opening && c > 0) return {ReadBackLoss::EmptyColumn, 0, 0};
-                if (r > 0 && !number && !opening) return {text.isEmpty() ? ReadBackLoss::Blanks : ReadBackLoss::NotANumber, c, r};
+                if (r > 0 && !number && !opening)
+                    return {text.isEmpty() && !table.packedNumber(c, r, &packed) ? ReadBackLoss::Blanks
+                                                                                  : ReadBackLoss::NotANumber,
+                            c, r};
                 if (r == 0 && number && !opening) return {ReadBackLoss::NumberName, c, 0};
                 const int empty = firstEmptyRow(table, c, r);
                 if (empty >= 0) return {ReadBackLoss::EmptyCell, c, empty};
@@ -409,9 +425,12 @@ QStringList dataBaseLines(const DataTable& table, int cols, int rows)
 
 QByteArray dataBaseBytes(const DataTable& table, int cols, int rows)
 {
-    LineBytes out;
-    out.append(QString::number(cols));
-    out.append(QString::number(rows));
+    return cellBytesAfter(encodeLines({QString::number(cols), QString::number(rows)}), table, cols, rows);
+}
+
+QByteArray cellBytesAfter(QByteArray head, const DataTable& table, int cols, int rows)
+{
+    LineBytes out(std::move(head));
     forEachCellLine(
         table, cols, rows,
         [&](QStringView text) {

@@ -89,6 +89,9 @@ QString readBackWarning(const DataTable& table, int cols, int rows);
 // dataBaseLines() as a file's bytes (UTF-8, CR LF after each), made in one
 // buffer without a list of lines: encodeLines(dataBaseLines(...)).
 QByteArray dataBaseBytes(const DataTable& table, int cols, int rows);
+// `head`, then the cell lines of dataBaseBytes() (without its counts), in
+// the same one buffer (a project's header before its table).
+QByteArray cellBytesAfter(QByteArray head, const DataTable& table, int cols, int rows);
 
 // Writes dataBaseBytes() of the shown size to path, safely.
 void writeDataBase(const DataTable& table, const QString& path);
