@@ -221,13 +221,31 @@ int runSmooth(const Arguments& a)
 
     const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
     const kor::TArray& points = *curve.points;
-    QStringList values;
-    values.reserve(qsizetype(points.size()));
-    for (size_t i = 0; i < points.size(); ++i)
-        values.append(kor::formatGeneral(normalised ? kvn::Normir(points.data(), i, curve.norm) : points[i]));
     // The degree label shows the up-down's position as a whole number.
     const QString title = kor::scheduleTitle(table.cell(column, 0), smoothing, QString::number(degree), derivative);
-    writeCurve(out, title, values);
+    // The curve file's lines (the title, then a value a line), written as
+    // they are made, in pieces: a long curve is never held as text whole.
+    const QChar separator = kor::decimalSeparator();
+    writeStreamed(out, [&](const kor::ByteSink& sink) {
+        QByteArray piece = kor::encodeLines({title});
+        constexpr qsizetype kPiece = qsizetype(1) << 20;
+        piece.reserve(kPiece + 64);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const double v = normalised ? kvn::Normir(points.data(), i, curve.norm) : points[i];
+            if (separator.unicode() < 0x80) {
+                char text[64];
+                piece.append(text, kor::formatGeneralLatin1(v, char(separator.unicode()), text));
+            } else {
+                piece.append(kor::formatGeneral(v).toUtf8());
+            }
+            piece.append("\r\n", 2);
+            if (piece.size() >= kPiece) {
+                sink(piece.constData(), piece.size());
+                piece.clear();
+            }
+        }
+        sink(piece.constData(), piece.size());
+    });
     return kDone;
 }
 

@@ -5,9 +5,13 @@
 //   - the full replot of a phase portrait of 10^7 points, against 300 ms;
 //   - one readout move (the nearest drawn point under the pointer) over
 //     the schedule and over the portrait, against 1 ms;
+//   - the curves CSV of a schedule of 10^6 points (four numbers a row),
+//     against the same numbers written with std::to_chars at the same 15
+//     significant digits;
 //   - a project of a 10^7 x 2 table saved (the check that it reads back, its
 //     bytes, the safe save) and opened again, against 2 s.
 #include "ui/chart.h"
+#include "ui/curves_csv.h"
 
 #include "core/database.h"
 #include "core/project.h"
@@ -22,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -128,6 +133,50 @@ void BM_LongReadoutMove(benchmark::State& state)
     state.counters["readout_over_1ms_ratio"] = median(ms) / 1.0;
 }
 BENCHMARK(BM_LongReadoutMove)->ArgName("portrait")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void BM_CurvesCsvAgainstToChars(benchmark::State& state)
+{
+    const int n = 1000000;
+    CurveColumns c;
+    c.intermediateName = QStringLiteral("smoothed");
+    c.record.title = QStringLiteral("Pulse-L7");
+    for (int i = 0; i < n; ++i) {
+        c.record.time.append(double(i) / 2);
+        c.record.sample.append(i);
+        c.record.original.append(signalValue(1, i, n) * 37.5);
+        c.record.intermediate.append(signalValue(2, i, n) * 37.5);
+        c.record.drawn.append(signalValue(2, i, n));
+    }
+    const QVector<CurveColumns> curves{c};
+    std::vector<double> ours, plain;
+    QElapsedTimer t;
+    std::vector<char> buf(size_t(n) * 100);
+    for (auto _ : state) {
+        qsizetype bytes = 0;
+        t.start();
+        curvesCsvTo(curves, QLatin1Char(','), [&](const char*, qsizetype k) { bytes += k; });
+        ours.push_back(double(t.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(bytes);
+        t.start();
+        char* p = buf.data();
+        char* const end = buf.data() + buf.size();
+        const SeriesRecord& r = curves[0].record;
+        for (int i = 0; i < n; ++i) {
+            for (const double v : {r.time[i], r.original[i], r.intermediate[i], r.drawn[i]}) {
+                p = std::to_chars(p, end, v, std::chars_format::general, 15).ptr;
+                *p++ = ';';
+            }
+            *p++ = '\r';
+            *p++ = '\n';
+        }
+        plain.push_back(double(t.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(p);
+    }
+    state.counters["csv_ms"] = median(ours);
+    state.counters["to_chars_ms"] = median(plain);
+    state.counters["csv_vs_to_chars"] = median(ours) / median(plain);
+}
+BENCHMARK(BM_CurvesCsvAgainstToChars)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_LongProjectSaveAndOpen(benchmark::State& state)
 {

@@ -475,6 +475,11 @@ int writeAll(int fd, const char* p, size_t n)
 
 QString saveFileSafely(const QString& path, const QByteArray& bytes)
 {
+    return saveFileSafely(path, [&](const ByteSink& sink) { sink(bytes.constData(), bytes.size()); });
+}
+
+QString saveFileSafely(const QString& path, const std::function<void(const ByteSink&)>& produce)
+{
     const QString target = saveTarget(path);
     const QFileInfo fi(target);
     if (fi.isDir()) return QStringLiteral("It is a folder.");
@@ -497,7 +502,17 @@ QString saveFileSafely(const QString& path, const QByteArray& bytes)
     const QByteArray targetName = QFile::encodeName(target);
     const mode_t mode = ::stat(targetName.constData(), &old) == 0 ? mode_t(old.st_mode & 07777) : newFileMode();
     if (fchmod(fd, mode) != 0) return fail(errno);
-    if (const int err = writeAll(fd, bytes.constData(), size_t(bytes.size()))) return fail(err);
+    int written = 0;
+    try {
+        produce([&](const char* data, qsizetype size) {
+            if (!written && size > 0) written = writeAll(fd, data, size_t(size));
+        });
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        throw;
+    }
+    if (written) return fail(written);
     // On the disk before it replaces anything: a full disk or a failing
     // device shows here at the latest.
     if (fsync(fd) != 0) return fail(errno);
@@ -523,6 +538,12 @@ QString saveFileSafely(const QString& path, const QByteArray& bytes)
 void writeFileSafely(const QString& path, const QByteArray& bytes)
 {
     const QString reason = saveFileSafely(path, bytes);
+    if (!reason.isEmpty()) throw Error(cannotCreateMessage(path, reason));
+}
+
+void writeFileSafely(const QString& path, const std::function<void(const ByteSink&)>& produce)
+{
+    const QString reason = saveFileSafely(path, produce);
     if (!reason.isEmpty()) throw Error(cannotCreateMessage(path, reason));
 }
 

@@ -22,6 +22,8 @@
 #include <QStringDecoder>
 #include <QStringView>
 
+#include <functional>
+
 namespace kor {
 
 // Why a path cannot be read as a file of the user's: "it is a folder", "it is
@@ -107,6 +109,14 @@ void writeFileSafely(const QString& path, const QByteArray& bytes);
 // The same, giving the reason of a failure ("No space left on device") in
 // place of throwing; empty when the file was saved.
 QString saveFileSafely(const QString& path, const QByteArray& bytes);
+// The same safe save of bytes made as they are written: `produce` hands
+// each piece to the sink it is given, so a long file is never held whole.
+// A failed write is reported when `produce` returns (the pieces after it
+// are dropped); an exception from `produce` removes the temporary file and
+// goes on.
+using ByteSink = std::function<void(const char* data, qsizetype size)>;
+QString saveFileSafely(const QString& path, const std::function<void(const ByteSink&)>& produce);
+void writeFileSafely(const QString& path, const std::function<void(const ByteSink&)>& produce);
 
 QString cannotOpenMessage(const QString& path, const QString& reason);
 QString cannotCreateMessage(const QString& path, const QString& reason);

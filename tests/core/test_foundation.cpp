@@ -485,3 +485,25 @@ TEST(TextFile, FilesBeyondFourGigabytesAreRefusedAtOnce)
         }
     }
 }
+
+// The 8-bit form of the general number format writes the very characters of
+// formatGeneral(), under either separator.
+TEST(Numbers, GeneralFormatInBytesIsTheSameText)
+{
+    std::mt19937_64 rng(5);
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.5, 0.1, 1e15, 1e-5, 123456789012345.0, 5e-324, 1.7976931348623157e308,
+                                  std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < 20000; ++i) {
+        double v;
+        const std::uint64_t bits = rng();
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        values.push_back(double(rng() % 2000000) / 1000.0 - 1000.0);
+    }
+    for (const char sep : {',', '.'})
+        for (const double v : values) {
+            char text[64];
+            const int n = formatGeneralLatin1(v, sep, text);
+            ASSERT_EQ(QString::fromLatin1(text, n), formatGeneral(v, QLatin1Char(sep))) << v;
+        }
+}
