@@ -51,6 +51,11 @@ constexpr int kMaxSplinePoints = 65535;
 constexpr int kMaxSplineSamples = 1311;       // 50 * (1311 - 1) = 65500 points
 constexpr int kMaxDegree = 255;               // the degree is an 8-bit setting
 
+// The points one tick of an animation draws for a curve of n points: one,
+// and for a long record as many as make its run last the ticks of a run of
+// kMaxSamples points (at the speed bar's time a tick).
+inline int pointsPerTick(int n) { return n > kMaxSamples ? int((qint64(n) + kMaxSamples - 1) / kMaxSamples) : 1; }
+
 // Smoothing codes of the last construction and of the two portrait records.
 constexpr int kSmoothLsm = 1;
 constexpr int kSmoothSpline = 2;

@@ -765,6 +765,11 @@ TEST_F(ScheduleTab, LongRecordsDrawAMillionSamplesAndOffRefusesThem)
     EXPECT_EQ(slot(0)->count(), n);
     EXPECT_EQ(slot(1)->count(), n);
     EXPECT_EQ(w.st.sampleCount, n);
+    // Animated, a tick draws 16 points: the run lasts the ticks of a
+    // 65,535-point run and draws every point.
+    construct(0, Smooth::No, false, 7, true);
+    EXPECT_EQ(tickToEnd(), (n + 15) / 16);
+    EXPECT_EQ(slot(2)->count(), n);
     w.Form4->LongRecordsCheck->setChecked(false);
     EXPECT_EQ(w.st.sampleLimit, kor::kMaxSamples);
 }
