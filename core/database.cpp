@@ -80,10 +80,18 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
     std::vector<DataTable::TextPlace> run;
     run.reserve(room);
     int c = 0;
+    // A long column is placed a run at a time as the run fills (the column's
+    // places grow in place), so its places are never held twice.
+    int placed = 0;
+    const auto flush = [&] {
+        table.placeRun(c, 1 + placed, run.data(), run.size());
+        placed += int(run.size());
+        run.clear();
+    };
     const auto place = [&] {
         table.placeText(c, 0, name.start, name.size);
-        table.placeRun(c, 1, run.data(), run.size());
-        run.clear();
+        flush();
+        placed = 0;
     };
     bool opening = true;
     while (p < end) {
@@ -116,6 +124,7 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
             name = text;
         } else {
             run.push_back(text);
+            if (run.size() == room) flush();
         }
         opening = false;
         p = q;
