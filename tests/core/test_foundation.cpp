@@ -388,8 +388,8 @@ TEST(DataBase, DeclaredSizesBeyondWhatCanBeShownAreRefused)
         const char* message;
     } cases[] = {
         {"2000000000\r\n2\r\nA\r\n", "The file declares 2000000000 columns; at most 65535 can be shown."},
-        {"2\r\n20000000\r\nA\r\n", "The file declares 20000000 rows; at most 16777216 can be shown."},
-        {"2\r\n20000000\r\n\xD0\x90\r\n", "The file declares 20000000 rows; at most 16777216 can be shown."},
+        {"2\r\n200000000\r\nA\r\n", "The file declares 200000000 rows; at most 100000001 can be shown."},
+        {"2\r\n200000000\r\n\xD0\x90\r\n", "The file declares 200000000 rows; at most 100000001 can be shown."},
     };
     for (const auto& c : cases) {
         DataTable t;
@@ -401,7 +401,7 @@ TEST(DataBase, DeclaredSizesBeyondWhatCanBeShownAreRefused)
         }
     }
     DataTable ok;
-    loadDataBase(ok, QByteArray("65535\r\n16777216\r\nA\r\n"));
+    loadDataBase(ok, QByteArray("65535\r\n100000001\r\nA\r\n"));
     EXPECT_EQ(ok.colCount(), 65535);
 }
 
@@ -506,4 +506,15 @@ TEST(Numbers, GeneralFormatInBytesIsTheSameText)
             const int n = formatGeneralLatin1(v, sep, text);
             ASSERT_EQ(QString::fromLatin1(text, n), formatGeneral(v, QLatin1Char(sep))) << v;
         }
+}
+
+// A long record's data base declares its 10^8 numbers and their name, and
+// reads; every row of it is kept, beyond what a grid shows.
+TEST(DataBase, ALongRecordDeclaresItsRows)
+{
+    DataTable t;
+    loadDataBase(t, QByteArray("1\r\n100000001\r\nA\r\n1\r\n2\r\n"));
+    EXPECT_EQ(t.rowCount(), kMaxDeclaredRows);
+    EXPECT_GT(kMaxDeclaredRows, kMaxGridRows);
+    EXPECT_EQ(dataBaseBytes(t, t.colCount(), t.rowCount()), QByteArray("1\r\n100000001\r\nA\r\n1\r\n2\r\n"));
 }
