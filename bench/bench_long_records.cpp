@@ -88,6 +88,141 @@ LongChart& portrait()
     return c;
 }
 
+// The process figures come first: a child's peak memory counts the pages
+// of the benchmark it is started from, which the charts below make large.
+// The files of the process figures, made once: numbers as a logger writes
+// them, the decimal comma in the data base, the point in the CSVs.
+struct LongFiles {
+    QTemporaryDir dir;
+    QByteArray kvb, csv, wide, out;
+    LongFiles()
+    {
+        kvb = QFile::encodeName(dir.filePath(QStringLiteral("long.kvb")));
+        csv = QFile::encodeName(dir.filePath(QStringLiteral("long.csv")));
+        wide = QFile::encodeName(dir.filePath(QStringLiteral("wide.csv")));
+        out = QFile::encodeName(dir.filePath(QStringLiteral("out")));
+        write(kvb, [](QByteArray& b) {
+            b += "2\r\n" + QByteArray::number(kLong + 1) + "\r\nTime\r\n";
+            for (int i = 0; i < kLong; ++i) b += QByteArray::number(i) + "\r\n";
+            b += "Pulse\r\n";
+            for (int i = 0; i < kLong; ++i) b += QByteArray::number(signalValue(0, i, kLong), 'f', 5).replace('.', ',') + "\r\n";
+        });
+        write(csv, [](QByteArray& b) {
+            b += "Time;Pulse\r\n";
+            for (int i = 0; i < kLong; ++i)
+                b += QByteArray::number(i) + ";" + QByteArray::number(signalValue(0, i, kLong), 'f', 5) + "\r\n";
+        });
+        write(wide, [](QByteArray& b) {
+            b += "A;B;C;D;E;F;G;H;I;J\r\n";
+            for (int i = 0; i < 1000000; ++i) {
+                for (int k = 0; k < 10; ++k)
+                    b += QByteArray::number(signalValue(k, i, 1000000) * 1000, 'f', 4) + (k < 9 ? ";" : "\r\n");
+            }
+        });
+    }
+    template <typename F>
+    static void write(const QByteArray& path, F&& make)
+    {
+        QByteArray bytes;
+        bytes.reserve(qsizetype(200) << 20);
+        make(bytes);
+        QFile f(QFile::decodeName(path));
+        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    }
+};
+
+LongFiles& files()
+{
+    static LongFiles f;
+    return f;
+}
+
+void BM_LongKvbFirstPictureAgainstPlainQCustomPlot(benchmark::State& state)
+{
+    const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
+    const QByteArray plain = KORVANE_BINARY_DIR "/bench/plain_long";
+    const QByteArray png = files().out + ".png";
+    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<double> ourS, plainS, ourMiB, plainMiB;
+    for (auto _ : state) {
+        const korbench::Run a = korbench::runChild(
+            {batch, "render", files().kvb, "--tab", "schedule", "--column", "Pulse", "--none", "--long", "-o", png});
+        const korbench::Run b = korbench::runChild({plain, files().kvb, png});
+        if (a.status != 0 || b.status != 0) {
+            state.SkipWithError("a render failed");
+            return;
+        }
+        ourS.push_back(a.seconds), plainS.push_back(b.seconds);
+        ourMiB.push_back(a.peakMiB), plainMiB.push_back(b.peakMiB);
+    }
+    state.counters["ours_s"] = median(ourS);
+    state.counters["plain_s"] = median(plainS);
+    state.counters["ours_MiB"] = median(ourMiB);
+    state.counters["plain_MiB"] = median(plainMiB);
+    state.counters["time_vs_plain"] = median(ourS) / median(plainS);
+    state.counters["memory_vs_plain"] = median(ourMiB) / median(plainMiB);
+}
+BENCHMARK(BM_LongKvbFirstPictureAgainstPlainQCustomPlot)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_WideCsvToKvbMemoryRule(benchmark::State& state)
+{
+    const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
+    const double fileMiB = double(QFile(QFile::decodeName(files().wide)).size()) / 1048576.0;
+    const double ruleMiB = fileMiB + 12.0 * 1e7 / 1048576.0 + 100.0;
+    std::vector<double> peak, seconds;
+    for (auto _ : state) {
+        const korbench::Run r = korbench::runChild({batch, "convert", files().wide, files().out + ".kvb"});
+        if (r.status != 0) {
+            state.SkipWithError("the conversion failed");
+            return;
+        }
+        peak.push_back(r.peakMiB);
+        seconds.push_back(r.seconds);
+    }
+    state.counters["peak_MiB"] = median(peak);
+    state.counters["rule_MiB"] = ruleMiB;
+    state.counters["seconds"] = median(seconds);
+    state.counters["memory_over_rule_ratio"] = median(peak) / ruleMiB;
+}
+BENCHMARK(BM_WideCsvToKvbMemoryRule)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_LongCsvIntoTableAgainstPandas(benchmark::State& state)
+{
+    // pandas' own time of read_csv, from a python3 that has it.
+    double pandasS = 0;
+    for (const char* python : {"/usr/bin/python3", "python3"}) {
+        QProcess p;
+        p.start(QString::fromLatin1(python),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, time, pandas\nt = time.perf_counter()\npandas.read_csv(sys.argv[1], sep=';')\n"
+                                "print(time.perf_counter() - t)"),
+                 QFile::decodeName(files().csv)});
+        if (p.waitForFinished(120000) && p.exitCode() == 0) {
+            pandasS = p.readAllStandardOutput().trimmed().toDouble();
+            break;
+        }
+    }
+    if (pandasS <= 0) {
+        state.SkipWithError("no python3 with pandas");
+        return;
+    }
+    std::vector<double> ours;
+    QElapsedTimer t;
+    const DelimitedFormat f{u';', u'.', true, false, 0};
+    for (auto _ : state) {
+        t.start();
+        DataTable table;
+        loadDelimited(table, QFile::decodeName(files().csv), &f);
+        ours.push_back(double(t.nsecsElapsed()) / 1e9);
+    }
+    state.counters["ours_s"] = median(ours);
+    state.counters["pandas_s"] = pandasS;
+    state.counters["csv_vs_pandas"] = median(ours) / pandasS;
+}
+BENCHMARK(BM_LongCsvIntoTableAgainstPandas)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+
 // Zoom steps in and out around the middle, as the wheel and the zoom
 // animation set the view.
 void BM_LongScheduleZoomStep(benchmark::State& state)
@@ -221,137 +356,5 @@ void BM_LongProjectSaveAndOpen(benchmark::State& state)
     state.counters["open_over_2s_ratio"] = median(open) / 2000.0;
 }
 BENCHMARK(BM_LongProjectSaveAndOpen)->Iterations(2)->Unit(benchmark::kMillisecond);
-
-// The files of the process figures, made once: numbers as a logger writes
-// them, the decimal comma in the data base, the point in the CSVs.
-struct LongFiles {
-    QTemporaryDir dir;
-    QByteArray kvb, csv, wide, out;
-    LongFiles()
-    {
-        kvb = QFile::encodeName(dir.filePath(QStringLiteral("long.kvb")));
-        csv = QFile::encodeName(dir.filePath(QStringLiteral("long.csv")));
-        wide = QFile::encodeName(dir.filePath(QStringLiteral("wide.csv")));
-        out = QFile::encodeName(dir.filePath(QStringLiteral("out")));
-        write(kvb, [](QByteArray& b) {
-            b += "2\r\n" + QByteArray::number(kLong + 1) + "\r\nTime\r\n";
-            for (int i = 0; i < kLong; ++i) b += QByteArray::number(i) + "\r\n";
-            b += "Pulse\r\n";
-            for (int i = 0; i < kLong; ++i) b += QByteArray::number(signalValue(0, i, kLong), 'f', 5).replace('.', ',') + "\r\n";
-        });
-        write(csv, [](QByteArray& b) {
-            b += "Time;Pulse\r\n";
-            for (int i = 0; i < kLong; ++i)
-                b += QByteArray::number(i) + ";" + QByteArray::number(signalValue(0, i, kLong), 'f', 5) + "\r\n";
-        });
-        write(wide, [](QByteArray& b) {
-            b += "A;B;C;D;E;F;G;H;I;J\r\n";
-            for (int i = 0; i < 1000000; ++i) {
-                for (int k = 0; k < 10; ++k)
-                    b += QByteArray::number(signalValue(k, i, 1000000) * 1000, 'f', 4) + (k < 9 ? ";" : "\r\n");
-            }
-        });
-    }
-    template <typename F>
-    static void write(const QByteArray& path, F&& make)
-    {
-        QByteArray bytes;
-        bytes.reserve(qsizetype(200) << 20);
-        make(bytes);
-        QFile f(QFile::decodeName(path));
-        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-    }
-};
-
-LongFiles& files()
-{
-    static LongFiles f;
-    return f;
-}
-
-void BM_LongKvbFirstPictureAgainstPlainQCustomPlot(benchmark::State& state)
-{
-    const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
-    const QByteArray plain = KORVANE_BINARY_DIR "/bench/plain_long";
-    const QByteArray png = files().out + ".png";
-    setenv("LC_ALL", "ru_RU.UTF-8", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<double> ourS, plainS, ourMiB, plainMiB;
-    for (auto _ : state) {
-        const korbench::Run a = korbench::runChild(
-            {batch, "render", files().kvb, "--tab", "schedule", "--column", "Pulse", "--none", "--long", "-o", png});
-        const korbench::Run b = korbench::runChild({plain, files().kvb, png});
-        if (a.status != 0 || b.status != 0) {
-            state.SkipWithError("a render failed");
-            return;
-        }
-        ourS.push_back(a.seconds), plainS.push_back(b.seconds);
-        ourMiB.push_back(a.peakMiB), plainMiB.push_back(b.peakMiB);
-    }
-    state.counters["ours_s"] = median(ourS);
-    state.counters["plain_s"] = median(plainS);
-    state.counters["ours_MiB"] = median(ourMiB);
-    state.counters["plain_MiB"] = median(plainMiB);
-    state.counters["time_vs_plain"] = median(ourS) / median(plainS);
-    state.counters["memory_vs_plain"] = median(ourMiB) / median(plainMiB);
-}
-BENCHMARK(BM_LongKvbFirstPictureAgainstPlainQCustomPlot)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_LongCsvIntoTableAgainstPandas(benchmark::State& state)
-{
-    // pandas' own time of read_csv, from a python3 that has it.
-    double pandasS = 0;
-    for (const char* python : {"/usr/bin/python3", "python3"}) {
-        QProcess p;
-        p.start(QString::fromLatin1(python),
-                {QStringLiteral("-c"),
-                 QStringLiteral("import sys, time, pandas\nt = time.perf_counter()\npandas.read_csv(sys.argv[1], sep=';')\n"
-                                "print(time.perf_counter() - t)"),
-                 QFile::decodeName(files().csv)});
-        if (p.waitForFinished(120000) && p.exitCode() == 0) {
-            pandasS = p.readAllStandardOutput().trimmed().toDouble();
-            break;
-        }
-    }
-    if (pandasS <= 0) {
-        state.SkipWithError("no python3 with pandas");
-        return;
-    }
-    std::vector<double> ours;
-    QElapsedTimer t;
-    const DelimitedFormat f{u';', u'.', true, false, 0};
-    for (auto _ : state) {
-        t.start();
-        DataTable table;
-        loadDelimited(table, QFile::decodeName(files().csv), &f);
-        ours.push_back(double(t.nsecsElapsed()) / 1e9);
-    }
-    state.counters["ours_s"] = median(ours);
-    state.counters["pandas_s"] = pandasS;
-    state.counters["csv_vs_pandas"] = median(ours) / pandasS;
-}
-BENCHMARK(BM_LongCsvIntoTableAgainstPandas)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_WideCsvToKvbMemoryRule(benchmark::State& state)
-{
-    const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
-    const double fileMiB = double(QFile(QFile::decodeName(files().wide)).size()) / 1048576.0;
-    const double ruleMiB = fileMiB + 12.0 * 1e7 / 1048576.0 + 100.0;
-    std::vector<double> peak, seconds;
-    for (auto _ : state) {
-        const korbench::Run r = korbench::runChild({batch, "convert", files().wide, files().out + ".kvb"});
-        if (r.status != 0) {
-            state.SkipWithError("the conversion failed");
-            return;
-        }
-        peak.push_back(r.peakMiB);
-        seconds.push_back(r.seconds);
-    }
-    state.counters["peak_MiB"] = median(peak);
-    state.counters["rule_MiB"] = ruleMiB;
-    state.counters["seconds"] = median(seconds);
-    state.counters["memory_over_rule_ratio"] = median(peak) / ruleMiB;
-}
-BENCHMARK(BM_WideCsvToKvbMemoryRule)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
