@@ -512,7 +512,6 @@ SheetContent readWorkbook(const QString& path, int maxCount)
     // A workbook of this format holds at most 65,536 rows: the budget of its
     // own keeps an amplifying one (a long text shown in many cells) short.
     SheetBudget budget;
-    budget.maxCells = 8000000;
     budget.maxChars = 32000000;
     SheetCollector cells(maxCount, budget);
     QString failure;
