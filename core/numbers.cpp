@@ -382,9 +382,12 @@ void significantDigits(long double value, int digits, SignificantDigits* out)
 
 namespace {
 
-// formatGeneral() into buf (room for 40 characters); the length.
+// formatGeneral() into buf (room for 40 characters); the length. With
+// `rounded`, a double's digits come from its exact rounding at once (one
+// conversion, the digits significantDigits() gives: its faster paths are
+// for a value written once, not for millions).
 template <typename Char>
-int formatGeneralInto(long double value, Char separator, int digits, Char* buf)
+int formatGeneralInto(long double value, Char separator, int digits, Char* buf, bool rounded = false)
 {
     int o = 0;
     const auto put = [&](const char* text) {
@@ -397,7 +400,8 @@ int formatGeneralInto(long double value, Char separator, int digits, Char* buf)
     if (digits < 1) digits = 1;
     if (digits > 18) digits = 18;
     SignificantDigits sd;
-    significantDigits(value, digits, &sd);
+    if (rounded) roundedDigits(static_cast<double>(value), digits, &sd);
+    else significantDigits(value, digits, &sd);
     const char* mant = sd.digits;
     const int nd = sd.count;
     const int exp10 = sd.exponent;
@@ -450,7 +454,7 @@ QString formatGeneral(long double value, QChar separator, int digits)
 
 int formatGeneralLatin1(double value, char separator, char* out)
 {
-    return formatGeneralInto(static_cast<long double>(value), separator, 15, out);
+    return formatGeneralInto(static_cast<long double>(value), separator, 15, out, true);
 }
 
 }  // namespace kor

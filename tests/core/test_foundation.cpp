@@ -492,6 +492,8 @@ TEST(Numbers, GeneralFormatInBytesIsTheSameText)
 {
     std::mt19937_64 rng(5);
     std::vector<double> values = {0.0, -0.0, 1.0, -1.5, 0.1, 1e15, 1e-5, 123456789012345.0, 5e-324, 1.7976931348623157e308,
+                                  2.5e-320, -4.9406564584124654e-322, 2.2250738585072014e-308, 999999999999999.5,
+                                  0.000099999999999999995, 0.00001, 99999999999999.99, 1e14, 1e16, 0.30000000000000004,
                                   std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     for (int i = 0; i < 20000; ++i) {
         double v;
