@@ -386,8 +386,8 @@ namespace {
 // `rounded`, a double's digits come from its exact rounding at once (one
 // conversion, the digits significantDigits() gives: its faster paths are
 // for a value written once, not for millions).
-template <typename Char>
-int formatGeneralInto(long double value, Char separator, int digits, Char* buf, bool rounded = false)
+template <typename Char, typename Value>
+int formatGeneralInto(Value value, Char separator, int digits, Char* buf, bool rounded = false)
 {
     int o = 0;
     const auto put = [&](const char* text) {
@@ -401,7 +401,7 @@ int formatGeneralInto(long double value, Char separator, int digits, Char* buf, 
     if (digits > 18) digits = 18;
     SignificantDigits sd;
     if (rounded) roundedDigits(static_cast<double>(value), digits, &sd);
-    else significantDigits(value, digits, &sd);
+    else significantDigits(static_cast<long double>(value), digits, &sd);
     const char* mant = sd.digits;
     const int nd = sd.count;
     const int exp10 = sd.exponent;
@@ -454,7 +454,7 @@ QString formatGeneral(long double value, QChar separator, int digits)
 
 int formatGeneralLatin1(double value, char separator, char* out)
 {
-    return formatGeneralInto(static_cast<long double>(value), separator, 15, out, true);
+    return formatGeneralInto(value, separator, 15, out, true);
 }
 
 }  // namespace kor
