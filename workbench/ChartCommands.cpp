@@ -109,36 +109,35 @@ void copyTabChart(MainWindow& w)
 
 void exportTabCurves(MainWindow& w)
 {
-    // The spectrum tab writes the spectrum it drew.
+    // The spectrum tab writes the spectrum it drew; the other tabs their
+    // curves, streamed (a long record is never held whole).
     const bool spectrum = w.PageControl1->currentIndex() == 5;
     QByteArray bytes;
-    if (spectrum) {
-        bytes = drawnSpectrumCsv(w.spectrumPage());
-    } else {
-        QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
-        if (!curves.isEmpty()) {
-            // The header's words in the language shown.
-            for (kor::CurveColumns& c : curves) c.intermediateName = ownWord(w, c.intermediateName);
-            kor::CurvesCsvWords words;
-            words.time = ownWord(w, words.time);
-            words.original = ownWord(w, words.original);
-            words.onChart = ownWord(w, words.onChart);
-            bytes = kor::curvesCsv(curves, kor::decimalSeparator(), words);
-        }
-    }
-    if (bytes.isEmpty()) {
+    QVector<kor::CurveColumns> curves;
+    if (spectrum) bytes = drawnSpectrumCsv(w.spectrumPage());
+    else curves = tabCurves(w, w.PageControl1->currentIndex());
+    if (spectrum ? bytes.isEmpty() : curves.isEmpty()) {
         kor::desktop().message(
             &w, ownWord(w, spectrum ? QStringLiteral("There is no spectrum on this tab to export: construct one first.")
                                     : QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
+    // The header's words in the language shown.
+    for (kor::CurveColumns& c : curves) c.intermediateName = ownWord(w, c.intermediateName);
+    kor::CurvesCsvWords words;
+    words.time = ownWord(w, words.time);
+    words.original = ownWord(w, words.original);
+    words.onChart = ownWord(w, words.onChart);
     kor::FileRequest req;
     req.title = QCoreApplication::translate("wb::Messages", "Export curves");
     req.filter = QCoreApplication::translate("wb::Messages", "CSV file") + QStringLiteral("(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
     if (!a.accepted) return;
-    kor::guarded(&w, [&] { kor::writeFileSafely(a.path, bytes); });
+    kor::guarded(&w, [&] {
+        if (spectrum) kor::writeFileSafely(a.path, bytes);
+        else kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator(), words);
+    });
 }
 
 void addChartCommands(MainWindow& w)
@@ -210,6 +209,8 @@ void showOwnTexts(MainWindow& w, const QString& code)
         {"TailGroup", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail of a running portrait")},
         {"TailPhaseLabel", QT_TRANSLATE_NOOP("wb::OwnTexts", "Phase portrait")},
         {"TailPseudoPhaseLabel", QT_TRANSLATE_NOOP("wb::OwnTexts", "Pseudo-phase portait")},
+        {"LongRecordsGroup", QT_TRANSLATE_NOOP("wb::OwnTexts", "Long records")},
+        {"LongRecordsCheck", QT_TRANSLATE_NOOP("wb::OwnTexts", "Use every number of a column, up to 100 million, not only 65535")},
     };
     const auto shown = [](const char* english) { return QCoreApplication::translate("wb::OwnTexts", english); };
     const auto textOf = [&](const char* name) {

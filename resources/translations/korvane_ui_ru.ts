@@ -221,14 +221,6 @@
         <translation>в таблице больше %1 столбцов, больше, чем можно прочитать</translation>
     </message>
     <message>
-        <source>the table has more than 8 million cells holding a value, more than can be read here</source>
-        <translation>в таблице больше 8 миллионов непустых ячеек, больше, чем можно прочитать</translation>
-    </message>
-    <message>
-        <source>the table&apos;s cells hold more than 32 million characters, more than can be read here</source>
-        <translation>в ячейках таблицы больше 32 миллионов символов, больше, чем можно прочитать</translation>
-    </message>
-    <message>
         <source>fields are separated by &quot;;&quot;, &quot;,&quot;, a tab or blanks</source>
         <translation>поля разделяются знаком «;», «,», табуляцией или пробелами</translation>
     </message>
@@ -247,10 +239,6 @@
     <message>
         <source>it holds binary data, so it is not a text file</source>
         <translation>в нём двоичные данные, значит, это не текстовый файл</translation>
-    </message>
-    <message>
-        <source>the file is larger than 256 MB, more than can be read here</source>
-        <translation>файл больше 256 МБ, больше, чем можно прочитать</translation>
     </message>
     <message>
         <source>it cannot be opened (%1)</source>
@@ -505,10 +493,6 @@
         <translation>Ошибка</translation>
     </message>
     <message>
-        <source>The column holds more than %1 numbers: at most %1 can be used, so nothing was drawn.</source>
-        <translation>В столбце больше %1 чисел: использовать можно не более %1, поэтому ничего не построено.</translation>
-    </message>
-    <message>
         <source>&apos;%1&apos; is too large to open: a %2 of %3 x %4 pixels needs about %5 MB to read, more than the %6 MB a picture may take</source>
         <translation>«%1» слишком велик, чтобы открыть: для %2 размером %3 x %4 пикселей нужно около %5 МБ, больше, чем %6 МБ, отведённых на рисунок</translation>
     </message>
@@ -563,6 +547,42 @@
     <message>
         <source>line %1: </source>
         <translation>строка %1: </translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Столбец %1</translation>
+    </message>
+    <message>
+        <source>The column &quot;%1&quot;</source>
+        <translation>Столбец «%1»</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 numbers, more than the %3 that can be used, so nothing was drawn. The option &quot;Long records&quot; (Options; --long in korvane_batch) uses and draws all of them.</source>
+        <translation>%1: чисел %2, больше %3, которые можно использовать, поэтому ничего не построено. Параметр «Длинные записи» (Параметры; --long в korvane_batch) использует и строит их все.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 numbers, more than the %3 that can be used, so nothing was drawn.</source>
+        <translation>%1: чисел %2, больше %3, которые можно использовать, поэтому ничего не построено.</translation>
+    </message>
+    <message>
+        <source>the table has more than 100 million cells holding a value, more than can be read here</source>
+        <translation>в таблице больше 100 миллионов непустых ячеек, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the table&apos;s cells hold more than 4 G characters, more than can be read here</source>
+        <translation>в ячейках таблицы больше 4 млрд символов, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the table has %1 cells holding %2 characters; a workbook holds at most %3 cells and %4 characters, so that it reads back</source>
+        <translation>в таблице %1 ячеек с %2 символами; книга вмещает не больше %3 ячеек и %4 символов, чтобы её можно было прочитать обратно</translation>
+    </message>
+    <message>
+        <source>it is %1 GB (%2 bytes), larger than the %3 GB a file may be</source>
+        <translation>он занимает %1 ГБ (%2 байт), больше %3 ГБ, допустимых для файла</translation>
+    </message>
+    <message>
+        <source>It grows past the %1 GB a file may be.</source>
+        <translation>Он растёт больше %1 ГБ, допустимых для файла.</translation>
     </message>
 </context>
 <context>

@@ -273,6 +273,14 @@
         <source>Spectrum</source>
         <translation>Спектр</translation>
     </message>
+    <message>
+        <source>Long records</source>
+        <translation>Длинные записи</translation>
+    </message>
+    <message>
+        <source>Use every number of a column, up to 100 million, not only 65535</source>
+        <translation>Использовать все числа столбца, до 100 миллионов, а не только 65535</translation>
+    </message>
 </context>
 <context>
     <name>wb::Readout</name>
