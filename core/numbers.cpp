@@ -317,8 +317,9 @@ inline long double scaled(long double a, int p, const long double* pow10)
 // 15 significant digits of a long double: a * 10^p lands in [10^14, 10^15)
 // with an absolute error below 2^-12 (relative 2^-62 of at most 2^50); the
 // nearest whole number is the digits unless the fraction lies within 2^-8 of
-// one half, where the exact rounding needs every binary digit.
-bool fastDigits15(long double value, SignificantDigits* out)
+// one half, where the exact rounding needs every binary digit. *n is the
+// digits as one whole number in [10^14, 10^15), *exponent that of the first.
+bool fastInteger15(long double value, unsigned long long* digits, int* exponent10)
 {
     const long double a = std::fabs(value);
     // The binary exponent from the 80-bit form's sign-and-exponent word.
@@ -348,6 +349,16 @@ bool fastDigits15(long double value, SignificantDigits* out)
         n = 100000000000000ULL;
         ++exponent;
     }
+    *digits = n;
+    *exponent10 = exponent;
+    return true;
+}
+
+bool fastDigits15(long double value, SignificantDigits* out)
+{
+    unsigned long long n = 0;
+    int exponent = 0;
+    if (!fastInteger15(value, &n, &exponent)) return false;
     char d[15];
     for (int i = 14; i >= 0; --i) {
         d[i] = char('0' + n % 10);
@@ -362,22 +373,48 @@ bool fastDigits15(long double value, SignificantDigits* out)
     return true;
 }
 
+// Whether a value takes the paths of doubles in significantDigits().
+inline bool takenAsDouble(long double value)
+{
+    return std::fabs(value) <= std::numeric_limits<double>::max() &&
+           static_cast<long double>(static_cast<double>(value)) == value;
+}
+
 }  // namespace
 
 void significantDigits(long double value, int digits, SignificantDigits* out)
 {
     // (Beyond the double range the conversion itself would be undefined.)
-    if (std::fabs(value) <= std::numeric_limits<double>::max()) {
+    if (takenAsDouble(value)) {
         const double d = static_cast<double>(value);
-        if (static_cast<long double>(d) == value) {
-            if (shortestDigits(d, digits, out)) return;
-            if (digits == 15 && fastDigits15(value, out)) return;
-            roundedDigits(d, digits, out);
-            return;
-        }
+        if (shortestDigits(d, digits, out)) return;
+        if (digits == 15 && fastDigits15(value, out)) return;
+        roundedDigits(d, digits, out);
+        return;
     }
     if (digits == 15 && fastDigits15(value, out)) return;
     significantDigitsByCLibrary(value, digits, out);
+}
+
+void significantInteger15(long double value, SignificantInteger* out)
+{
+    out->negative = value < 0;
+    unsigned long long n = 0;
+    int count = 15;
+    if (!takenAsDouble(value) && fastInteger15(value, &n, &out->exponent)) {
+        while (n % 10 == 0) {
+            n /= 10;
+            --count;
+        }
+    } else {
+        SignificantDigits d;
+        significantDigits(value, 15, &d);
+        for (int i = 0; i < d.count; ++i) n = n * 10 + unsigned(d.digits[i] - '0');
+        count = d.count;
+        out->exponent = d.exponent;
+    }
+    out->digits = n;
+    out->count = count;
 }
 
 QString formatGeneral(long double value, QChar separator, int digits)

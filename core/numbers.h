@@ -69,4 +69,15 @@ void significantDigits(long double value, int digits, SignificantDigits* out);
 // The same through the C library alone (the reference of the fast paths).
 void significantDigitsByCLibrary(long double value, int digits, SignificantDigits* out);
 
+// The digits of significantDigits(value, 15) as one whole number (the first
+// digit not zero, no trailing zeros): value is about digits x 10^(exponent -
+// count + 1). For a finite non-zero value.
+struct SignificantInteger {
+    unsigned long long digits = 0;
+    int count = 0;
+    int exponent = 0;
+    bool negative = false;
+};
+void significantInteger15(long double value, SignificantInteger* out);
+
 }  // namespace kor

@@ -46,25 +46,14 @@ void sampleFormula(const QString& formula, long double lower, long double step, 
     CheckExpressionLength(formula);
     positions.assign(size_t(count), 0);
     values.assign(size_t(count), 0);
-    // The preparation depends on the formula only: once for all samples.
-    const QString prepared = PrepareExpression(formula);
-    const char16_t* f = reinterpret_cast<const char16_t*>(prepared.constData());
-    const size_t n = size_t(prepared.size());
-    Evaluator evaluator;
-    evaluator.poll = poll;
-    std::u16string xt, text;
+    // The preparation and the order of the operations depend on the formula
+    // only: worked out once for all samples.
+    CompiledFormula compiled(PrepareExpression(formula));
+    compiled.poll = poll;
     for (int i = 0; i < count; ++i) {
         const long double x = i * step + lower;
         positions[size_t(i)] = x;
-        xt.clear();
-        appendNumberText(xt, x, u'-', false);
-        text.clear();
-        for (size_t k = 0; k < n; ++k) {
-            if (f[k] == u'x' || f[k] == u'X') text.append(xt);
-            else text.push_back(f[k]);
-        }
-        evaluator.evaluate(QStringView(text.data(), qsizetype(text.size())), false);
-        const long double y = evaluator.resultValue();
+        const long double y = compiled.evaluate(x);
         values[size_t(i)] = y;
         if (onSample) onSample(i, x, y);
     }
