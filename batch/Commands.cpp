@@ -251,9 +251,16 @@ int runCurve(const Arguments& a)
     // The "Creation" page's Construct and Save as...
     const cs::CreationBounds bounds = cs::creationBounds(from, to);
     const cs::CreationStep step = cs::creationStep(bounds, stepText);
-    std::vector<long double> positions, values;
-    cs::sampleFormula(formula, bounds.lower, step.step, step.count, positions, values);
-    writeCurve(out, formula, cs::creationValueLines(values));
+    // The file's bytes made as the samples come, each value's line and no
+    // more kept (room for the longest lines is reserved, touched only as
+    // they are written).
+    QByteArray bytes = kor::encodeLines({formula});
+    bytes.reserve(bytes.size() + qsizetype(step.count) * 26);
+    cs::sampleFormula(formula, bounds.lower, step.step, step.count, [&](int, long double, long double y) {
+        kor::appendGeneral(bytes, y, ',');
+        bytes.append("\r\n", 2);
+    });
+    writeCurveBytes(out, bytes);
     return kDone;
 }
 

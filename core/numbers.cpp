@@ -402,10 +402,7 @@ void significantInteger15(long double value, SignificantInteger* out)
     unsigned long long n = 0;
     int count = 15;
     if (!takenAsDouble(value) && fastInteger15(value, &n, &out->exponent)) {
-        while (n % 10 == 0) {
-            n /= 10;
-            --count;
-        }
+        // All 15 digits, trailing zeros too.
     } else {
         SignificantDigits d;
         significantDigits(value, 15, &d);
@@ -417,11 +414,20 @@ void significantInteger15(long double value, SignificantInteger* out)
     out->count = count;
 }
 
-QString formatGeneral(long double value, QChar separator, int digits)
+namespace {
+
+// The general format into buf (64 characters are enough); returns the length.
+template <typename Char>
+int writeGeneral(long double value, Char separator, int digits, Char* buf)
 {
-    if (std::isnan(value)) return QStringLiteral("NAN");
-    if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0) return QStringLiteral("0");
+    auto put = [&](const char* t) {
+        int n = 0;
+        for (; t[n]; ++n) buf[n] = Char(t[n]);
+        return n;
+    };
+    if (std::isnan(value)) return put("NAN");
+    if (std::isinf(value)) return put(value < 0 ? "-INF" : "INF");
+    if (value == 0) return put("0");
     if (digits < 1) digits = 1;
     if (digits > 18) digits = 18;
     SignificantDigits sd;
@@ -429,33 +435,32 @@ QString formatGeneral(long double value, QChar separator, int digits)
     const char* mant = sd.digits;
     const int nd = sd.count;
     const int exp10 = sd.exponent;
-    char16_t buf[64];
     int o = 0;
-    if (sd.negative) buf[o++] = u'-';
+    if (sd.negative) buf[o++] = Char('-');
     if (exp10 >= -5 + 1 && exp10 < digits) {
         // Fixed notation.
         if (exp10 < 0) {
-            buf[o++] = u'0';
-            buf[o++] = separator.unicode();
-            for (int k = 0; k < -exp10 - 1; ++k) buf[o++] = u'0';
-            for (int k = 0; k < nd; ++k) buf[o++] = char16_t(mant[k]);
+            buf[o++] = Char('0');
+            buf[o++] = separator;
+            for (int k = 0; k < -exp10 - 1; ++k) buf[o++] = Char('0');
+            for (int k = 0; k < nd; ++k) buf[o++] = Char(mant[k]);
         } else {
-            for (int k = 0; k <= exp10; ++k) buf[o++] = k < nd ? char16_t(mant[k]) : u'0';
+            for (int k = 0; k <= exp10; ++k) buf[o++] = k < nd ? Char(mant[k]) : Char('0');
             if (nd > exp10 + 1) {
-                buf[o++] = separator.unicode();
-                for (int k = exp10 + 1; k < nd; ++k) buf[o++] = char16_t(mant[k]);
+                buf[o++] = separator;
+                for (int k = exp10 + 1; k < nd; ++k) buf[o++] = Char(mant[k]);
             }
         }
     } else {
-        buf[o++] = char16_t(mant[0]);
+        buf[o++] = Char(mant[0]);
         if (nd > 1) {
-            buf[o++] = separator.unicode();
-            for (int k = 1; k < nd; ++k) buf[o++] = char16_t(mant[k]);
+            buf[o++] = separator;
+            for (int k = 1; k < nd; ++k) buf[o++] = Char(mant[k]);
         }
-        buf[o++] = u'E';
+        buf[o++] = Char('E');
         int x = exp10;
         if (x < 0) {
-            buf[o++] = u'-';
+            buf[o++] = Char('-');
             x = -x;
         }
         char e[8];
@@ -464,9 +469,25 @@ QString formatGeneral(long double value, QChar separator, int digits)
             e[ne++] = char('0' + x % 10);
             x /= 10;
         } while (x);
-        while (ne) buf[o++] = char16_t(e[--ne]);
+        while (ne) buf[o++] = Char(e[--ne]);
     }
-    return QString(reinterpret_cast<const QChar*>(buf), o);
+    return o;
+}
+
+}  // namespace
+
+QString formatGeneral(long double value, QChar separator, int digits)
+{
+    char16_t buf[64];
+    const int n = writeGeneral(value, separator.unicode(), digits, buf);
+    return QString(reinterpret_cast<const QChar*>(buf), n);
+}
+
+void appendGeneral(QByteArray& out, long double value, char separator, int digits)
+{
+    char buf[64];
+    const int n = writeGeneral(value, separator, digits, buf);
+    out.append(buf, n);
 }
 
 }  // namespace kor

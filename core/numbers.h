@@ -1,6 +1,7 @@
 #pragma once
 // Numbers as the suite writes and reads them: the locale's decimal separator
 // (QLocale()), no group separators, and one general number format.
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -47,6 +48,8 @@ int toInt(QStringView text);
 // exponent and no leading zeros in the exponent (1,5E-5, 1E15). NaN and
 // infinities give "NAN", "INF" and "-INF".
 QString formatGeneral(long double value, QChar separator, int digits = 15);
+// The same appended to out as single-byte characters (an ASCII separator).
+void appendGeneral(QByteArray& out, long double value, char separator, int digits = 15);
 inline QString formatGeneral(double value) { return formatGeneral(static_cast<long double>(value), decimalSeparator()); }
 inline QString formatGeneral(double value, QChar separator) { return formatGeneral(static_cast<long double>(value), separator); }
 
@@ -69,9 +72,9 @@ void significantDigits(long double value, int digits, SignificantDigits* out);
 // The same through the C library alone (the reference of the fast paths).
 void significantDigitsByCLibrary(long double value, int digits, SignificantDigits* out);
 
-// The digits of significantDigits(value, 15) as one whole number (the first
-// digit not zero, no trailing zeros): value is about digits x 10^(exponent -
-// count + 1). For a finite non-zero value.
+// The digits of significantDigits(value, 15) as one whole number of `count`
+// digits (the first not zero; trailing zeros may be kept): value is about
+// digits x 10^(exponent - count + 1). For a finite non-zero value.
 struct SignificantInteger {
     unsigned long long digits = 0;
     int count = 0;

@@ -39,6 +39,33 @@ CreationStep creationStep(const CreationBounds& bounds, const QString& stepText)
     return s;
 }
 
+namespace {
+
+// before(i, x) runs when x is made, after(i, x, y) when its y is.
+template <typename Before, typename After>
+void sampleLoop(const QString& formula, long double lower, long double step, int count,
+                const std::function<void()>& poll, Before before, After after)
+{
+    // The preparation and the order of the operations depend on the formula
+    // only: worked out once for all samples.
+    CompiledFormula compiled(PrepareExpression(formula));
+    compiled.poll = poll;
+    for (int i = 0; i < count; ++i) {
+        const long double x = i * step + lower;
+        before(i, x);
+        after(i, x, compiled.evaluate(x));
+    }
+}
+
+}  // namespace
+
+void sampleFormula(const QString& formula, long double lower, long double step, int count,
+                   const SampleCallback& onSample, const std::function<void()>& poll)
+{
+    CheckExpressionLength(formula);
+    sampleLoop(formula, lower, step, count, poll, [](int, long double) {}, onSample);
+}
+
 void sampleFormula(const QString& formula, long double lower, long double step, int count,
                    std::vector<long double>& positions, std::vector<long double>& values,
                    const SampleCallback& onSample, const std::function<void()>& poll)
@@ -46,17 +73,12 @@ void sampleFormula(const QString& formula, long double lower, long double step, 
     CheckExpressionLength(formula);
     positions.assign(size_t(count), 0);
     values.assign(size_t(count), 0);
-    // The preparation and the order of the operations depend on the formula
-    // only: worked out once for all samples.
-    CompiledFormula compiled(PrepareExpression(formula));
-    compiled.poll = poll;
-    for (int i = 0; i < count; ++i) {
-        const long double x = i * step + lower;
-        positions[size_t(i)] = x;
-        const long double y = compiled.evaluate(x);
-        values[size_t(i)] = y;
-        if (onSample) onSample(i, x, y);
-    }
+    sampleLoop(
+        formula, lower, step, count, poll, [&](int i, long double x) { positions[size_t(i)] = x; },
+        [&](int i, long double x, long double y) {
+            values[size_t(i)] = y;
+            if (onSample) onSample(i, x, y);
+        });
 }
 
 QStringList creationValueLines(const std::vector<long double>& values)

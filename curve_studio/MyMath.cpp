@@ -53,10 +53,14 @@ kor::Error tooManySteps()
 }
 
 // A finite result or the floating-point error that the value stands for.
-long double checked(long double v)
+[[noreturn]] void notFinite(long double v)
 {
     if (std::isnan(v)) throw invalidOperation();
-    if (std::isinf(v)) throw overflow();
+    throw overflow();
+}
+inline long double checked(long double v)
+{
+    if (__builtin_expect(!std::isfinite(v), 0)) notFinite(v);
     return v;
 }
 
@@ -690,6 +694,10 @@ long double writtenAndRead(long double v, bool capAt30)
     kor::SignificantInteger d;
     kor::significantInteger15(v, &d);
     if (capAt30 && (d.exponent > 30 || d.exponent < -30)) return 0;
+    // The text's digits without its trailing zeros times a power of ten
+    // (as toExtended reads it) are the same number as all the digits times
+    // another: one correctly rounded product or quotient of exact numbers
+    // either way.
     unsigned long long m = d.digits;
     int q = d.exponent + 1 - d.count;
     while (q > kExactPowers && m <= ~0ULL / 10) {
