@@ -6,10 +6,13 @@
 // sample, which the sampling falls back to.
 #include "curve_studio/Creation.h"
 #include "curve_studio/MyMath.h"
+#include "bench/child_run.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -141,5 +144,75 @@ void BM_EvaluatorPerSample(benchmark::State& state)
     state.SetLabel(text.size() > 40 ? (text.left(37) + QStringLiteral("...")).toStdString() : text.toStdString());
 }
 BENCHMARK(BM_EvaluatorPerSample)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// korvane_batch curve and the parser's program (bench/muparser_curve.cpp)
+// as processes, interleaved, medians of three: microseconds a sample over
+// the whole run (start, sampling, the file written). The polynomial over a
+// fifth of the samples.
+void BM_CurveProcessPerSample(benchmark::State& state)
+{
+    const Formula& f = formula(int(state.range(0)));
+    const bool poly = state.range(0) == 2;
+    const long n = poly ? 200001 : 500001;
+    const long double step = (poly ? 3 : 100) / static_cast<long double>(n - 1);
+    const long double to = f.lower + step * (n - 1);
+    QTemporaryDir dir;
+    const QByteArray out = QFile::encodeName(dir.filePath(QStringLiteral("curve.txt")));
+    const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
+    const QByteArray parser = KORVANE_BINARY_DIR "/bench/muparser_curve";
+    auto text = [](long double v, char separator) {
+        QByteArray t = QByteArray::number(double(v), 'g', 17);
+        return t.replace('.', separator);
+    };
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        for (int k = 0; k < 3; ++k) {
+            const bench::Run a = bench::runChild({batch, "curve", f.ours, "--from", text(f.lower, ','), "--to",
+                                                  text(to, ','), "--step", text(step, ','), "-o", out});
+            if (a.status != 0) {
+                state.SkipWithError("korvane_batch curve failed");
+                return;
+            }
+            ours.push_back(a.seconds);
+            if (QFile::exists(QString::fromLatin1(parser))) {
+                const bench::Run b = bench::runChild(
+                    {parser, f.muparser, text(f.lower, '.'), text(to, '.'), text(step, '.'), out});
+                if (b.status == 0) theirs.push_back(b.seconds);
+            }
+        }
+    }
+    const double us = bench::median(ours) * 1e6 / double(n), mu = bench::median(theirs) * 1e6 / double(n);
+    state.counters["samples"] = double(n);
+    state.counters["us_per_sample"] = us;
+    state.counters["muparser_process_us"] = mu;
+    state.counters["ratio_to_muparser_process"] = mu > 0 ? us / mu : 0;
+    state.SetLabel(f.ours[0] == '5' ? "the polynomial" : f.ours);
+}
+BENCHMARK(BM_CurveProcessPerSample)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// korvane_batch curve's peak memory a sample: the peak of 500,001 samples
+// less that of 1,001, over the samples between.
+void BM_CurveMemoryPerSample(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QByteArray out = QFile::encodeName(dir.filePath(QStringLiteral("curve.txt")));
+    const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
+    double small = 0, large = 0;
+    for (auto _ : state) {
+        const bench::Run a = bench::runChild({batch, "curve", "sin x^2+cos (2x)*x", "--from", "-50", "--to", "50",
+                                              "--step", "0,1", "-o", out});
+        const bench::Run b = bench::runChild({batch, "curve", "sin x^2+cos (2x)*x", "--from", "-50", "--to", "50",
+                                              "--step", "0,0002", "-o", out});
+        if (a.status != 0 || b.status != 0) {
+            state.SkipWithError("korvane_batch curve failed");
+            return;
+        }
+        small = a.peakMiB;
+        large = b.peakMiB;
+    }
+    state.counters["peak_MiB"] = large;
+    state.counters["bytes_per_sample"] = (large - small) * 1048576.0 / 500000.0;
+}
+BENCHMARK(BM_CurveMemoryPerSample)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -286,15 +286,16 @@ void roundedDigits(double d, int digits, SignificantDigits* out)
 
 static_assert(std::numeric_limits<long double>::digits == 64, "the 80-bit extended format");
 
-// Powers of ten as long doubles: exact up to 10^27 (5^27 < 2^64), correctly
-// rounded above.
+// Powers of ten as long doubles, v[k] = 10^k: exact up to 10^27 (5^27 <
+// 2^64), correctly rounded above; and their reciprocals, v[kPowers + k] =
+// 10^-k, correctly rounded.
 constexpr int kExactPowers = 27;
 constexpr int kPowers = 400;
 const long double* powersOfTen()
 {
     static const auto table = [] {
         struct T {
-            long double v[kPowers + 1];
+            long double v[2 * kPowers + 1];
         } t{};
         long double p = 1;
         for (int k = 0; k <= kExactPowers; ++k, p *= 10) t.v[k] = p;
@@ -303,15 +304,21 @@ const long double* powersOfTen()
             std::snprintf(text, sizeof text, "1e%d", k);
             t.v[k] = std::strtold(text, nullptr);
         }
+        for (int k = 1; k <= kPowers; ++k) {
+            char text[16];
+            std::snprintf(text, sizeof text, "1e-%d", k);
+            t.v[kPowers + k] = std::strtold(text, nullptr);
+        }
         return t;
     }();
     return table.v;
 }
 
-// |v| * 10^p with one or two roundings, relative error below 2^-62.
+// |v| * 10^p as one product with a correctly rounded power: two roundings,
+// relative error below 2^-62.
 inline long double scaled(long double a, int p, const long double* pow10)
 {
-    return p >= 0 ? a * pow10[p] : a / pow10[-p];
+    return a * (p >= 0 ? pow10[p] : pow10[kPowers - p]);
 }
 
 // 15 significant digits of a long double: a * 10^p lands in [10^14, 10^15)
@@ -319,13 +326,25 @@ inline long double scaled(long double a, int p, const long double* pow10)
 // nearest whole number is the digits unless the fraction lies within 2^-8 of
 // one half, where the exact rounding needs every binary digit. *n is the
 // digits as one whole number in [10^14, 10^15), *exponent that of the first.
-bool fastInteger15(long double value, unsigned long long* digits, int* exponent10)
+__attribute__((always_inline)) inline bool fastInteger15(long double value, unsigned long long* digits,
+                                                         int* exponent10)
 {
     const long double a = std::fabs(value);
-    // The binary exponent from the 80-bit form's sign-and-exponent word.
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &a, sizeof bytes);
-    const int e2 = ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+    // The binary exponent, from the value as a double (one more when the
+    // rounding to a double reaches the next power of two: the search below
+    // mends that); beyond the range of normal doubles, from the 80-bit form's
+    // sign-and-exponent word.
+    int e2 = 0;
+    if (a < 1.7e308L && a > 2.3e-308L) {
+        const double d = static_cast<double>(a);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        e2 = int(bits >> 52) - 1023;
+    } else {
+        unsigned char bytes[sizeof(long double)];
+        std::memcpy(bytes, &a, sizeof bytes);
+        e2 = ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+    }
     if (e2 < -1200 || e2 > 1200) return false;
     const long double* pow10 = powersOfTen();
     // floor(e2 * log10 2) (78913 / 2^18 is log10 2 to within 1E-6): log10 of
@@ -334,17 +353,24 @@ bool fastInteger15(long double value, unsigned long long* digits, int* exponent1
     int p = 14 - k;
     if (p > kPowers || -p > kPowers) return false;
     long double s = scaled(a, p, pow10);
-    for (int tries = 0; tries < 2 && (s >= 1e15L || s < 1e14L); ++tries) {
+    for (int tries = 0; tries < 3 && (s >= 1e15L || s < 1e14L); ++tries) {
         p += s >= 1e15L ? -1 : 1;
         if (p > kPowers || -p > kPowers) return false;
         s = scaled(a, p, pow10);
     }
     if (!(s >= 1e14L && s < 1e15L)) return false;
-    unsigned long long n = static_cast<unsigned long long>(s);
+    // The nearest whole number (the current rounding, to nearest, with no
+    // change of the control word); the exact distance to it tells a near tie.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    long long whole = 0;
+    asm("fistpll %0" : "=m"(whole) : "t"(s) : "st");
+#else
+    const long long whole = std::llrint(s);
+#endif
+    unsigned long long n = static_cast<unsigned long long>(whole);
     const long double frac = s - static_cast<long double>(n);
-    if (std::fabs(frac - 0.5L) < 0.00390625L) return false;
+    if (std::fabs(frac) > 0.5L - 0.00390625L) return false;
     int exponent = 14 - p;
-    if (frac > 0.5L) ++n;
     if (n == 1000000000000000ULL) {
         n = 100000000000000ULL;
         ++exponent;
