@@ -20,10 +20,15 @@ void DataBasePage::makeControls()
     StringGrid1->setModel(StringGrid1Model);
     setUpGridView(StringGrid1);
     lay->addWidget(StringGrid1);
+    if (m_refreshWhenMade) refreshDataGrid();
 }
 
 void DataBasePage::refreshDataGrid()
 {
+    // A page not made yet (korvane_batch never shows it) keeps no grid of
+    // the table: the grid is made from the table when the page is.
+    m_refreshWhenMade = !made();
+    if (m_refreshWhenMade) return;
     StringGrid1Model->reload();
     fitColumnsToHeader(StringGrid1);
 }

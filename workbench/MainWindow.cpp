@@ -92,6 +92,7 @@ Page* ifMade(Page* page)
 }  // namespace
 
 DataBasePage* MainWindow::dataBasePage() const { return madeNow(m_dataBase); }
+void MainWindow::refreshDataGrid() { m_dataBase->refreshDataGrid(); }
 PhasePage* MainWindow::phasePage() const { return madeNow(m_phase); }
 PseudoPhasePage* MainWindow::pseudoPhasePage() const { return madeNow(m_pseudoPhase); }
 FiveSchedulesPage* MainWindow::fiveSchedulesPage() const { return madeNow(m_five); }
@@ -370,10 +371,10 @@ void MainWindow::readDataFile(TableReader reader, const QString& path, const kor
     try {
         m_delimitedShown = readTable(dataTable, reader, path, format);
     } catch (...) {
-        dataBasePage()->refreshDataGrid();  // the table as the failing reader left it
+        refreshDataGrid();  // the table as the failing reader left it
         throw;
     }
-    dataBasePage()->refreshDataGrid();
+    refreshDataGrid();
 }
 
 void MainWindow::showLoaded(const QString& path)
