@@ -5,6 +5,7 @@
 
 #include "converter/Convert.h"
 #include "curve_studio/Creation.h"
+#include "curve_studio/FormulaCheck.h"
 #include "curve_studio/MyMath.h"
 
 #include "core/analysis.h"
@@ -152,6 +153,13 @@ namespace {
 
 // ------------------------------------------------------------------ convert
 
+// A table whose values all became names is no success, whatever is written.
+void refuseLostValues(const kor::DataTable& table, const QString& after)
+{
+    const QString lost = kor::lostValuesMessage(table);
+    if (!lost.isEmpty()) throw kor::Error(lost + after);
+}
+
 int runConvert(const Arguments& a)
 {
     a.requirePositional(2, QStringLiteral("IN and OUT"));
@@ -165,6 +173,7 @@ int runConvert(const Arguments& a)
     const std::optional<kor::DelimitedFormat> layout = delimitedLayout(a, in, cv::readsDelimited(in, reader));
     kor::DataTable table;
     cv::loadTable(table, in, reader, layout ? &*layout : nullptr);
+    refuseLostValues(table, QStringLiteral(" Nothing was written."));
     if (outExt == QLatin1String(".kvb")) {
         // As the converter's window says it: the file is written all the same.
         const QString warning = kor::readBackWarning(table, table.colCount(), table.rowCount());
@@ -206,6 +215,7 @@ int runSmooth(const Arguments& a)
     const bool normalised = a.has(QStringLiteral("normalised"));
 
     const kor::DataTable table = workbenchTable(in, a);
+    refuseLostValues(table, QString());
     const int column = columnOf(table, columnText);
 
     // The Schedule tab's Construct: CM, the refusal of a single number, then
@@ -233,7 +243,13 @@ int runSmooth(const Arguments& a)
 int runEval(const Arguments& a)
 {
     a.requirePositional(1, QStringLiteral("FORMULA"));
-    writeStandardOutput((cs::EvaluateExpression(a.positional()[0]) + QLatin1Char('\n')).toUtf8());
+    const QString formula = a.positional()[0];
+    cs::refuseDecimalPoint(formula);
+    const QString result = cs::EvaluateExpression(formula);
+    // What the window does with the result: convert it. A text that is not a
+    // number (letters no rule reduces, an empty formula) is its error.
+    cs::ToExtended(result);
+    writeStandardOutput((result + QLatin1Char('\n')).toUtf8());
     return kDone;
 }
 
@@ -251,6 +267,7 @@ int runCurve(const Arguments& a)
     // The "Creation" page's Construct and Save as...
     const cs::CreationBounds bounds = cs::creationBounds(from, to);
     const cs::CreationStep step = cs::creationStep(bounds, stepText);
+    cs::refuseDecimalPoint(formula);
     // The file's bytes made as the samples come, each value's line and no
     // more kept (room for the longest lines is reserved, touched only as
     // they are written).
@@ -429,7 +446,8 @@ Command evalCommand()
                 "Usage: korvane_batch eval FORMULA\n"
                 "\n"
                 "Prints what the curve tool's evaluator makes of FORMULA, or its error.\n"
-                "Numbers take the decimal comma; '-' is subtraction or a sign, '^' a power,\n"
+                "Numbers take the decimal comma (a formula holding a point is refused);\n"
+                "'-' is subtraction or a sign, '^' a power,\n"
                 "functions are written with one blank before the argument (sin 1, log 100).\n"
                 "Give the formula in quotes; a formula that begins with a minus may follow '--'.\n"
                 "\n"

@@ -112,7 +112,8 @@ TEST_F(Batch, CallsAndTheirAnswers)
         // eval: the evaluator's result or its error; a leading minus is a formula.
         {{QStringLiteral("eval"), QStringLiteral("2+3*4")}, 0, "14\n", {}},
         {{QStringLiteral("eval"), QStringLiteral("-5^2")}, 0, "25\n", {}},
-        {{QStringLiteral("eval"), QStringLiteral("--"), QStringLiteral("-x")}, 0, "-x\n", {}},
+        // A result that is not a number is the window's conversion error.
+        {{QStringLiteral("eval"), QStringLiteral("--"), QStringLiteral("-x")}, 1, {}, QStringLiteral("'-x' is not a valid floating point value")},
         {{QStringLiteral("eval"), QStringLiteral("0,1*3")}, 0, "0,3\n", {}},
         {{QStringLiteral("eval"), QStringLiteral("1/0")}, 1, {}, QStringLiteral("Floating point division by zero")},
         {{QStringLiteral("eval"), QStringLiteral("1 + 2")}, 1, {}, QStringLiteral("'' is not a valid floating point value")},
@@ -247,13 +248,17 @@ TEST_F(Batch, NumbersFollowTheLocale)
         EXPECT_EQ(smooth(in, "C").out, crlf({"P", "0.5", "2"}));
         EXPECT_EQ(smooth(in, "en_US.UTF-8").out, crlf({"P", "0.5", "2"}));
     }
-    // A data base is placed by the number test of the locale: under a
-    // decimal point 0,5 is a column name, so P has no number.
+    // A data base written with the comma reads under any locale; one written
+    // with the point reads where the point is the locale's separator, and
+    // under a comma locale its values all become names: refused as lost.
     const QString db = file(QStringLiteral("comma.kvb"), "1\r\n3\r\nP\r\n0,5\r\n2\r\n");
+    const QString pointDb = file(QStringLiteral("point.kvb"), "1\r\n3\r\nP\r\n0.5\r\n2.5\r\n");
     EXPECT_EQ(smooth(db, "ru_RU.UTF-8").out, crlf({"P", "0,5", "2"}));
-    const Result r = smooth(db, "C");
+    EXPECT_EQ(smooth(db, "C").out, crlf({"P", "0.5", "2"}));
+    EXPECT_EQ(smooth(pointDb, "C").out, crlf({"P", "0.5", "2.5"}));
+    const Result r = smooth(pointDb, "ru_RU.UTF-8");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "There is no number in column!\n");
+    EXPECT_TRUE(r.err.contains("decimal point") && r.err.contains("ru_RU")) << r.err.toStdString();
     // The curve tool's commands keep the decimal comma, as its window does.
     EXPECT_EQ(batch({QStringLiteral("eval"), QStringLiteral("1,5*3")}, "C").out, "4,5\n");
 }
