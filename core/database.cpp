@@ -344,10 +344,21 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
     const int storedCols = std::min(cols, table.storedCols());
     bool first = true;
     int rc = 0, rr = 0;
-    for (int c = 0; c < storedCols; ++c) {
+    ReadBackLoss loss;
+    bool found = false;
+    for (int c = 0; c < storedCols && !found; ++c) {
         const int stored = std::min(rows, table.storedRows(c));
-        for (int r = table.nextCell(c, 0); r >= 0 && r < stored; r = table.nextCell(c, r + 1)) {
-            const QString text = dataBaseCellText(table.cell(c, r));
+        table.forEachCell(c, [&](int r, QStringView cell) {
+            if (found || r >= stored) return;
+            // The usual cell cleaned here without a copy of its own, as the
+            // writer cleans it; any other by the library.
+            char16_t plain[kPlainRoom];
+            QString cleaned;
+            QStringView text(plain, plainCleanUp(cell, plain));
+            if (text.isEmpty()) {
+                cleaned = dataBaseCellText(cell.toString());
+                text = cleaned;
+            }
             const bool number = isNumber(text, sep);
             const bool opening = first;
             const int lastColumn = first ? -1 : rc;
@@ -360,18 +371,21 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
             }
             first = false;
             if (rc != c || rr != r) {
+                found = true;
                 // The first line opens column 0, whatever it holds.
-                if (opening && c > 0) return {ReadBackLoss::EmptyColumn, 0, 0};
-                if (r > 0 && !number && !opening) return {text.isEmpty() ? ReadBackLoss::Blanks : ReadBackLoss::NotANumber, c, r};
-                if (r == 0 && number && !opening) return {ReadBackLoss::NumberName, c, 0};
-                const int empty = firstEmptyRow(table, c, r);
-                if (empty >= 0) return {ReadBackLoss::EmptyCell, c, empty};
-                return {ReadBackLoss::EmptyColumn, lastColumn + 1, 0};
+                if (opening && c > 0) loss = {ReadBackLoss::EmptyColumn, 0, 0};
+                else if (r > 0 && !number && !opening)
+                    loss = {text.isEmpty() ? ReadBackLoss::Blanks : ReadBackLoss::NotANumber, c, r};
+                else if (r == 0 && number && !opening) loss = {ReadBackLoss::NumberName, c, 0};
+                else if (const int empty = firstEmptyRow(table, c, r); empty >= 0)
+                    loss = {ReadBackLoss::EmptyCell, c, empty};
+                else loss = {ReadBackLoss::EmptyColumn, lastColumn + 1, 0};
+                return;
             }
             ++rr;
-        }
+        });
     }
-    return {};
+    return loss;
 }
 
 QString readBackWarning(const DataTable& table, int cols, int rows)
