@@ -342,47 +342,71 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
     // the first cell that lands elsewhere than it stood.
     const QChar sep = readingSeparator();
     const int storedCols = std::min(cols, table.storedCols());
-    bool first = true;
+    // What a cell's line is, cleaned as the writer cleans it (the usual cell
+    // here without a copy of its own, any other by the library).
+    enum Kind : unsigned char { Absent, Number, Other, Blank };
+    auto kindOf = [&](QStringView cell) {
+        char plain[kPlainRoom];
+        const qsizetype n = plainCleanUp(cell, plain);
+        if (n) return isNumberLatin1(plain, n, sep) ? Number : Other;
+        const QString text = dataBaseCellText(cell.toString());
+        return isNumber(text, sep) ? Number : text.isEmpty() ? Blank : Other;
+    };
+    bool first = true, found = false;
     int rc = 0, rr = 0;
     ReadBackLoss loss;
-    bool found = false;
+    auto visit = [&](int c, int r, Kind kind) {
+        const bool number = kind == Number;
+        const bool opening = first;
+        const int lastColumn = first ? -1 : rc;
+        if (first) {
+            rc = 0;
+            rr = 0;
+        } else if (!number) {
+            ++rc;
+            rr = 0;
+        }
+        first = false;
+        if (rc != c || rr != r) {
+            found = true;
+            // The first line opens column 0, whatever it holds.
+            if (opening && c > 0) loss = {ReadBackLoss::EmptyColumn, 0, 0};
+            else if (r > 0 && !number && !opening)
+                loss = {kind == Blank ? ReadBackLoss::Blanks : ReadBackLoss::NotANumber, c, r};
+            else if (r == 0 && number && !opening) loss = {ReadBackLoss::NumberName, c, 0};
+            else if (const int empty = firstEmptyRow(table, c, r); empty >= 0) loss = {ReadBackLoss::EmptyCell, c, empty};
+            else loss = {ReadBackLoss::EmptyColumn, lastColumn + 1, 0};
+            return;
+        }
+        ++rr;
+    };
+    // Cells stored densely are told apart row by row, as their texts lie in
+    // the store, then followed column by column.
+    // (A byte a row of each column, made once the columns are known to be
+    // dense, so no more than their rows hold.)
+    std::vector<std::vector<unsigned char>> kinds;
+    const bool byRows = table.forEachCellByRows(storedCols, [&](int c, int r, QStringView cell) {
+        if (kinds.empty()) {
+            kinds.resize(size_t(storedCols));
+            for (int j = 0; j < storedCols; ++j)
+                kinds[size_t(j)].assign(size_t(std::min(rows, table.storedRows(j))), Absent);
+        }
+        std::vector<unsigned char>& k = kinds[size_t(c)];
+        if (size_t(r) < k.size()) k[size_t(r)] = kindOf(cell);
+    });
+    if (byRows) {
+        for (int c = 0; c < int(kinds.size()) && !found; ++c) {
+            const std::vector<unsigned char>& k = kinds[size_t(c)];
+            for (size_t r = 0; r < k.size() && !found; ++r)
+                if (k[r] != Absent) visit(c, int(r), Kind(k[r]));
+        }
+        return loss;
+    }
+    kinds = {};
     for (int c = 0; c < storedCols && !found; ++c) {
         const int stored = std::min(rows, table.storedRows(c));
         table.forEachCell(c, [&](int r, QStringView cell) {
-            if (found || r >= stored) return;
-            // The usual cell cleaned here without a copy of its own, as the
-            // writer cleans it; any other by the library.
-            char16_t plain[kPlainRoom];
-            QString cleaned;
-            QStringView text(plain, plainCleanUp(cell, plain));
-            if (text.isEmpty()) {
-                cleaned = dataBaseCellText(cell.toString());
-                text = cleaned;
-            }
-            const bool number = isNumber(text, sep);
-            const bool opening = first;
-            const int lastColumn = first ? -1 : rc;
-            if (first) {
-                rc = 0;
-                rr = 0;
-            } else if (!number) {
-                ++rc;
-                rr = 0;
-            }
-            first = false;
-            if (rc != c || rr != r) {
-                found = true;
-                // The first line opens column 0, whatever it holds.
-                if (opening && c > 0) loss = {ReadBackLoss::EmptyColumn, 0, 0};
-                else if (r > 0 && !number && !opening)
-                    loss = {text.isEmpty() ? ReadBackLoss::Blanks : ReadBackLoss::NotANumber, c, r};
-                else if (r == 0 && number && !opening) loss = {ReadBackLoss::NumberName, c, 0};
-                else if (const int empty = firstEmptyRow(table, c, r); empty >= 0)
-                    loss = {ReadBackLoss::EmptyCell, c, empty};
-                else loss = {ReadBackLoss::EmptyColumn, lastColumn + 1, 0};
-                return;
-            }
-            ++rr;
+            if (!found && r < stored) visit(c, r, kindOf(cell));
         });
     }
     return loss;
@@ -464,8 +488,61 @@ QStringList dataBaseLines(const DataTable& table, int cols, int rows)
     return out;
 }
 
+namespace {
+
+// A cell's line of the data base as UTF-8 with its CR LF, written at out
+// when out is not null; its length.
+qsizetype cellLineBytes(QStringView cell, char* out)
+{
+    char plain[kPlainRoom];
+    qsizetype n = plainCleanUp(cell, out ? out : plain);
+    if (n) {
+        if (out) {
+            out[n] = '\r';
+            out[n + 1] = '\n';
+        }
+        return n + 2;
+    }
+    const QByteArray line = dataBaseCellText(cell.toString()).toUtf8();
+    n = line.size();
+    if (out) {
+        std::memcpy(out, line.constData(), size_t(n));
+        out[n] = '\r';
+        out[n + 1] = '\n';
+    }
+    return n + 2;
+}
+
+// The data base's bytes of a table stored densely, its cells read row by
+// row as they lie in the store: the length of every column's lines first,
+// then each line written in its column's place, in bytes made room for
+// once. False for any other table.
+bool dataBaseBytesByRows(const DataTable& table, int cols, int rows, QByteArray* bytes)
+{
+    const int storedCols = std::min(cols, table.storedCols());
+    std::vector<qsizetype> at(size_t(std::max(storedCols, 0)) + 1, 0);
+    const bool dense = table.forEachCellByRows(storedCols, [&](int c, int r, QStringView cell) {
+        if (r < rows) at[size_t(c) + 1] += cellLineBytes(cell, nullptr);
+    });
+    if (!dense) return false;
+    const QByteArray head = QByteArray::number(cols) + "\r\n" + QByteArray::number(rows) + "\r\n";
+    at[0] = head.size();
+    for (size_t c = 1; c < at.size(); ++c) at[c] += at[c - 1];
+    QByteArray out(at.back(), Qt::Uninitialized);
+    std::memcpy(out.data(), head.constData(), size_t(head.size()));
+    table.forEachCellByRows(storedCols, [&](int c, int r, QStringView cell) {
+        if (r < rows) at[size_t(c)] += cellLineBytes(cell, out.data() + at[size_t(c)]);
+    });
+    *bytes = std::move(out);
+    return true;
+}
+
+}  // namespace
+
 QByteArray dataBaseBytes(const DataTable& table, int cols, int rows)
 {
+    QByteArray bytes;
+    if (dataBaseBytesByRows(table, cols, rows, &bytes)) return bytes;
     LineBytes out;
     out.append(QString::number(cols));
     out.append(QString::number(rows));

@@ -183,13 +183,22 @@ TEST(Project, TableComesBackOrTheWarningNamesTheFirstCellThatMoves)
          {{"A", "1", "2010", "5"}}},
         {"empty rows below the last values", {{"A", "1", "", ""}}, ReadBackLoss::None, -1, -1, {{"A", "1"}}},
     };
-    for (const Case& k : cases) {
+    for (const Case& k : cases)
+    for (const bool sparse : {false, true}) {
         SCOPED_TRACE(k.what);
+        SCOPED_TRACE(sparse ? "columns stored sparsely" : "columns stored densely");
         DataTable t;
         t.setColCount(k.columns.size());
         t.setRowCount(5);
-        for (int c = 0; c < k.columns.size(); ++c)
+        for (int c = 0; c < k.columns.size(); ++c) {
+            // A cell far below, set and emptied again, leaves the column
+            // stored sparsely.
+            if (sparse) {
+                t.setCell(c, 900000, QStringLiteral("far"));
+                t.setCell(c, 900000, QString());
+            }
             for (int r = 0; r < k.columns[c].size(); ++r) t.setCell(c, r, k.columns[c][r]);
+        }
         const ReadBackLoss loss = firstReadBackLoss(t, t.colCount(), t.rowCount());
         EXPECT_EQ(loss.kind, k.kind);
         EXPECT_EQ(loss.column, k.column);
