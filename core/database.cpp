@@ -490,51 +490,71 @@ QStringList dataBaseLines(const DataTable& table, int cols, int rows)
 
 namespace {
 
-// A cell's line of the data base as UTF-8 with its CR LF, written at out
-// when out is not null; its length.
-qsizetype cellLineBytes(QStringView cell, char* out)
-{
-    char plain[kPlainRoom];
-    qsizetype n = plainCleanUp(cell, out ? out : plain);
-    if (n) {
-        if (out) {
-            out[n] = '\r';
-            out[n + 1] = '\n';
-        }
-        return n + 2;
-    }
-    const QByteArray line = dataBaseCellText(cell.toString()).toUtf8();
-    n = line.size();
-    if (out) {
-        std::memcpy(out, line.constData(), size_t(n));
-        out[n] = '\r';
-        out[n + 1] = '\n';
-    }
-    return n + 2;
-}
-
 // The data base's bytes of a table stored densely, its cells read row by
-// row as they lie in the store: the length of every column's lines first,
-// then each line written in its column's place, in bytes made room for
-// once. False for any other table.
+// row as they lie in the store, each line written in its column's place:
+// every column is first given room for its cells' sizes (a line of the
+// usual cell is at most its cell's length and CR LF), the columns are then
+// closed up. A column whose lines need more (letters beyond ASCII) has its
+// lines counted first and is written again. False for any other table.
 bool dataBaseBytesByRows(const DataTable& table, int cols, int rows, QByteArray* bytes)
 {
     const int storedCols = std::min(cols, table.storedCols());
-    std::vector<qsizetype> at(size_t(std::max(storedCols, 0)) + 1, 0);
+    const size_t n = size_t(std::max(storedCols, 0));
+    std::vector<qsizetype> room(n + 1, 0), used(n, 0);
     const bool dense = table.forEachCellByRows(storedCols, [&](int c, int r, QStringView cell) {
-        if (r < rows) at[size_t(c) + 1] += cellLineBytes(cell, nullptr);
+        if (r < rows) room[size_t(c) + 1] += cell.size() + 2;
     });
     if (!dense) return false;
-    const QByteArray head = QByteArray::number(cols) + "\r\n" + QByteArray::number(rows) + "\r\n";
-    at[0] = head.size();
-    for (size_t c = 1; c < at.size(); ++c) at[c] += at[c - 1];
-    QByteArray out(at.back(), Qt::Uninitialized);
-    std::memcpy(out.data(), head.constData(), size_t(head.size()));
-    table.forEachCellByRows(storedCols, [&](int c, int r, QStringView cell) {
-        if (r < rows) at[size_t(c)] += cellLineBytes(cell, out.data() + at[size_t(c)]);
-    });
-    *bytes = std::move(out);
-    return true;
+    bool fits = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        const QByteArray head = QByteArray::number(cols) + "\r\n" + QByteArray::number(rows) + "\r\n";
+        room[0] = head.size();
+        for (size_t c = 1; c <= n; ++c) room[c] += room[c - 1];
+        QByteArray out(room[n], Qt::Uninitialized);
+        std::memcpy(out.data(), head.constData(), size_t(head.size()));
+        std::fill(used.begin(), used.end(), 0);
+        table.forEachCellByRows(storedCols, [&](int c, int r, QStringView cell) {
+            if (r >= rows) return;
+            const size_t k = size_t(c);
+            if (room[k] + used[k] + cell.size() + 2 <= room[k + 1]) {
+                char* p = out.data() + room[k] + used[k];
+                const qsizetype m = plainCleanUp(cell, p);
+                if (m) {
+                    p[m] = '\r';
+                    p[m + 1] = '\n';
+                    used[k] += m + 2;
+                    return;
+                }
+            }
+            const QByteArray line = dataBaseCellText(cell.toString()).toUtf8();
+            if (room[k] + used[k] + line.size() + 2 > room[k + 1]) {
+                fits = false;
+                used[k] += line.size() + 2;  // counted for the second pass
+                return;
+            }
+            char* p = out.data() + room[k] + used[k];
+            std::memcpy(p, line.constData(), size_t(line.size()));
+            p[line.size()] = '\r';
+            p[line.size() + 1] = '\n';
+            used[k] += line.size() + 2;
+        });
+        if (fits) {
+            // Close up the columns.
+            qsizetype at = room[0];
+            for (size_t c = 0; c < n; ++c) {
+                if (at != room[c]) std::memmove(out.data() + at, out.data() + room[c], size_t(used[c]));
+                at += used[c];
+            }
+            out.truncate(at);
+            *bytes = std::move(out);
+            return true;
+        }
+        // A column needed more room: all written again, each column with
+        // room for what its lines were counted at.
+        for (size_t c = 0; c < n; ++c) room[c + 1] = used[c];
+        fits = true;
+    }
+    return false;
 }
 
 }  // namespace
