@@ -345,7 +345,28 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
     // What a cell's line is, cleaned as the writer cleans it (the usual cell
     // here without a copy of its own, any other by the library).
     enum Kind : unsigned char { Absent, Number, Other, Blank };
+    // The usual cell, a sign and digits with at most one point or comma and
+    // blanks anywhere, is a number when the cleaned comma separates: told in
+    // one look at it; any other goes the writer's way.
+    const bool commaSeparates = isNumberLatin1("0,5", 3, sep);
     auto kindOf = [&](QStringView cell) {
+        if (cell.size() <= kPlainRoom && commaSeparates) {
+            int digits = 0;
+            bool first = true, separator = false, usual = true;
+            for (const QChar ch : cell) {
+                const char16_t u = ch.unicode();
+                if (u == u' ') continue;
+                if (u >= u'0' && u <= u'9') ++digits;
+                else if ((u == u'-' || u == u'+') && first) {
+                } else if ((u == u'.' || u == u',') && !separator) separator = true;
+                else {
+                    usual = false;
+                    break;
+                }
+                first = false;
+            }
+            if (usual && digits > 0) return Number;
+        }
         char plain[kPlainRoom];
         const qsizetype n = plainCleanUp(cell, plain);
         if (n) return isNumberLatin1(plain, n, sep) ? Number : Other;
