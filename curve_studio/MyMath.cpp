@@ -709,9 +709,21 @@ long double writtenAndRead(long double v, bool capAt30)
         r = q >= 0 ? r * kPow10[q] : r / kPow10[-q];
         return d.negative ? -r : r;
     }
-    Text t;
-    appendNumberText(t, v, u'~', capAt30);
-    return toExtended(t.data(), t.data() + t.size(), true);
+    // Beyond the exact powers: the C library's conversion, as the reading
+    // of the text does it (the same decimal number, written as digits and
+    // an exponent, reads as the same correctly rounded value).
+    char text[48];
+    char* e = std::to_chars(text, text + 24, m).ptr;
+    *e++ = 'e';
+    e = std::to_chars(e, text + sizeof text, q).ptr;
+    long double r = 0;
+    const auto got = std::from_chars(text, e, r, std::chars_format::scientific);
+    if (got.ptr != e || got.ec != std::errc() || !std::isfinite(r)) {
+        Text t;
+        appendNumberText(t, v, u'~', capAt30);
+        return toExtended(t.data(), t.data() + t.size(), true);
+    }
+    return d.negative ? -r : r;
 }
 
 // One function by the one-letter code the compiled program keeps of its name.
