@@ -24,8 +24,8 @@ void printTo(std::FILE* stream, const QString& text)
 
 QList<Command> commands()
 {
-    return {convertCommand(), smoothCommand(),   evalCommand(),  curveCommand(),
-            digitizeCommand(), renderCommand(), exportCommand()};
+    return {convertCommand(), withFilters(smoothCommand()), evalCommand(), curveCommand(),
+            digitizeCommand(), renderCommand(), exportCommand(), spectrumCommand()};
 }
 
 QString programHelp()
@@ -169,7 +169,8 @@ void writeCurveBytes(const Output& out, const QByteArray& bytes)
 
 bool needsWidgets(int argc, char** argv)
 {
-    return argc > 1 && (std::strcmp(argv[1], "render") == 0 || std::strcmp(argv[1], "export") == 0);
+    return argc > 1 && (std::strcmp(argv[1], "render") == 0 || std::strcmp(argv[1], "export") == 0 ||
+                         std::strcmp(argv[1], "spectrum") == 0);
 }
 
 int run(const QStringList& args)

@@ -243,6 +243,8 @@ public:
     PointRef hoveredPoint() const { return m_hover; }
     QString readoutText(const PointRef& p) const;
     QString readoutLabel(const PointRef& p) const;
+    // The lines of a point's readout, its numbers in `digits` significant digits.
+    QString readoutLines(const PointRef& p, int digits) const;
     // The hovered point as shown after a mouse move to pos (what a move
     // over the plot does); an invalid point hides marker and label.
     void hoverAt(const QPoint& pos);
@@ -254,6 +256,8 @@ public:
     void pinCursor(const PointRef& p);
     void removeCursors();
     PointRef cursorA() const { return m_cursorA; }
+    // Where the letter of a cursor on point p stands, inside the chart.
+    QRect cursorLetterRect(const PointRef& p) const;
     PointRef cursorB() const { return m_cursorB; }
     // Both cursors' values and the differences between them (time and value).
     QString cursorsText() const;
@@ -264,6 +268,18 @@ public:
     // made from now on in every chart (a chart's own small menu is made at
     // its first right click).
     static void setCursorEntryTexts(const QString& pin, const QString& remove);
+    // The statistics of the stretch between cursors A and B when both stand
+    // on one series, else of the whole curve of A's series (or of the first
+    // series with a source): the column's samples and the curve drawn from
+    // them (before scaling), as kor::statisticsText writes them; empty when
+    // no series has a source (chart_statistics.cpp).
+    QString stretchStatistics() const;
+    // That text on the clipboard, and its first figures in the readout: the
+    // pop-up menu's "Copy statistics", after the cursors' entries.
+    void copyStretchStatistics();
+    // The entry's caption and the language of the figures' names, for every chart.
+    static void setStatisticsTexts(const QString& entry, bool russian);
+    static QString statisticsEntryText();
     // Zooms around pos by factor (below 1: in) as one wheel step does.
     void wheelZoom(const QPoint& pos, double factor);
 
@@ -273,6 +289,8 @@ public:
 signals:
     void zoomed();
     void undoZoomed();
+    // The chart has a new size (what is laid over it follows).
+    void resized();
     // The text for the status bar: the hovered point, or the cursors while
     // any is pinned; empty when there is nothing to tell.
     void readoutChanged(const QString& text);

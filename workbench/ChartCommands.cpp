@@ -10,7 +10,9 @@
 #include "workbench/ProgramFiles.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
+#include "workbench/SpectrumPage.h"
 #include "core/numbers.h"
+#include "core/textfile.h"
 #include "ui/chart.h"
 #include "ui/desktop.h"
 
@@ -48,6 +50,9 @@ QList<kor::Chart*> pictureCharts(const MainWindow& w, int tab)
     case 2: return {w.phasePage()->Chart2};
     case 3: return {w.pseudoPhasePage()->Chart3};
     case 4: return w.fiveSchedulesPage()->fiveCharts();
+    case 5:
+        if (kor::Chart* c = spectrumChart(w.spectrumPage())) return {c};
+        return {};
     default: return {};
     }
 }
@@ -72,10 +77,19 @@ void saveTabPicture(MainWindow& w)
     const int tab = w.PageControl1->currentIndex();
     const QList<kor::Chart*> charts = pictureCharts(w, tab);
     if (charts.isEmpty()) return;
-    const kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
-    kor::guarded(&w, [&] {
-        kor::saveChartsPicture(charts, format, pictureFileName(a.path, tab, kor::pictureExtension(format)));
-    });
+    kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
+    QString name = a.path;
+    // A name typed with the extension of another picture type is written as
+    // that type, the tab's suffix before the extension (x.png under "bitmap
+    // file": x-Phase portait.png).
+    kor::PictureFormat typed;
+    QString extension = kor::pictureExtension(format);
+    if (kor::pictureFormatOf(name, &typed) && typed != format) {
+        format = typed;
+        extension = name.right(kor::pictureExtension(typed).size());  // as typed
+        name.chop(extension.size());
+    }
+    kor::guarded(&w, [&] { kor::saveChartsPicture(charts, format, pictureFileName(name, tab, extension)); });
 }
 
 void copyTabChart(MainWindow& w)
@@ -86,9 +100,27 @@ void copyTabChart(MainWindow& w)
 
 void exportTabCurves(MainWindow& w)
 {
-    const QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
-    if (curves.isEmpty()) {
-        kor::desktop().message(&w, QStringLiteral("There are no curves on this tab to export: construct one first."));
+    // The spectrum tab writes the spectrum it drew.
+    const bool spectrum = w.PageControl1->currentIndex() == 5;
+    QByteArray bytes;
+    if (spectrum) {
+        bytes = drawnSpectrumCsv(w.spectrumPage());
+    } else {
+        QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
+        if (!curves.isEmpty()) {
+            // The header's words in the language shown.
+            for (kor::CurveColumns& c : curves) c.intermediateName = ownWord(w, c.intermediateName);
+            kor::CurvesCsvWords words;
+            words.time = ownWord(w, words.time);
+            words.original = ownWord(w, words.original);
+            words.onChart = ownWord(w, words.onChart);
+            bytes = kor::curvesCsv(curves, kor::decimalSeparator(), words);
+        }
+    }
+    if (bytes.isEmpty()) {
+        kor::desktop().message(
+            &w, ownWord(w, spectrum ? QStringLiteral("There is no spectrum on this tab to export: construct one first.")
+                                    : QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
     kor::FileRequest req;
@@ -97,7 +129,7 @@ void exportTabCurves(MainWindow& w)
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
     if (!a.accepted) return;
-    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator()); });
+    kor::guarded(&w, [&] { kor::writeFileSafely(a.path, bytes); });
 }
 
 void addChartCommands(MainWindow& w)
@@ -160,6 +192,7 @@ void showOwnTexts(MainWindow& w, const QString& code)
         {"ExportCurvesAction", "&Export curves…", "&Экспорт кривых…"},
         {"PinCursorAction", "Pin cursor", "Закрепить курсор"},
         {"RemoveCursorsAction", "Remove cursors", "Убрать курсоры"},
+        {"CopyStatisticsAction", "Copy statistics", "Копировать статистику"},
         {"PhaseTail", "Tail", "След"},
         {"PseudoPhaseTail", "Tail", "След"},
         {"PhaseTailOption", "Tail", "След"},
@@ -175,6 +208,7 @@ void showOwnTexts(MainWindow& w, const QString& code)
     };
     // The charts' own small menus are made at their first right click.
     kor::Chart::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
+    kor::Chart::setStatisticsTexts(textOf("CopyStatisticsAction"), russian);
     QList<QObject*> roots{&w};
     if (w.Form4) roots << w.Form4;
     for (const auto& t : texts) {
@@ -191,6 +225,38 @@ void showOwnTexts(MainWindow& w, const QString& code)
             for (QLabel* l : root->findChildren<QLabel*>(name)) l->setText(text);
         }
     }
+    // The tool tip of the tail's length, on the portrait tabs and in the options.
+    const QString lengthTip = russian ? QStringLiteral("Точки траектории, рисуемые в полную силу при анимации")
+                                      : QStringLiteral("Points of the trajectory drawn at full strength during an animation");
+    for (QObject* root : roots)
+        for (const char* name : {"PhaseTailLength", "PseudoPhaseTailLength", "PhaseTailOptionLength", "PseudoPhaseTailOptionLength"})
+            for (QWidget* length : root->findChildren<QWidget*>(QLatin1String(name))) length->setToolTip(lengthTip);
+    // The spectrum tab's texts, lists included, from its own table.
+    if (SpectrumPage* p = w.spectrumPage()) p->retranslate();
+}
+
+QString ownWord(const MainWindow& w, const QString& english)
+{
+    static const struct {
+        const char* english;
+        const char* russian;
+    } words[] = {
+        {"There is no printer installed: the chart cannot be printed.", "Принтер не установлен: график нельзя напечатать."},
+        {"There are no curves on this tab to export: construct one first.",
+         "На этой вкладке нет кривых для экспорта: сначала постройте кривую."},
+        {"There is no spectrum on this tab to export: construct one first.",
+         "На этой вкладке нет спектра для экспорта: сначала постройте спектр."},
+        {"Time (s)", "Время (с)"},
+        {"original", "исходные"},
+        {"smoothed", "сглаженные"},
+        {"unsmoothed", "несглаженные"},
+        {"derivative", "производная"},
+        {"on the chart", "на графике"},
+    };
+    if (!w.Form4 || w.Form4->shownLanguage() != QLatin1String("Rus")) return english;
+    for (const auto& t : words)
+        if (english == QLatin1String(t.english)) return QString::fromUtf8(t.russian);
+    return english;
 }
 
 }  // namespace wb

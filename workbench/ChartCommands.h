@@ -53,5 +53,8 @@ void addChartCommandsTo(MainWindow& w, QMenu* popup);
 // chart commands, the cursors' entries, the tail options) in the language
 // `code` ("Eng" or "Rus"); the language files hold only the designed entries.
 void showOwnTexts(MainWindow& w, const QString& code);
+// A message or word of the workbench's own (not a control's caption) in the
+// language shown: the English text, or its Russian when Russian is shown.
+QString ownWord(const MainWindow& w, const QString& english);
 
 }  // namespace wb

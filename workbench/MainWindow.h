@@ -56,6 +56,7 @@ class SchedulePage;
 class PhasePage;
 class PseudoPhasePage;
 class FiveSchedulesPage;
+class SpectrumPage;
 class TabPage;
 class OptionsDialog;
 class ManagementWindow;
@@ -119,6 +120,7 @@ public:
     PhasePage* madePhasePage() const;
     PseudoPhasePage* madePseudoPhasePage() const;
     FiveSchedulesPage* madeFiveSchedulesPage() const;
+    SpectrumPage* spectrumPage() const { return m_spectrum; }  // made when first shown
     // Every page's controls made, as for a look over the whole window.
     void makeAllPages();
 
@@ -192,6 +194,13 @@ public:
     RunSeparation& runs() { return m_runs; }
     const RunSeparation& runs() const { return m_runs; }
 
+    // ---------------------------------------------------------------- dropped files
+    // Whether a drop of `mime` is taken (a file, no run); the management
+    // window asks it for the drops on itself.
+    bool dropAllowed(const QMimeData* mime) const;
+    // Opens the dropped file as File > Open would, once the drop is over.
+    void openDropped(const QMimeData* mime);
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -246,11 +255,15 @@ private:
     // `path` was opened with `reader` (none: a project): it is the file that
     // Reload reads and the watch follows, and heads the recent files.
     void fileOpened(const QString& path, std::optional<TableReader> reader);
-    // Reads the file into the data table and shows it; throws kor::Error, the
-    // grid then shows what the reader left. A delimited text file (also a
-    // text file read as a spreadsheet) is read with `format`, or the layout
-    // detected when it is null.
-    void readDataFile(TableReader reader, const QString& path, const kor::DelimitedFormat* format = nullptr);
+    // The reader a name typed in Open data base asks for by its extension,
+    // when it differs from the chosen filter's: a .csv or .tsv is read as
+    // delimited text, a .xls or .xlsx as a spreadsheet, a .kvb as a data
+    // base, whatever the filter. A .txt name keeps the filter's reader (a
+    // data base, a text file or delimited text may be meant).
+    static TableReader readerForTypedName(TableReader filter, const QString& path);
+    // Tells in the status bar, once per table, the columns the charts cannot
+    // take whole (more numbers than a construction uses).
+    void tellLongColumns();
     // Reads the file into `table` with `reader`; throws kor::Error. Gives the
     // layout of a delimited text file as the caption shows it, else nothing.
     static QString readTable(kor::DataTable& table, TableReader reader, const QString& path,
@@ -294,7 +307,6 @@ private:
     // MainWindowFiles.cpp
     void buildFileEntries(QMenu* file);
     void ReloadOnChangeActionClick(bool on);
-    bool dropAllowed(const QMimeData* mime) const;
     void watchOpenFile();
     void openFileChanged();
     void reloadAfterChange();
@@ -304,6 +316,7 @@ private:
     PhasePage* m_phase = nullptr;
     PseudoPhasePage* m_pseudoPhase = nullptr;
     FiveSchedulesPage* m_five = nullptr;
+    SpectrumPage* m_spectrum = nullptr;  // after the designed tabs
     QStringList m_commandLine;  // arguments after the program's name
     // The error of reading the command line's file, shown once the window is
     // on screen.

@@ -9,6 +9,7 @@
 #include "workbench/ProgramFiles.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
+#include "workbench/SpectrumPage.h"
 #include "ui/desktop.h"
 #include "core/error.h"
 
@@ -29,6 +30,7 @@ kor::Chart* tabChart(const MainWindow& w, int tab)
     case 1: return w.schedulePage()->Chart1;
     case 2: return w.phasePage()->Chart2;
     case 3: return w.pseudoPhasePage()->Chart3;
+    case 5: return spectrumChart(w.spectrumPage());
     default: return nullptr;
     }
 }
@@ -69,7 +71,8 @@ void MainWindow::PrintActionExecute()
     if (!chart) return;
     kor::guarded(this, [&] {
         const std::unique_ptr<QPrinter> printer = kor::desktop().defaultPrinter();
-        if (!printer) throw kor::Error(QStringLiteral("There is no printer installed: the chart cannot be printed."));
+        if (!printer)
+            throw kor::Error(ownWord(*this, QStringLiteral("There is no printer installed: the chart cannot be printed.")));
         printer->setPageOrientation(QPageLayout::Landscape);
         // The schedule keeps margins of 5 % of the page; the portraits none.
         chart->print(printer.get(), chart == m_schedule->Chart1 ? 0.05 : 0.0);

@@ -7,6 +7,9 @@
 #include "ui/window_look.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabWidget>
@@ -64,7 +67,31 @@ ManagementWindow::ManagementWindow(MainWindow* main, QWidget* parent)
         connect(m_main->OpenAction, &QAction::enabledChanged, Button1, &QWidget::setEnabled);
     }
 
+    setAcceptDrops(true);
     kor::centreOnScreen(this);
+}
+
+void ManagementWindow::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (m_main && m_main->dropAllowed(e->mimeData())) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void ManagementWindow::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (m_main && m_main->dropAllowed(e->mimeData())) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void ManagementWindow::dropEvent(QDropEvent* e)
+{
+    if (!m_main || !m_main->dropAllowed(e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    accept();
+    m_main->openDropped(e->mimeData());
 }
 
 void ManagementWindow::showEvent(QShowEvent* e)

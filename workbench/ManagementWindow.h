@@ -39,6 +39,11 @@ public:
 protected:
     // The picture is drawn when the window is first shown, not at start.
     void showEvent(QShowEvent* e) override;
+    // A file dropped on the window opens as File > Open would, and the
+    // window closes (the main window behind it is blocked while it is up).
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void showTab(int index);

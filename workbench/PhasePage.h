@@ -80,6 +80,8 @@ public:
     // and the labels naming them emptied, so nothing of the old table shows.
     void forgetTable();
     void layoutFor(int pageWidth, int pageHeight) override;
+    // The captions laid over the chart, placed for its size.
+    void placeChartLabels();
     void stopTimers();
 
 private:

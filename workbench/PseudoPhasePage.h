@@ -90,6 +90,8 @@ public:
     // schedules of Chart10 and the labels naming them emptied.
     void forgetTable();
     void layoutFor(int pageWidth, int pageHeight) override;
+    // The captions laid over the chart, placed for its size.
+    void placeChartLabels();
     void stopTimers();
 
 private:

@@ -83,6 +83,8 @@ public:
     // the reason when it cannot be.
     QString showRecord(const kor::ScheduleRecord& r, int slot);
     void layoutFor(int pageWidth, int pageHeight) override;
+    // The captions laid over the chart, placed for its size.
+    void placeChartLabels();
     void stopTimers();
 
 private:

@@ -80,13 +80,13 @@ TEST_F(Batch, CallsAndTheirAnswers)
         {{S, db, QStringLiteral("--column"), QStringLiteral("A"), QStringLiteral("--none"), QStringLiteral("--normalised")},
          0, crlf({"A", "0", "0,111111111111111", "0,444444444444444", "1"}), {}},
         // Refusals of the window.
-        {{S, db, QStringLiteral("--column"), QStringLiteral("Empty")}, 1, {}, QStringLiteral("There is no number in column!")},
+        {{S, db, QStringLiteral("--column"), QStringLiteral("Empty")}, 1, {}, db + QStringLiteral(", column 'Empty': There is no number in column!")},
         {{S, db, QStringLiteral("--column"), QStringLiteral("2"), QStringLiteral("--spline")},
          1, {}, QStringLiteral("The column holds only one number: a curve needs at least two.")},
         {{S, db, QStringLiteral("--column"), QStringLiteral("A")}, 1, {},
          QStringLiteral("A least-squares curve of degree 7 needs at least 8 numbers; the column holds 4.")},
         {{S, bad, QStringLiteral("--column"), QStringLiteral("T"), QStringLiteral("--none")},
-         1, {}, QStringLiteral("'x' is not a valid floating point value")},
+         1, {}, bad + QStringLiteral(", column 'T': 'x' is not a valid floating point value")},
         {{S, lng, QStringLiteral("--column"), QStringLiteral("L"), QStringLiteral("--spline")}, 1, {}, QStringLiteral("1311")},
         {{S, db, QStringLiteral("--column"), QStringLiteral("Nope")}, 1, {}, QStringLiteral("There is no column named 'Nope'")},
         {{S, db, QStringLiteral("--column"), QStringLiteral("3")}, 1, {}, QStringLiteral("There is no column 3")},
@@ -127,10 +127,22 @@ TEST_F(Batch, CallsAndTheirAnswers)
          1, {}, QStringLiteral("Неверный шаг")},
         {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("1"),
           QStringLiteral("--step"), QStringLiteral("0")},
-         1, {}, QStringLiteral("Floating point division by zero")},
+         2, {}, QStringLiteral("--step must not be 0")},
+        {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("0"),
+          QStringLiteral("--step"), QStringLiteral("0,0")},
+         2, {}, QStringLiteral("--step must not be 0")},
+        {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("1"),
+          QStringLiteral("--step"), QStringLiteral("2")},
+         1, {}, QStringLiteral("--step: Неверный шаг")},
+        {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("y"),
+          QStringLiteral("--step"), QStringLiteral("0,1")},
+         1, {}, QStringLiteral("--to: 'y' is not a valid floating point value")},
+        {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("1"),
+          QStringLiteral("--step"), QStringLiteral("s")},
+         1, {}, QStringLiteral("--step: 's' is not a valid floating point value")},
         {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0.5"), QStringLiteral("--to"), QStringLiteral("1"),
           QStringLiteral("--step"), QStringLiteral("0,1")},
-         1, {}, QStringLiteral("'0.5' is not a valid floating point value")},
+         1, {}, QStringLiteral("--from: '0.5' is not a valid floating point value")},
         {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("1")},
          2, {}, QStringLiteral("'--step' is required")},
         {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("1"),
@@ -192,6 +204,13 @@ TEST_F(Batch, CallsAndTheirAnswers)
         {{QStringLiteral("render"), db, QStringLiteral("--tab"), QStringLiteral("phase"), QStringLiteral("--column"),
           QStringLiteral("7"), QStringLiteral("-o"), path(QStringLiteral("p.png"))},
          1, {}, QStringLiteral("There is no column 7")},
+        // A window's message in a drawing: after the file and column its value came from.
+        {{QStringLiteral("render"), bad, QStringLiteral("--tab"), QStringLiteral("schedule"), QStringLiteral("--column"),
+          QStringLiteral("T"), QStringLiteral("--none"), QStringLiteral("-o"), path(QStringLiteral("b.png"))},
+         1, {}, bad + QStringLiteral(", column 'T': 'x' is not a valid floating point value")},
+        {{QStringLiteral("render"), db, QStringLiteral("--tab"), QStringLiteral("five"), QStringLiteral("--column"),
+          QStringLiteral("Empty"), QStringLiteral("-o"), path(QStringLiteral("e.png"))},
+         1, {}, db + QStringLiteral(", column 'Empty': There is no number in column!")},
         {{QStringLiteral("export"), missing, QStringLiteral("--tab"), QStringLiteral("schedule"), QStringLiteral("--column"),
           QStringLiteral("A")},
          1, {}, QStringLiteral("Cannot open file")},
@@ -219,7 +238,7 @@ TEST_F(Batch, HelpForTheProgramAndEveryCommand)
     const Result all = batch({QStringLiteral("--help")});
     EXPECT_EQ(all.code, 0);
     EXPECT_TRUE(all.err.isEmpty());
-    for (const char* name : {"convert", "smooth", "eval", "curve", "digitize", "render", "export"}) {
+    for (const char* name : {"convert", "smooth", "eval", "curve", "digitize", "render", "export", "spectrum"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(all.out.contains(QByteArray("  ") + name));
         for (const QStringList& call : {QStringList{QString::fromLatin1(name), QStringLiteral("--help")},
@@ -327,6 +346,31 @@ TEST_F(Batch, ConvertWritesWhatTheConverterWrites)
 
 // ------------------------------------------------------------------ curve vs the Creation tab
 
+TEST_F(Batch, CurveStopsAtItsTimeLimitAndWritesNothing)
+{
+    // A formula of some thousand characters over a million samples: far
+    // more than a second's work.
+    QString formula = QStringLiteral("x");
+    while (formula.size() < 3000) formula += QStringLiteral("+sin x*cos x+x^2/3");
+    const QString out = path(QStringLiteral("long.txt"));
+    const QStringList call = {QStringLiteral("curve"), formula, QStringLiteral("--from"), QStringLiteral("0"),
+                              QStringLiteral("--to"), QStringLiteral("999998"), QStringLiteral("--step"),
+                              QStringLiteral("1"), QStringLiteral("-o"), out};
+    const Result r = batch(call + QStringList{QStringLiteral("--time-limit"), QStringLiteral("1")});
+    EXPECT_EQ(r.code, 1);
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_TRUE(err.startsWith(QStringLiteral("The curve was not made: "))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("of its 999999 samples took more than the time limit of 1 s; nothing was "
+                                            "written. Give --time-limit more seconds, or 0 for no limit.")))
+        << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    for (const char* wrong : {"-1", "soon", ""}) {
+        const Result w = batch(call + QStringList{QStringLiteral("--time-limit"), QString::fromLatin1(wrong)});
+        EXPECT_EQ(w.code, 2) << wrong;
+        EXPECT_TRUE(w.err.contains("--time-limit is a whole number of seconds, 0 for no limit")) << w.err.toStdString();
+    }
+}
+
 TEST_F(Batch, CurveWritesWhatTheCreationTabSaves)
 {
     struct Case {
@@ -371,7 +415,10 @@ TEST_F(Batch, CurveWritesWhatTheCreationTabSaves)
             const QStringList shown = dlg.errors.isEmpty() ? dlg.messages : dlg.errors;
             ASSERT_EQ(shown.size(), 1);
             EXPECT_EQ(r.code, 1);
-            EXPECT_EQ(QString::fromUtf8(r.err), shown[0] + QLatin1Char('\n'));
+            // A refused step after the option it came from.
+            const QString said = QString::fromUtf8(r.err);
+            EXPECT_TRUE(said == shown[0] + QLatin1Char('\n') || said == QStringLiteral("--step: ") + shown[0] + QLatin1Char('\n'))
+                << r.err.toStdString();
             EXPECT_FALSE(QFile::exists(batchFile));
         }
     }

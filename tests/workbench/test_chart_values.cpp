@@ -7,6 +7,8 @@
 #include "workbench/CurveSources.h"
 #include "ui/schedule_palette.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -185,7 +187,7 @@ TEST_F(ChartValues, HoverShowsTheNearestPointBesideThePointerAndInTheStatusBar)
     const Case cases[] = {
         {sp->Chart1, 0, 10,
          {QStringLiteral("Wave: sample 10, T= 5 s"), QStringLiteral("Wave= ") + num(cell(0, 10)),
-          QStringLiteral("drawn ") + num(sp->Chart1->series(0)->y(10))}},
+          QStringLiteral("on the chart ") + num(sp->Chart1->series(0)->y(10))}},
         {sp->Chart1, 1, 20,
          {QStringLiteral("Pulse-L7: sample 20, T= 10 s"), QStringLiteral("Pulse= ") + num(cell(1, 20)),
           QStringLiteral("Pulse-L7= ") + num(sched[1].intermediate[20])}},
@@ -243,6 +245,63 @@ TEST_F(ChartValues, HoverShowsTheNearestPointBesideThePointerAndInTheStatusBar)
     EXPECT_FALSE(c->hoveredPoint().valid());
 }
 
+TEST_F(ChartValues, TheLabelIsShortTheStatusBarFullAndBothFollowAWheelZoom)
+{
+    drawAll();
+    Chart* c = w.schedulePage()->Chart1;
+    showTabOf(c);
+    const double y = c->series(0)->y(10);
+    const QString six = kor::formatGeneral(static_cast<long double>(y), kor::decimalSeparator(), 6);
+    ASSERT_NE(six, num(y));  // a value the two formats tell apart
+    move(c, at(c, 0, 10));
+    ASSERT_EQ(c->hoveredPoint(), (Chart::PointRef{0, 10}));
+    const QString label = c->readoutLabel(c->hoveredPoint());
+    EXPECT_TRUE(label.contains(QStringLiteral("on the chart ") + six + QLatin1Char('\n')) ||
+                label.endsWith(QStringLiteral("on the chart ") + six))
+        << qPrintable(label);
+    EXPECT_FALSE(label.contains(QStringLiteral("drawn"))) << qPrintable(label);
+    EXPECT_TRUE(status().contains(QStringLiteral("on the chart ") + num(y))) << qPrintable(status());
+
+    // A wheel zoom moves the points under a still pointer: the readout tells
+    // the point now nearest to it, or none until the pointer moves.
+    const QPoint p = at(c, 0, 10) + QPoint(40, 0);
+    wheel(c, p, 480);
+    ASSERT_TRUE(c->isZoomed());
+    const QPoint q = at(c, 0, 10);
+    move(c, q);
+    const Chart::PointRef zoomedIn = c->hoveredPoint();
+    ASSERT_EQ(zoomedIn, (Chart::PointRef{0, 10}));
+    wheel(c, q, -1200);  // out past the ranges: the zoom is undone
+    ASSERT_FALSE(c->isZoomed());
+    const Chart::PointRef now = c->hoveredPoint();
+    EXPECT_TRUE(!now.valid() || now == c->nearestPoint(q));
+    EXPECT_EQ(status(), now.valid() ? c->readoutText(now) : QString());
+}
+
+TEST_F(ChartValues, ACursorLetterStaysInsideTheChartAtItsEdges)
+{
+    drawAll();
+    for (Chart* c : {w.schedulePage()->Chart1, w.phasePage()->Chart2, w.pseudoPhasePage()->Chart3}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        showTabOf(c);
+        // The topmost and the rightmost drawn points.
+        Chart::PointRef top, right;
+        double topY = 1e300, rightX = -1e300;
+        for (int s = 0; s < c->seriesCount(); ++s)
+            for (int i = 0; i < c->series(s)->count(); ++i) {
+                if (c->series(s)->y(i) > -topY) topY = -c->series(s)->y(i), top = {s, i};
+                if (c->series(s)->x(i) > rightX) rightX = c->series(s)->x(i), right = {s, i};
+            }
+        ASSERT_TRUE(top.valid());
+        // The topmost point stands close enough to the edge for its letter.
+        ASSERT_LT(at(c, top.series, top.index).y(), 20);
+        for (const Chart::PointRef& p : {top, right}) {
+            const QRect letter = c->cursorLetterRect(p);
+            EXPECT_TRUE(c->rect().contains(letter)) << letter.y() << " " << letter.x();
+        }
+    }
+}
+
 TEST_F(ChartValues, TwoCursorsTellTheirDifferenceAndEscRemovesThem)
 {
     drawAll();
@@ -298,6 +357,62 @@ TEST_F(ChartValues, TwoCursorsTellTheirDifferenceAndEscRemovesThem)
     // A construction clears what the cursors stood on.
     w.schedulePage()->ClearActionExecute();
     EXPECT_FALSE(c->cursorA().valid());
+}
+
+// Statistics between the cursors of one series (over the whole curve
+// without them): the column's samples and the curve before scaling, the
+// times of the tab's clock; copied as text, its first figures in the status bar.
+TEST_F(ChartValues, StatisticsBetweenTheCursorsOfTheColumnAndTheCurve)
+{
+    drawAll();
+    Chart* c = w.schedulePage()->Chart1;
+    showTabOf(c);
+    const kor::SeriesRecords r = c->seriesRecords();
+    const auto figures = [&](const QString& text, int line) {
+        const QStringList cells = text.split(QLatin1Char('\n'))[line].split(QLatin1Char('\t'));
+        return cells;
+    };
+    // Without cursors: the whole of the first series, Wave as it is.
+    const QString whole = c->stretchStatistics();
+    EXPECT_EQ(figures(whole, 0), (QStringList{"", "Column", "Curve"}));
+    EXPECT_EQ(figures(whole, 1), (QStringList{"Count", "40", "40"}));
+    double sum = 0;
+    for (int i = 0; i < 40; ++i) sum += cell(0, i);
+    EXPECT_NEAR(figures(whole, 2)[1].replace(',', '.').toDouble(), sum / 40, 1e-12);
+
+    // Cursors on Pulse-L7 at samples 10 and 4 (B before A): seven samples,
+    // 0,5 s apart.
+    c->pinCursor({1, 10});
+    c->pinCursor({1, 4});
+    ASSERT_EQ(c->cursorB(), (Chart::PointRef{1, 4}));
+    const QString between = c->stretchStatistics();
+    EXPECT_EQ(figures(between, 1), (QStringList{"Count", "7", "7"}));
+    double lo = 1e300, hi = -1e300, curveSum = 0, tMean = 3.5, stt = 0, sty = 0;
+    for (int i = 4; i <= 10; ++i) {
+        lo = std::min(lo, cell(1, i));
+        hi = std::max(hi, cell(1, i));
+        curveSum += r[1].intermediate[i];
+    }
+    for (int i = 4; i <= 10; ++i) {
+        const double t = i * 0.5 - tMean;
+        stt += t * t;
+        sty += t * (r[1].intermediate[i] - curveSum / 7);
+    }
+    EXPECT_EQ(figures(between, 5)[1], num(lo));
+    EXPECT_EQ(figures(between, 6)[1], num(hi));
+    EXPECT_NEAR(figures(between, 2)[2].replace(',', '.').toDouble(), curveSum / 7, 1e-9);
+    EXPECT_NEAR(figures(between, 8)[2].replace(',', '.').toDouble(), sty / stt, 1e-9);
+
+    QAction* copy = nullptr;
+    for (QAction* a : w.schedulePage()->PopupMenu1->actions())
+        if (a->objectName() == QStringLiteral("CopyStatisticsAction")) copy = a;
+    ASSERT_TRUE(copy);
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), between);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Count= 7, Mean= "))) << qPrintable(status());
+    // Nothing drawn: nothing to tell.
+    w.schedulePage()->ClearActionExecute();
+    EXPECT_TRUE(c->stretchStatistics().isEmpty());
 }
 
 TEST_F(ChartValues, WheelZoomsAroundThePointerAndDoubleClickOrBackspaceUndoIt)

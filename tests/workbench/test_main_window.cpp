@@ -75,10 +75,12 @@ TEST_F(MainWindow, OpensAsDesigned)
     wb::MainWindow w;
     EXPECT_EQ(w.windowTitle(), kCaption);
     EXPECT_EQ(w.minimumSize(), QSize(800, 500));
-    EXPECT_EQ(w.PageControl1->count(), 5);
+    // The designed five tabs, then the spectrum's after them.
+    EXPECT_EQ(w.PageControl1->count(), 6);
     EXPECT_EQ(w.PageControl1->currentIndex(), 1);
-    const QStringList captions = {"Data Base", "Schedule", "Phase portrait", "Pseudo-phase portait", "5 Schedules"};
-    for (int i = 0; i < 5; ++i) {
+    const QStringList captions = {"Data Base", "Schedule", "Phase portrait", "Pseudo-phase portait", "5 Schedules",
+                                  "Spectrum"};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(w.PageControl1->tabText(i), captions[i]);
         EXPECT_EQ(w.PageControl1->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
     }
@@ -371,13 +373,15 @@ TEST_F(MainWindow, ReaderErrorKeepsTheWindowUsable)
 {
     wb::MainWindow w;
     open(w, dialogs, threeColumns(), 2);
-    // The column count reads, the row count does not: the table shows 4 x 1.
+    const int rows = w.dataBasePage()->StringGrid1Model->rowCount();
+    // The column count reads, the row count does not: the table read before
+    // stays, with its grid and lists.
     open(w, dialogs, file("broken.kvb", "4\r\nrows\r\nA\r\n"), 2);
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->columnCount(), 4);
-    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), 1);
-    EXPECT_TRUE(w.dataTable.cell(0, 0).isEmpty());
-    for (QComboBox* c : w.columnLists()) EXPECT_EQ(c->count(), 0);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->columnCount(), 3);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), rows);
+    EXPECT_EQ(w.dataTable.cell(0, 0), QStringLiteral("A"));
+    for (QComboBox* c : w.columnLists()) EXPECT_GE(c->count(), 3);
     EXPECT_TRUE(w.dataBaseLoaded);
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - abc.kvb"));
     // A missing file and a broken spreadsheet under the spreadsheet filter.
