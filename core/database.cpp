@@ -401,6 +401,19 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
         }
         ++rr;
     };
+    // The first few thousand cells in column order first: a loss near the
+    // start (a word among the first values) is found without a walk of the
+    // whole table.
+    int looked = 0;
+    for (int c = 0; c < storedCols && !found && looked < 4096; ++c) {
+        const int stored = std::min(rows, table.storedRows(c));
+        for (int r = table.nextCell(c, 0); r >= 0 && r < stored && !found && looked < 4096;
+             r = table.nextCell(c, r + 1), ++looked)
+            visit(c, r, kindOf(table.cellView(c, r)));
+    }
+    if (found || looked < 4096) return loss;  // the loss, or every cell seen
+    first = true;
+    rc = rr = 0;
     // Cells stored densely are told apart row by row, as their texts lie in
     // the store, then followed column by column.
     // (A byte a row of each column, made once the columns are known to be
