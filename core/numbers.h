@@ -149,7 +149,7 @@ __attribute__((always_inline)) inline bool fastInteger15(long double value, unsi
         e2 = ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
     }
     if (e2 < -1200 || e2 > 1200) return false;
-    const long double* pow10 = powersOfTen();
+    static const long double* const pow10 = powersOfTen();
     // floor(e2 * log10 2) (78913 / 2^18 is log10 2 to within 1E-6): log10 of
     // a, or at most two less or one more.
     int k = (e2 * 78913) >> 18;
