@@ -260,3 +260,31 @@ TEST(EvaluatorReference, NumberTextsReadTheSame)
         ASSERT_TRUE(sameBits(cs::ToExtended(s), csref::ToExtended(s))) << e;
     }
 }
+
+// A long formula polls as often when compiled as when rewritten, and a poll
+// that throws stops the sample.
+TEST(EvaluatorReference, CompiledFormulasPollAsTheRewritingDoes)
+{
+    QString f = QStringLiteral("x");
+    for (int i = 0; i < 3000; ++i) f += i % 2 ? QStringLiteral("+1") : QStringLiteral("*(x-1)");
+    const QString prepared = cs::PrepareExpression(f);
+    cs::CompiledFormula compiled(prepared);
+    ASSERT_TRUE(compiled.compiled(false));
+    int polls = 0;
+    compiled.poll = [&] { ++polls; };
+    const long double y = compiled.evaluate(2);
+
+    QString text = prepared;
+    text.replace(QLatin1Char('x'), QStringLiteral("2"));
+    cs::Evaluator rewriting;
+    int rewritingPolls = 0;
+    rewriting.poll = [&] { ++rewritingPolls; };
+    rewriting.evaluate(text, false);
+    EXPECT_TRUE(sameBits(y, rewriting.resultValue()));
+    EXPECT_GT(polls, 2);
+    EXPECT_EQ(polls, rewritingPolls);
+
+    struct Stop {};
+    compiled.poll = [] { throw Stop{}; };
+    EXPECT_THROW(compiled.evaluate(3), Stop);
+}
