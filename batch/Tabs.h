@@ -50,6 +50,7 @@ struct Drawing {
     int smoothing = 0;      // kor::kSmoothLsm, kSmoothSpline or kSmoothNone
     int degree = 7;
     bool derivative = false;
+    bool longRecords = false;  // --long
     bool constructs() const { return !columns.isEmpty() || !x.isEmpty(); }
 };
 Drawing drawingOf(const Arguments& a);

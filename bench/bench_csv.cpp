@@ -192,8 +192,8 @@ void BM_Csv65536x10_ConvertProcess_VsStrtod(benchmark::State& state)
     std::vector<double> ours, theirs;
     for (auto _ : state) {
         for (int i = 0; i < 7; ++i) {
-            const bench::Run a = bench::runChild({batch, "convert", in, out});
-            const bench::Run b = bench::runChild({floor, in});
+            const korbench::Run a = korbench::runChild({batch, "convert", in, out});
+            const korbench::Run b = korbench::runChild({floor, in});
             if (a.status != 0 || b.status != 0) {
                 state.SkipWithError("a process failed");
                 return;
@@ -202,9 +202,9 @@ void BM_Csv65536x10_ConvertProcess_VsStrtod(benchmark::State& state)
             theirs.push_back(b.seconds);
         }
     }
-    state.counters["process_s"] = bench::median(ours);
-    state.counters["strtod_process_s"] = bench::median(theirs);
-    state.counters["ratio_to_strtod"] = bench::median(ours) / bench::median(theirs);
+    state.counters["process_s"] = korbench::median(ours);
+    state.counters["strtod_process_s"] = korbench::median(theirs);
+    state.counters["ratio_to_strtod"] = korbench::median(ours) / korbench::median(theirs);
 }
 BENCHMARK(BM_Csv65536x10_ConvertProcess_VsStrtod)->Iterations(1)->Unit(benchmark::kMillisecond);
 

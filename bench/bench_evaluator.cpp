@@ -167,7 +167,7 @@ void BM_CurveProcessPerSample(benchmark::State& state)
     std::vector<double> ours, theirs;
     for (auto _ : state) {
         for (int k = 0; k < 3; ++k) {
-            const bench::Run a = bench::runChild({batch, "curve", f.ours, "--from", text(f.lower, ','), "--to",
+            const korbench::Run a = korbench::runChild({batch, "curve", f.ours, "--from", text(f.lower, ','), "--to",
                                                   text(to, ','), "--step", text(step, ','), "-o", out});
             if (a.status != 0) {
                 state.SkipWithError("korvane_batch curve failed");
@@ -175,13 +175,13 @@ void BM_CurveProcessPerSample(benchmark::State& state)
             }
             ours.push_back(a.seconds);
             if (QFile::exists(QString::fromLatin1(parser))) {
-                const bench::Run b = bench::runChild(
+                const korbench::Run b = korbench::runChild(
                     {parser, f.muparser, text(f.lower, '.'), text(to, '.'), text(step, '.'), out});
                 if (b.status == 0) theirs.push_back(b.seconds);
             }
         }
     }
-    const double us = bench::median(ours) * 1e6 / double(n), mu = bench::median(theirs) * 1e6 / double(n);
+    const double us = korbench::median(ours) * 1e6 / double(n), mu = korbench::median(theirs) * 1e6 / double(n);
     state.counters["samples"] = double(n);
     state.counters["us_per_sample"] = us;
     state.counters["muparser_process_us"] = mu;
@@ -199,9 +199,9 @@ void BM_CurveMemoryPerSample(benchmark::State& state)
     const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
     double small = 0, large = 0;
     for (auto _ : state) {
-        const bench::Run a = bench::runChild({batch, "curve", "sin x^2+cos (2x)*x", "--from", "-50", "--to", "50",
+        const korbench::Run a = korbench::runChild({batch, "curve", "sin x^2+cos (2x)*x", "--from", "-50", "--to", "50",
                                               "--step", "0,1", "-o", out});
-        const bench::Run b = bench::runChild({batch, "curve", "sin x^2+cos (2x)*x", "--from", "-50", "--to", "50",
+        const korbench::Run b = korbench::runChild({batch, "curve", "sin x^2+cos (2x)*x", "--from", "-50", "--to", "50",
                                               "--step", "0,0002", "-o", out});
         if (a.status != 0 || b.status != 0) {
             state.SkipWithError("korvane_batch curve failed");

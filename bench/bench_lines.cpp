@@ -20,6 +20,8 @@
 #include "core/textfile.h"
 #include "bench/child_run.h"
 
+#include "bench/child_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -153,7 +155,7 @@ std::vector<std::vector<double>> referenceReadFile(const QString& path, int skip
 
 // ------------------------------------------------------------ pairs
 
-using bench::median;
+using korbench::median;
 
 double msOf(const std::function<void()>& f)
 {
@@ -251,8 +253,8 @@ BENCHMARK(BM_Render65536x6_ReadToSamples)->Iterations(1)->Unit(benchmark::kMilli
 
 // ------------------------------------------------------------ render's memory
 
-using bench::Run;
-using bench::runChild;
+using korbench::Run;
+using korbench::runChild;
 
 void BM_Render65536x6_PeakMemory(benchmark::State& state)
 {

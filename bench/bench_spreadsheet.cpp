@@ -121,7 +121,7 @@ void BM_ExportXlsx65535x10(benchmark::State& state)
 }
 BENCHMARK(BM_ExportXlsx65535x10)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-qint64 countTags(const QByteArray& out) { return bench::countTags(out.constData(), size_t(out.size())); }
+qint64 countTags(const QByteArray& out) { return korbench::countTags(out.constData(), size_t(out.size())); }
 
 // The same floor with libzip's own (zlib) inflate, as a reader without
 // libdeflate has it.
@@ -357,7 +357,7 @@ void BM_XlsxToKvbProcess_VsFloor(benchmark::State& state)
     const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
     const QByteArray floor = KORVANE_BINARY_DIR "/bench/xlsx_floor";
     const QByteArray in = QFile::encodeName(book), out = QFile::encodeName(dir.filePath(QStringLiteral("out.kvb")));
-    if (bench::runChild({batch, "convert", QFile::encodeName(csv), in}).status != 0) {
+    if (korbench::runChild({batch, "convert", QFile::encodeName(csv), in}).status != 0) {
         state.SkipWithError("the workbook cannot be made");
         return;
     }
@@ -365,8 +365,8 @@ void BM_XlsxToKvbProcess_VsFloor(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             // (A table with texts among its numbers converts with a warning.)
-            const bench::Run a = bench::runChild({batch, "convert", in, out});
-            const bench::Run b = bench::runChild({floor, in});
+            const korbench::Run a = korbench::runChild({batch, "convert", in, out});
+            const korbench::Run b = korbench::runChild({floor, in});
             if (a.status < 0 || a.status > 1 || b.status != 0) {
                 state.SkipWithError("a process failed");
                 return;
@@ -376,9 +376,9 @@ void BM_XlsxToKvbProcess_VsFloor(benchmark::State& state)
         }
     }
     state.SetLabel(texts ? "60000x20, 30% texts" : state.range(0) == 0 ? "65535x10" : "60000x20");
-    state.counters["process_s"] = bench::median(ours);
-    state.counters["floor_process_s"] = bench::median(theirs);
-    state.counters["ratio_to_floor"] = bench::median(ours) / bench::median(theirs);
+    state.counters["process_s"] = korbench::median(ours);
+    state.counters["floor_process_s"] = korbench::median(theirs);
+    state.counters["ratio_to_floor"] = korbench::median(ours) / korbench::median(theirs);
 }
 BENCHMARK(BM_XlsxToKvbProcess_VsFloor)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,17 +1,17 @@
 #pragma once
-// One program run as a child process: its wall time, its peak resident
-// memory (from wait4()) and its exit status.
+// A program run as a child process of a benchmark: its wall time, its peak
+// resident memory from wait4() and its exit status.
 #include <QByteArray>
-
-#include <algorithm>
-#include <chrono>
-#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace bench {
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace korbench {
 
 struct Run {
     double seconds = 0;
@@ -40,6 +40,7 @@ inline Run runChild(const std::vector<QByteArray>& args)
     return r;
 }
 
+// The median of some figures (0 for none).
 inline double median(std::vector<double> v)
 {
     if (v.empty()) return 0;
@@ -47,4 +48,4 @@ inline double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-}  // namespace bench
+}  // namespace korbench

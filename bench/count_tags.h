@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace bench {
+namespace korbench {
 
 inline long long countTags(const char* p, size_t size)
 {
@@ -16,4 +16,4 @@ inline long long countTags(const char* p, size_t size)
     return tags;
 }
 
-}  // namespace bench
+}  // namespace korbench

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     if (zip_fread(f, b.data(), st.size) != zip_int64_t(st.size)) return 1;
     zip_fclose(f);
     zip_discard(z);
-    const long long tags = bench::countTags(b.data(), b.size());
+    const long long tags = korbench::countTags(b.data(), b.size());
     // Written where nobody reads it, so the work is done and the benchmark's
     // output stays clean.
     if (FILE* sink = std::fopen("/dev/null", "w")) {

@@ -385,14 +385,17 @@ void significantInteger15Slow(long double value, SignificantInteger* out)
 
 namespace {
 
-// The general format into buf (64 characters are enough); returns the length.
-template <typename Char>
-int writeGeneral(long double value, Char separator, int digits, Char* buf)
+// formatGeneral() into buf (room for 40 characters); the length. With
+// `rounded`, a double's digits come from its exact rounding at once (one
+// conversion, the digits significantDigits() gives: its faster paths are
+// for a value written once, not for millions).
+template <typename Char, typename Value>
+int formatGeneralInto(Value value, Char separator, int digits, Char* buf, bool rounded = false)
 {
-    auto put = [&](const char* t) {
-        int n = 0;
-        for (; t[n]; ++n) buf[n] = Char(t[n]);
-        return n;
+    int o = 0;
+    const auto put = [&](const char* text) {
+        for (; *text; ++text) buf[o++] = Char(*text);
+        return o;
     };
     if (std::isnan(value)) return put("NAN");
     if (std::isinf(value)) return put(value < 0 ? "-INF" : "INF");
@@ -400,11 +403,11 @@ int writeGeneral(long double value, Char separator, int digits, Char* buf)
     if (digits < 1) digits = 1;
     if (digits > 18) digits = 18;
     SignificantDigits sd;
-    significantDigits(value, digits, &sd);
+    if (rounded) roundedDigits(static_cast<double>(value), digits, &sd);
+    else significantDigits(static_cast<long double>(value), digits, &sd);
     const char* mant = sd.digits;
     const int nd = sd.count;
     const int exp10 = sd.exponent;
-    int o = 0;
     if (sd.negative) buf[o++] = Char('-');
     if (exp10 >= -5 + 1 && exp10 < digits) {
         // Fixed notation.
@@ -448,15 +451,20 @@ int writeGeneral(long double value, Char separator, int digits, Char* buf)
 QString formatGeneral(long double value, QChar separator, int digits)
 {
     char16_t buf[64];
-    const int n = writeGeneral(value, separator.unicode(), digits, buf);
+    const int n = formatGeneralInto(value, separator.unicode(), digits, buf);
     return QString(reinterpret_cast<const QChar*>(buf), n);
 }
 
 void appendGeneral(QByteArray& out, long double value, char separator, int digits)
 {
     char buf[64];
-    const int n = writeGeneral(value, separator, digits, buf);
+    const int n = formatGeneralInto(value, separator, digits, buf);
     out.append(buf, n);
+}
+
+int formatGeneralLatin1(double value, char separator, char* out)
+{
+    return formatGeneralInto(value, separator, 15, out, true);
 }
 
 }  // namespace kor

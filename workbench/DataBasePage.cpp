@@ -17,8 +17,9 @@ void DataBasePage::makeControls()
     lay->setContentsMargins(0, 0, 0, 0);
     StringGrid1 = named(new QTableView(this), "StringGrid1");
     StringGrid1Model = named(new DataTableModel(&m_main.dataTable, StringGrid1), "StringGrid1Model");
-    StringGrid1->setModel(StringGrid1Model);
+    // The rows' size set before the rows come: setting it after walks them all.
     setUpGridView(StringGrid1);
+    StringGrid1->setModel(StringGrid1Model);
     lay->addWidget(StringGrid1);
     if (m_refreshWhenMade) refreshDataGrid();
 }

@@ -153,6 +153,7 @@ OptionsDialog::OptionsDialog(MainWindow& main)
             if (on) (this->*h)();
         });
     buildTailOptions();
+    buildLongRecordsOption();
 }
 
 void OptionsDialog::Button1Click() { accept(); }
@@ -185,6 +186,7 @@ void OptionsDialog::readSettings()
     CheckBox9->setChecked(store.readBool(QStringLiteral("PPP2GS")));
     if (PhasePage* phase = m_main->madePhasePage()) phase->CheckBox4->setChecked(RadioButton6->isChecked());
     readTailSettings(store);
+    LongRecordsCheck->setChecked(store.readText(QStringLiteral("LongRecords")) == QStringLiteral("1"));
 }
 
 void OptionsDialog::writeSettings()
@@ -206,6 +208,7 @@ void OptionsDialog::writeSettings()
         store.writeBool(QLatin1String(prefix) + QStringLiteral("Fat"), !thin->isChecked());
     }
     writeTailSettings(store);
+    store.writeText(QStringLiteral("LongRecords"), LongRecordsCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     store.sync();
 }
 
@@ -434,6 +437,19 @@ void OptionsDialog::buildTailOptions()
     pseudo->setGeometry(140, 44, 368, 20);
     if (PhasePage* page = m_main->madePhasePage()) linkTail(PhaseTail, page->Tail);
     if (PseudoPhasePage* page = m_main->madePseudoPhasePage()) linkTail(PseudoPhaseTail, page->Tail);
+}
+
+void OptionsDialog::buildLongRecordsOption()
+{
+    // Another row of our own, below the tail's.
+    setFixedSize(width(), height() + 46);
+    LongRecordsGroup = group(this, "LongRecordsGroup", QStringLiteral("Long records"), QRect(4, 368, 516, 44));
+    LongRecordsCheck = check(LongRecordsGroup, "LongRecordsCheck",
+                             QStringLiteral("Use every number of a column, up to 100 million, not only 65535"),
+                             QRect(8, 18, 500, 20), false);
+    connect(LongRecordsCheck, &QCheckBox::toggled, this, [this](bool on) {
+        m_main->st.sampleLimit = on ? kor::kMaxLongSamples : kor::kMaxSamples;
+    });
 }
 
 void OptionsDialog::linkTail(const TailControls& option, const TailControls& page)
