@@ -304,68 +304,15 @@ void roundedDigits(double d, int digits, SignificantDigits* out)
 
 static_assert(std::numeric_limits<long double>::digits == 64, "the 80-bit extended format");
 
-// Powers of ten as long doubles: exact up to 10^27 (5^27 < 2^64), correctly
-// rounded above.
-constexpr int kExactPowers = 27;
-constexpr int kPowers = 400;
-const long double* powersOfTen()
-{
-    static const auto table = [] {
-        struct T {
-            long double v[kPowers + 1];
-        } t{};
-        long double p = 1;
-        for (int k = 0; k <= kExactPowers; ++k, p *= 10) t.v[k] = p;
-        for (int k = kExactPowers + 1; k <= kPowers; ++k) {
-            char text[16];
-            std::snprintf(text, sizeof text, "1e%d", k);
-            t.v[k] = std::strtold(text, nullptr);
-        }
-        return t;
-    }();
-    return table.v;
-}
+using detail::fastInteger15;
+using detail::kPowers;
+using detail::powersOfTen;
 
-// |v| * 10^p with one or two roundings, relative error below 2^-62.
-inline long double scaled(long double a, int p, const long double* pow10)
-{
-    return p >= 0 ? a * pow10[p] : a / pow10[-p];
-}
-
-// 15 significant digits of a long double: a * 10^p lands in [10^14, 10^15)
-// with an absolute error below 2^-12 (relative 2^-62 of at most 2^50); the
-// nearest whole number is the digits unless the fraction lies within 2^-8 of
-// one half, where the exact rounding needs every binary digit.
 bool fastDigits15(long double value, SignificantDigits* out)
 {
-    const long double a = std::fabs(value);
-    // The binary exponent from the 80-bit form's sign-and-exponent word.
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &a, sizeof bytes);
-    const int e2 = ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
-    if (e2 < -1200 || e2 > 1200) return false;
-    const long double* pow10 = powersOfTen();
-    // floor(e2 * log10 2) (78913 / 2^18 is log10 2 to within 1E-6): log10 of
-    // a, or at most two less or one more.
-    int k = (e2 * 78913) >> 18;
-    int p = 14 - k;
-    if (p > kPowers || -p > kPowers) return false;
-    long double s = scaled(a, p, pow10);
-    for (int tries = 0; tries < 2 && (s >= 1e15L || s < 1e14L); ++tries) {
-        p += s >= 1e15L ? -1 : 1;
-        if (p > kPowers || -p > kPowers) return false;
-        s = scaled(a, p, pow10);
-    }
-    if (!(s >= 1e14L && s < 1e15L)) return false;
-    unsigned long long n = static_cast<unsigned long long>(s);
-    const long double frac = s - static_cast<long double>(n);
-    if (std::fabs(frac - 0.5L) < 0.00390625L) return false;
-    int exponent = 14 - p;
-    if (frac > 0.5L) ++n;
-    if (n == 1000000000000000ULL) {
-        n = 100000000000000ULL;
-        ++exponent;
-    }
+    unsigned long long n = 0;
+    int exponent = 0;
+    if (!fastInteger15(value, &n, &exponent)) return false;
     char d[15];
     for (int i = 14; i >= 0; --i) {
         d[i] = char('0' + n % 10);
@@ -380,23 +327,61 @@ bool fastDigits15(long double value, SignificantDigits* out)
     return true;
 }
 
+using detail::takenAsDouble;
+
 }  // namespace
 
 void significantDigits(long double value, int digits, SignificantDigits* out)
 {
     // (Beyond the double range the conversion itself would be undefined.)
-    if (std::fabs(value) <= std::numeric_limits<double>::max()) {
+    if (takenAsDouble(value)) {
         const double d = static_cast<double>(value);
-        if (static_cast<long double>(d) == value) {
-            if (shortestDigits(d, digits, out)) return;
-            if (digits == 15 && fastDigits15(value, out)) return;
-            roundedDigits(d, digits, out);
-            return;
-        }
+        if (shortestDigits(d, digits, out)) return;
+        if (digits == 15 && fastDigits15(value, out)) return;
+        roundedDigits(d, digits, out);
+        return;
     }
     if (digits == 15 && fastDigits15(value, out)) return;
     significantDigitsByCLibrary(value, digits, out);
 }
+
+namespace detail {
+
+const long double* powersOfTen()
+{
+    static const auto table = [] {
+        struct T {
+            long double v[2 * kPowers + 1];
+        } t{};
+        long double p = 1;
+        for (int k = 0; k <= kExactPowers; ++k, p *= 10) t.v[k] = p;
+        for (int k = kExactPowers + 1; k <= kPowers; ++k) {
+            char text[16];
+            std::snprintf(text, sizeof text, "1e%d", k);
+            t.v[k] = std::strtold(text, nullptr);
+        }
+        for (int k = 1; k <= kPowers; ++k) {
+            char text[16];
+            std::snprintf(text, sizeof text, "1e-%d", k);
+            t.v[kPowers + k] = std::strtold(text, nullptr);
+        }
+        return t;
+    }();
+    return table.v;
+}
+
+void significantInteger15Slow(long double value, SignificantInteger* out)
+{
+    unsigned long long n = 0;
+    SignificantDigits d;
+    significantDigits(value, 15, &d);
+    for (int i = 0; i < d.count; ++i) n = n * 10 + unsigned(d.digits[i] - '0');
+    out->digits = n;
+    out->count = d.count;
+    out->exponent = d.exponent;
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -468,6 +453,13 @@ QString formatGeneral(long double value, QChar separator, int digits)
     char16_t buf[64];
     const int n = formatGeneralInto(value, separator.unicode(), digits, buf);
     return QString(reinterpret_cast<const QChar*>(buf), n);
+}
+
+void appendGeneral(QByteArray& out, long double value, char separator, int digits)
+{
+    char buf[64];
+    const int n = formatGeneralInto(value, separator, digits, buf);
+    out.append(buf, n);
 }
 
 int formatGeneralLatin1(double value, char separator, char* out)

@@ -167,7 +167,7 @@ void MainWindow::ReloadActionExecute()
 
     emptyTable();
     dataTable = std::move(incoming);
-    dataBasePage()->refreshDataGrid();
+    refreshDataGrid();
     fillColumnLists();
     m_schedule->consGraph->setEnabled(true);
     setLanguageGroupEnabled(true);

@@ -105,6 +105,17 @@ TEST(GeneralFormat, SignificantDigitsAreTheCLibrarys)
             << describe(v) << " at " << digits;
         ASSERT_EQ(a.exponent, b.exponent) << describe(v);
         ASSERT_EQ(a.negative, b.negative) << describe(v);
+        if (digits == 15) {
+            // The same digits as one whole number, maybe with trailing zeros.
+            SignificantInteger w;
+            significantInteger15(v, &w);
+            std::string t = std::to_string(w.digits);
+            ASSERT_EQ(int(t.size()), w.count) << describe(v);
+            while (t.size() > 1 && t.back() == '0') t.pop_back();
+            ASSERT_EQ(t, std::string(b.digits, size_t(b.count))) << describe(v);
+            ASSERT_EQ(w.exponent, b.exponent) << describe(v);
+            ASSERT_EQ(w.negative, b.negative) << describe(v);
+        }
     }
     // Named edges.
     const long double edges[] = {LDBL_MIN,
