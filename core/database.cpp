@@ -16,15 +16,57 @@
 
 namespace kor {
 
+namespace {
+
+// What the lines of a file open and hold by the column run rule, counted
+// as they are read: a file beyond kMaxFileColumns or kMaxFileValues is
+// refused at the line (0-based) that passes the limit.
+class RunLimits {
+public:
+    void column(qsizetype line)
+    {
+        if (++m_columns > kMaxFileColumns)
+            throw Error(QStringLiteral("the file opens more than %1 columns (every line that is no number opens one), "
+                                       "more than can be read here")
+                            .arg(kMaxFileColumns),
+                        line);
+    }
+    void value(qsizetype line)
+    {
+        if (++m_values > kMaxFileValues)
+            throw Error(QStringLiteral("the file holds more than %1 values below the column names, more than can be "
+                                       "read here")
+                            .arg(kMaxFileValues),
+                        line);
+    }
+
+private:
+    int m_columns = 0;
+    qsizetype m_values = 0;
+};
+
+// A text file of more lines than a column takes, at the first line beyond.
+Error tooManyLines()
+{
+    return Error(QStringLiteral("the file has more than %1 lines, more than can be read here").arg(kMaxDeclaredRows),
+                 kMaxDeclaredRows);
+}
+
+}  // namespace
+
 void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first)
 {
     const QChar sep = readingSeparator();
+    RunLimits limits;
     int c = 0, r = 0;
     for (qsizetype i = first; i < lines.size(); ++i) {
         const QString& line = lines[i];
-        if (!isNumber(line, sep)) {
+        if (i == first || !isNumber(line, sep)) {
+            limits.column(i);
             if (i != first) ++c;
             r = 0;
+        } else {
+            limits.value(i);
         }
         table.setCell(c, r, line);
         ++r;
@@ -68,8 +110,10 @@ namespace {
 // usual number, a sign and digits with at most one separator, at once; kept
 // packed, without a text), and each column's rows below its name are placed
 // at once.
-void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar separator)
+void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar separator, qsizetype firstLine)
 {
+    RunLimits limits;
+    qsizetype lineIndex = firstLine;
     const char16_t sep = separator.unicode();
     const char* const end = p + size;
     // Rows 1.. of the column. Room for a usual column at once: a run that
@@ -119,14 +163,16 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
             place();
             ++c;
         }
-        const DataTable::TextPlace text = table.storeLatin1(p, q - p);
         if (!number || opening) {
-            name = text;
+            limits.column(lineIndex);
+            name = table.storeLatin1(p, q - p);
         } else {
-            run.push_back(text);
+            limits.value(lineIndex);
+            run.push_back(table.storeLatin1(p, q - p));
             if (run.size() == room) flush();
         }
         opening = false;
+        ++lineIndex;
         p = q;
         if (p < end) p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
     }
@@ -153,15 +199,19 @@ void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell
     }
     const char* ascii = nullptr;
     qsizetype asciiSize = 0;
+    const qsizetype firstLine = lines.count();
     if (table.storedCols() == 0 && lines.takeAsciiRest(&ascii, &asciiSize)) {
-        placeAsciiCells(table, ascii, asciiSize, sep);
+        placeAsciiCells(table, ascii, asciiSize, sep, firstLine);
         return;
     }
     // The cells: an ASCII line is tested and stored from its bytes.
+    RunLimits limits;
     int c = 0, r = 0;
     bool opening = true;
     while (lines.next(&line)) {
         const bool number = line.ascii ? isNumberLatin1(line.bytes.data(), line.bytes.size(), sep) : isNumber(line.text, sep);
+        if (!number || opening) limits.column(lines.count() - 1);
+        else limits.value(lines.count() - 1);
         if (!number) {
             if (!opening) ++c;
             r = 0;
@@ -190,6 +240,7 @@ void loadTextFile(DataTable& table, LineReader& lines)
     LineReader::Line line;
     int row = 0;
     while (lines.next(&line)) {
+        if (row == kMaxDeclaredRows) throw tooManyLines();
         if (line.ascii) table.setCellLatin1(0, row++, line.bytes.data(), line.bytes.size());
         else table.setCell(0, row++, line.text);
     }
@@ -205,6 +256,7 @@ void loadTextFile(DataTable& table, const QString& path)
 
 void readTextFile(DataTable& table, const QStringList& lines)
 {
+    if (lines.size() > kMaxDeclaredRows) throw tooManyLines();
     table.setRowCount(lines.size());
     if (lines.isEmpty()) throw missingLine(0);
     for (qsizetype i = 0; i < lines.size(); ++i) table.setCell(0, int(i), lines[i]);

@@ -3,6 +3,7 @@
 // from the table's own texts, and millions of one-line columns.
 #include "core/database.h"
 #include "core/datatable.h"
+#include "core/error.h"
 
 #include <gtest/gtest.h>
 
@@ -46,5 +47,40 @@ TEST(DataBaseReader, MillionsOfOneLineColumnsBothPaths)
         EXPECT_EQ(t.storedCols(), 1000000);
         EXPECT_EQ(t.cell(999999, 0), QString::fromUtf8(name));
         EXPECT_EQ(t.colCount(), 2);
+    }
+}
+
+TEST(DataBaseReader, ColumnsBeyondTheLimitAreRefusedAtTheLineThatPassesIt)
+{
+    // The fast path (ASCII), the decoded lines and the list of lines alike:
+    // as many columns as the limit read, one more is refused at its line,
+    // and a number below the last name is a value, not a column.
+    for (const QByteArray& name : {QByteArray("a"), QByteArray("\xd0\x96")}) {
+        for (const int extra : {0, 1}) {
+            QByteArray bytes("2\n3\n");
+            bytes.reserve(bytes.size() + (kor::kMaxFileColumns + 2) * (name.size() + 1));
+            for (int i = 0; i < kor::kMaxFileColumns + extra; ++i) bytes += name + '\n';
+            bytes += "1\n";
+            for (const bool list : {false, true}) {
+                DataTable t;
+                const auto read = [&] {
+                    if (list) kor::readDataBase(t, kor::splitLines(kor::decodeText(bytes)));
+                    else kor::loadDataBase(t, bytes);
+                };
+                if (extra == 0) {
+                    read();
+                    EXPECT_EQ(t.storedCols(), kor::kMaxFileColumns);
+                    EXPECT_EQ(t.cell(kor::kMaxFileColumns - 1, 1), QStringLiteral("1"));
+                    continue;
+                }
+                try {
+                    read();
+                    ADD_FAILURE() << "read " << t.storedCols() << " columns";
+                } catch (const kor::Error& e) {
+                    EXPECT_EQ(e.line(), 2 + kor::kMaxFileColumns) << list;
+                    EXPECT_TRUE(e.message().contains(QStringLiteral("more than 1048576 columns"))) << e.message().toStdString();
+                }
+            }
+        }
     }
 }
