@@ -25,24 +25,17 @@ class RunLimits {
 public:
     void column(qsizetype line)
     {
-        if (++m_columns > kMaxFileColumns)
-            throw Error(QStringLiteral("the file opens more than %1 columns (every line that is no number opens one), "
-                                       "more than can be read here")
-                            .arg(kMaxFileColumns),
-                        line);
+        count(m_columns, kMaxFileColumns, line, "the file opens more than %1 columns (every line that is no number opens one)");
     }
-    void value(qsizetype line)
-    {
-        if (++m_values > kMaxFileValues)
-            throw Error(QStringLiteral("the file holds more than %1 values below the column names, more than can be "
-                                       "read here")
-                            .arg(kMaxFileValues),
-                        line);
-    }
+    void value(qsizetype line) { count(m_values, kMaxFileValues, line, "the file holds more than %1 values below the column names"); }
 
 private:
-    int m_columns = 0;
-    qsizetype m_values = 0;
+    static void count(qsizetype& n, qsizetype limit, qsizetype line, const char* beyond)
+    {
+        if (++n > limit)
+            throw Error(QString::fromLatin1(beyond).arg(limit) + QStringLiteral(", more than can be read here"), line);
+    }
+    qsizetype m_columns = 0, m_values = 0;
 };
 
 // A text file of more lines than a column takes, at the first line beyond.
