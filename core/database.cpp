@@ -18,24 +18,37 @@ namespace kor {
 
 namespace {
 
-// What the lines of a file open and hold by the column run rule, counted
-// as they are read: a file beyond kMaxFileColumns or kMaxFileValues is
-// refused at the line (0-based) that passes the limit.
+// What the lines of a file open and hold, counted as they are read: a file
+// beyond kMaxFileColumns, kMaxFileValues or kMaxFileText is refused at the
+// line (0-based) that passes the limit.
 class RunLimits {
 public:
-    void column(qsizetype line)
+    // A line that is no number, of `chars` characters: kept as text (in a
+    // data base, the name that opens a column).
+    void text(qsizetype line, qsizetype chars)
     {
-        count(m_columns, kMaxFileColumns, line, "the file opens more than %1 columns (every line that is no number opens one)");
+        count(m_text, kMaxFileText, line, 8 + 2 * chars, "the file's lines that are no number take more than %1 MB to keep",
+              kMaxFileText >> 20);
     }
-    void value(qsizetype line) { count(m_values, kMaxFileValues, line, "the file holds more than %1 values below the column names"); }
+    void column(qsizetype line, qsizetype chars)
+    {
+        text(line, chars);
+        count(m_columns, kMaxFileColumns, line, 1,
+              "the file opens more than %1 columns (every line that is no number opens one)");
+    }
+    void value(qsizetype line) { count(m_values, kMaxFileValues, line, 1, "the file holds more than %1 values below the column names"); }
 
 private:
-    static void count(qsizetype& n, qsizetype limit, qsizetype line, const char* beyond)
+    static void count(qsizetype& n, qsizetype limit, qsizetype line, qsizetype add, const char* beyond,
+                      qsizetype shown = -1)
     {
-        if (++n > limit)
-            throw Error(QString::fromLatin1(beyond).arg(limit) + QStringLiteral(", more than can be read here"), line);
+        n += add;
+        if (n > limit)
+            throw Error(QString::fromLatin1(beyond).arg(shown < 0 ? limit : shown) +
+                            QStringLiteral(", more than can be read here"),
+                        line);
     }
-    qsizetype m_columns = 0, m_values = 0;
+    qsizetype m_columns = 0, m_values = 0, m_text = 0;
 };
 
 // A text file of more lines than a column takes, at the first line beyond.
@@ -55,7 +68,7 @@ void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first)
     for (qsizetype i = first; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (i == first || !isNumber(line, sep)) {
-            limits.column(i);
+            limits.column(i, line.size());
             if (i != first) ++c;
             r = 0;
         } else {
@@ -157,7 +170,7 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
             ++c;
         }
         if (!number || opening) {
-            limits.column(lineIndex);
+            limits.column(lineIndex, q - p);
             name = table.storeLatin1(p, q - p);
         } else {
             limits.value(lineIndex);
@@ -203,7 +216,7 @@ void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell
     bool opening = true;
     while (lines.next(&line)) {
         const bool number = line.ascii ? isNumberLatin1(line.bytes.data(), line.bytes.size(), sep) : isNumber(line.text, sep);
-        if (!number || opening) limits.column(lines.count() - 1);
+        if (!number || opening) limits.column(lines.count() - 1, line.ascii ? line.bytes.size() : line.text.size());
         else limits.value(lines.count() - 1);
         if (!number) {
             if (!opening) ++c;
@@ -230,12 +243,19 @@ void loadDataBase(DataTable& table, const QString& path)
 
 void loadTextFile(DataTable& table, LineReader& lines)
 {
+    const QChar sep = readingSeparator();
+    RunLimits limits;
     LineReader::Line line;
     int row = 0;
     while (lines.next(&line)) {
         if (row == kMaxDeclaredRows) throw tooManyLines();
-        if (line.ascii) table.setCellLatin1(0, row++, line.bytes.data(), line.bytes.size());
-        else table.setCell(0, row++, line.text);
+        if (line.ascii) {
+            if (!isNumberLatin1(line.bytes.data(), line.bytes.size(), sep)) limits.text(row, line.bytes.size());
+            table.setCellLatin1(0, row++, line.bytes.data(), line.bytes.size());
+        } else {
+            if (!isNumber(line.text, sep)) limits.text(row, line.text.size());
+            table.setCell(0, row++, line.text);
+        }
     }
     table.setRowCount(row);
     if (row == 0) throw missingLine(0);
@@ -252,7 +272,12 @@ void readTextFile(DataTable& table, const QStringList& lines)
     if (lines.size() > kMaxDeclaredRows) throw tooManyLines();
     table.setRowCount(lines.size());
     if (lines.isEmpty()) throw missingLine(0);
-    for (qsizetype i = 0; i < lines.size(); ++i) table.setCell(0, int(i), lines[i]);
+    const QChar sep = readingSeparator();
+    RunLimits limits;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!isNumber(lines[i], sep)) limits.text(i, lines[i].size());
+        table.setCell(0, int(i), lines[i]);
+    }
 }
 
 QString dataBaseCellText(const QString& cell)

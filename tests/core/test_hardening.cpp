@@ -84,3 +84,47 @@ TEST(DataBaseReader, ColumnsBeyondTheLimitAreRefusedAtTheLineThatPassesIt)
         }
     }
 }
+
+TEST(LineFileReaders, TextThatIsNoNumberIsKeptUpToItsLimit)
+{
+    // Long names with a number below each: the names' text counts (a place
+    // and two bytes a character), the numbers do not. As many as the limit
+    // holds read; one more is refused at its line.
+    enum Reader { DataBase, TextFile, TextList };
+    struct Case {
+        Reader reader;
+        QString name;
+    };
+    const qsizetype chars = 40000;
+    const Case cases[] = {{DataBase, QString(chars, QLatin1Char('n'))},
+                          {DataBase, QString(chars, QChar(0x416))},  // decoded lines
+                          {TextFile, QString(chars, QLatin1Char('n'))},
+                          {TextList, QString(chars, QLatin1Char('n'))}};
+    const qsizetype fit = kor::kMaxFileText / (8 + 2 * chars);
+    for (const Case& c : cases) {
+        const QByteArray name = c.name.toUtf8();
+        for (const int extra : {0, 1}) {
+            QByteArray bytes(c.reader == DataBase ? "2\n3\n" : "");
+            bytes.reserve((fit + 1) * (name.size() + 3) + 4);
+            for (qsizetype i = 0; i < fit + extra; ++i) bytes += name + "\n1\n";
+            DataTable t;
+            try {
+                if (c.reader == DataBase) {
+                    kor::loadDataBase(t, bytes);
+                } else if (c.reader == TextFile) {
+                    kor::LineReader lines(bytes);
+                    kor::loadTextFile(t, lines);
+                } else {
+                    kor::readTextFile(t, kor::splitLines(kor::decodeText(bytes)));
+                }
+                EXPECT_EQ(extra, 0) << "read beyond the limit, reader " << c.reader;
+                EXPECT_EQ(t.cell(c.reader == DataBase ? int(fit) - 1 : 0, c.reader == DataBase ? 1 : int(2 * fit) - 1),
+                          QStringLiteral("1"));
+            } catch (const kor::Error& e) {
+                EXPECT_EQ(extra, 1) << e.message().toStdString();
+                EXPECT_EQ(e.line(), (c.reader == DataBase ? 2 : 0) + 2 * fit) << c.reader;
+                EXPECT_TRUE(e.message().contains(QStringLiteral("more than 64 MB"))) << e.message().toStdString();
+            }
+        }
+    }
+}
