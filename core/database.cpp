@@ -30,11 +30,24 @@ public:
         count(m_text, kMaxFileText, line, 8 + 2 * chars, "the file's lines that are no number take more than %1 MB to keep",
               kMaxFileText >> 20);
     }
-    void column(qsizetype line, qsizetype chars)
+    // The line that opens a column; lineText() gives its text, asked only
+    // when the file is refused: numbers of the other decimal mark, each a
+    // name of its own, are then named.
+    template <typename LineText>
+    void column(qsizetype line, qsizetype chars, LineText&& lineText)
     {
         text(line, chars);
-        count(m_columns, kMaxFileColumns, line, 1,
-              "the file opens more than %1 columns (every line that is no number opens one)");
+        if (++m_columns <= kMaxFileColumns) return;
+        QString message = QStringLiteral("the file opens more than %1 columns (every line that is no number opens one), "
+                                         "more than can be read here")
+                              .arg(kMaxFileColumns);
+        const QString t = lineText();
+        if (isNumber(t, kCommaOrPoint) && !isNumber(t, readingSeparator()))
+            message += QStringLiteral("; its numbers, such as \"%1\", are written with the decimal %2, which the locale "
+                                      "in force, %3, does not read")
+                           .arg(excerpt(t), t.contains(QLatin1Char(',')) ? QStringLiteral("comma") : QStringLiteral("point"),
+                                numberLocaleName());
+        throw Error(message, line);
     }
     void value(qsizetype line) { count(m_values, kMaxFileValues, line, 1, "the file holds more than %1 values below the column names"); }
 
@@ -68,7 +81,7 @@ void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first)
     for (qsizetype i = first; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (i == first || !isNumber(line, sep)) {
-            limits.column(i, line.size());
+            limits.column(i, line.size(), [&] { return line; });
             if (i != first) ++c;
             r = 0;
         } else {
@@ -170,7 +183,7 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
             ++c;
         }
         if (!number || opening) {
-            limits.column(lineIndex, q - p);
+            limits.column(lineIndex, q - p, [&] { return QString::fromLatin1(p, q - p); });
             name = table.storeLatin1(p, q - p);
         } else {
             limits.value(lineIndex);
@@ -216,7 +229,9 @@ void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell
     bool opening = true;
     while (lines.next(&line)) {
         const bool number = line.ascii ? isNumberLatin1(line.bytes.data(), line.bytes.size(), sep) : isNumber(line.text, sep);
-        if (!number || opening) limits.column(lines.count() - 1, line.ascii ? line.bytes.size() : line.text.size());
+        if (!number || opening) limits.column(lines.count() - 1, line.ascii ? line.bytes.size() : line.text.size(), [&] {
+                return line.ascii ? QString(line.bytes) : line.text.toString();
+            });
         else limits.value(lines.count() - 1);
         if (!number) {
             if (!opening) ++c;

@@ -4,9 +4,11 @@
 #include "core/database.h"
 #include "core/datatable.h"
 #include "core/error.h"
+#include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QString>
 
 using kor::DataTable;
@@ -82,6 +84,25 @@ TEST(DataBaseReader, ColumnsBeyondTheLimitAreRefusedAtTheLineThatPassesIt)
                 }
             }
         }
+    }
+}
+
+TEST(DataBaseReader, ColumnsOfNumbersWithTheOtherMarkSayWhyTheyAreColumns)
+{
+    // Under a locale of the decimal comma, "1.5" is no number: each line a
+    // column. The refusal names the mark and the locale.
+    kor::test::LocaleScope comma(QLocale(QLocale::Russian, QLocale::Russia));
+    QByteArray bytes("1\n3\n");
+    for (int i = 0; i <= kor::kMaxFileColumns; ++i) bytes += "1.5\n";
+    DataTable t;
+    try {
+        kor::loadDataBase(t, bytes);
+        ADD_FAILURE() << "read " << t.storedCols() << " columns";
+    } catch (const kor::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("more than 1048576 columns")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"1.5\", are written with the decimal point")) &&
+                    e.message().contains(QStringLiteral("ru_RU")))
+            << e.message().toStdString();
     }
 }
 
