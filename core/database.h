@@ -29,7 +29,7 @@ constexpr int kMaxGridRows = 16777216;
 // 2 bytes a character), at most kMaxFileText bytes of them in all.
 constexpr int kMaxFileColumns = 1 << 20;
 constexpr qsizetype kMaxFileValues = 100000000;
-constexpr qsizetype kMaxFileText = qsizetype(64) << 20;
+constexpr qsizetype kMaxFileText = qsizetype(32) << 20;
 
 // A declared column or row count (line 0 or 1 of a data base or project):
 // a whole number, refused with a clear message above the limits.

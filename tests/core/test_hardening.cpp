@@ -144,7 +144,7 @@ TEST(LineFileReaders, TextThatIsNoNumberIsKeptUpToItsLimit)
             } catch (const kor::Error& e) {
                 EXPECT_EQ(extra, 1) << e.message().toStdString();
                 EXPECT_EQ(e.line(), (c.reader == DataBase ? 2 : 0) + 2 * fit) << c.reader;
-                EXPECT_TRUE(e.message().contains(QStringLiteral("more than 64 MB"))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("more than 32 MB"))) << e.message().toStdString();
             }
         }
     }
