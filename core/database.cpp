@@ -17,15 +17,76 @@
 
 namespace kor {
 
+namespace {
+
+// What the lines of a file open and hold, counted as they are read: a file
+// beyond kMaxFileColumns, kMaxFileValues or kMaxFileText is refused at the
+// line (0-based) that passes the limit.
+class RunLimits {
+public:
+    // A line that is no number, of `chars` characters: kept as text (in a
+    // data base, the name that opens a column).
+    void text(qsizetype line, qsizetype chars)
+    {
+        count(m_text, kMaxFileText, line, 8 + 2 * chars, QT_TRANSLATE_NOOP("kor::Error", "the file's lines that are no number take more than %1 MB to keep"),
+              kMaxFileText >> 20);
+    }
+    // The line that opens a column; lineText() gives its text, asked only
+    // when the file is refused: numbers of the other decimal mark, each a
+    // name of its own, are then named.
+    template <typename LineText>
+    void column(qsizetype line, qsizetype chars, LineText&& lineText)
+    {
+        text(line, chars);
+        if (++m_columns <= kMaxFileColumns) return;
+        QString message = QCoreApplication::translate("kor::Error", "the file opens more than %1 columns (every line that is no number opens one), "
+                                         "more than can be read here")
+                              .arg(kMaxFileColumns);
+        const QString t = lineText();
+        if (isNumber(t, kCommaOrPoint) && !isNumber(t, readingSeparator()))
+            message += QCoreApplication::translate("kor::Error", "; its numbers, such as \"%1\", are written with the decimal %2, which the locale "
+                                      "in force, %3, does not read")
+                           .arg(excerpt(t), t.contains(QLatin1Char(',')) ? QCoreApplication::translate("kor::Error", "comma") : QCoreApplication::translate("kor::Error", "point"),
+                                numberLocaleName());
+        throw Error(message, line);
+    }
+    void value(qsizetype line) { count(m_values, kMaxFileValues, line, 1, QT_TRANSLATE_NOOP("kor::Error", "the file holds more than %1 values below the column names")); }
+
+private:
+    static void count(qsizetype& n, qsizetype limit, qsizetype line, qsizetype add, const char* beyond,
+                      qsizetype shown = -1)
+    {
+        n += add;
+        if (n > limit)
+            throw Error(QCoreApplication::translate("kor::Error", beyond).arg(shown < 0 ? limit : shown) +
+                            QCoreApplication::translate("kor::Error", ", more than can be read here"),
+                        line);
+    }
+    qsizetype m_columns = 0, m_values = 0, m_text = 0;
+};
+
+// A text file of more lines than a column takes, at the first line beyond.
+Error tooManyLines()
+{
+    return Error(QCoreApplication::translate("kor::Error", "the file has more than %1 lines, more than can be read here").arg(kMaxDeclaredRows),
+                 kMaxDeclaredRows);
+}
+
+}  // namespace
+
 void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first)
 {
     const QChar sep = readingSeparator();
+    RunLimits limits;
     int c = 0, r = 0;
     for (qsizetype i = first; i < lines.size(); ++i) {
         const QString& line = lines[i];
-        if (!isNumber(line, sep)) {
+        if (i == first || !isNumber(line, sep)) {
+            limits.column(i, line.size(), [&] { return line; });
             if (i != first) ++c;
             r = 0;
+        } else {
+            limits.value(i);
         }
         table.setCell(c, r, line);
         ++r;
@@ -69,8 +130,10 @@ namespace {
 // usual number, a sign and digits with at most one separator, at once; kept
 // packed, without a text), and each column's rows below its name are placed
 // at once.
-void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar separator)
+void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar separator, qsizetype firstLine)
 {
+    RunLimits limits;
+    qsizetype lineIndex = firstLine;
     const char16_t sep = separator.unicode();
     const char* const end = p + size;
     // Rows 1.. of the column. Room for a usual column at once: a run that
@@ -120,14 +183,16 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
             place();
             ++c;
         }
-        const DataTable::TextPlace text = table.storeLatin1(p, q - p);
         if (!number || opening) {
-            name = text;
+            limits.column(lineIndex, q - p, [&] { return QString::fromLatin1(p, q - p); });
+            name = table.storeLatin1(p, q - p);
         } else {
-            run.push_back(text);
+            limits.value(lineIndex);
+            run.push_back(table.storeLatin1(p, q - p));
             if (run.size() == room) flush();
         }
         opening = false;
+        ++lineIndex;
         p = q;
         if (p < end) p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
     }
@@ -154,15 +219,21 @@ void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell
     }
     const char* ascii = nullptr;
     qsizetype asciiSize = 0;
+    const qsizetype firstLine = lines.count();
     if (table.storedCols() == 0 && lines.takeAsciiRest(&ascii, &asciiSize)) {
-        placeAsciiCells(table, ascii, asciiSize, sep);
+        placeAsciiCells(table, ascii, asciiSize, sep, firstLine);
         return;
     }
     // The cells: an ASCII line is tested and stored from its bytes.
+    RunLimits limits;
     int c = 0, r = 0;
     bool opening = true;
     while (lines.next(&line)) {
         const bool number = line.ascii ? isNumberLatin1(line.bytes.data(), line.bytes.size(), sep) : isNumber(line.text, sep);
+        if (!number || opening) limits.column(lines.count() - 1, line.ascii ? line.bytes.size() : line.text.size(), [&] {
+                return line.ascii ? QString(line.bytes) : line.text.toString();
+            });
+        else limits.value(lines.count() - 1);
         if (!number) {
             if (!opening) ++c;
             r = 0;
@@ -188,11 +259,19 @@ void loadDataBase(DataTable& table, const QString& path)
 
 void loadTextFile(DataTable& table, LineReader& lines)
 {
+    const QChar sep = readingSeparator();
+    RunLimits limits;
     LineReader::Line line;
     int row = 0;
     while (lines.next(&line)) {
-        if (line.ascii) table.setCellLatin1(0, row++, line.bytes.data(), line.bytes.size());
-        else table.setCell(0, row++, line.text);
+        if (row == kMaxDeclaredRows) throw tooManyLines();
+        if (line.ascii) {
+            if (!isNumberLatin1(line.bytes.data(), line.bytes.size(), sep)) limits.text(row, line.bytes.size());
+            table.setCellLatin1(0, row++, line.bytes.data(), line.bytes.size());
+        } else {
+            if (!isNumber(line.text, sep)) limits.text(row, line.text.size());
+            table.setCell(0, row++, line.text);
+        }
     }
     table.setRowCount(row);
     if (row == 0) throw missingLine(0);
@@ -206,9 +285,15 @@ void loadTextFile(DataTable& table, const QString& path)
 
 void readTextFile(DataTable& table, const QStringList& lines)
 {
+    if (lines.size() > kMaxDeclaredRows) throw tooManyLines();
     table.setRowCount(lines.size());
     if (lines.isEmpty()) throw missingLine(0);
-    for (qsizetype i = 0; i < lines.size(); ++i) table.setCell(0, int(i), lines[i]);
+    const QChar sep = readingSeparator();
+    RunLimits limits;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!isNumber(lines[i], sep)) limits.text(i, lines[i].size());
+        table.setCell(0, int(i), lines[i]);
+    }
 }
 
 QString dataBaseCellText(const QString& cell)

@@ -80,7 +80,8 @@ inline QString formatGeneral(double value) { return formatGeneral(static_cast<lo
 inline QString formatGeneral(double value, QChar separator) { return formatGeneral(static_cast<long double>(value), separator); }
 // formatGeneral(value, separator) as 8-bit text into out (room for 40
 // bytes), without a string: the length written. For writers of millions of
-// numbers.
+// numbers: a double's 15 digits come from one 128-bit product with 10^q (the
+// exact conversion only beside a rounding tie).
 int formatGeneralLatin1(double value, char separator, char* out);
 
 // A finite non-zero value rounded to nearest at a number of significant

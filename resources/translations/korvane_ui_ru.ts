@@ -584,6 +584,38 @@
         <source>It grows past the %1 GB a file may be.</source>
         <translation>Он растёт больше %1 ГБ, допустимых для файла.</translation>
     </message>
+    <message>
+        <source>the file&apos;s lines that are no number take more than %1 MB to keep</source>
+        <translation>строки файла, которые не являются числами, занимают больше %1 МБ</translation>
+    </message>
+    <message>
+        <source>the file opens more than %1 columns (every line that is no number opens one), more than can be read here</source>
+        <translation>в файле начинается больше %1 столбцов (каждая строка, которая не является числом, начинает столбец), больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>; its numbers, such as &quot;%1&quot;, are written with the decimal %2, which the locale in force, %3, does not read</source>
+        <translation>; его числа, например «%1», записаны с десятичной %2, которую действующая локаль %3 не читает</translation>
+    </message>
+    <message>
+        <source>comma</source>
+        <translation>запятой</translation>
+    </message>
+    <message>
+        <source>point</source>
+        <translation>точкой</translation>
+    </message>
+    <message>
+        <source>the file holds more than %1 values below the column names</source>
+        <translation>в файле больше %1 значений под именами столбцов</translation>
+    </message>
+    <message>
+        <source>, more than can be read here</source>
+        <translation>, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the file has more than %1 lines, more than can be read here</source>
+        <translation>в файле больше %1 строк, больше, чем можно прочитать</translation>
+    </message>
 </context>
 <context>
     <name>kor::TAboutBox</name>
