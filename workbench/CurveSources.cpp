@@ -22,18 +22,15 @@ bool sameNumbers(const kor::TArray& a, const kor::TArray& b)
 // `other` (the other coordinate of a portrait).
 kor::SeriesSource sourceOf(const DrawnCurve& c, const kor::SeriesSource* other = nullptr)
 {
-    const bool spline = c.smoothing == kor::kSmoothSpline;
     kor::SeriesSource s;
     s.title = c.title;
     s.column = c.column;
     s.fileTitle = c.title;
-    s.fileIntermediateName = c.derivative                        ? QStringLiteral("derivative")
-                             : c.smoothing == kor::kSmoothNone ? QStringLiteral("unsmoothed")
-                                                               : QStringLiteral("smoothed");
+    s.fileIntermediateName = c.smoothing.curveName(c.derivative);
     s.original = other && other->original && sameNumbers(*other->original, c.samples)
                      ? other->original
                      : std::make_shared<const kor::TArray>(c.samples);
-    if (c.smoothing != kor::kSmoothNone) {
+    if (c.smoothing.smooths()) {
         s.intermediate = &c.curve == &c.samples || c.curve == c.samples ? s.original
                                                                         : std::make_shared<const kor::TArray>(c.curve);
         s.intermediateName = c.title;
@@ -42,8 +39,8 @@ kor::SeriesSource sourceOf(const DrawnCurve& c, const kor::SeriesSource* other =
             s.unit = QStringLiteral("per s");
         }
     }
-    s.pointsPerSample = spline ? kor::kSplineStepsPerInterval : 1;
-    s.secondsPerPoint = spline ? 0.01 : 0.5;
+    s.pointsPerSample = c.smoothing.pointsPerSample();
+    s.secondsPerPoint = c.smoothing.secondsPerPoint();
     return s;
 }
 
