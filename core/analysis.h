@@ -32,6 +32,7 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <vector>
 
 namespace kor {
@@ -172,6 +173,14 @@ struct AnalysisState {
     TArray splineValues, splineDerivative;
     int splinePointCount = 0;
     double splineNorm = 0.0, splineDerivativeNorm = 0.0;
+
+    // The results of the kinds of smoothing beyond these two, by kind.
+    struct SmoothedResult {
+        TArray values, derivative;
+        double valuesNorm = 0.0, derivativeNorm = 0.0;
+        int pointCount = 0;
+    };
+    std::map<SmoothingKind, SmoothedResult> otherResults;
 
     int pointCursor = 0;  // next point to draw
     int slotCounter = 0;  // schedule series in use, 0 .. 6

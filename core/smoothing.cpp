@@ -77,8 +77,6 @@ QString Smoothing::curveName(bool derivative) const
 
 int Smoothing::pointsPerSample() const { return rowOf(kind).pointsPerSample; }
 
-double Smoothing::secondsPerPoint() const { return 0.5 / pointsPerSample(); }
-
 QString smoothedTitle(const QString& name, const Smoothing& s, bool derivative)
 {
     const QString title = name + s.titleSuffix();

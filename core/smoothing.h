@@ -48,10 +48,8 @@ struct Smoothing {
     // What Export curves calls the curve before scaling: "unsmoothed",
     // "smoothed", or "derivative" for a derivative.
     QString curveName(bool derivative) const;
-    // Drawn points per sample interval (the spline's 50) and the seconds
-    // between two drawn points (the samples lie 0.5 s apart).
+    // Drawn points per sample interval (the spline's 50).
     int pointsPerSample() const;
-    double secondsPerPoint() const;
 
     bool operator==(const Smoothing& o) const
     {

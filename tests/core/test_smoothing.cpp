@@ -19,13 +19,12 @@ TEST(Smoothing, EachKindNamesItselfTheSameEverywhere)
         const char* curveName;
         int scheduleCode, portraitCode;
         int pointsPerSample;
-        double secondsPerPoint;
     };
     const Case cases[] = {
-        {Smoothing::none(7), "P", "d(P)", "", "unsmoothed", 1, 0, 1, 0.5},
-        {Smoothing::leastSquares(7), "P-L7", "d(P-L7)", "-LSM", "smoothed", 2, 1, 1, 0.5},
-        {Smoothing::leastSquares(10), "P-L10", "d(P-L10)", "-LSM", "smoothed", 2, 1, 1, 0.5},
-        {Smoothing::spline(3), "P-S", "d(P-S)", "-Spline", "smoothed", 3, 2, 50, 0.01},
+        {Smoothing::none(7), "P", "d(P)", "", "unsmoothed", 1, 0, 1},
+        {Smoothing::leastSquares(7), "P-L7", "d(P-L7)", "-LSM", "smoothed", 2, 1, 1},
+        {Smoothing::leastSquares(10), "P-L10", "d(P-L10)", "-LSM", "smoothed", 2, 1, 1},
+        {Smoothing::spline(3), "P-S", "d(P-S)", "-Spline", "smoothed", 3, 2, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -42,7 +41,6 @@ TEST(Smoothing, EachKindNamesItselfTheSameEverywhere)
             EXPECT_EQ(kindOfPortraitCode(c.portraitCode), s.kind);
         }
         EXPECT_EQ(s.pointsPerSample(), c.pointsPerSample);
-        EXPECT_EQ(s.secondsPerPoint(), c.secondsPerPoint);
     }
     EXPECT_EQ(Smoothing::spline().curveName(true), "derivative");
     // Codes no kind has.
