@@ -17,6 +17,7 @@
 #include "core/numbers.h"
 #include "core/project.h"
 #include "core/smoothing.h"
+#include "core/table_readers.h"
 #include "core/spreadsheet.h"
 #include "core/textfile.h"
 
@@ -45,12 +46,7 @@ Output outputOf(const Arguments& a)
 }
 
 // The extension of a file name, lower case, with its dot (".kvb"); empty without one.
-QString extensionOf(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot).toLower();
-}
+QString extensionOf(const QString& path) { return kor::extensionOf(path).toLower(); }
 
 // The reader of the converter's open dialog for a file, told by its extension.
 int converterReaderFor(const QString& path)
