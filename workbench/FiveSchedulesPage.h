@@ -4,6 +4,7 @@
 // Timer5 (spline); Stop, Abort, the name and maximum labels.
 #include "workbench/RunControls.h"
 #include "workbench/PageParts.h"
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
 #include "core/analysis.h"
@@ -24,12 +25,11 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
 
 class FiveSchedulesPage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
-    FiveSchedulesPage(MainWindow& main, QWidget* parent);
+    FiveSchedulesPage(PageContext& context, QWidget* parent);
 
     QComboBox* ComboBox5 = nullptr;
     QComboBox* ComboBox6 = nullptr;
@@ -118,7 +118,7 @@ private:
     // End of a run: the timers stopped and the controls back. (t45e)
     void endRun();
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     int m_chartsLeft = 204;  // left edge of Chart4..Chart8
     // The run: one curve per position, the positions chosen at Construct, and

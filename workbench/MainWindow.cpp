@@ -9,6 +9,7 @@
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "workbench/OptionsDialog.h"
+#include "workbench/ManagementWindow.h"
 #include "core/database.h"
 #include "core/delimited.h"
 #include "ui/delimited_dialog.h"
@@ -447,6 +448,56 @@ void MainWindow::CM(int combo)
 {
     setLanguageGroupEnabled(false);
     st.readColumn(dataTable, combo);
+}
+
+int MainWindow::currentTab() const { return PageControl1->currentIndex(); }
+
+QDialog* MainWindow::managementWindow() const { return Form5; }
+
+QDialog* MainWindow::aboutBox() const { return AboutBox; }
+
+QAction* MainWindow::action(ShellAction a) const
+{
+    switch (a) {
+    case ShellAction::Clear: return ClearAction;
+    case ShellAction::Undo: return UndoAction;
+    case ShellAction::Redo: return RedoAction;
+    case ShellAction::StopResume: return SSAction;
+    case ShellAction::Abort: return AbortAction;
+    case ShellAction::SaveProject: return SaveProjectAction;
+    }
+    return nullptr;
+}
+
+void MainWindow::setConstructAvailable(ConstructTab tab, bool on)
+{
+    switch (tab) {
+    case ConstructTab::Schedule: m_schedule->consGraph->setEnabled(on); break;
+    case ConstructTab::Phase: phasePage()->Button5->setEnabled(on); break;
+    case ConstructTab::PseudoPhase: pseudoPhasePage()->Button6->setEnabled(on); break;
+    case ConstructTab::Five: fiveSchedulesPage()->Button9->setEnabled(on); break;
+    }
+}
+
+void MainWindow::hearPage(TabPage& page)
+{
+    connect(&page, &TabPage::scheduleMade, this, [this](int slot, const kor::ScheduleRecord& r) {
+        if (!dataBaseLoaded) return;
+        keepSchedules(slot);
+        records.schedules.append(r);
+    });
+    connect(&page, &TabPage::schedulesKept, this, &MainWindow::keepSchedules);
+    connect(&page, &TabPage::phaseMade, this, [this](const kor::PhaseRecord& r) { records.phase = r; });
+    connect(&page, &TabPage::pseudoPhaseMade, this, [this](const kor::PseudoPhaseRecord& r) { records.pseudoPhase = r; });
+    connect(&page, &TabPage::portraitLinesChosen, this, [this, &page](bool fat) {
+        if (Form4) Form4->choosePortraitLines(&page == m_phase, fat);
+    });
+}
+
+void MainWindow::keepSchedules(int count)
+{
+    QList<kor::ScheduleRecord>& r = records.schedules;
+    if (r.size() > count) r.erase(r.begin() + count, r.end());
 }
 
 void MainWindow::offerConstructs()

@@ -21,6 +21,8 @@
 #include "core/delimited.h"
 #include "core/project.h"
 #include "core/table_readers.h"
+#include "workbench/PageContext.h"
+#include "workbench/Shell.h"
 #include "workbench/RunSeparation.h"
 #include "ui/file_memory.h"
 
@@ -61,7 +63,7 @@ class TabPage;
 class OptionsDialog;
 class ManagementWindow;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public PageContext, public Shell {
     Q_OBJECT
 public:
     // args: the command-line arguments after the program's name; the first,
@@ -110,13 +112,13 @@ public:
     // when it is first shown or first asked for here. The made...() forms
     // ask without making them: null while the page's controls are not made.
     DataBasePage* dataBasePage() const;
-    SchedulePage* schedulePage() const { return m_schedule; }
-    PhasePage* phasePage() const;
-    PseudoPhasePage* pseudoPhasePage() const;
-    FiveSchedulesPage* fiveSchedulesPage() const;
-    PhasePage* madePhasePage() const;
-    PseudoPhasePage* madePseudoPhasePage() const;
-    FiveSchedulesPage* madeFiveSchedulesPage() const;
+    SchedulePage* schedulePage() const override { return m_schedule; }
+    PhasePage* phasePage() const override;
+    PseudoPhasePage* pseudoPhasePage() const override;
+    FiveSchedulesPage* fiveSchedulesPage() const override;
+    PhasePage* madePhasePage() const override;
+    PseudoPhasePage* madePseudoPhasePage() const override;
+    FiveSchedulesPage* madeFiveSchedulesPage() const override;
     // Every page's controls made, as for a look over the whole window.
     void makeAllPages();
 
@@ -128,8 +130,18 @@ public:
     kor::TAboutBox* AboutBox = nullptr;
     // Titles of the file dialogs by name ("OpenDialog1", "SaveDialog1",
     // "OpenDialog2", "SaveDialog2"), as the interface language sets them.
-    QString dialogTitle(const QString& dialog) const;
-    void setDialogTitle(const QString& dialog, const QString& title);
+    QString dialogTitle(const QString& dialog) const override;
+    void setDialogTitle(const QString& dialog, const QString& title) override;
+
+    // ---------------------------------------------------------------- what the helpers get
+    QMainWindow& window() override { return *this; }
+    const QMainWindow& window() const override { return *this; }
+    int currentTab() const override;
+    QString& language() override { return languageCode; }
+    QToolBar* toolBar() const override { return ToolBar1; }
+    OptionsDialog* optionsDialog() const override { return Form4; }
+    QDialog* managementWindow() const override;
+    QDialog* aboutBox() const override;
 
     // The nine column lists in order (ComboBox1..ComboBox9).
     QList<QComboBox*> columnLists() const;
@@ -184,11 +196,25 @@ public:
     void CM(int combo);
     // Construct of the schedule (unless its six slots are used), of the two
     // portraits, given back at the end of a portrait or five-schedules run.
-    void offerConstructs();
+    void offerConstructs() override;
 
     // ---------------------------------------------------------------- run separation
-    RunSeparation& runs() { return m_runs; }
+    RunSeparation& runs() override { return m_runs; }
     const RunSeparation& runs() const { return m_runs; }
+
+    // ---------------------------------------------------------------- what the pages get
+    kor::DataTable& table() override { return dataTable; }
+    kor::AnalysisState& analysis() override { return st; }
+    void readColumn(int column) override { CM(column); }
+    QAction* action(ShellAction a) const override;
+    void setLanguageChoiceAvailable(bool on) override { setLanguageGroupEnabled(on); }
+    void setConstructAvailable(ConstructTab tab, bool on) override;
+    void layOutPages() override { FormResize(); }
+    // The pages' signals: what they made goes into the records, the lines a
+    // portrait chose into the options.
+    void hearPage(TabPage& page);
+    // The records keep their first `count` schedules.
+    void keepSchedules(int count);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -85,7 +85,7 @@ void MainWindow::createOptionsDialog()
 
 void MainWindow::createManagementWindow()
 {
-    if (!Form5) Form5 = new ManagementWindow(this);
+    if (!Form5) Form5 = new ManagementWindow(OpenAction, PageControl1);
 }
 
 void MainWindow::OptionsActionExecute()

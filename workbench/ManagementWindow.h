@@ -4,18 +4,20 @@
 // A start window that leads to the tabs of
 // the main window. The picture of the splash window above eight buttons in
 // two rows; shown modally.
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace wb {
-
-class MainWindow;
 
 class ManagementWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ManagementWindow(MainWindow* main, QWidget* parent = nullptr);
+    // `open`: the main window's Open data base, which Button1 follows and
+    // presses; `tabs`: its PageControl1, whose tabs the other buttons show.
+    ManagementWindow(QAction* open, QTabWidget* tabs, QWidget* parent = nullptr);
 
     void Button1Click();  // Open data base; the window stays open
     void Button2Click();  // Schedule
@@ -42,7 +44,8 @@ protected:
 
 private:
     void showTab(int index);
-    MainWindow* m_main;
+    QAction* m_open;
+    QTabWidget* m_tabs;
 };
 
 }  // namespace wb

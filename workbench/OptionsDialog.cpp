@@ -1,8 +1,10 @@
 #include "workbench/OptionsDialog.h"
-#include "workbench/ChartCommands.h"
+#include "workbench/OwnTexts.h"
 
 #include "workbench/FiveSchedulesPage.h"
-#include "workbench/MainWindow.h"
+#include "workbench/Shell.h"
+
+#include <QMainWindow>
 #include "workbench/ManagementWindow.h"
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
@@ -67,7 +69,7 @@ void setRadio(QRadioButton* b, bool on)
     }
 }
 
-OptionsDialog::OptionsDialog(MainWindow& main)
+OptionsDialog::OptionsDialog(Shell& main)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_main(&main)
 {
@@ -170,6 +172,12 @@ std::vector<std::pair<bool StoredOptions::*, QAbstractButton*>> OptionsDialog::s
             {&O::fiveFat, RadioButton10},      {&O::phaseTwoSchedules, CheckBox8},  {&O::pseudoPhaseTwoSchedules, CheckBox9}};
 }
 
+void OptionsDialog::choosePortraitLines(bool phase, bool fat)
+{
+    QRadioButton* wanted = phase ? (fat ? RadioButton6 : RadioButton5) : (fat ? RadioButton8 : RadioButton7);
+    if (!wanted->isChecked()) wanted->setChecked(true);
+}
+
 void OptionsDialog::readSettings()
 {
     if (!SettingsStore::present()) {
@@ -183,7 +191,7 @@ void OptionsDialog::readSettings()
     const auto controls = storedControls();
     const SettingsStore store;
     readStoredOptions(store, o, [&](bool StoredOptions::*read) {
-        if (!read) m_main->languageCode = o.language;
+        if (!read) m_main->language() = o.language;
         for (const auto& [field, control] : controls)
             if (field == read) {
                 if (auto* radio = qobject_cast<QRadioButton*>(control)) setRadio(radio, o.*field);
@@ -243,7 +251,7 @@ void OptionsDialog::applyLanguage(const QString& code)
     }
     useQtTranslation(code);
     wb::applyLanguage(file, languageWindows());
-    showOwnTexts(*m_main, code);
+    showOwnTexts({&m_main->window(), this}, code);
     m_shownLanguage = code;
 }
 
@@ -255,7 +263,7 @@ void OptionsDialog::RadioButton4Click() { switchLanguage(QStringLiteral("Eng"), 
 
 void OptionsDialog::switchLanguage(const QString& from, const QString& to)
 {
-    QString& code = m_main->languageCode;
+    QString& code = m_main->language();
     if (code != from) return;
     kor::guarded(this, [this, &code, &to] {
         code = to;
@@ -274,13 +282,13 @@ void OptionsDialog::CheckBox1Click()
 void OptionsDialog::CheckBox2Click()
 {
     m_main->schedulePage()->Chart1->setLegendVisible(CheckBox2->isChecked());
-    m_main->FormResize();
+    m_main->layOutPages();
 }
 
 void OptionsDialog::CheckBox3Click()
 {
-    m_main->ToolBar1->setVisible(!CheckBox3->isChecked());
-    m_main->FormResize();
+    m_main->toolBar()->setVisible(!CheckBox3->isChecked());
+    m_main->layOutPages();
 }
 
 // The options of a page whose controls are not made yet reach it when they
@@ -313,7 +321,7 @@ void OptionsDialog::CheckBox8Click()
     if (!phase) return;
     phase->Chart9->setVisible(CheckBox8->isChecked());
     phase->GroupBox10->setVisible(CheckBox8->isChecked());
-    m_main->FormResize();
+    m_main->layOutPages();
 }
 
 void OptionsDialog::CheckBox9Click()
@@ -322,7 +330,7 @@ void OptionsDialog::CheckBox9Click()
     if (!pseudo) return;
     pseudo->Chart10->setVisible(CheckBox9->isChecked());
     pseudo->GroupBox11->setVisible(CheckBox9->isChecked());
-    m_main->FormResize();
+    m_main->layOutPages();
 }
 
 namespace {
@@ -331,12 +339,12 @@ void setWidth(kor::Chart* chart, int series, int width)
     if (chart && series < chart->seriesCount()) chart->series(series)->setPenWidth(width);
 }
 
-void scheduleWidth(MainWindow* m, int width)
+void scheduleWidth(Shell* m, int width)
 {
     for (int i = 0; i < 6; ++i) setWidth(m->schedulePage()->Chart1, i, width);
 }
 
-void fiveWidth(MainWindow* m, int width)
+void fiveWidth(Shell* m, int width)
 {
     FiveSchedulesPage* five = m->madeFiveSchedulesPage();
     if (!five) return;
@@ -404,10 +412,10 @@ void OptionsDialog::showOn(TabPage& page)
     // texts; the error was told when the language was chosen.
     kor::failureOf([this, &page] {
         LanguageWindows windows;
-        windows.main = m_main;
+        windows.main = &m_main->window();
         windows.within = &page;
         wb::applyLanguage(LanguageFile::load(m_shownLanguage), windows);
-        showOwnTexts(*m_main, m_shownLanguage);
+        showOwnTexts({&m_main->window(), this}, m_shownLanguage);
     });
 }
 
@@ -418,9 +426,9 @@ LanguageWindows OptionsDialog::languageWindows()
 {
     LanguageWindows w;
     w.options = this;
-    w.main = m_main;
-    w.management = m_main->Form5;
-    w.about = m_main->AboutBox;
+    w.main = &m_main->window();
+    w.management = m_main->managementWindow();
+    w.about = m_main->aboutBox();
     w.setDialogTitle = [m = m_main](const QString& dialog, const QString& title) { m->setDialogTitle(dialog, title); };
     return w;
 }

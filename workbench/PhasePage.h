@@ -9,6 +9,7 @@
 // least-squares or spline curves into this tab's series only.
 #include "workbench/PageValues.h"
 #include "workbench/PageParts.h"
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/RunControls.h"
 #include "workbench/Widgets.h"
@@ -30,12 +31,11 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
 
 class PhasePage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
-    PhasePage(MainWindow& main, QWidget* parent);
+    PhasePage(PageContext& context, QWidget* parent);
 
     QComboBox* ComboBox2 = nullptr;
     QGroupBox* GroupBox6 = nullptr;        // "Smoothing"
@@ -109,7 +109,7 @@ private:
     void startTail();
     void endTail();
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     bool m_spline = false;  // the run draws the spline curves
     int m_length = 0;       // points of the run

@@ -1,12 +1,9 @@
 #include "workbench/PseudoPhasePage.h"
 
 #include "workbench/CurveSources.h"
-#include "workbench/MainWindow.h"
-#include "workbench/OptionsDialog.h"
 #include "workbench/PageParts.h"
-#include "workbench/PhasePage.h"
+#include "workbench/RunSeparation.h"
 #include "workbench/PortraitParts.h"
-#include "workbench/SchedulePage.h"
 
 #include <kvn.h>
 
@@ -21,7 +18,7 @@ namespace wb {
 
 using kor::TArray;
 
-PseudoPhasePage::PseudoPhasePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet4", parent), m_main(main) {}
+PseudoPhasePage::PseudoPhasePage(PageContext& context, QWidget* parent) : TabPage("TabSheet4", parent), m_ctx(context) {}
 
 void PseudoPhasePage::makeControls()
 {
@@ -86,7 +83,7 @@ void PseudoPhasePage::build()
 
     Timer3 = timer(this, "Timer3");
     m_run = std::make_unique<RunControls>(
-        m_main, RunControlSet{Button6, Button8, Button7, CheckBox3, TrackBar3, Label16, ProgressBar3, Timer3});
+        m_ctx, RunControlSet{Button6, Button8, Button7, CheckBox3, TrackBar3, Label16, ProgressBar3, Timer3});
 }
 
 void PseudoPhasePage::wire()
@@ -142,10 +139,7 @@ void PseudoPhasePage::TrackBar3Change() { m_run->showSpeed(); }
 // not made again, so box and choice never chase each other.
 void PseudoPhasePage::CheckBox8Click()
 {
-    OptionsDialog* options = m_main.Form4;
-    if (!options) return;
-    QRadioButton* wanted = CheckBox8->isChecked() ? options->RadioButton8 : options->RadioButton7;
-    if (!wanted->isChecked()) wanted->setChecked(true);
+    emit portraitLinesChosen(CheckBox8->isChecked());
 }
 
 void PseudoPhasePage::CheckBox9Click() { Chart10->series(0)->setPenWidth(CheckBox9->isChecked() ? 2 : 1); }
@@ -215,7 +209,7 @@ void PseudoPhasePage::drawPoint(int i)
     const Curves& r = m_curves;
     if (i < 0 || size_t(i) >= r.x.size() || size_t(i) >= r.y.size()) return;
     const size_t k = size_t(i);
-    const kor::AnalysisState& st = m_main.st;
+    const kor::AnalysisState& st = m_ctx.analysis();
     Chart3->series(0)->addXY(kvn::Normir(r.x.data(), k, r.xNorm), kvn::Normir(r.y.data(), k, r.yNorm));
     if (!Chart10->isHidden()) {
         Chart10->series(0)->addXY(i, kvn::NormirMM(r.x.data(), k, st.curveMax[0], st.curveMin[0]));
@@ -226,9 +220,9 @@ void PseudoPhasePage::drawPoint(int i)
 void PseudoPhasePage::takeColumn(int column, const QString& name, QLabel* legend, TArray& curve, double& norm,
                                  int slot, const kor::Smoothing& smoothing)
 {
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     st.noNumber = false;
-    m_main.CM(column);
+    m_ctx.readColumn(column);
     st.requireCurve();
     legend->setText(withMaximum(name, st.samples));
     kor::smooth(st, smoothing);
@@ -241,7 +235,7 @@ void PseudoPhasePage::takeColumn(int column, const QString& name, QLabel* legend
 
 void PseudoPhasePage::Button6Click()
 {
-    if (m_main.runs().active()) return;
+    if (m_ctx.runs().active()) return;
     const int xColumn = ComboBox3->currentIndex();
     const int yColumn = ComboBox4->currentIndex();
     if (xColumn < 0 || yColumn < 0) return;
@@ -249,13 +243,15 @@ void PseudoPhasePage::Button6Click()
     const QString yName = ComboBox4->currentText();
     const kor::Smoothing smoothing = chosenSmoothing();
     const bool spline = smoothing.pointsPerSample() > 1;
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
 
     kor::ChartSeries* portrait = Chart3->series(0);
     portrait->setTitle(yName + QStringLiteral(" (") + xName + QStringLiteral(")"));
-    for (QWidget* c : std::initializer_list<QWidget*>{RadioButton6, RadioButton7, UpDown1, m_main.phasePage()->Button5,
-                                                       Button6, m_main.schedulePage()->consGraph, CheckBox3})
-        c->setEnabled(false);
+    for (QWidget* c : std::initializer_list<QWidget*>{RadioButton6, RadioButton7, UpDown1}) c->setEnabled(false);
+    m_ctx.setConstructAvailable(ConstructTab::Phase, false);
+    Button6->setEnabled(false);
+    m_ctx.setConstructAvailable(ConstructTab::Schedule, false);
+    CheckBox3->setEnabled(false);
     Chart10->series(0)->clear();
     Chart10->series(1)->clear();
     portrait->clear();
@@ -300,12 +296,13 @@ void PseudoPhasePage::Button6Click()
         endRun();
     }
 
-    kor::PseudoPhaseRecord& record = m_main.records.pseudoPhase;
+    kor::PseudoPhaseRecord record;
     record.present = true;
     record.xColumn = xColumn;
     record.yColumn = yColumn;
     record.smoothing = smoothing;
-    m_main.SaveProjectAction->setEnabled(true);
+    emit pseudoPhaseMade(record);
+    m_ctx.action(ShellAction::SaveProject)->setEnabled(true);
 }
 
 void PseudoPhasePage::Timer3Timer()
@@ -316,7 +313,7 @@ void PseudoPhasePage::Timer3Timer()
     }
     m_run->takeInterval(Timer3);
     ProgressBar3->setValue(ProgressBar3->value() + 1);
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     const int p = st.pointCursor;
     const int last = lastPointOfTick(p, m_spline, m_length);
     for (int i = p; i <= last; ++i) drawPoint(i);
@@ -329,7 +326,7 @@ void PseudoPhasePage::endRun()
     endTail();
     m_run->finish();
     if (RadioButton6->isChecked()) UpDown1->setEnabled(true);
-    m_main.offerConstructs();
+    m_ctx.offerConstructs();
     RadioButton6->setEnabled(true);
     RadioButton7->setEnabled(true);
 }

@@ -7,6 +7,7 @@
 // never read beyond a curve, whatever the shared analysis state holds.
 #include "workbench/PageValues.h"
 #include "workbench/PageParts.h"
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/RunControls.h"
 #include "workbench/Widgets.h"
@@ -29,12 +30,11 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
 
 class PseudoPhasePage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
-    PseudoPhasePage(MainWindow& main, QWidget* parent);
+    PseudoPhasePage(PageContext& context, QWidget* parent);
 
     QLabel* Label9 = nullptr;  // "X - "
     QComboBox* ComboBox3 = nullptr;
@@ -118,7 +118,7 @@ private:
     // The end of a run, or of a construction drawn at once. (timerend2)
     void endRun();
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     Curves m_curves;
     // The tail of a run, as on the phase portrait tab.

@@ -10,6 +10,7 @@
 // more, so never more than six.
 #include "workbench/RunControls.h"
 #include "workbench/PageParts.h"
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
 #include "core/analysis.h"
@@ -32,12 +33,11 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
 
 class SchedulePage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
-    SchedulePage(MainWindow& main, QWidget* parent);
+    SchedulePage(PageContext& context, QWidget* parent);
 
     QComboBox* ComboBox1 = nullptr;
     QGroupBox* GroupBox5 = nullptr;        // "Smoothing"
@@ -105,7 +105,7 @@ private:
     // The records keep the first `schedules` schedules only.
     void keepRecordsOf(int schedules);
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     // The schedule animation under way, fixed when it starts: the slot it
     // draws into, its smoothing and derivative choice, its point count.
