@@ -370,4 +370,17 @@ void FiveSchedulesPage::forgetTable()
     clearLabels();
 }
 
+// ------------------------------------------------------------------ options
+
+void FiveSchedulesPage::showTime(bool on) { Label20->setVisible(on); }
+
+void FiveSchedulesPage::setLineWidth(int width)
+{
+    int k = 0;
+    for (kor::Chart* c : fiveCharts()) {
+        if (k < c->seriesCount()) c->series(k)->setPenWidth(width);
+        ++k;
+    }
+}
+
 }  // namespace wb

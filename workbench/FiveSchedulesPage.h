@@ -92,6 +92,9 @@ public:
     // then lays the window out again.
     void setFiveChartsLeft(int left);
     int fiveChartsLeft() const { return m_chartsLeft; }
+    // What the options set on the tab: "Show time", the line width.
+    void showTime(bool on);
+    void setLineWidth(int width);
     void layoutFor(int pageWidth, int pageHeight) override;
     void stopTimers();
 

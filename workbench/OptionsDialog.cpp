@@ -198,7 +198,7 @@ void OptionsDialog::readSettings()
                 else control->setChecked(o.*field);
             }
     });
-    if (PhasePage* phase = m_main->madePhasePage()) phase->CheckBox4->setChecked(RadioButton6->isChecked());
+    if (PhasePage* phase = m_main->madePhasePage()) phase->showFatChoice(RadioButton6->isChecked());
     const std::pair<TailControls*, std::pair<bool, std::optional<int>>> tails[] = {
         {&PhaseTail, {o.phaseTail, o.phaseTailLength}}, {&PseudoPhaseTail, {o.pseudoPhaseTail, o.pseudoPhaseTailLength}}};
     for (const auto& [tail, value] : tails) {
@@ -276,12 +276,12 @@ void OptionsDialog::switchLanguage(const QString& from, const QString& to)
 
 void OptionsDialog::CheckBox1Click()
 {
-    m_main->schedulePage()->Chart1->setView3D(CheckBox1->isChecked());
+    m_main->schedulePage()->setView3D(CheckBox1->isChecked());
 }
 
 void OptionsDialog::CheckBox2Click()
 {
-    m_main->schedulePage()->Chart1->setLegendVisible(CheckBox2->isChecked());
+    m_main->schedulePage()->setLegendVisible(CheckBox2->isChecked());
     m_main->layOutPages();
 }
 
@@ -295,13 +295,13 @@ void OptionsDialog::CheckBox3Click()
 // are (showOn).
 void OptionsDialog::CheckBox4Click()
 {
-    if (PhasePage* phase = m_main->madePhasePage()) phase->Chart2->setLegendVisible(CheckBox4->isChecked());
+    if (PhasePage* phase = m_main->madePhasePage()) phase->setLegendVisible(CheckBox4->isChecked());
 }
 
 void OptionsDialog::CheckBox5Click()
 {
     if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage())
-        pseudo->Chart3->setLegendVisible(CheckBox5->isChecked());
+        pseudo->setLegendVisible(CheckBox5->isChecked());
 }
 
 void OptionsDialog::CheckBox6Click()
@@ -312,15 +312,14 @@ void OptionsDialog::CheckBox6Click()
 
 void OptionsDialog::CheckBox7Click()
 {
-    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->Label20->setVisible(CheckBox7->isChecked());
+    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->showTime(CheckBox7->isChecked());
 }
 
 void OptionsDialog::CheckBox8Click()
 {
     PhasePage* phase = m_main->madePhasePage();
     if (!phase) return;
-    phase->Chart9->setVisible(CheckBox8->isChecked());
-    phase->GroupBox10->setVisible(CheckBox8->isChecked());
+    phase->showSecondChart(CheckBox8->isChecked());
     m_main->layOutPages();
 }
 
@@ -328,40 +327,12 @@ void OptionsDialog::CheckBox9Click()
 {
     PseudoPhasePage* pseudo = m_main->madePseudoPhasePage();
     if (!pseudo) return;
-    pseudo->Chart10->setVisible(CheckBox9->isChecked());
-    pseudo->GroupBox11->setVisible(CheckBox9->isChecked());
+    pseudo->showSecondChart(CheckBox9->isChecked());
     m_main->layOutPages();
 }
 
-namespace {
-void setWidth(kor::Chart* chart, int series, int width)
-{
-    if (chart && series < chart->seriesCount()) chart->series(series)->setPenWidth(width);
-}
-
-void scheduleWidth(Shell* m, int width)
-{
-    for (int i = 0; i < 6; ++i) setWidth(m->schedulePage()->Chart1, i, width);
-}
-
-void fiveWidth(Shell* m, int width)
-{
-    FiveSchedulesPage* five = m->madeFiveSchedulesPage();
-    if (!five) return;
-    int k = 0;
-    for (kor::Chart* c : five->fiveCharts()) setWidth(c, k++, width);
-}
-
-// The tab's "Fat portait" box follows the choice; it is set only when it
-// differs, so its own handler (which selects the choice) finds nothing to do.
-void mirror(QCheckBox* box, bool fat)
-{
-    if (box && box->isChecked() != fat) box->setChecked(fat);
-}
-}  // namespace
-
-void OptionsDialog::RadioButton1Click() { scheduleWidth(m_main, 1); }
-void OptionsDialog::RadioButton2Click() { scheduleWidth(m_main, 2); }
+void OptionsDialog::RadioButton1Click() { m_main->schedulePage()->setLineWidth(1); }
+void OptionsDialog::RadioButton2Click() { m_main->schedulePage()->setLineWidth(2); }
 
 void OptionsDialog::RadioButton5Click() { phaseWidth(false); }
 void OptionsDialog::RadioButton6Click() { phaseWidth(true); }
@@ -370,18 +341,14 @@ void OptionsDialog::RadioButton8Click() { pseudoPhaseWidth(true); }
 
 void OptionsDialog::phaseWidth(bool fat)
 {
-    if (PhasePage* phase = m_main->madePhasePage()) {
-        setWidth(phase->Chart2, 0, fat ? 2 : 1);
-        mirror(phase->CheckBox4, fat);
-    }
+    // The tab's "Fat portait" box follows the choice; set only when it
+    // differs, its own handler (which selects the choice) finds nothing to do.
+    if (PhasePage* phase = m_main->madePhasePage()) phase->setFatLines(fat);
 }
 
 void OptionsDialog::pseudoPhaseWidth(bool fat)
 {
-    if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage()) {
-        setWidth(pseudo->Chart3, 0, fat ? 2 : 1);
-        mirror(pseudo->CheckBox8, fat);
-    }
+    if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage()) pseudo->setFatLines(fat);
 }
 
 void OptionsDialog::showOn(TabPage& page)
@@ -395,12 +362,12 @@ void OptionsDialog::showOn(TabPage& page)
         CheckBox4Click();
         CheckBox8Click();
         chosen(RadioButton5, RadioButton6, &OptionsDialog::phaseWidth);
-        linkTail(PhaseTail, phase->Tail);
+        linkTail(PhaseTail, phase->tailControls());
     } else if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage(); pseudo == &page) {
         CheckBox5Click();
         CheckBox9Click();
         chosen(RadioButton7, RadioButton8, &OptionsDialog::pseudoPhaseWidth);
-        linkTail(PseudoPhaseTail, pseudo->Tail);
+        linkTail(PseudoPhaseTail, pseudo->tailControls());
     } else if (m_main->madeFiveSchedulesPage() == &page) {
         CheckBox6Click();
         CheckBox7Click();
@@ -419,8 +386,14 @@ void OptionsDialog::showOn(TabPage& page)
     });
 }
 
-void OptionsDialog::RadioButton9Click() { fiveWidth(m_main, 1); }
-void OptionsDialog::RadioButton10Click() { fiveWidth(m_main, 2); }
+void OptionsDialog::RadioButton9Click()
+{
+    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->setLineWidth(1);
+}
+void OptionsDialog::RadioButton10Click()
+{
+    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->setLineWidth(2);
+}
 
 LanguageWindows OptionsDialog::languageWindows()
 {
@@ -448,8 +421,8 @@ void OptionsDialog::buildTailOptions()
     auto* pseudo = new QLabel(QStringLiteral("Pseudo-phase portait"), TailGroup);
     pseudo->setObjectName(QStringLiteral("TailPseudoPhaseLabel"));
     pseudo->setGeometry(392, 18, 120, 20);
-    if (PhasePage* page = m_main->madePhasePage()) linkTail(PhaseTail, page->Tail);
-    if (PseudoPhasePage* page = m_main->madePseudoPhasePage()) linkTail(PseudoPhaseTail, page->Tail);
+    if (PhasePage* page = m_main->madePhasePage()) linkTail(PhaseTail, page->tailControls());
+    if (PseudoPhasePage* page = m_main->madePseudoPhasePage()) linkTail(PseudoPhaseTail, page->tailControls());
 }
 
 void OptionsDialog::linkTail(const TailControls& option, const TailControls& page)

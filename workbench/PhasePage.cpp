@@ -363,4 +363,20 @@ void PhasePage::startTail() { Chart2->series(0)->setTail(Tail.points()); }
 
 void PhasePage::endTail() { Chart2->series(0)->setTail(0); }
 
+// ------------------------------------------------------------------ options
+
+void PhasePage::setLegendVisible(bool on) { Chart2->setLegendVisible(on); }
+
+void PhasePage::showSecondChart(bool on)
+{
+    Chart9->setVisible(on);
+    GroupBox10->setVisible(on);
+}
+
+void PhasePage::setFatLines(bool fat)
+{
+    if (Chart2->seriesCount() > 0) Chart2->series(0)->setPenWidth(fat ? 2 : 1);
+    if (CheckBox4->isChecked() != fat) CheckBox4->setChecked(fat);
+}
+
 }  // namespace wb

@@ -80,6 +80,16 @@ public:
     // Another table was opened: the portrait, the two schedules of Chart9
     // and the labels naming them emptied, so nothing of the old table shows.
     void forgetTable();
+    // What the options set on the tab: the portrait's legend, the second
+    // chart with its group shown or hidden, Fat or Thin lines (the "Fat
+    // portait" box follows, set only when it differs).
+    void setLegendVisible(bool on);
+    void showSecondChart(bool on);
+    void setFatLines(bool fat);
+    // The "Tail" choice of the tab, that the options' copy mirrors.
+    const TailControls& tailControls() const { return Tail; }
+    // "Fat portait" shows the stored choice (its handler then selects it).
+    void showFatChoice(bool fat) { CheckBox4->setChecked(fat); }
     void layoutFor(int pageWidth, int pageHeight) override;
     void stopTimers();
 

@@ -365,4 +365,20 @@ void PseudoPhasePage::startTail() { Chart3->series(0)->setTail(Tail.points()); }
 
 void PseudoPhasePage::endTail() { Chart3->series(0)->setTail(0); }
 
+// ------------------------------------------------------------------ options
+
+void PseudoPhasePage::setLegendVisible(bool on) { Chart3->setLegendVisible(on); }
+
+void PseudoPhasePage::showSecondChart(bool on)
+{
+    Chart10->setVisible(on);
+    GroupBox11->setVisible(on);
+}
+
+void PseudoPhasePage::setFatLines(bool fat)
+{
+    if (Chart3->seriesCount() > 0) Chart3->series(0)->setPenWidth(fat ? 2 : 1);
+    if (CheckBox8->isChecked() != fat) CheckBox8->setChecked(fat);
+}
+
 }  // namespace wb

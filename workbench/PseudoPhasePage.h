@@ -90,6 +90,14 @@ public:
     // Another table was opened: the portrait, its axis captions, the two
     // schedules of Chart10 and the labels naming them emptied.
     void forgetTable();
+    // What the options set on the tab: the portrait's legend, the second
+    // chart with its group shown or hidden, Fat or Thin lines (the "Fat
+    // portait" box follows, set only when it differs).
+    void setLegendVisible(bool on);
+    void showSecondChart(bool on);
+    void setFatLines(bool fat);
+    // The "Tail" choice of the tab, that the options' copy mirrors.
+    const TailControls& tailControls() const { return Tail; }
     void layoutFor(int pageWidth, int pageHeight) override;
     void stopTimers();
 

@@ -502,4 +502,15 @@ void SchedulePage::RedoActionExecute()
     m_ctx.action(ShellAction::Redo)->setEnabled(false);
 }
 
+// ------------------------------------------------------------------ options
+
+void SchedulePage::setView3D(bool on) { Chart1->setView3D(on); }
+
+void SchedulePage::setLegendVisible(bool on) { Chart1->setLegendVisible(on); }
+
+void SchedulePage::setLineWidth(int width)
+{
+    for (int i = 0; i < kSlots && i < Chart1->seriesCount(); ++i) Chart1->series(i)->setPenWidth(width);
+}
+
 }  // namespace wb

@@ -83,6 +83,11 @@ public:
     // A project's schedule record in slot `slot` put onto the controls;
     // the reason when it cannot be.
     QString showRecord(const kor::ScheduleRecord& r, int slot);
+    // What the options set on the tab: the chart's 3D look and legend, the
+    // line width of the six schedules.
+    void setView3D(bool on);
+    void setLegendVisible(bool on);
+    void setLineWidth(int width);
     void layoutFor(int pageWidth, int pageHeight) override;
     void stopTimers();
 
