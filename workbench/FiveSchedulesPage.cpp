@@ -35,7 +35,7 @@ void FiveSchedulesPage::makeControls()
                           {RadioButton10, kor::SmoothingKind::Spline}},
                          UpDown4,
                          Label19,
-                         kor::SmoothingKind::LeastSquares};
+                         kor::SmoothingKind::LeastSquares, {}};
     wire();
 }
 

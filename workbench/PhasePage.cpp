@@ -27,7 +27,7 @@ void PhasePage::makeControls()
     m_smoothingChoice = {{{RadioButton4, kor::SmoothingKind::LeastSquares}, {RadioButton5, kor::SmoothingKind::Spline}},
                          UpDown3,
                          Label13,
-                         kor::SmoothingKind::LeastSquares};
+                         kor::SmoothingKind::LeastSquares, {}};
     wire();
     buildTail();
 }

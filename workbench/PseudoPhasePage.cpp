@@ -26,7 +26,7 @@ void PseudoPhasePage::makeControls()
     m_smoothingChoice = {{{RadioButton6, kor::SmoothingKind::LeastSquares}, {RadioButton7, kor::SmoothingKind::Spline}},
                          UpDown1,
                          Label15,
-                         kor::SmoothingKind::LeastSquares};
+                         kor::SmoothingKind::LeastSquares, {}};
     wire();
     buildTail();
 }

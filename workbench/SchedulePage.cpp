@@ -37,7 +37,7 @@ void SchedulePage::makeControls()
                           {RadioButton2, kor::SmoothingKind::Spline}},
                          UpDown2,
                          Label11,
-                         kor::SmoothingKind::None};
+                         kor::SmoothingKind::None, {}};
     wire();
 }
 
