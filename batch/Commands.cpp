@@ -5,6 +5,7 @@
 
 #include "converter/Convert.h"
 #include "curve_studio/Creation.h"
+#include "curve_studio/FormulaCheck.h"
 #include "curve_studio/MyMath.h"
 
 #include "core/analysis.h"
@@ -134,9 +135,43 @@ int columnOf(const kor::DataTable& table, const QString& wanted)
     throw kor::Error(QStringLiteral("There is no column named '%1' in the data base.").arg(wanted));
 }
 
+QString fromColumns(const QString& file, const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& n : names) quoted.append(QLatin1Char('\'') + n + QLatin1Char('\''));
+    return QStringLiteral("%1, %2 %3")
+        .arg(file, names.size() == 1 ? QStringLiteral("column") : QStringLiteral("columns"),
+             quoted.join(QStringLiteral(", ")));
+}
+
+QString fromWhere(const QString& where, const QString& message) { return where + QStringLiteral(": ") + message; }
+
+namespace {
+
+// Runs f; an error it throws leaves with where its value came from before
+// its message.
+template <typename F>
+auto about(const QString& where, F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const kor::Error& e) {
+        throw kor::Error(fromWhere(where, e.message()));
+    }
+}
+
+}  // namespace
+
 namespace {
 
 // ------------------------------------------------------------------ convert
+
+// A table whose values all became names is no success, whatever is written.
+void refuseLostValues(const kor::DataTable& table, const QString& after)
+{
+    const QString lost = kor::lostValuesMessage(table);
+    if (!lost.isEmpty()) throw kor::Error(lost + after);
+}
 
 int runConvert(const Arguments& a)
 {
@@ -151,6 +186,7 @@ int runConvert(const Arguments& a)
     const std::optional<kor::DelimitedFormat> layout = delimitedLayout(a, in, cv::readsDelimited(in, reader));
     kor::DataTable table;
     cv::loadTable(table, in, reader, layout ? &*layout : nullptr);
+    refuseLostValues(table, QStringLiteral(" Nothing was written."));
     if (outExt == QLatin1String(".kvb")) {
         // As the converter's window says it: the file is written all the same.
         const QString warning = kor::readBackWarning(table, table.colCount(), table.rowCount());
@@ -183,14 +219,17 @@ int runSmooth(const Arguments& a)
     const bool normalised = a.has(QStringLiteral("normalised"));
 
     const kor::DataTable table = workbenchTable(in, a);
+    refuseLostValues(table, QString());
     const int column = columnOf(table, columnText);
 
     // The Schedule tab's Construct: CM, the refusal of a single number, then
     // the chosen smoothing.
     kor::AnalysisState st;
-    st.readColumn(table, column);
-    st.requireCurve();
-    kor::smooth(st, smoothing);
+    about(fromColumns(in, {table.cell(column, 0)}), [&] {
+        st.readColumn(table, column);
+        st.requireCurve();
+        kor::smooth(st, smoothing);
+    });
 
     const kor::SmoothedCurve curve = kor::smoothedCurve(st, smoothing, derivative);
     const kor::TArray& points = *curve.values;
@@ -209,7 +248,13 @@ int runSmooth(const Arguments& a)
 int runEval(const Arguments& a)
 {
     a.requirePositional(1, QStringLiteral("FORMULA"));
-    writeStandardOutput((cs::EvaluateExpression(a.positional()[0]) + QLatin1Char('\n')).toUtf8());
+    const QString formula = a.positional()[0];
+    cs::refuseDecimalPoint(formula);
+    const QString result = cs::EvaluateExpression(formula);
+    // What the window does with the result: convert it. A text that is not a
+    // number (letters no rule reduces, an empty formula) is its error.
+    cs::ToExtended(result);
+    writeStandardOutput((result + QLatin1Char('\n')).toUtf8());
     return kDone;
 }
 
@@ -224,9 +269,16 @@ int runCurve(const Arguments& a)
     const QString stepText = a.required(QStringLiteral("step"));
     const Output out = outputOf(a);
 
-    // The "Creation" page's Construct and Save as...
+    // The "Creation" page's Construct and Save as...; a value that is no
+    // number is told with its option.
+    for (const auto& [option, text] : {std::pair{QStringLiteral("--from"), from}, std::pair{QStringLiteral("--to"), to},
+                                       std::pair{QStringLiteral("--step"), stepText}})
+        about(option, [&text = text] { cs::FieldToExtended(text); });
+    if (cs::FieldToExtended(stepText) == 0)
+        throw WrongCall{QStringLiteral("--step must not be 0: it is the distance between two samples")};
     const cs::CreationBounds bounds = cs::creationBounds(from, to);
-    const cs::CreationStep step = cs::creationStep(bounds, stepText);
+    const cs::CreationStep step = about(QStringLiteral("--step"), [&] { return cs::creationStep(bounds, stepText); });
+    cs::refuseDecimalPoint(formula);
     std::vector<long double> positions, values;
     cs::sampleFormula(formula, bounds.lower, step.step, step.count, positions, values);
     writeCurve(out, formula, cs::creationValueLines(values));
@@ -392,7 +444,8 @@ Command evalCommand()
                 "Usage: korvane_batch eval FORMULA\n"
                 "\n"
                 "Prints what the curve tool's evaluator makes of FORMULA, or its error.\n"
-                "Numbers take the decimal comma; '-' is subtraction or a sign, '^' a power,\n"
+                "Numbers take the decimal comma (a formula holding a point is refused);\n"
+                "'-' is subtraction or a sign, '^' a power,\n"
                 "functions are written with one blank before the argument (sin 1, log 100).\n"
                 "Give the formula in quotes; a formula that begins with a minus may follow '--'.\n"
                 "\n"

@@ -24,7 +24,7 @@ double maxa(const TArray& a) { return kvn::Maxa(a.data(), a.size()); }
 
 RefusalError tooManyNumbers()
 {
-    return RefusalError(QStringLiteral("The column holds more than %1 numbers: at most %1 can be used.")
+    return RefusalError(QStringLiteral("The column holds more than %1 numbers: at most %1 can be used, so nothing was drawn.")
                      .arg(kMaxSamples));
 }
 
@@ -47,8 +47,8 @@ bool hasBlankOrPoint(QStringView text)
 
 TArray columnSamples(const DataTable& table, int column)
 {
-    const QChar separator = decimalSeparator();
-    const QChar comma = QLatin1Char(',');
+    // The comma reads under every locale, the locale's own separator too.
+    const QChar separator = readingSeparator();
     // Numbers converted as the column was read are these very values.
     TArray kept;
     bool tooMany = false;
@@ -66,7 +66,7 @@ TArray columnSamples(const DataTable& table, int column)
         // place, the usual short decimal at once.
         const QStringView cell = table.cellView(column, row);
         double quick = 0.0;
-        if (separator != QLatin1Char('.') && parseShortDecimal(cell, separator, &quick)) {
+        if (parseShortDecimal(cell, separator, &quick)) {
             if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
             out.push_back(quick);
             continue;
@@ -74,20 +74,17 @@ TArray columnSamples(const DataTable& table, int column)
         if (!cell.isEmpty() && !hasBlankOrPoint(cell)) {
             if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
             double v = 0.0;
-            if (!parseNumber(cell, separator, &v) && (separator == comma || !parseNumber(cell, comma, &v)))
-                throw notAFloat(cell);
+            if (!parseNumber(cell, separator, &v)) throw notAFloat(cell);
             out.push_back(v);
             continue;
         }
         QString text = kvn::ProbelDel(cell.toString());
         if (text.isEmpty()) break;
         if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+        // The clean-up leaves a decimal comma, which reads under any locale.
         text = kvn::TchkVZpt(text);
         double v = 0.0;
-        // The clean-up leaves a decimal comma, which converts under any
-        // locale; the locale's own separator is tried first.
-        if (!parseNumber(text, separator, &v) && (separator == comma || !parseNumber(text, comma, &v)))
-            throw notAFloat(text);
+        if (!parseNumber(text, separator, &v)) throw notAFloat(text);
         out.push_back(v);
     }
     if (out.empty()) throw NoNumberError();

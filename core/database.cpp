@@ -18,7 +18,7 @@ namespace kor {
 
 void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first)
 {
-    const QChar sep = decimalSeparator();
+    const QChar sep = readingSeparator();
     int c = 0, r = 0;
     for (qsizetype i = first; i < lines.size(); ++i) {
         const QString& line = lines[i];
@@ -76,7 +76,7 @@ constexpr size_t kMostKeptNumbers = size_t(1) << 22;
 // (DataTable::keepNumbers), for the first reading of its samples.
 void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar separator)
 {
-    const char sep = separator.unicode() < 0x80 ? char(separator.unicode()) : '\0';
+    const char16_t sep = separator.unicode();
     const char* const end = p + size;
     // Rows 1.. of the column. Room for a usual column at once: a run that
     // grew and gave back a large block on the way would make the C library
@@ -115,7 +115,7 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
         for (; q < end; ++q) {
             const char ch = *q;
             if (ch >= '0' && ch <= '9') continue;
-            if (ch == sep && sep != '\0' && !sepSeen) {
+            if ((ch & 0x80) == 0 && isSeparator(char16_t(ch), sep) && !sepSeen) {
                 sepSeen = true;
                 continue;
             }
@@ -154,7 +154,7 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
 
 void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell, QStringList* header)
 {
-    const QChar sep = decimalSeparator();
+    const QChar sep = readingSeparator();
     QStringView text;
     if (!lines.next(&text)) throw missingLine(0);
     if (header) header->append(text.toString());
@@ -340,7 +340,7 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
 {
     // The writer's lines read back by the column run rule, cell by cell:
     // the first cell that lands elsewhere than it stood.
-    const QChar sep = decimalSeparator();
+    const QChar sep = readingSeparator();
     const int storedCols = std::min(cols, table.storedCols());
     bool first = true;
     int rc = 0, rr = 0;
@@ -422,6 +422,23 @@ QString readBackWarning(const DataTable& table, int cols, int rows)
     }
     return QStringLiteral("The table will not read back as it is. ") + what +
            QStringLiteral(" (Columns and rows are counted from 0; row 0 holds the names.)");
+}
+
+QString lostValuesMessage(const DataTable& table)
+{
+    for (int c = 0; c < table.storedCols(); ++c)
+        if (table.nextCell(c, 1) >= 0) return QString();
+    const QChar reading = readingSeparator();
+    for (int c = 0; c < table.storedCols(); ++c) {
+        const QStringView name = table.cellView(c, 0);
+        if (!isNumber(name, kCommaOrPoint) || isNumber(name, reading)) continue;
+        const bool comma = name.contains(QLatin1Char(','));
+        return QStringLiteral("No value of the table was read: every line of its cells became the name of a column. "
+                              "Its numbers, such as \"%1\", are written with the decimal %2, which the locale in "
+                              "force, %3, does not read.")
+            .arg(excerpt(name), comma ? QStringLiteral("comma") : QStringLiteral("point"), numberLocaleName());
+    }
+    return QString();
 }
 
 QStringList dataBaseLines(const DataTable& table, int cols, int rows)

@@ -86,6 +86,12 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows);
 // empty when nothing is.
 QString readBackWarning(const DataTable& table, int cols, int rows);
 
+// A table read from lines whose values all became column names: no cell
+// below row 0, and names that are numbers with a decimal separator the
+// locale in force does not read ("1.5" under a locale of the comma). The
+// message names that separator and the locale; empty for any other table.
+QString lostValuesMessage(const DataTable& table);
+
 // dataBaseLines() as a file's bytes (UTF-8, CR LF after each), made in one
 // buffer without a list of lines: encodeLines(dataBaseLines(...)).
 QByteArray dataBaseBytes(const DataTable& table, int cols, int rows);

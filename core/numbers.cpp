@@ -22,6 +22,24 @@ QChar decimalSeparator()
     return dp.isEmpty() ? QLatin1Char('.') : dp.at(0);
 }
 
+QChar readingSeparator()
+{
+    const QChar own = decimalSeparator();
+    if (own == QLatin1Char(',')) return own;
+    // A locale of another mark than the point (rare) reads the comma and the point.
+    return kCommaOrPoint;
+}
+
+QString numberLocaleName()
+{
+    const QLocale locale;
+    const QChar own = decimalSeparator();
+    const QString mark = own == QLatin1Char(',')   ? QStringLiteral("decimal comma")
+                         : own == QLatin1Char('.') ? QStringLiteral("decimal point")
+                                                   : QStringLiteral("decimal separator '%1'").arg(own);
+    return QStringLiteral("%1 (%2)").arg(locale.name(), mark);
+}
+
 namespace {
 
 inline bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
@@ -53,7 +71,7 @@ qsizetype scanNumber(const Ch* text, qsizetype size, char16_t sep, char* buf, qs
         if (isDigit(c)) {
             put(char(c));
             ++digits;
-        } else if (c == sep && !sepSeen) {
+        } else if (isSeparator(c, sep) && !sepSeen) {
             sepSeen = true;
             put('.');
         } else {
@@ -92,14 +110,14 @@ bool isNumber(QStringView text, QChar separator)
 bool isNumberLatin1(const char* text, qsizetype size, QChar separator)
 {
     // The usual cell, a sign and digits with at most one separator, at once.
-    const char sep = separator.unicode() < 0x80 ? char(separator.unicode()) : '\0';
+    const char16_t sep = separator.unicode();
     qsizetype i = size > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
     int digits = 0;
     bool sepSeen = false;
     for (; i < size; ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') ++digits;
-        else if (c == sep && sep != '\0' && !sepSeen) sepSeen = true;
+        else if ((c & 0x80) == 0 && isSeparator(char16_t(c), sep) && !sepSeen) sepSeen = true;
         else break;
     }
     if (i == size) return digits > 0;
@@ -130,7 +148,7 @@ bool parseShortDecimal(const Char* p, qsizetype n, char16_t sep, double* out)
     for (; i < n && p[i] >= Char('0') && p[i] <= Char('9'); ++i) w = w * 10 + std::uint64_t(p[i] - Char('0'));
     qsizetype digits = i - whole;
     int after = 0;
-    if (i < n && char16_t(p[i]) == sep) {
+    if (i < n && isSeparator(char16_t(p[i]), sep)) {
         const qsizetype first = ++i;
         for (; i < n && p[i] >= Char('0') && p[i] <= Char('9'); ++i) w = w * 10 + std::uint64_t(p[i] - Char('0'));
         after = int(i - first);

@@ -7,21 +7,42 @@
 
 namespace kor {
 
-// The decimal separator of QLocale() (the default locale).
+// The decimal separator of QLocale() (the default locale): what numbers on
+// screen show.
 QChar decimalSeparator();
+
+// As the separator of the number test and the conversions below: the comma
+// or the point, either one (still at most one in a number).
+inline constexpr QChar kCommaOrPoint{char16_t(0xFFFF)};
+// True when c is the decimal separator `separator` stands for.
+constexpr bool isSeparator(char16_t c, char16_t separator)
+{
+    return separator == kCommaOrPoint.unicode() ? c == u',' || c == u'.' : c == separator;
+}
+
+// The separator the suite's own texts are read with (data base, text and
+// project files, the column samples, curve files, the batch program): the
+// comma under a locale of the decimal comma, exactly as designed; the comma
+// or the point under any other locale (kCommaOrPoint), so that the files the
+// suite writes with the comma read back on every machine and the locale's
+// own numbers read too.
+QChar readingSeparator();
+// The name of the locale in force for numbers, and its separator, for
+// messages: "en_US (decimal point)".
+QString numberLocaleName();
 
 // The number test: blanks around allowed, an optional sign, digits with at most
 // one decimal separator (at least one digit), an optional exponent (E or e, an
 // optional sign, digits). No group separators, nothing else.
 bool isNumber(QStringView text, QChar separator);
-inline bool isNumber(QStringView text) { return isNumber(text, decimalSeparator()); }
+inline bool isNumber(QStringView text) { return isNumber(text, readingSeparator()); }
 // The same test on 8-bit (ASCII) text.
 bool isNumberLatin1(const char* text, qsizetype size, QChar separator);
 
 // Converts text that passes the number test; false when it does not pass or
 // the value is out of the double range.
 bool parseNumber(QStringView text, QChar separator, double* out);
-inline bool parseNumber(QStringView text, double* out) { return parseNumber(text, decimalSeparator(), out); }
+inline bool parseNumber(QStringView text, double* out) { return parseNumber(text, readingSeparator(), out); }
 
 // The usual cell alone, "-12,345678" (a sign, at most 19 digits with at most
 // one separator, nothing else), converted exactly as parseNumber() converts

@@ -370,7 +370,7 @@ char* writeShortDecimal(char* p, QStringView text, char16_t sep)
     qsizetype digits = i - whole;
     bool anyDigit = i > sign;
     if (digits == 0) *p++ = '0';
-    if (i < n && s[i] == sep) {
+    if (i < n && isSeparator(s[i], sep)) {
         const qsizetype first = ++i;
         for (; i < n && s[i] >= u'0' && s[i] <= u'9'; ++i) {}
         qsizetype last = i;
@@ -956,7 +956,7 @@ QByteArray workbookBytes(const DataTable& table, int cols, int rows, unsigned mo
             std::max<qint64>(1, std::min({height / kChunkRows, qint64(kMostChunks), kMostChunkColumns / columns}));
         for (qint64 k = 0; k <= chunks; ++k) chunkRows.push_back(int(used.minRow + height * k / chunks));
     }
-    SheetPart sheet(table, cols, decimalSeparator(), std::move(head), kSheetTail, std::move(chunkRows));
+    SheetPart sheet(table, cols, readingSeparator(), std::move(head), kSheetTail, std::move(chunkRows));
     sheet.run(mostThreads ? mostThreads : std::min(kMostBands, std::thread::hardware_concurrency()));
 
     ZipWriter zip(kLevel);

@@ -2,6 +2,7 @@
 #include "ui/pictures.h"
 
 #include "curve_studio/MyMath.h"
+#include "curve_studio/FormulaCheck.h"
 #include "core/curvefile.h"
 #include "ui/desktop.h"
 #include "ui/file_memory.h"
@@ -595,6 +596,7 @@ void CurveStudioWindow::Button1Click()
             clock.restart();
             if (guard.cancelled) throw ConstructionCancelled{};
         };
+        refuseDecimalPoint(Edit1->text());
         try {
             sampleFormula(Edit1->text(), bounds.lower, step.step, step.count, SamplePositions, SampleValues,
                           [&](int i, long double x, long double y) {

@@ -4,6 +4,8 @@
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/Languages.h"
 #include "workbench/Shell.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/OwnTexts.h"
 
 #include <QMainWindow>
 #include "workbench/PageParts.h"
@@ -73,10 +75,19 @@ void saveTabPicture(Shell& w)
     const int tab = w.currentTab();
     const QList<kor::Chart*> charts = pictureCharts(w, tab);
     if (charts.isEmpty()) return;
-    const kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
-    kor::guarded(&w.window(), [&] {
-        kor::saveChartsPicture(charts, format, pictureFileName(a.path, tab, kor::pictureExtension(format)));
-    });
+    kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
+    QString name = a.path;
+    // A name typed with the extension of another picture type is written as
+    // that type, the tab's suffix before the extension (x.png under "bitmap
+    // file": x-Phase portait.png).
+    kor::PictureFormat typed;
+    QString extension = kor::pictureExtension(format);
+    if (kor::pictureFormatOf(name, &typed) && typed != format) {
+        format = typed;
+        extension = name.right(kor::pictureExtension(typed).size());  // as typed
+        name.chop(extension.size());
+    }
+    kor::guarded(&w.window(), [&] { kor::saveChartsPicture(charts, format, pictureFileName(name, tab, extension)); });
 }
 
 void copyTabChart(Shell& w)
@@ -87,18 +98,27 @@ void copyTabChart(Shell& w)
 
 void exportTabCurves(Shell& w)
 {
-    const QVector<kor::CurveColumns> curves = tabCurves(w, w.currentTab());
+    QVector<kor::CurveColumns> curves = tabCurves(w, w.currentTab());
     if (curves.isEmpty()) {
-        kor::desktop().message(&w.window(), QStringLiteral("There are no curves on this tab to export: construct one first."));
+        kor::desktop().message(&w.window(), ownWord(w, QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
+    // The header's words in the language shown.
+    for (kor::CurveColumns& c : curves) {
+        c.intermediateName = ownWord(w, c.intermediateName);
+        c.record.unit = ownWord(w, c.record.unit);
+    }
+    kor::CurvesCsvWords words;
+    words.time = ownWord(w, words.time);
+    words.original = ownWord(w, words.original);
+    words.onChart = ownWord(w, words.onChart);
     kor::FileRequest req;
     req.title = QStringLiteral("Export curves");
     req.filter = QStringLiteral("CSV file(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w.window(), req);
     if (!a.accepted) return;
-    kor::guarded(&w.window(), [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator()); });
+    kor::guarded(&w.window(), [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator(), words); });
 }
 
 void addChartCommands(Shell& w)
@@ -140,6 +160,12 @@ void addChartCommandsTo(Shell& w, QMenu* popup)
     popup->addSeparator();
     popup->addAction(copy);
     popup->addAction(exportCurves);
+}
+
+QString ownWord(const Shell& w, const QString& english)
+{
+    const OptionsDialog* options = w.optionsDialog();
+    return wb::ownWord(options ? options->shownLanguage() : QString(), english);
 }
 
 }  // namespace wb

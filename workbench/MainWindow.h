@@ -215,6 +215,12 @@ public:
     void hearPage(TabPage& page);
     // The records keep their first `count` schedules.
     void keepSchedules(int count);
+    // ---------------------------------------------------------------- dropped files
+    // Whether a drop of `mime` is taken (a file, no run); the management
+    // window asks it for the drops on itself.
+    bool dropAllowed(const QMimeData* mime) const;
+    // Opens the dropped file as File > Open would, once the drop is over.
+    void openDropped(const QMimeData* mime);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -270,11 +276,15 @@ private:
     // `path` was opened with `reader` (none: a project): it is the file that
     // Reload reads and the watch follows, and heads the recent files.
     void fileOpened(const QString& path, std::optional<TableReader> reader);
-    // Reads the file into the data table and shows it; throws kor::Error, the
-    // grid then shows what the reader left. A delimited text file (also a
-    // text file read as a spreadsheet) is read with `format`, or the layout
-    // detected when it is null.
-    void readDataFile(TableReader reader, const QString& path, const kor::DelimitedFormat* format = nullptr);
+    // The reader a name typed in Open data base asks for by its extension,
+    // when it differs from the chosen filter's: a .csv or .tsv is read as
+    // delimited text, a .xls or .xlsx as a spreadsheet, a .kvb as a data
+    // base, whatever the filter. A .txt name keeps the filter's reader (a
+    // data base, a text file or delimited text may be meant).
+    static TableReader readerForTypedName(TableReader filter, const QString& path);
+    // Tells in the status bar, once per table, the columns the charts cannot
+    // take whole (more numbers than a construction uses).
+    void tellLongColumns();
     // Reads the file into `table` with `reader`; throws kor::Error. Gives the
     // layout of a delimited text file as the caption shows it, else nothing.
     static QString readTable(kor::DataTable& table, TableReader reader, const QString& path,
@@ -318,7 +328,6 @@ private:
     // MainWindowFiles.cpp
     void buildFileEntries(QMenu* file);
     void ReloadOnChangeActionClick(bool on);
-    bool dropAllowed(const QMimeData* mime) const;
     void watchOpenFile();
     void openFileChanged();
     void reloadAfterChange();

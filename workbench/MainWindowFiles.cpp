@@ -138,9 +138,14 @@ void MainWindow::dropEvent(QDropEvent* e)
         return;
     }
     e->acceptProposedAction();
+    openDropped(e->mimeData());
+}
+
+void MainWindow::openDropped(const QMimeData* mime)
+{
     // Opened once the drop is over, so that a message does not hold the
     // program that the file came from.
-    QTimer::singleShot(0, this, [this, path = kor::droppedFile(e->mimeData())] {
+    QTimer::singleShot(0, this, [this, path = kor::droppedFile(mime)] {
         kor::guarded(this, [&] { openByExtension(path); });
     });
 }

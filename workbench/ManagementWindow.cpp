@@ -6,6 +6,9 @@
 #include "ui/window_look.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabWidget>
@@ -64,7 +67,31 @@ ManagementWindow::ManagementWindow(QAction* open, QTabWidget* tabs, QWidget* par
         connect(m_open, &QAction::enabledChanged, Button1, &QWidget::setEnabled);
     }
 
+    setAcceptDrops(true);
     kor::centreOnScreen(this);
+}
+
+void ManagementWindow::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (m_dropAllowed && m_dropAllowed(e->mimeData())) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void ManagementWindow::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (m_dropAllowed && m_dropAllowed(e->mimeData())) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void ManagementWindow::dropEvent(QDropEvent* e)
+{
+    if (!m_dropAllowed || !m_dropAllowed(e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    accept();
+    if (m_openDropped) m_openDropped(e->mimeData());
 }
 
 void ManagementWindow::showEvent(QShowEvent* e)

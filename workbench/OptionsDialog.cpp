@@ -410,17 +410,18 @@ LanguageWindows OptionsDialog::languageWindows()
 
 void OptionsDialog::buildTailOptions()
 {
-    // A row of our own below the designed groups; the dialog grows by it.
-    setFixedSize(width(), 298 + 46);
-    TailGroup = group(this, "TailGroup", QStringLiteral("Tail of a running portrait"), QRect(4, 296, 516, 44));
+    // A group of our own below the designed ones, a row for each portrait
+    // (the Russian names need the room); the dialog grows by it.
+    setFixedSize(width(), 298 + 72);
+    TailGroup = group(this, "TailGroup", QStringLiteral("Tail of a running portrait"), QRect(4, 296, 516, 70));
     PhaseTail = makeTailControls(TailGroup, "PhaseTailOption", 8, 17);
-    PseudoPhaseTail = makeTailControls(TailGroup, "PseudoPhaseTailOption", 264, 17);
+    PseudoPhaseTail = makeTailControls(TailGroup, "PseudoPhaseTailOption", 8, 43);
     auto* phase = new QLabel(QStringLiteral("Phase portrait"), TailGroup);
     phase->setObjectName(QStringLiteral("TailPhaseLabel"));
-    phase->setGeometry(136, 18, 124, 20);
+    phase->setGeometry(140, 18, 368, 20);
     auto* pseudo = new QLabel(QStringLiteral("Pseudo-phase portait"), TailGroup);
     pseudo->setObjectName(QStringLiteral("TailPseudoPhaseLabel"));
-    pseudo->setGeometry(392, 18, 120, 20);
+    pseudo->setGeometry(140, 44, 368, 20);
     if (PhasePage* page = m_main->madePhasePage()) linkTail(PhaseTail, page->tailControls());
     if (PseudoPhasePage* page = m_main->madePseudoPhasePage()) linkTail(PseudoPhaseTail, page->tailControls());
 }

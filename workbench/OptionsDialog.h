@@ -35,6 +35,8 @@ public:
     // main: the window the options act on. The dialog is a window of its own
     // (no parent), shown over the main window.
     explicit OptionsDialog(Shell& main);
+    // The language last applied ("Rus", "Eng"), empty for none.
+    const QString& shownLanguage() const { return m_shownLanguage; }
 
     // Reads the settings store into the controls, each through its handler.
     // Without the store nothing is read and the language choice is disabled.

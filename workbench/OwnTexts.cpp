@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QWidget>
 
 #include <cstring>
 
@@ -60,6 +61,35 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
             for (QLabel* l : root->findChildren<QLabel*>(name)) l->setText(text);
         }
     }
+    // The tool tip of the tail's length, on the portrait tabs and in the options.
+    const QString lengthTip = russian ? QStringLiteral("Точки траектории, рисуемые в полную силу при анимации")
+                                      : QStringLiteral("Points of the trajectory drawn at full strength during an animation");
+    for (QObject* root : roots)
+        for (const char* name : {"PhaseTailLength", "PseudoPhaseTailLength", "PhaseTailOptionLength", "PseudoPhaseTailOptionLength"})
+            for (QWidget* length : root->findChildren<QWidget*>(QLatin1String(name))) length->setToolTip(lengthTip);
+}
+
+QString ownWord(const QString& language, const QString& english)
+{
+    static const struct {
+        const char* english;
+        const char* russian;
+    } words[] = {
+        {"There is no printer installed: the chart cannot be printed.", "Принтер не установлен: график нельзя напечатать."},
+        {"There are no curves on this tab to export: construct one first.",
+         "На этой вкладке нет кривых для экспорта: сначала постройте кривую."},
+        {"Time (s)", "Время (с)"},
+        {"original", "исходные"},
+        {"smoothed", "сглаженные"},
+        {"unsmoothed", "несглаженные"},
+        {"derivative", "производная"},
+        {"on the chart", "на графике"},
+        {"per s", "в секунду"},
+    };
+    if (language != QLatin1String("Rus")) return english;
+    for (const auto& t : words)
+        if (english == QLatin1String(t.english)) return QString::fromUtf8(t.russian);
+    return english;
 }
 
 }  // namespace wb

@@ -15,4 +15,9 @@ namespace wb {
 // the options dialog); the language files hold only the designed entries.
 void showOwnTexts(const QList<QObject*>& roots, const QString& code);
 
+// A message or word of the workbench's own (not a control's caption) in the
+// language shown (`language`, "Rus" or else English): the English text, or
+// its Russian.
+QString ownWord(const QString& language, const QString& english);
+
 }  // namespace wb

@@ -101,12 +101,19 @@ void PhasePage::wire()
     onToggle(CheckBox6, this, &PhasePage::CheckBox6Click);
     onToggle(CheckBox7, this, &PhasePage::CheckBox7Click);
     onZoom(Chart2, this, &PhasePage::Chart2Zoom, &PhasePage::Chart2UndoZoom);
+    // The captions over the chart follow its size, however it is sized.
+    connect(Chart2, &kor::Chart::resized, this, &PhasePage::placeChartLabels);
     onTimer(Timer2, this, &PhasePage::Timer2Timer);
 }
 
 void PhasePage::layoutFor(int pw, int ph)
 {
     layoutPortrait(Chart2, Chart9, Label32, Label33, GroupBox10, pw, ph);
+    placeChartLabels();
+}
+
+void PhasePage::placeChartLabels()
+{
     Label1->move(Chart2->width() / 2 + 20, Label1->y());
     Label2->move(Label2->x(), Chart2->height() / 2 - 30);
 }

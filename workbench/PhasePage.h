@@ -91,6 +91,8 @@ public:
     // "Fat portait" shows the stored choice (its handler then selects it).
     void showFatChoice(bool fat) { CheckBox4->setChecked(fat); }
     void layoutFor(int pageWidth, int pageHeight) override;
+    // The captions laid over the chart, placed for its size.
+    void placeChartLabels();
     void stopTimers();
 
 private:

@@ -100,12 +100,19 @@ void PseudoPhasePage::wire()
     onToggle(CheckBox9, this, &PseudoPhasePage::CheckBox9Click);
     onToggle(CheckBox10, this, &PseudoPhasePage::CheckBox10Click);
     onZoom(Chart3, this, &PseudoPhasePage::Chart3Zoom, &PseudoPhasePage::Chart3UndoZoom);
+    // The captions over the chart follow its size, however it is sized.
+    connect(Chart3, &kor::Chart::resized, this, &PseudoPhasePage::placeChartLabels);
     onTimer(Timer3, this, &PseudoPhasePage::Timer3Timer);
 }
 
 void PseudoPhasePage::layoutFor(int pw, int ph)
 {
     layoutPortrait(Chart3, Chart10, Label34, Label35, GroupBox11, pw, ph);
+    placeChartLabels();
+}
+
+void PseudoPhasePage::placeChartLabels()
+{
     Label22->move(Chart3->width() / 2 + 20, Label22->y());
     Label23->move(Label23->x(), Chart3->height() / 2 - 30);
 }

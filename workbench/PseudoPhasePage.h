@@ -99,6 +99,8 @@ public:
     // The "Tail" choice of the tab, that the options' copy mirrors.
     const TailControls& tailControls() const { return Tail; }
     void layoutFor(int pageWidth, int pageHeight) override;
+    // The captions laid over the chart, placed for its size.
+    void placeChartLabels();
     void stopTimers();
 
 private:

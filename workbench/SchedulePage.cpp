@@ -91,6 +91,8 @@ void SchedulePage::build()
     Label36->setFont(pixelFont(17, true));
     Label36->setAttribute(Qt::WA_TransparentForMouseEvents);
     Label36->raise();
+    // The captions over the chart follow its size, however it is sized.
+    connect(Chart1, &kor::Chart::resized, this, &SchedulePage::placeChartLabels);
 
     Timer1 = timer(this, "Timer1");
 
@@ -161,6 +163,11 @@ void SchedulePage::wire()
 void SchedulePage::layoutFor(int pw, int ph)
 {
     Chart1->setGeometry(Chart1->x(), Chart1->y(), std::max(pw - 140, 0), std::max(ph, 0));
+    placeChartLabels();
+}
+
+void SchedulePage::placeChartLabels()
+{
     // The "t" label on Chart1.
     Label36->move(Chart1->legendVisible() ? Chart1->width() - 100 : Chart1->width() - 40, Chart1->height() / 2 - 20);
 }

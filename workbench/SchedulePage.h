@@ -89,6 +89,8 @@ public:
     void setLegendVisible(bool on);
     void setLineWidth(int width);
     void layoutFor(int pageWidth, int pageHeight) override;
+    // The captions laid over the chart, placed for its size.
+    void placeChartLabels();
     void stopTimers();
 
 private:

@@ -1,6 +1,7 @@
 // Test entry: a QApplication on the offscreen platform, the decimal-comma
-// locale as default, and a temporary home with its own settings store, so no
-// test ever touches the user's files or settings.
+// locale as default, the test locales' folder as LOCPATH, and a temporary
+// home with its own settings store, so no test ever touches the user's files
+// or settings.
 #include "core/startup.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     QFile::setPermissions(home.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("KORVANE_SPLASH_MS", "0");
+    // The locales compiled for the tests (make_test_locales), unless named.
+    if (qEnvironmentVariableIsEmpty("LOCPATH")) qputenv("LOCPATH", KORVANE_TEST_LOCALES);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path() + QStringLiteral("/config"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path() + QStringLiteral("/config"));
 

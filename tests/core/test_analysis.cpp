@@ -1,4 +1,5 @@
 // Column samples, least squares, the cubic spline and their refusals.
+#include "core/numbers.h"
 #include "core/analysis.h"
 #include "core/database.h"
 #include "core/project.h"
@@ -144,7 +145,7 @@ TEST(ColumnSamples, AtMost65535Numbers)
     EXPECT_EQ(columnSamples(t, 0).size(), size_t(kMaxSamples));
     t.setCell(0, kMaxSamples + 1, QStringLiteral("1"));
     EXPECT_EQ(messageOf([&] { columnSamples(t, 0); }),
-              QStringLiteral("The column holds more than 65535 numbers: at most 65535 can be used."));
+              QStringLiteral("The column holds more than 65535 numbers: at most 65535 can be used, so nothing was drawn."));
 }
 
 // The numbers a data base's reader converts as it places the cells are the
@@ -190,9 +191,9 @@ TEST(ColumnSamples, NumbersConvertedWhileReadingAreThoseOfTheTexts)
             loadDataBase(probe, file);
             TArray kept;
             bool tooMany = false;
-            EXPECT_TRUE(probe.takeNumbers(0, locale.decimalPoint().at(0), &kept, &tooMany));
-            EXPECT_FALSE(probe.takeNumbers(0, locale.decimalPoint().at(0), &kept, &tooMany));  // given once
-            EXPECT_FALSE(probe.takeNumbers(3 + 1, locale.decimalPoint().at(0), &kept, &tooMany));  // an exponent
+            EXPECT_TRUE(probe.takeNumbers(0, kor::readingSeparator(), &kept, &tooMany));
+            EXPECT_FALSE(probe.takeNumbers(0, kor::readingSeparator(), &kept, &tooMany));  // given once
+            EXPECT_FALSE(probe.takeNumbers(3 + 1, kor::readingSeparator(), &kept, &tooMany));  // an exponent
         }
         ASSERT_EQ(read.storedCols(), int(columns.size()));
         for (int c = 0; c < read.storedCols(); ++c) {

@@ -136,6 +136,10 @@ TEST(Creation, Cases)
         {"sin(x)", "0", "1", "1", "", "", {}, QStringLiteral("'sin0' is not a valid floating point value")},
         {"x", "a", "1", "1", "", "", {}, QStringLiteral("'a' is not a valid floating point value")},
         {"x", "0", "1", "", "", "", {}, QStringLiteral("'' is not a valid floating point value")},
+        // A point where the decimal comma belongs is named, not rewritten around.
+        {"x+1.5", "0", "1", "1", "", "", {}, QStringLiteral("The formula holds a point at position 4 (\"1.5\"), where the "
+                                                            "decimal comma belongs: numbers are written with the decimal "
+                                                            "comma here, as in 1,5.")},
         // Positions that would need an exponent are written out in full.
         {"x*1000000", "0", "0,00002", "0,00001", "0 1E-5 2E-5", "0 10 20", {}, {}},
         {"x/1000000000000000", "1E15", "2E15", "1E15", "1E15 2E15", "1 2", {}, {}},
