@@ -383,8 +383,12 @@ void ConverterWindow::loadFile(const QString& path, int filterIndex, const kor::
     });
     StringGrid1->scrollToTop();
     // What was detected or chosen for a delimited text file shows in the caption.
-    if (used)
+    if (used) {
         setWindowTitle(QStringLiteral("%1 - %2 (%3)").arg(kCaption, QFileInfo(path).fileName(), kor::describeDelimited(*used)));
+        const QString warning = kor::delimitedWarning(*used);
+        if (!warning.isEmpty())
+            kor::desktop().message(this, QStringLiteral("%1: %2.").arg(QFileInfo(path).fileName(), warning));
+    }
 }
 
 void ConverterWindow::SaveActionExecute()
