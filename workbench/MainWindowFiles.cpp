@@ -174,7 +174,7 @@ void MainWindow::ReloadActionExecute()
     dataTable = std::move(incoming);
     dataBasePage()->refreshDataGrid();
     fillColumnLists();
-    m_schedule->consGraph->setEnabled(true);
+    m_schedule->setConstructAvailable(true);
     setLanguageGroupEnabled(true);
     forgetConstructions();
     projectFileName = project;  // the same work, read again
