@@ -16,6 +16,7 @@
 //
 // Exit status: 0 done, 1 the work failed (the message the window would show
 // goes to standard error), 2 a wrong call (what is wrong, and where help is).
+#include "core/smoothing.h"
 #include "core/textfile.h"
 
 #include <QByteArray>
@@ -98,14 +99,25 @@ void writeCurveBytes(const Output& out, const QByteArray& bytes);
 // A column chosen by its index from 0 (digits only) or by its name in row 0,
 // among the columns of the table; kor::Error when there is none.
 int columnOf(const kor::DataTable& table, const QString& wanted);
+// The smoothing options (--none, --lsm DEGREE, --spline), their help lines
+// (those the portraits do not offer marked so where `tabs`), and the
+// smoothing a call chooses with them: the Schedule tab's first choice, least
+// squares of degree 7, without any; WrongCall for two or a bad value.
+QList<OptionSpec> smoothingOptionSpecs();
+QString smoothingHelp(bool tabs);
+// "--none | --lsm DEGREE | --spline", for a usage line.
+QString smoothingUsage();
+// "--lsm or --spline": the options of the kinds with a derivative.
+QString smoothingWithDerivative();
+// Why --derivative is refused without a smoothing.
+QString derivativeRefusal();
+kor::Smoothing smoothingOf(const Arguments& a);
 
 // Where a value in a message came from: "IN, column 'NAME'" (the columns
 // joined when there are more), or "--OPTION".
 QString fromColumns(const QString& file, const QStringList& names);
 // The message of the window's error, after where its value came from.
 QString fromWhere(const QString& where, const QString& message);
-// The degree of --lsm, a whole number from 1 to 10; WrongCall otherwise.
-int degreeOf(const QString& text);
 
 // One command: its name, a one-line summary, its help text and its work.
 struct Command {

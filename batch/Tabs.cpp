@@ -135,28 +135,19 @@ QWidget* pageOf(wb::MainWindow& w, Tab t)
     return nullptr;
 }
 
-// The degree on an up-down and its label, as a press of the up-down leaves them.
-void setDegree(wb::TUpDown* upDown, QLabel* label, int degree)
-{
-    upDown->setPosition(degree);
-    label->setText(QString::number(upDown->position()));
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ the options
 
 QList<OptionSpec> drawingOptions()
 {
-    return {{QStringLiteral("tab"), QChar(), true},
-            kColumnOption,
-            {QStringLiteral("x"), QChar(), true},
-            {QStringLiteral("y"), QChar(), true},
-            {QStringLiteral("none"), QChar(), false},
-            {QStringLiteral("lsm"), QChar(), true},
-            {QStringLiteral("spline"), QChar(), false},
-            {QStringLiteral("derivative"), QChar(), false},
-            longOption()};
+    return QList<OptionSpec>{{QStringLiteral("tab"), QChar(), true},
+                             kColumnOption,
+                             {QStringLiteral("x"), QChar(), true},
+                             {QStringLiteral("y"), QChar(), true},
+                             {QStringLiteral("derivative"), QChar(), false},
+                             longOption()} +
+           smoothingOptionSpecs();
 }
 
 QString drawingHelp()
@@ -173,13 +164,12 @@ QString drawingHelp()
         "                  up to six times on schedule (one schedule each), once on\n"
         "                  phase, up to five times on five (top to bottom)\n"
         "--x C, --y C      the two columns of the pseudo-phase portrait\n"
-        "--none            no smoothing (schedule and five only)\n"
-        "--lsm DEGREE      least squares of degree 1 to 10 (the default, degree 7)\n"
-        "--spline          the cubic spline\n"
-        "--derivative      the derivative (schedule only, with --lsm or --spline)\n"
+        "%1"
+        "--derivative      the derivative (schedule only, with %2)\n"
         "--long            long records: every number of a column, up to 100 million\n"
         "                  (without it at most 65535, as in the window with the option\n"
-        "                  \"Long records\" off)\n");
+        "                  \"Long records\" off)\n")
+        .arg(smoothingHelp(true), smoothingWithDerivative());
 }
 
 Tab tabOf(const QString& name)
@@ -224,21 +214,18 @@ Drawing drawingOf(const Arguments& a)
     if (d.project && d.tab == Tab::Five && !d.constructs())
         throw WrongCall{QStringLiteral("a project keeps no five schedules: choose them with --column")};
 
-    const int choices = int(a.has(QStringLiteral("none"))) + int(a.has(QStringLiteral("lsm"))) +
-                        int(a.has(QStringLiteral("spline")));
-    if (choices > 1) throw WrongCall{QStringLiteral("choose one smoothing: --none, --lsm DEGREE or --spline")};
-    d.smoothing = a.has(QStringLiteral("none"))     ? kor::kSmoothNone
-                  : a.has(QStringLiteral("spline")) ? kor::kSmoothSpline
-                                                    : kor::kSmoothLsm;
-    if (a.has(QStringLiteral("lsm"))) d.degree = degreeOf(a.value(QStringLiteral("lsm")));
+    d.smoothing = smoothingOf(a);
     d.derivative = a.has(QStringLiteral("derivative"));
     const bool portrait = d.tab == Tab::Phase || d.tab == Tab::PseudoPhase;
-    if (portrait && d.smoothing == kor::kSmoothNone)
-        throw WrongCall{QStringLiteral("--tab %1 smooths by --lsm or --spline; --none is for schedule and five").arg(tab)};
+    if (portrait && !kor::offeredOnPortraits(d.smoothing.kind)) {
+        const auto offered = [](kor::SmoothingKind k) { return kor::offeredOnPortraits(k); };
+        const auto notOffered = [](kor::SmoothingKind k) { return !kor::offeredOnPortraits(k); };
+        throw WrongCall{QStringLiteral("--tab %1 smooths by %2; %3 is for schedule and five")
+                            .arg(tab, kor::optionList(offered, false), kor::optionList(notOffered, false))};
+    }
     if (d.derivative && d.tab != Tab::Schedule)
         throw WrongCall{QStringLiteral("--derivative is for --tab schedule only")};
-    if (d.derivative && d.smoothing == kor::kSmoothNone)
-        throw WrongCall{QStringLiteral("--derivative needs --lsm or --spline: a column without smoothing has no derivative")};
+    if (d.derivative && !d.smoothing.smooths()) throw WrongCall{derivativeRefusal()};
     if (d.constructs() && !portrait && d.columns.isEmpty())
         throw WrongCall{QStringLiteral("--tab %1 needs --column").arg(tab)};
     return d;
@@ -322,10 +309,7 @@ void DrawnTab::Impl::constructSchedules(const Drawing& d, const QList<int>& colu
         if (window.st.slotCounter >= kor::kProjectSlots)
             throw kor::Error(QStringLiteral("The schedule chart holds six schedules: '%1' is not drawn.")
                                  .arg(window.dataTable.cell(c, 0)));
-        (d.smoothing == kor::kSmoothNone ? p->RadioButton3 : d.smoothing == kor::kSmoothSpline ? p->RadioButton2
-                                                                                               : p->RadioButton1)
-            ->setChecked(true);
-        setDegree(p->UpDown2, p->Label11, d.degree);
+        p->chooseSmoothing(d.smoothing);
         p->CheckBox5->setChecked(d.derivative);
         p->ComboBox1->setCurrentIndex(c);
         constructing(d, {c}, [p] { p->consGraphClick(); });
@@ -336,8 +320,7 @@ void DrawnTab::Impl::constructPhase(const Drawing& d, int column)
 {
     wb::PhasePage* p = window.phasePage();
     p->CheckBox2->setChecked(false);
-    (d.smoothing == kor::kSmoothSpline ? p->RadioButton5 : p->RadioButton4)->setChecked(true);
-    setDegree(p->UpDown3, p->Label13, d.degree);
+    p->chooseSmoothing(d.smoothing);
     p->ComboBox2->setCurrentIndex(column);
     constructing(d, {column}, [p] { p->Button5Click(); });
 }
@@ -346,8 +329,7 @@ void DrawnTab::Impl::constructPseudoPhase(const Drawing& d, int x, int y)
 {
     wb::PseudoPhasePage* p = window.pseudoPhasePage();
     p->CheckBox3->setChecked(false);
-    (d.smoothing == kor::kSmoothSpline ? p->RadioButton7 : p->RadioButton6)->setChecked(true);
-    setDegree(p->UpDown1, p->Label15, d.degree);
+    p->chooseSmoothing(d.smoothing);
     p->ComboBox3->setCurrentIndex(x);
     p->ComboBox4->setCurrentIndex(y);
     constructing(d, {x, y}, [p] { p->Button6Click(); });
@@ -356,9 +338,7 @@ void DrawnTab::Impl::constructPseudoPhase(const Drawing& d, int x, int y)
 void DrawnTab::Impl::constructFive(const Drawing& d, const QList<int>& columns)
 {
     wb::FiveSchedulesPage* p = window.fiveSchedulesPage();
-    const bool spline = d.smoothing == kor::kSmoothSpline;
-    (d.smoothing == kor::kSmoothNone ? p->RadioButton8 : spline ? p->RadioButton10 : p->RadioButton9)->setChecked(true);
-    setDegree(p->UpDown4, p->Label19, d.degree);
+    p->chooseSmoothing(d.smoothing);
     const QList<QComboBox*> lists = p->columnLists();
     // Item 0 of each list is the empty one.
     for (int k = 0; k < lists.size(); ++k) lists[k]->setCurrentIndex(k < columns.size() ? columns[k] + 1 : 0);
@@ -366,7 +346,7 @@ void DrawnTab::Impl::constructFive(const Drawing& d, const QList<int>& columns)
     // The five schedules are always a run: its ticks, one after the other,
     // without waiting for the timer. A run ends after at most a tick a point.
     for (long tick = 0; p->running() && tick <= 2L * window.st.sampleLimit + 2; ++tick)
-        constructing(d, columns, [p, spline] { spline ? p->Timer5Timer() : p->Timer4Timer(); });
+        constructing(d, columns, [p] { p->tick(); });
 }
 
 DrawnTab::DrawnTab(const Drawing& d, CurveNumbers numbers) : m(new Impl)

@@ -63,12 +63,12 @@ bool stretchFigures(const Chart& chart, SampleStatistics* original, SampleStatis
         first = std::min(curveIndex(ca.index), curveIndex(cb.index));
         last = std::max(curveIndex(ca.index), curveIndex(cb.index));
     }
-    const SeriesSource::Value a = src->at(first), b = src->at(last);
+    const DrawnPoint a = curvePoint(*src, first), b = curvePoint(*src, last);
     if (!a.valid || !b.valid) return false;
     std::vector<double> values(curve.begin() + first, curve.begin() + last + 1);
     if (!src->raw())
         for (double& v : values) v *= src->factor;
-    const double step = src->secondsPerPoint > 0 ? src->secondsPerPoint : 1.0;
+    const double step = src->secondsPerPoint();
     *original =
         sampleStatistics(*src->original, a.sample, b.sample, TimeBase(step * std::max(1, src->pointsPerSample)));
     *drawn = sampleStatistics(values, 0, int(values.size()) - 1, TimeBase(step));

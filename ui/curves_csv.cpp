@@ -98,7 +98,9 @@ void curvesCsvTo(const QVector<CurveColumns>& series, QChar decimalSeparator, co
     for (const CurveColumns& s : series) {
         const QString title = s.record.title.trimmed().isEmpty() ? QStringLiteral("Series") : s.record.title;
         header << csvField(title + QStringLiteral(": ") + words.original, delimiter)
-               << csvField(title + QStringLiteral(": ") + s.intermediateName, delimiter)
+               << csvField(title + QStringLiteral(": ") + s.intermediateName +
+                               (s.record.unit.isEmpty() ? QString() : QStringLiteral(" (") + s.record.unit + QLatin1Char(')')),
+                           delimiter)
                << csvField(title + QStringLiteral(": ") + words.onChart, delimiter);
     }
     PieceWriter out(sink, decimalSeparator);

@@ -1,12 +1,13 @@
 #include "workbench/ChartCommands.h"
-#include "workbench/AccessibleNames.h"
-#include "workbench/ManagementWindow.h"
-#include "workbench/OptionsDialog.h"
 
 #include "workbench/CurveSources.h"
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/Languages.h"
-#include "workbench/MainWindow.h"
+#include "workbench/Shell.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/OwnTexts.h"
+
+#include <QMainWindow>
 #include "workbench/PageParts.h"
 #include "workbench/PhasePage.h"
 #include "workbench/ProgramFiles.h"
@@ -52,7 +53,7 @@ kor::PictureFormat pictureFormatOfFilter(int filterIndex)
     }
 }
 
-QList<kor::Chart*> pictureCharts(const MainWindow& w, int tab)
+QList<kor::Chart*> pictureCharts(const Shell& w, int tab)
 {
     switch (tab) {
     case 1: return {w.schedulePage()->Chart1};
@@ -66,7 +67,7 @@ QList<kor::Chart*> pictureCharts(const MainWindow& w, int tab)
     }
 }
 
-QList<kor::Chart*> curveCharts(const MainWindow& w, int tab)
+QList<kor::Chart*> curveCharts(const Shell& w, int tab)
 {
     QList<kor::Chart*> charts = pictureCharts(w, tab);
     kor::Chart* second = tab == 2 ? w.phasePage()->Chart9 : tab == 3 ? w.pseudoPhasePage()->Chart10 : nullptr;
@@ -74,16 +75,16 @@ QList<kor::Chart*> curveCharts(const MainWindow& w, int tab)
     return charts;
 }
 
-QVector<kor::CurveColumns> tabCurves(const MainWindow& w, int tab) { return drawnCurves(curveCharts(w, tab)); }
+QVector<kor::CurveColumns> tabCurves(const Shell& w, int tab) { return drawnCurves(curveCharts(w, tab)); }
 
-void saveTabPicture(MainWindow& w)
+void saveTabPicture(Shell& w)
 {
     kor::FileRequest req;
     req.title = w.dialogTitle(QStringLiteral("SaveDialog1"));
     req.filter = pictureFilter();
-    const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
+    const kor::FileAnswer a = kor::desktop().saveFile(&w.window(), req);
     if (!a.accepted) return;
-    const int tab = w.PageControl1->currentIndex();
+    const int tab = w.currentTab();
     const QList<kor::Chart*> charts = pictureCharts(w, tab);
     if (charts.isEmpty()) return;
     kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
@@ -98,32 +99,35 @@ void saveTabPicture(MainWindow& w)
         extension = name.right(kor::pictureExtension(typed).size());  // as typed
         name.chop(extension.size());
     }
-    kor::guarded(&w, [&] { kor::saveChartsPicture(charts, format, pictureFileName(name, tab, extension)); });
+    kor::guarded(&w.window(), [&] { kor::saveChartsPicture(charts, format, pictureFileName(name, tab, extension)); });
 }
 
-void copyTabChart(MainWindow& w)
+void copyTabChart(Shell& w)
 {
-    const QList<kor::Chart*> charts = pictureCharts(w, w.PageControl1->currentIndex());
+    const QList<kor::Chart*> charts = pictureCharts(w, w.currentTab());
     if (!charts.isEmpty()) kor::copyChartsToClipboard(charts);
 }
 
-void exportTabCurves(MainWindow& w)
+void exportTabCurves(Shell& w)
 {
     // The spectrum tab writes the spectrum it drew; the other tabs their
     // curves, streamed (a long record is never held whole).
-    const bool spectrum = w.PageControl1->currentIndex() == 5;
+    const bool spectrum = w.currentTab() == 5;
     QByteArray bytes;
     QVector<kor::CurveColumns> curves;
     if (spectrum) bytes = drawnSpectrumCsv(w.spectrumPage());
-    else curves = tabCurves(w, w.PageControl1->currentIndex());
+    else curves = tabCurves(w, w.currentTab());
     if (spectrum ? bytes.isEmpty() : curves.isEmpty()) {
         kor::desktop().message(
-            &w, ownWord(w, spectrum ? QStringLiteral("There is no spectrum on this tab to export: construct one first.")
+            &w.window(), ownWord(w, spectrum ? QStringLiteral("There is no spectrum on this tab to export: construct one first.")
                                     : QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
     // The header's words in the language shown.
-    for (kor::CurveColumns& c : curves) c.intermediateName = ownWord(w, c.intermediateName);
+    for (kor::CurveColumns& c : curves) {
+        c.intermediateName = ownWord(w, c.intermediateName);
+        c.record.unit = ownWord(w, c.record.unit);
+    }
     kor::CurvesCsvWords words;
     words.time = ownWord(w, words.time);
     words.original = ownWord(w, words.original);
@@ -132,30 +136,30 @@ void exportTabCurves(MainWindow& w)
     req.title = QCoreApplication::translate("wb::Messages", "Export curves");
     req.filter = QCoreApplication::translate("wb::Messages", "CSV file") + QStringLiteral("(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
-    const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
+    const kor::FileAnswer a = kor::desktop().saveFile(&w.window(), req);
     if (!a.accepted) return;
-    kor::guarded(&w, [&] {
+    kor::guarded(&w.window(), [&] {
         if (spectrum) kor::writeFileSafely(a.path, bytes);
         else kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator(), words);
     });
 }
 
-void addChartCommands(MainWindow& w)
+void addChartCommands(Shell& w)
 {
-    auto make = [&w](const char* name, const QString& caption, const QKeySequence& key, void (*run)(MainWindow&)) {
-        auto* a = named(new QAction(caption, &w), name);
+    auto make = [&w](const char* name, const QString& caption, const QKeySequence& key, void (*run)(Shell&)) {
+        auto* a = named(new QAction(caption, &w.window()), name);
         a->setStatusTip(withoutMnemonic(caption));
         if (!key.isEmpty()) a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
-        w.addAction(a);  // the shortcut works window-wide
-        QObject::connect(a, &QAction::triggered, &w, [&w, run] { kor::guarded(&w, [&w, run] { run(w); }); });
+        w.window().addAction(a);  // the shortcut works window-wide
+        QObject::connect(a, &QAction::triggered, &w.window(), [&w, run] { kor::guarded(&w.window(), [&w, run] { run(w); }); });
         return a;
     };
     QAction* copy = make("CopyChartAction", QStringLiteral("&Copy chart"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_C),
                          copyTabChart);
     QAction* exportCurves = make("ExportCurvesAction", QStringLiteral("&Export curves…"), QKeySequence(), exportTabCurves);
 
-    if (QMenu* file = w.findChild<QMenu*>(QStringLiteral("File1"))) {
+    if (QMenu* file = w.window().findChild<QMenu*>(QStringLiteral("File1"))) {
         // Right after Exit, the designed last entry; the file entries (Reload,
         // the recent files) follow it.
         const QList<QAction*> entries = file->actions();
@@ -165,123 +169,26 @@ void addChartCommands(MainWindow& w)
         file->insertSeparator(before);
         file->insertAction(before, exportCurves);
     }
-    if (QMenu* edit = w.findChild<QMenu*>(QStringLiteral("Edit7"))) {
+    if (QMenu* edit = w.window().findChild<QMenu*>(QStringLiteral("Edit7"))) {
         edit->addSeparator();
         edit->addAction(copy);
     }
 }
 
-void addChartCommandsTo(MainWindow& w, QMenu* popup)
+void addChartCommandsTo(Shell& w, QMenu* popup)
 {
-    auto* copy = w.findChild<QAction*>(QStringLiteral("CopyChartAction"));
-    auto* exportCurves = w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"));
+    auto* copy = w.window().findChild<QAction*>(QStringLiteral("CopyChartAction"));
+    auto* exportCurves = w.window().findChild<QAction*>(QStringLiteral("ExportCurvesAction"));
     if (!popup || !copy || !exportCurves) return;
     popup->addSeparator();
     popup->addAction(copy);
     popup->addAction(exportCurves);
 }
 
-void showOwnTexts(MainWindow& w, const QString& code)
+QString ownWord(const Shell& w, const QString& english)
 {
-    // The texts go through the translations installed for the language; the
-    // chart's statistics names keep a table of their own.
-    const bool russian = code == QLatin1String("Rus");
-    // The texts of the controls the workbench adds to the designed ones, by
-    // object name, in the main window and the options dialog; they go
-    // through the translations of the language in use.
-    const struct {
-        const char* name;
-        const char* english;
-        // An action's status tip, when it is not its caption.
-        const char* englishTip = nullptr;
-    } texts[] = {
-        {"ReloadAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Reload"), QT_TRANSLATE_NOOP("wb::OwnTexts", "Read the open file again")},
-        {"ReloadOnChangeAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Reload when the file changes")},
-        {"CopyChartAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "&Copy chart")},
-        {"ExportCurvesAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "&Export curves…")},
-        {"PinCursorAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Pin cursor")},
-        {"RemoveCursorsAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Remove cursors")},
-        {"CopyStatisticsAction", QT_TRANSLATE_NOOP("wb::OwnTexts", "Copy statistics")},
-        {"PhaseTail", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail")},
-        {"PseudoPhaseTail", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail")},
-        {"PhaseTailOption", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail")},
-        {"PseudoPhaseTailOption", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail")},
-        {"TailGroup", QT_TRANSLATE_NOOP("wb::OwnTexts", "Tail of a running portrait")},
-        {"TailPhaseLabel", QT_TRANSLATE_NOOP("wb::OwnTexts", "Phase portrait")},
-        {"TailPseudoPhaseLabel", QT_TRANSLATE_NOOP("wb::OwnTexts", "Pseudo-phase portait")},
-        {"LongRecordsGroup", QT_TRANSLATE_NOOP("wb::OwnTexts", "Long records")},
-        {"LongRecordsCheck", QT_TRANSLATE_NOOP("wb::OwnTexts", "Use every number of a column, up to 100 million, not only 65535")},
-    };
-    const auto shown = [](const char* english) { return QCoreApplication::translate("wb::OwnTexts", english); };
-    const auto textOf = [&](const char* name) {
-        for (const auto& t : texts)
-            if (std::strcmp(t.name, name) == 0) return shown(t.english);
-        return QString();
-    };
-    nameControls(&w);
-    if (w.Form5) nameControls(w.Form5);
-    // The tool bar's buttons show their actions' hints (the management
-    // window's action has none: its caption), as the language sets them,
-    // and are named by them.
-    for (QToolButton* b : w.findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^ToolButton\\d$"))))
-        if (QAction* a = b->defaultAction()) {
-            b->setToolTip(a == w.mwaction ? withoutMnemonic(a->text()) : a->toolTip());
-            // Assistive tools read the tip: the button shows no caption.
-            b->setAccessibleName(b->toolTip());
-        }
-    // The charts' own small menus are made at their first right click.
-    kor::Chart::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
-    kor::Chart::setStatisticsTexts(textOf("CopyStatisticsAction"), russian);
-    QList<QObject*> roots{&w};
-    if (w.Form4) roots << w.Form4;
-    for (const char* tail : {"PhaseTailLength", "PseudoPhaseTailLength", "PhaseTailOptionLength", "PseudoPhaseTailOptionLength"})
-        for (QObject* root : roots)
-            if (auto* length = root->findChild<QWidget*>(QLatin1String(tail)))
-                length->setToolTip(QCoreApplication::translate("wb::TailControls",
-                                                           "Points of the trajectory drawn at full strength during an animation"));
-    for (const auto& t : texts) {
-        const QString text = shown(t.english);
-        const QString name = QLatin1String(t.name);
-        for (QObject* root : roots) {
-            for (QAction* a : root->findChildren<QAction*>(name)) {
-                a->setText(text);
-                if (t.englishTip) a->setStatusTip(shown(t.englishTip));
-                else if (!a->statusTip().isEmpty()) a->setStatusTip(withoutMnemonic(text));
-            }
-            for (QAbstractButton* b : root->findChildren<QAbstractButton*>(name)) b->setText(text);
-            for (QGroupBox* g : root->findChildren<QGroupBox*>(name)) g->setTitle(text);
-            for (QLabel* l : root->findChildren<QLabel*>(name)) l->setText(text);
-        }
-    }
-    // The spectrum tab's texts, lists included, from its own table; its tab's
-    // caption also before the page is made.
-    if (SpectrumPage* p = w.spectrumPage()) {
-        if (p->made()) {
-            p->retranslate();
-        } else if (const int i = w.PageControl1->indexOf(p); i >= 0) {
-            w.PageControl1->setTabText(i, QCoreApplication::translate("wb::OwnTexts", "Spectrum"));
-        }
-    }
-}
-
-QString ownWord(const MainWindow& w, const QString& english)
-{
-    (void)w;  // the translations installed are those of the language shown
-    // The words looked up by their English, for the translations' sources.
-    static const char* const words[] = {
-        QT_TRANSLATE_NOOP("wb::Messages", "There is no printer installed: the chart cannot be printed."),
-        QT_TRANSLATE_NOOP("wb::Messages", "There are no curves on this tab to export: construct one first."),
-        QT_TRANSLATE_NOOP("wb::Messages", "There is no spectrum on this tab to export: construct one first."),
-        QT_TRANSLATE_NOOP("wb::Messages", "Time (s)"),
-        QT_TRANSLATE_NOOP("wb::Messages", "original"),
-        QT_TRANSLATE_NOOP("wb::Messages", "smoothed"),
-        QT_TRANSLATE_NOOP("wb::Messages", "unsmoothed"),
-        QT_TRANSLATE_NOOP("wb::Messages", "derivative"),
-        QT_TRANSLATE_NOOP("wb::Messages", "on the chart"),
-    };
-    (void)words;
-    const QByteArray source = english.toUtf8();
-    return QCoreApplication::translate("wb::Messages", source.constData());
+    const OptionsDialog* options = w.optionsDialog();
+    return wb::ownWord(options ? options->shownLanguage() : QString(), english);
 }
 
 }  // namespace wb

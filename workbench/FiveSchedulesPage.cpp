@@ -1,15 +1,11 @@
 #include "workbench/FiveSchedulesPage.h"
-#include "workbench/PageValues.h"
 
 #include "workbench/CurveSources.h"
-#include "workbench/MainWindow.h"
 #include "workbench/PageParts.h"
-#include "workbench/PhasePage.h"
+#include "workbench/RunSeparation.h"
 #include "workbench/PortraitParts.h"
-#include "workbench/PseudoPhasePage.h"
-#include "workbench/SchedulePage.h"
 #include "core/numbers.h"
-#include "core/schedule.h"
+#include "core/smoothing.h"
 #include "ui/schedule_palette.h"
 
 #include <kvn.h>
@@ -29,11 +25,17 @@ namespace {
 QString timeText(int seconds) { return QStringLiteral("T= ") + QString::number(seconds) + QStringLiteral(" s."); }
 }  // namespace
 
-FiveSchedulesPage::FiveSchedulesPage(MainWindow& main, QWidget* parent) : TabPage("TabSheet5", parent), m_main(main) {}
+FiveSchedulesPage::FiveSchedulesPage(PageContext& context, QWidget* parent) : TabPage("TabSheet5", parent), m_ctx(context) {}
 
 void FiveSchedulesPage::makeControls()
 {
     build();
+    m_smoothingChoice = {{{RadioButton8, kor::SmoothingKind::None},
+                          {RadioButton9, kor::SmoothingKind::LeastSquares},
+                          {RadioButton10, kor::SmoothingKind::Spline}},
+                         UpDown4,
+                         Label19,
+                         kor::SmoothingKind::LeastSquares, {}};
     wire();
 }
 
@@ -127,7 +129,7 @@ void FiveSchedulesPage::build()
     Timer4 = timer(this, "Timer4");
     Timer5 = timer(this, "Timer5");
     m_run = std::make_unique<RunControls>(
-        m_main, RunControlSet{Button9, Button10, Button11, nullptr, TrackBar4, Label21, ProgressBar4, Timer4});
+        m_ctx, RunControlSet{Button9, Button10, Button11, nullptr, TrackBar4, Label21, ProgressBar4, Timer4});
 }
 
 void FiveSchedulesPage::wire()
@@ -168,7 +170,7 @@ void FiveSchedulesPage::setFiveChartsLeft(int left)
 {
     m_chartsLeft = left;
     for (kor::Chart* c : fiveCharts()) c->move(left, c->y());
-    m_main.FormResize();
+    m_ctx.layOutPages();
 }
 
 void FiveSchedulesPage::stopTimers()
@@ -224,7 +226,7 @@ kor::ChartSeries* FiveSchedulesPage::positionSeries(int k) const { return fiveCh
 
 void FiveSchedulesPage::drawPoints(int i)
 {
-    const kor::AnalysisState& st = m_main.st;
+    const kor::AnalysisState& st = m_ctx.analysis();
     for (int k = 0; k < 5; ++k) {
         const TArray& c = m_curves[size_t(k)];
         if (!m_chosen[size_t(k)] || i < 0 || size_t(i) >= c.size()) continue;
@@ -239,22 +241,22 @@ void FiveSchedulesPage::clearSeries()
 
 void FiveSchedulesPage::Button9Click()
 {
-    if (m_main.runs().active()) return;
-    kor::AnalysisState& st = m_main.st;
+    if (m_ctx.runs().active()) return;
+    kor::AnalysisState& st = m_ctx.analysis();
     m_run->begin();
-    m_main.setLanguageGroupEnabled(false);
+    m_ctx.setLanguageChoiceAvailable(false);
     const QList<QComboBox*> lists = columnLists();
     for (QComboBox* c : lists) c->setEnabled(false);
-    for (QWidget* c : std::initializer_list<QWidget*>{Button9, m_main.schedulePage()->consGraph,
-                                                       m_main.phasePage()->Button5, m_main.pseudoPhasePage()->Button6,
-                                                       RadioButton8, RadioButton9, RadioButton10})
-        c->setEnabled(false);
+    Button9->setEnabled(false);
+    for (ConstructTab tab : {ConstructTab::Schedule, ConstructTab::Phase, ConstructTab::PseudoPhase})
+        m_ctx.setConstructAvailable(tab, false);
+    for (QWidget* c : std::initializer_list<QWidget*>{RadioButton8, RadioButton9, RadioButton10}) c->setEnabled(false);
     clearSeries();
     clearLabels();
 
     const QList<TClickLabel*> labels = positionLabels();
-    const bool spline = RadioButton10->isChecked();
-    const bool raw = RadioButton8->isChecked();
+    const kor::Smoothing smoothing = chosenSmoothing();
+    const bool spline = smoothing.pointsPerSample() > 1;
     const QList<kor::Chart*> charts = fiveCharts();
     m_splineRun = spline;
     m_chosen = {};
@@ -267,26 +269,19 @@ void FiveSchedulesPage::Button9Click()
             const int item = lists[k]->currentIndex();
             if (item <= 0) continue;
             st.noNumber = false;
-            m_main.CM(item - 1);
+            m_ctx.readColumn(item - 1);
             st.requireCurve();
-            if (spline) {
-                st.smoothSpline();
-                copyCurve(curve, st.splineValues, st.splinePointCount);
-            } else if (raw) {
-                copyCurve(curve, st.samples, st.sampleCount);
-            } else {
-                st.smoothLeastSquares(UpDown4->position());
-                copyCurve(curve, st.lsmValues, st.sampleCount);
-            }
-            const int smoothing = spline ? kor::kSmoothSpline : raw ? kor::kSmoothNone : kor::kSmoothLsm;
+            kor::smooth(st, smoothing);
+            const kor::SmoothedCurve smoothed = kor::smoothedCurve(st, smoothing, false);
+            copyCurve(curve, *smoothed.values, smoothed.points);
             rememberCurve(charts[k], k,
-                          {kor::scheduleTitle(lists[k]->currentText(), smoothing, Label19->text(), false),
-                           lists[k]->currentText(), st.samples, curve, smoothing, false});
+                          {kor::smoothedTitle(lists[k]->currentText(), smoothing, false), lists[k]->currentText(),
+                           st.samples, curve, smoothing, false});
             st.curveMax[size_t(k)] = maxm(curve);
             st.curveMin[size_t(k)] = mina(curve);
             labels[2 * k]->setText(lists[k]->currentText());
             labels[2 * k + 1]->setText(kor::formatGeneral(maxm(st.samples)));
-            charts[k]->setBottomAxisRange(0, spline ? st.splinePointCount : st.sampleCount - 1);
+            charts[k]->setBottomAxisRange(0, spline ? smoothed.points : st.sampleCount - 1);
             charts[k]->setBottomGridDashed(true);
             // The run is as long as the lowest chosen position's curve.
             m_length = int(curve.size());
@@ -320,7 +315,7 @@ void FiveSchedulesPage::Timer4Timer()
         Timer4->stop();
         return;
     }
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     ProgressBar4->setValue(st.pointCursor);
     m_run->takeInterval(Timer4);
     Label20->setText(timeText(st.pointCursor / 2));
@@ -338,7 +333,7 @@ void FiveSchedulesPage::Timer5Timer()
         Timer5->stop();
         return;
     }
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     ProgressBar4->setValue(st.pointCursor / kor::kSplineStepsPerInterval);
     m_run->takeInterval(Timer5);
     Label20->setText(timeText(st.pointCursor / (2 * kor::kSplineStepsPerInterval)));
@@ -353,7 +348,7 @@ void FiveSchedulesPage::endRun()
 {
     m_run->finish(Timer5);
     Button9->setEnabled(true);
-    m_main.offerConstructs();
+    m_ctx.offerConstructs();
     for (QWidget* c : std::initializer_list<QWidget*>{RadioButton8, RadioButton9, RadioButton10}) c->setEnabled(true);
     for (QComboBox* c : columnLists()) c->setEnabled(true);
 }
@@ -376,6 +371,19 @@ void FiveSchedulesPage::forgetTable()
     clearSeries();
     Label20->setText(timeText(0));
     clearLabels();
+}
+
+// ------------------------------------------------------------------ options
+
+void FiveSchedulesPage::showTime(bool on) { Label20->setVisible(on); }
+
+void FiveSchedulesPage::setLineWidth(int width)
+{
+    int k = 0;
+    for (kor::Chart* c : fiveCharts()) {
+        if (k < c->seriesCount()) c->series(k)->setPenWidth(width);
+        ++k;
+    }
 }
 
 }  // namespace wb

@@ -3,6 +3,8 @@
 // chart each (Chart4..Chart8), as a run of Timer4 (raw or least squares) or
 // Timer5 (spline); Stop, Abort, the name and maximum labels.
 #include "workbench/RunControls.h"
+#include "workbench/PageParts.h"
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
 #include "core/analysis.h"
@@ -23,12 +25,11 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
 
-class FiveSchedulesPage : public TabPage {
+class FiveSchedulesPage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
-    FiveSchedulesPage(MainWindow& main, QWidget* parent);
+    FiveSchedulesPage(PageContext& context, QWidget* parent);
 
     QComboBox* ComboBox5 = nullptr;
     QComboBox* ComboBox6 = nullptr;
@@ -76,6 +77,8 @@ public:
     void Timer4Timer();
     void Timer5Timer();
     bool running() const { return m_run && m_run->running(); }
+    // One tick of the run under way, from the timer that drives it.
+    void tick() { m_splineRun ? Timer5Timer() : Timer4Timer(); }
     // The name and maximum labels emptied. (g5abort)
     void clearLabels();
     // Another table was opened: the five curves, their labels and the time
@@ -89,6 +92,10 @@ public:
     // then lays the window out again.
     void setFiveChartsLeft(int left);
     int fiveChartsLeft() const { return m_chartsLeft; }
+    // What the options set on the tab: "Show time", the line width.
+    void showTime(bool on);
+    void setLineWidth(int width);
+    void setConstructAvailable(bool on) override { Button9->setEnabled(on); }
     void layoutFor(int pageWidth, int pageHeight) override;
     void stopTimers();
 
@@ -115,7 +122,7 @@ private:
     // End of a run: the timers stopped and the controls back. (t45e)
     void endRun();
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     int m_chartsLeft = 204;  // left edge of Chart4..Chart8
     // The run: one curve per position, the positions chosen at Construct, and

@@ -9,6 +9,7 @@
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "workbench/OptionsDialog.h"
+#include "workbench/ManagementWindow.h"
 #include "core/analysis.h"
 #include "core/database.h"
 #include "core/delimited.h"
@@ -191,32 +192,11 @@ void MainWindow::FormCreate()
     m_commandLineFailure = kor::failureOf([this, &arg] { readCommandLineFile(arg); });
 }
 
-namespace {
-// The part of a file's name from its last dot, the dot included.
-QString extensionOf(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-    return dot < 0 ? QString() : name.mid(dot);
-}
-}  // namespace
+using kor::extensionOf;
 
 std::optional<MainWindow::TableReader> MainWindow::readerForExtension(const QString& ext)
 {
-    // Extensions are compared case-sensitively, as listed; .csv and .tsv in
-    // any case.
-    if (ext.compare(QLatin1String(".csv"), Qt::CaseInsensitive) == 0 ||
-        ext.compare(QLatin1String(".tsv"), Qt::CaseInsensitive) == 0)
-        return TableReader::Delimited;
-    const std::pair<QStringList, TableReader> readers[] = {
-        {{QStringLiteral(".XLS"), QStringLiteral(".xls"), QStringLiteral(".xlsx"), QStringLiteral(".XLSx")},
-         TableReader::Spreadsheet},
-        {{QStringLiteral(".kvb"), QStringLiteral(".KVB")}, TableReader::DataBase},
-        {{QStringLiteral(".txt"), QStringLiteral(".TXT")}, TableReader::Text},
-    };
-    for (const auto& [extensions, reader] : readers)
-        if (extensions.contains(ext)) return reader;
-    return std::nullopt;
+    return kor::readerForExtension(ext, false);
 }
 
 bool MainWindow::isProjectExtension(const QString& ext)
@@ -414,9 +394,9 @@ void MainWindow::tellLongColumns()
 
 void MainWindow::showLoaded(const QString& path)
 {
-    phasePage()->Button5->setEnabled(true);
-    pseudoPhasePage()->Button6->setEnabled(true);
-    fiveSchedulesPage()->Button9->setEnabled(true);
+    phasePage()->setConstructAvailable(true);
+    pseudoPhasePage()->setConstructAvailable(true);
+    fiveSchedulesPage()->setConstructAvailable(true);
     // The layout of a delimited text file read is shown after its name.
     const QString layout = m_delimitedShown.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m_delimitedShown);
     m_delimitedShown.clear();
@@ -482,7 +462,7 @@ void MainWindow::openDataBase(TableReader reader, const QString& path, const kor
     refreshDataGrid();
 
     fillColumnLists();
-    m_schedule->consGraph->setEnabled(true);
+    m_schedule->setConstructAvailable(true);
     dataBaseLoaded = true;
     showLoaded(path);
     setLanguageGroupEnabled(true);
@@ -516,11 +496,61 @@ void MainWindow::CM(int combo)
     st.readColumn(dataTable, combo);
 }
 
+int MainWindow::currentTab() const { return PageControl1->currentIndex(); }
+
+QDialog* MainWindow::managementWindow() const { return Form5; }
+
+QDialog* MainWindow::aboutBox() const { return AboutBox; }
+
+QAction* MainWindow::action(ShellAction a) const
+{
+    switch (a) {
+    case ShellAction::Clear: return ClearAction;
+    case ShellAction::Undo: return UndoAction;
+    case ShellAction::Redo: return RedoAction;
+    case ShellAction::StopResume: return SSAction;
+    case ShellAction::Abort: return AbortAction;
+    case ShellAction::SaveProject: return SaveProjectAction;
+    }
+    return nullptr;
+}
+
+void MainWindow::setConstructAvailable(ConstructTab tab, bool on)
+{
+    switch (tab) {
+    case ConstructTab::Schedule: m_schedule->setConstructAvailable(on); break;
+    case ConstructTab::Phase: phasePage()->setConstructAvailable(on); break;
+    case ConstructTab::PseudoPhase: pseudoPhasePage()->setConstructAvailable(on); break;
+    case ConstructTab::Five: fiveSchedulesPage()->setConstructAvailable(on); break;
+    }
+}
+
+void MainWindow::hearPage(TabPage& page)
+{
+    connect(&page, &TabPage::scheduleMade, this, [this](int slot, const kor::ScheduleRecord& r) {
+        if (!dataBaseLoaded) return;
+        keepSchedules(slot);
+        records.schedules.append(r);
+    });
+    connect(&page, &TabPage::schedulesKept, this, &MainWindow::keepSchedules);
+    connect(&page, &TabPage::phaseMade, this, [this](const kor::PhaseRecord& r) { records.phase = r; });
+    connect(&page, &TabPage::pseudoPhaseMade, this, [this](const kor::PseudoPhaseRecord& r) { records.pseudoPhase = r; });
+    connect(&page, &TabPage::portraitLinesChosen, this, [this, &page](bool fat) {
+        if (Form4) Form4->choosePortraitLines(&page == m_phase, fat);
+    });
+}
+
+void MainWindow::keepSchedules(int count)
+{
+    QList<kor::ScheduleRecord>& r = records.schedules;
+    if (r.size() > count) r.erase(r.begin() + count, r.end());
+}
+
 void MainWindow::offerConstructs()
 {
-    m_schedule->consGraph->setEnabled(st.slotCounter < 6);
-    phasePage()->Button5->setEnabled(true);
-    pseudoPhasePage()->Button6->setEnabled(true);
+    m_schedule->setConstructAvailable(st.slotCounter < 6);
+    phasePage()->setConstructAvailable(true);
+    pseudoPhasePage()->setConstructAvailable(true);
 }
 
 }  // namespace wb

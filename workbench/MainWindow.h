@@ -20,6 +20,9 @@
 #include "core/datatable.h"
 #include "core/delimited.h"
 #include "core/project.h"
+#include "core/table_readers.h"
+#include "workbench/PageContext.h"
+#include "workbench/Shell.h"
 #include "workbench/RunSeparation.h"
 #include "ui/file_memory.h"
 
@@ -61,7 +64,7 @@ class TabPage;
 class OptionsDialog;
 class ManagementWindow;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public PageContext, public Shell {
     Q_OBJECT
 public:
     // args: the command-line arguments after the program's name; the first,
@@ -113,14 +116,14 @@ public:
     // The data base page's grid shown anew after the table changed (made
     // from the table when the page is, if it is not yet).
     void refreshDataGrid();
-    SchedulePage* schedulePage() const { return m_schedule; }
-    PhasePage* phasePage() const;
-    PseudoPhasePage* pseudoPhasePage() const;
-    FiveSchedulesPage* fiveSchedulesPage() const;
-    PhasePage* madePhasePage() const;
-    PseudoPhasePage* madePseudoPhasePage() const;
-    FiveSchedulesPage* madeFiveSchedulesPage() const;
-    SpectrumPage* spectrumPage() const { return m_spectrum; }  // made when first shown
+    SchedulePage* schedulePage() const override { return m_schedule; }
+    PhasePage* phasePage() const override;
+    PseudoPhasePage* pseudoPhasePage() const override;
+    FiveSchedulesPage* fiveSchedulesPage() const override;
+    PhasePage* madePhasePage() const override;
+    PseudoPhasePage* madePseudoPhasePage() const override;
+    FiveSchedulesPage* madeFiveSchedulesPage() const override;
+    SpectrumPage* spectrumPage() const override { return m_spectrum; }  // made when first shown
     // Every page's controls made, as for a look over the whole window.
     void makeAllPages();
 
@@ -132,8 +135,18 @@ public:
     kor::TAboutBox* AboutBox = nullptr;
     // Titles of the file dialogs by name ("OpenDialog1", "SaveDialog1",
     // "OpenDialog2", "SaveDialog2"), as the interface language sets them.
-    QString dialogTitle(const QString& dialog) const;
-    void setDialogTitle(const QString& dialog, const QString& title);
+    QString dialogTitle(const QString& dialog) const override;
+    void setDialogTitle(const QString& dialog, const QString& title) override;
+
+    // ---------------------------------------------------------------- what the helpers get
+    QMainWindow& window() override { return *this; }
+    const QMainWindow& window() const override { return *this; }
+    int currentTab() const override;
+    QString& language() override { return languageCode; }
+    QToolBar* toolBar() const override { return ToolBar1; }
+    OptionsDialog* optionsDialog() const override { return Form4; }
+    QDialog* managementWindow() const override;
+    QDialog* aboutBox() const override;
 
     // The nine column lists in order (ComboBox1..ComboBox9).
     QList<QComboBox*> columnLists() const;
@@ -188,12 +201,26 @@ public:
     void CM(int combo);
     // Construct of the schedule (unless its six slots are used), of the two
     // portraits, given back at the end of a portrait or five-schedules run.
-    void offerConstructs();
+    void offerConstructs() override;
 
     // ---------------------------------------------------------------- run separation
-    RunSeparation& runs() { return m_runs; }
+    RunSeparation& runs() override { return m_runs; }
     const RunSeparation& runs() const { return m_runs; }
 
+    // ---------------------------------------------------------------- what the pages get
+    kor::DataTable& table() override { return dataTable; }
+    kor::AnalysisState& analysis() override { return st; }
+    void readColumn(int column) override { CM(column); }
+    QAction* action(ShellAction a) const override;
+    void setLanguageChoiceAvailable(bool on) override { setLanguageGroupEnabled(on); }
+    void setConstructAvailable(ConstructTab tab, bool on) override;
+    void layOutPages() override { FormResize(); }
+    QWidget* shortcutHost() override { return this; }
+    // The pages' signals: what they made goes into the records, the lines a
+    // portrait chose into the options.
+    void hearPage(TabPage& page);
+    // The records keep their first `count` schedules.
+    void keepSchedules(int count);
     // ---------------------------------------------------------------- dropped files
     // Whether a drop of `mime` is taken (a file, no run); the management
     // window asks it for the drops on itself.
@@ -230,7 +257,7 @@ private:
     // the window is on screen, and detected before.
     void readCommandLineFile(const QString& path);
     // The readers of a data base, numbered as the open dialog's filters.
-    enum class TableReader { Spreadsheet = 1, DataBase = 2, Text = 3, Delimited = 4 };
+    using TableReader = kor::TableReader;
     // The reader the command line takes for a file's extension (the part
     // from the last dot), compared case-sensitively (.csv and .tsv in any
     // case); none for a project or a kind it does not read.

@@ -252,6 +252,7 @@ void MainWindow::buildPages()
          std::initializer_list<TabPage*>{m_dataBase, m_schedule, m_phase, m_pseudoPhase, m_five, m_spectrum}) {
         page->whenMade([this, page] { pageMade(*page); });
         page->makeWhenShown();
+        hearPage(*page);
     }
     m_schedule->make();
     if (m_pages) m_pages->installEventFilter(this);

@@ -90,9 +90,12 @@ void MainWindow::createOptionsDialog()
 
 void MainWindow::createManagementWindow()
 {
-    if (Form5) return;
-    Form5 = new ManagementWindow(this);
-    nameControls(Form5);
+    if (!Form5) {
+        Form5 = new ManagementWindow(OpenAction, PageControl1);
+        Form5->setDrops([this](const QMimeData* m) { return dropAllowed(m); },
+                        [this](const QMimeData* m) { openDropped(m); });
+        nameControls(Form5);
+    }
 }
 
 void MainWindow::OptionsActionExecute()

@@ -7,6 +7,9 @@
 #include "workbench/ChartCommands.h"
 
 #include "workbench/DataBasePage.h"
+#include "workbench/Languages.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/OwnTexts.h"
 #include "workbench/PageParts.h"
 #include "workbench/SchedulePage.h"
 #include "core/error.h"
@@ -47,7 +50,9 @@ void MainWindow::buildFileEntries(QMenu* file)
     ReloadOnChangeAction = new QAction(this);
     ReloadOnChangeAction->setObjectName(QStringLiteral("ReloadOnChangeAction"));
     ReloadOnChangeAction->setCheckable(true);
-    showOwnTexts(*this, QStringLiteral("Eng"));
+    QList<QObject*> roots{this};
+    if (Form4) roots.append(Form4);
+    showOwnTexts(roots, QStringLiteral("Eng"));
     if (kor::SettingsStore::present())
         kor::failureOf([this] {
             const kor::SettingsStore store;
@@ -169,7 +174,7 @@ void MainWindow::ReloadActionExecute()
     dataTable = std::move(incoming);
     refreshDataGrid();
     fillColumnLists();
-    m_schedule->consGraph->setEnabled(true);
+    m_schedule->setConstructAvailable(true);
     setLanguageGroupEnabled(true);
     forgetConstructions();
     projectFileName = project;  // the same work, read again

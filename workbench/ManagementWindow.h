@@ -4,18 +4,31 @@
 // A start window that leads to the tabs of
 // the main window. The picture of the splash window above eight buttons in
 // two rows; shown modally.
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
+
+#include <functional>
+
+class QMimeData;
 
 namespace wb {
-
-class MainWindow;
 
 class ManagementWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ManagementWindow(MainWindow* main, QWidget* parent = nullptr);
+    // `open`: the main window's Open data base, which Button1 follows and
+    // presses; `tabs`: its PageControl1, whose tabs the other buttons show.
+    ManagementWindow(QAction* open, QTabWidget* tabs, QWidget* parent = nullptr);
+    // Whether a drop is taken, and the opening of a dropped file once the
+    // window has closed: the main window's.
+    void setDrops(std::function<bool(const QMimeData*)> allowed, std::function<void(const QMimeData*)> open)
+    {
+        m_dropAllowed = std::move(allowed);
+        m_openDropped = std::move(open);
+    }
 
     void Button1Click();  // Open data base; the window stays open
     void Button2Click();  // Schedule
@@ -47,7 +60,10 @@ protected:
 
 private:
     void showTab(int index);
-    MainWindow* m_main;
+    QAction* m_open;
+    QTabWidget* m_tabs;
+    std::function<bool(const QMimeData*)> m_dropAllowed;
+    std::function<void(const QMimeData*)> m_openDropped;
 };
 
 }  // namespace wb

@@ -1,8 +1,11 @@
 #include "workbench/OptionsDialog.h"
-#include "workbench/ChartCommands.h"
+#include "workbench/OwnTexts.h"
 
 #include "workbench/FiveSchedulesPage.h"
-#include "workbench/MainWindow.h"
+#include "workbench/Shell.h"
+#include "core/analysis.h"
+
+#include <QMainWindow>
 #include "workbench/ManagementWindow.h"
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
@@ -68,7 +71,7 @@ void setRadio(QRadioButton* b, bool on)
     }
 }
 
-OptionsDialog::OptionsDialog(MainWindow& main)
+OptionsDialog::OptionsDialog(Shell& main)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_main(&main)
 {
@@ -161,6 +164,23 @@ void OptionsDialog::Button1Click() { accept(); }
 
 // ---- Reading and writing the settings --------------------------------------
 
+std::vector<std::pair<bool StoredOptions::*, QAbstractButton*>> OptionsDialog::storedControls() const
+{
+    using O = StoredOptions;
+    return {{&O::screenForm, CheckBox10},       {&O::hideToolbar, CheckBox3},        {&O::graphLegend, CheckBox2},
+            {&O::graph3D, CheckBox1},          {&O::phaseLegend, CheckBox4},        {&O::pseudoPhaseLegend, CheckBox5},
+            {&O::fiveProperties, CheckBox6},   {&O::fiveTimeShow, CheckBox7},       {&O::graphThin, RadioButton1},
+            {&O::graphFat, RadioButton2},      {&O::phaseThin, RadioButton5},       {&O::phaseFat, RadioButton6},
+            {&O::pseudoPhaseThin, RadioButton7}, {&O::pseudoPhaseFat, RadioButton8}, {&O::fiveThin, RadioButton9},
+            {&O::fiveFat, RadioButton10},      {&O::phaseTwoSchedules, CheckBox8},  {&O::pseudoPhaseTwoSchedules, CheckBox9}};
+}
+
+void OptionsDialog::choosePortraitLines(bool phase, bool fat)
+{
+    QRadioButton* wanted = phase ? (fat ? RadioButton6 : RadioButton5) : (fat ? RadioButton8 : RadioButton7);
+    if (!wanted->isChecked()) wanted->setChecked(true);
+}
+
 void OptionsDialog::readSettings()
 {
     if (!SettingsStore::present()) {
@@ -168,48 +188,46 @@ void OptionsDialog::readSettings()
         RadioButton4->setEnabled(false);
         return;
     }
+    // Each control is set as its value is read (setting a radio button to
+    // false only deselects it); a value that cannot be read ends it there.
+    StoredOptions o;
+    const auto controls = storedControls();
     const SettingsStore store;
-    m_main->languageCode = store.readText(QStringLiteral("Languages"));
-    const std::pair<const char*, QCheckBox*> boxes[] = {
-        {"ScreenForm", CheckBox10}, {"HT", CheckBox3}, {"GraphLegend", CheckBox2}, {"Graph3D", CheckBox1},
-        {"PPlegend", CheckBox4}, {"PPPlegend", CheckBox5}, {"5GRGraphsProperties", CheckBox6},
-        {"5GRTimeShow", CheckBox7},
-    };
-    for (const auto& [name, box] : boxes) box->setChecked(store.readBool(QLatin1String(name)));
-    const std::pair<const char*, QRadioButton*> pairs[] = {
-        {"GraphLineTypeThin", RadioButton1}, {"GraphLineTypeFat", RadioButton2},
-        {"PPLineTypeThin", RadioButton5}, {"PPLineTypeFat", RadioButton6},
-        {"PPPLineTypeThin", RadioButton7}, {"PPPLineTypeFat", RadioButton8},
-        {"5GraphsLineTypeThin", RadioButton9}, {"5GraphsLineTypeFat", RadioButton10},
-    };
-    for (const auto& [name, button] : pairs) setRadio(button, store.readBool(QLatin1String(name)));
-    CheckBox8->setChecked(store.readBool(QStringLiteral("PP2GS")));
-    CheckBox9->setChecked(store.readBool(QStringLiteral("PPP2GS")));
-    if (PhasePage* phase = m_main->madePhasePage()) phase->CheckBox4->setChecked(RadioButton6->isChecked());
-    readTailSettings(store);
-    LongRecordsCheck->setChecked(store.readText(QStringLiteral("LongRecords")) == QStringLiteral("1"));
+    readStoredOptions(store, o, [&](bool StoredOptions::*read) {
+        if (!read) m_main->language() = o.language;
+        for (const auto& [field, control] : controls)
+            if (field == read) {
+                if (auto* radio = qobject_cast<QRadioButton*>(control)) setRadio(radio, o.*field);
+                else control->setChecked(o.*field);
+            }
+    });
+    if (PhasePage* phase = m_main->madePhasePage()) phase->showFatChoice(RadioButton6->isChecked());
+    const std::pair<TailControls*, std::pair<bool, std::optional<int>>> tails[] = {
+        {&PhaseTail, {o.phaseTail, o.phaseTailLength}}, {&PseudoPhaseTail, {o.pseudoPhaseTail, o.pseudoPhaseTailLength}}};
+    for (const auto& [tail, value] : tails) {
+        if (value.second) tail->length->setValue(*value.second);
+        tail->on->setChecked(value.first);
+    }
+    LongRecordsCheck->setChecked(o.longRecords);
 }
 
 void OptionsDialog::writeSettings()
 {
     if (!SettingsStore::present()) return;
+    StoredOptions o;
+    for (const auto& [field, control] : storedControls()) o.*field = control->isChecked();
+    // Of each pair, Fat is written as Thin's negation.
+    o.graphFat = !o.graphThin;
+    o.phaseFat = !o.phaseThin;
+    o.pseudoPhaseFat = !o.pseudoPhaseThin;
+    o.fiveFat = !o.fiveThin;
+    o.phaseTail = PhaseTail.on->isChecked();
+    o.phaseTailLength = PhaseTail.length->value();
+    o.pseudoPhaseTail = PseudoPhaseTail.on->isChecked();
+    o.pseudoPhaseTailLength = PseudoPhaseTail.length->value();
     SettingsStore store;
-    const std::pair<const char*, QCheckBox*> boxes[] = {
-        {"HT", CheckBox3}, {"GraphLegend", CheckBox2}, {"Graph3D", CheckBox1}, {"PPLegend", CheckBox4},
-        {"PPPLegend", CheckBox5}, {"5GRGraphsProperties", CheckBox6}, {"5GRTimeShow", CheckBox7},
-        {"PP2GS", CheckBox8}, {"PPP2GS", CheckBox9}, {"ScreenForm", CheckBox10},
-    };
-    for (const auto& [name, box] : boxes) store.writeBool(QLatin1String(name), box->isChecked());
-    const std::pair<const char*, QRadioButton*> pairs[] = {
-        {"GraphLineType", RadioButton1}, {"PPLineType", RadioButton5},
-        {"PPPLineType", RadioButton7}, {"5GraphsLineType", RadioButton9},
-    };
-    for (const auto& [prefix, thin] : pairs) {
-        store.writeBool(QLatin1String(prefix) + QStringLiteral("Thin"), thin->isChecked());
-        store.writeBool(QLatin1String(prefix) + QStringLiteral("Fat"), !thin->isChecked());
-    }
-    writeTailSettings(store);
-    store.writeText(QStringLiteral("LongRecords"), LongRecordsCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    o.longRecords = LongRecordsCheck->isChecked();
+    writeStoredOptions(store, o);
     store.sync();
 }
 
@@ -217,7 +235,7 @@ void OptionsDialog::storeLanguage(const QString& code)
 {
     if (!SettingsStore::present()) return;
     SettingsStore store;
-    store.writeText(QStringLiteral("Languages"), code);
+    writeStoredLanguage(store, code);
     store.sync();
 }
 
@@ -238,7 +256,7 @@ void OptionsDialog::applyLanguage(const QString& code)
     }
     useQtTranslation(code);
     wb::applyLanguage(file, languageWindows());
-    showOwnTexts(*m_main, code);
+    showOwnTexts(ownTextRoots(), code);
     m_shownLanguage = code;
 }
 
@@ -250,7 +268,7 @@ void OptionsDialog::RadioButton4Click() { switchLanguage(QStringLiteral("Eng"), 
 
 void OptionsDialog::switchLanguage(const QString& from, const QString& to)
 {
-    QString& code = m_main->languageCode;
+    QString& code = m_main->language();
     if (code != from) return;
     kor::guarded(this, [this, &code, &to] {
         code = to;
@@ -263,32 +281,32 @@ void OptionsDialog::switchLanguage(const QString& from, const QString& to)
 
 void OptionsDialog::CheckBox1Click()
 {
-    m_main->schedulePage()->Chart1->setView3D(CheckBox1->isChecked());
+    m_main->schedulePage()->setView3D(CheckBox1->isChecked());
 }
 
 void OptionsDialog::CheckBox2Click()
 {
-    m_main->schedulePage()->Chart1->setLegendVisible(CheckBox2->isChecked());
-    m_main->FormResize();
+    m_main->schedulePage()->setLegendVisible(CheckBox2->isChecked());
+    m_main->layOutPages();
 }
 
 void OptionsDialog::CheckBox3Click()
 {
-    m_main->ToolBar1->setVisible(!CheckBox3->isChecked());
-    m_main->FormResize();
+    m_main->toolBar()->setVisible(!CheckBox3->isChecked());
+    m_main->layOutPages();
 }
 
 // The options of a page whose controls are not made yet reach it when they
 // are (showOn).
 void OptionsDialog::CheckBox4Click()
 {
-    if (PhasePage* phase = m_main->madePhasePage()) phase->Chart2->setLegendVisible(CheckBox4->isChecked());
+    if (PhasePage* phase = m_main->madePhasePage()) phase->setLegendVisible(CheckBox4->isChecked());
 }
 
 void OptionsDialog::CheckBox5Click()
 {
     if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage())
-        pseudo->Chart3->setLegendVisible(CheckBox5->isChecked());
+        pseudo->setLegendVisible(CheckBox5->isChecked());
 }
 
 void OptionsDialog::CheckBox6Click()
@@ -299,56 +317,27 @@ void OptionsDialog::CheckBox6Click()
 
 void OptionsDialog::CheckBox7Click()
 {
-    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->Label20->setVisible(CheckBox7->isChecked());
+    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->showTime(CheckBox7->isChecked());
 }
 
 void OptionsDialog::CheckBox8Click()
 {
     PhasePage* phase = m_main->madePhasePage();
     if (!phase) return;
-    phase->Chart9->setVisible(CheckBox8->isChecked());
-    phase->GroupBox10->setVisible(CheckBox8->isChecked());
-    m_main->FormResize();
+    phase->showSecondChart(CheckBox8->isChecked());
+    m_main->layOutPages();
 }
 
 void OptionsDialog::CheckBox9Click()
 {
     PseudoPhasePage* pseudo = m_main->madePseudoPhasePage();
     if (!pseudo) return;
-    pseudo->Chart10->setVisible(CheckBox9->isChecked());
-    pseudo->GroupBox11->setVisible(CheckBox9->isChecked());
-    m_main->FormResize();
+    pseudo->showSecondChart(CheckBox9->isChecked());
+    m_main->layOutPages();
 }
 
-namespace {
-void setWidth(kor::Chart* chart, int series, int width)
-{
-    if (chart && series < chart->seriesCount()) chart->series(series)->setPenWidth(width);
-}
-
-void scheduleWidth(MainWindow* m, int width)
-{
-    for (int i = 0; i < 6; ++i) setWidth(m->schedulePage()->Chart1, i, width);
-}
-
-void fiveWidth(MainWindow* m, int width)
-{
-    FiveSchedulesPage* five = m->madeFiveSchedulesPage();
-    if (!five) return;
-    int k = 0;
-    for (kor::Chart* c : five->fiveCharts()) setWidth(c, k++, width);
-}
-
-// The tab's "Fat portait" box follows the choice; it is set only when it
-// differs, so its own handler (which selects the choice) finds nothing to do.
-void mirror(QCheckBox* box, bool fat)
-{
-    if (box && box->isChecked() != fat) box->setChecked(fat);
-}
-}  // namespace
-
-void OptionsDialog::RadioButton1Click() { scheduleWidth(m_main, 1); }
-void OptionsDialog::RadioButton2Click() { scheduleWidth(m_main, 2); }
+void OptionsDialog::RadioButton1Click() { m_main->schedulePage()->setLineWidth(1); }
+void OptionsDialog::RadioButton2Click() { m_main->schedulePage()->setLineWidth(2); }
 
 void OptionsDialog::RadioButton5Click() { phaseWidth(false); }
 void OptionsDialog::RadioButton6Click() { phaseWidth(true); }
@@ -357,18 +346,14 @@ void OptionsDialog::RadioButton8Click() { pseudoPhaseWidth(true); }
 
 void OptionsDialog::phaseWidth(bool fat)
 {
-    if (PhasePage* phase = m_main->madePhasePage()) {
-        setWidth(phase->Chart2, 0, fat ? 2 : 1);
-        mirror(phase->CheckBox4, fat);
-    }
+    // The tab's "Fat portait" box follows the choice; set only when it
+    // differs, its own handler (which selects the choice) finds nothing to do.
+    if (PhasePage* phase = m_main->madePhasePage()) phase->setFatLines(fat);
 }
 
 void OptionsDialog::pseudoPhaseWidth(bool fat)
 {
-    if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage()) {
-        setWidth(pseudo->Chart3, 0, fat ? 2 : 1);
-        mirror(pseudo->CheckBox8, fat);
-    }
+    if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage()) pseudo->setFatLines(fat);
 }
 
 void OptionsDialog::showOn(TabPage& page)
@@ -382,12 +367,12 @@ void OptionsDialog::showOn(TabPage& page)
         CheckBox4Click();
         CheckBox8Click();
         chosen(RadioButton5, RadioButton6, &OptionsDialog::phaseWidth);
-        linkTail(PhaseTail, phase->Tail);
+        linkTail(PhaseTail, phase->tailControls());
     } else if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage(); pseudo == &page) {
         CheckBox5Click();
         CheckBox9Click();
         chosen(RadioButton7, RadioButton8, &OptionsDialog::pseudoPhaseWidth);
-        linkTail(PseudoPhaseTail, pseudo->Tail);
+        linkTail(PseudoPhaseTail, pseudo->tailControls());
     } else if (m_main->madeFiveSchedulesPage() == &page) {
         CheckBox6Click();
         CheckBox7Click();
@@ -399,23 +384,37 @@ void OptionsDialog::showOn(TabPage& page)
     // texts; the error was told when the language was chosen.
     kor::failureOf([this, &page] {
         LanguageWindows windows;
-        windows.main = m_main;
+        windows.main = &m_main->window();
         windows.within = &page;
         wb::applyLanguage(LanguageFile::load(m_shownLanguage), windows);
-        showOwnTexts(*m_main, m_shownLanguage);
+        showOwnTexts(ownTextRoots(), m_shownLanguage);
     });
 }
 
-void OptionsDialog::RadioButton9Click() { fiveWidth(m_main, 1); }
-void OptionsDialog::RadioButton10Click() { fiveWidth(m_main, 2); }
+void OptionsDialog::RadioButton9Click()
+{
+    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->setLineWidth(1);
+}
+void OptionsDialog::RadioButton10Click()
+{
+    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->setLineWidth(2);
+}
+
+QList<QObject*> OptionsDialog::ownTextRoots() const
+{
+    // The main window, this dialog and the management window, once made.
+    QList<QObject*> roots{&m_main->window(), const_cast<OptionsDialog*>(this)};
+    if (QDialog* management = m_main->managementWindow()) roots << management;
+    return roots;
+}
 
 LanguageWindows OptionsDialog::languageWindows()
 {
     LanguageWindows w;
     w.options = this;
-    w.main = m_main;
-    w.management = m_main->Form5;
-    w.about = m_main->AboutBox;
+    w.main = &m_main->window();
+    w.management = m_main->managementWindow();
+    w.about = m_main->aboutBox();
     w.setDialogTitle = [m = m_main](const QString& dialog, const QString& title) { m->setDialogTitle(dialog, title); };
     return w;
 }
@@ -436,8 +435,8 @@ void OptionsDialog::buildTailOptions()
     auto* pseudo = new QLabel(QCoreApplication::translate("wb::OwnTexts", "Pseudo-phase portait"), TailGroup);
     pseudo->setObjectName(QStringLiteral("TailPseudoPhaseLabel"));
     pseudo->setGeometry(140, 44, 368, 20);
-    if (PhasePage* page = m_main->madePhasePage()) linkTail(PhaseTail, page->Tail);
-    if (PseudoPhasePage* page = m_main->madePseudoPhasePage()) linkTail(PseudoPhaseTail, page->Tail);
+    if (PhasePage* page = m_main->madePhasePage()) linkTail(PhaseTail, page->tailControls());
+    if (PseudoPhasePage* page = m_main->madePseudoPhasePage()) linkTail(PseudoPhaseTail, page->tailControls());
 }
 
 void OptionsDialog::buildLongRecordsOption()
@@ -451,7 +450,7 @@ void OptionsDialog::buildLongRecordsOption()
                                                          "Use every number of a column, up to 100 million, not only 65535"),
                              QRect(8, 18, 500, 20), false);
     connect(LongRecordsCheck, &QCheckBox::toggled, this, [this](bool on) {
-        m_main->st.sampleLimit = on ? kor::kMaxLongSamples : kor::kMaxSamples;
+        m_main->analysis().sampleLimit = on ? kor::kMaxLongSamples : kor::kMaxSamples;
     });
 }
 
@@ -460,27 +459,6 @@ void OptionsDialog::linkTail(const TailControls& option, const TailControls& pag
     page.length->setValue(option.length->value());
     page.on->setChecked(option.on->isChecked());
     mirrorTail(option, page);
-}
-
-void OptionsDialog::readTailSettings(const SettingsStore& store)
-{
-    // Values of our own: a store without them keeps the tails off.
-    const std::pair<const char*, TailControls*> tails[] = {{"PPTail", &PhaseTail}, {"PPPTail", &PseudoPhaseTail}};
-    for (const auto& [name, tail] : tails) {
-        bool ok = false;
-        const int length = store.readText(QLatin1String(name) + QStringLiteral("Length")).toInt(&ok);
-        if (ok) tail->length->setValue(length);
-        tail->on->setChecked(store.readText(QLatin1String(name)) == QStringLiteral("1"));
-    }
-}
-
-void OptionsDialog::writeTailSettings(SettingsStore& store)
-{
-    const std::pair<const char*, TailControls*> tails[] = {{"PPTail", &PhaseTail}, {"PPPTail", &PseudoPhaseTail}};
-    for (const auto& [name, tail] : tails) {
-        store.writeText(QLatin1String(name), tail->on->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        store.writeText(QLatin1String(name) + QStringLiteral("Length"), QString::number(tail->length->value()));
-    }
 }
 
 }  // namespace wb

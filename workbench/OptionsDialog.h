@@ -9,7 +9,9 @@
 // writeSettings() stores them when it closes.
 #include "workbench/PageValues.h"
 #include "workbench/Languages.h"
+#include "workbench/Settings.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -17,11 +19,14 @@
 #include <QRadioButton>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace wb {
 
 class SettingsStore;
 
-class MainWindow;
+class Shell;
 class TabPage;
 
 class OptionsDialog : public QDialog {
@@ -29,7 +34,7 @@ class OptionsDialog : public QDialog {
 public:
     // main: the window the options act on. The dialog is a window of its own
     // (no parent), shown over the main window.
-    explicit OptionsDialog(MainWindow& main);
+    explicit OptionsDialog(Shell& main);
     // The language last applied ("Rus", "Eng"), empty for none.
     const QString& shownLanguage() const { return m_shownLanguage; }
 
@@ -39,6 +44,9 @@ public:
     // before it stay applied.
     // (razm)
     void readSettings();
+    // "Fat portait" of the phase (else the pseudo-phase) portrait chose Fat
+    // or Thin; a choice already made is not made again.
+    void choosePortraitLines(bool phase, bool fat);
     // Stores the controls' states, when the store exists (the main window's closing).
     void writeSettings();
     // Applies the language "Rus" or "Eng" from its file; empty: nothing.
@@ -51,6 +59,8 @@ public:
     void RadioButton4Click();
 
     // The windows whose texts a language sets, besides this dialog.
+    // Where the texts of our own controls are shown.
+    QList<QObject*> ownTextRoots() const;
     LanguageWindows languageWindows();
 
     // A page of the main window whose controls were just made takes the
@@ -134,8 +144,8 @@ private:
     void storeLanguage(const QString& code);
     void buildTailOptions();
     void buildLongRecordsOption();
-    void readTailSettings(const SettingsStore& store);
-    void writeTailSettings(SettingsStore& store);
+    // The control of each boolean of the store.
+    std::vector<std::pair<bool StoredOptions::*, QAbstractButton*>> storedControls() const;
     // From one interface language to the other, when `from` is the one in use.
     void switchLanguage(const QString& from, const QString& to);
     // The portraits' line type, thin or fat, on their tab when it is made.
@@ -143,7 +153,7 @@ private:
     void pseudoPhaseWidth(bool fat);
     // The option's tail given to a tab's, then each follows the other.
     static void linkTail(const TailControls& option, const TailControls& page);
-    MainWindow* m_main;
+    Shell* m_main;
     QString m_shownLanguage;  // the language last applied ("Rus", "Eng"), empty for none
 };
 

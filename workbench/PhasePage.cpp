@@ -1,9 +1,8 @@
 #include "workbench/PhasePage.h"
 
 #include "workbench/CurveSources.h"
-#include "workbench/MainWindow.h"
-#include "workbench/OptionsDialog.h"
 #include "workbench/PageParts.h"
+#include "workbench/RunSeparation.h"
 #include "workbench/PortraitParts.h"
 #include "ui/schedule_palette.h"
 
@@ -20,11 +19,15 @@ namespace wb {
 
 using kor::TArray;
 
-PhasePage::PhasePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet3", parent), m_main(main) {}
+PhasePage::PhasePage(PageContext& context, QWidget* parent) : TabPage("TabSheet3", parent), m_ctx(context) {}
 
 void PhasePage::makeControls()
 {
     build();
+    m_smoothingChoice = {{{RadioButton4, kor::SmoothingKind::LeastSquares}, {RadioButton5, kor::SmoothingKind::Spline}},
+                         UpDown3,
+                         Label13,
+                         kor::SmoothingKind::LeastSquares, {}};
     wire();
     buildTail();
 }
@@ -81,7 +84,7 @@ void PhasePage::build()
 
     Timer2 = timer(this, "Timer2");
     m_run = std::make_unique<RunControls>(
-        m_main, RunControlSet{Button5, Button3, Button4, CheckBox2, TrackBar2, Label14, ProgressBar2, Timer2});
+        m_ctx, RunControlSet{Button5, Button3, Button4, CheckBox2, TrackBar2, Label14, ProgressBar2, Timer2});
 }
 
 void PhasePage::wire()
@@ -147,10 +150,7 @@ void PhasePage::TrackBar2Change()
 // not made again, so box and choice never chase each other.
 void PhasePage::CheckBox4Click()
 {
-    OptionsDialog* options = m_main.Form4;
-    if (!options) return;
-    QRadioButton* wanted = CheckBox4->isChecked() ? options->RadioButton6 : options->RadioButton5;
-    if (!wanted->isChecked()) wanted->setChecked(true);
+    emit portraitLinesChosen(CheckBox4->isChecked());
 }
 
 void PhasePage::CheckBox6Click() { Chart9->series(0)->setPenWidth(CheckBox6->isChecked() ? 2 : 1); }
@@ -179,10 +179,10 @@ QString PhasePage::showRecord(const kor::PhaseRecord& r)
 {
     QString bad = columnRefusal(ComboBox2, r.column, kor::kProjectPhaseColumnLine);
     if (!bad.isEmpty()) return bad;
-    bad = setDegree(UpDown3, Label13, r.degree, kor::kProjectPhaseDegreeLine, r.smoothing == kor::kSmoothLsm);
+    bad = setDegree(UpDown3, Label13, r.smoothing.degree, kor::kProjectPhaseDegreeLine,
+                    r.known && r.smoothing.is(kor::SmoothingKind::LeastSquares));
     if (!bad.isEmpty()) return bad;
-    if (r.smoothing == kor::kSmoothLsm) RadioButton4->setChecked(true);
-    else if (r.smoothing == kor::kSmoothSpline) RadioButton5->setChecked(true);
+    if (r.known) checkKind(m_smoothingChoice, r.smoothing.kind);
     ComboBox2->setCurrentIndex(r.column);
     return QString();
 }
@@ -214,7 +214,7 @@ void PhasePage::clearPortrait()
 
 void PhasePage::drawPoint(int i)
 {
-    const kor::AnalysisState& s = m_main.st;
+    const kor::AnalysisState& s = m_ctx.analysis();
     const bool spline = m_spline;
     const TArray& sig = spline ? s.splineValues : s.lsmValues;
     const TArray& der = spline ? s.splineDerivative : s.lsmDerivative;
@@ -233,7 +233,7 @@ void PhasePage::endRun()
 {
     endTail();
     m_run->finish();
-    m_main.offerConstructs();
+    m_ctx.offerConstructs();
     if (RadioButton4->isChecked()) UpDown3->setEnabled(true);
     RadioButton4->setEnabled(true);
     RadioButton5->setEnabled(true);
@@ -241,35 +241,34 @@ void PhasePage::endRun()
 
 void PhasePage::Button5Click()
 {
-    if (m_main.runs().active()) return;
+    if (m_ctx.runs().active()) return;
     const int column = ComboBox2->currentIndex();
     if (column < 0) return;
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
 
     Chart2->undoZoom();
     Timer2->setInterval(TrackBar2->value());
-    const bool spline = RadioButton5->isChecked();
+    const kor::Smoothing smoothing = chosenSmoothing();
+    const bool spline = smoothing.pointsPerSample() > 1;
     st.noNumber = false;
     try {
-        m_main.CM(column);
+        m_ctx.readColumn(column);
         st.requireCurve();
         RadioButton4->setEnabled(false);
         RadioButton5->setEnabled(false);
-        if (spline)
-            st.smoothSpline();
-        else
-            st.smoothLeastSquares(UpDown3->position());
+        kor::smooth(st, smoothing);
     } catch (...) {
         // Nothing is drawn: the tab keeps what it showed.
         RadioButton4->setEnabled(true);
         RadioButton5->setEnabled(true);
-        m_main.setLanguageGroupEnabled(true);
+        m_ctx.setLanguageChoiceAvailable(true);
         throw;
     }
 
-    const TArray& sig = spline ? st.splineValues : st.lsmValues;
-    const TArray& der = spline ? st.splineDerivative : st.lsmDerivative;
-    const int points = spline ? st.splinePointCount : st.sampleCount;
+    const kor::SmoothedCurve values = kor::smoothedCurve(st, smoothing, false);
+    const TArray& sig = *values.values;
+    const TArray& der = *kor::smoothedCurve(st, smoothing, true).values;
+    const int points = values.points;
     ProgressBar2->setMaximum(points);
 
     const QString name = ComboBox2->currentText();
@@ -277,7 +276,7 @@ void PhasePage::Button5Click()
     portrait->clear();
     Label32->setText(withMaximum(name, st.samples));
     Label33->setText(QStringLiteral("d(") + name + QStringLiteral(")"));
-    const QString title = name + (spline ? QStringLiteral("-Spline") : QStringLiteral("-LSM"));
+    const QString title = name + smoothing.portraitSuffix();
     portrait->setTitle(title);
     Chart9->setBottomAxisRange(0, points);
     st.curveMax[0] = maxm(sig);
@@ -286,7 +285,6 @@ void PhasePage::Button5Click()
     st.curveMin[1] = mina(der);
     Label1->setText(QStringLiteral("d(") + title + QStringLiteral(")"));
     Label2->setText(title);
-    const int smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
     rememberPortrait(Chart2, Chart9, {title, name, st.samples, sig, smoothing, false},
                      {Label1->text(), name, st.samples, der, smoothing, true});
     Chart9->series(0)->clear();
@@ -297,8 +295,8 @@ void PhasePage::Button5Click()
     st.pointCursor = 0;
     reservePoints({portrait, Chart9->series(0), Chart9->series(1)}, !Chart9->isHidden(), m_length);
     if (CheckBox2->isChecked()) {
-        m_main.runs().start();
-        m_main.setLanguageGroupEnabled(false);
+        m_ctx.runs().start();
+        m_ctx.setLanguageChoiceAvailable(false);
         UpDown3->setEnabled(false);
         CheckBox2->setEnabled(false);
         Button3->setEnabled(true);
@@ -309,17 +307,17 @@ void PhasePage::Button5Click()
     } else {
         for (int i = 0; i < m_length; ++i) drawPoint(i);
         st.pointCursor = m_length;
-        m_main.setLanguageGroupEnabled(true);
+        m_ctx.setLanguageChoiceAvailable(true);
         RadioButton4->setEnabled(true);
         RadioButton5->setEnabled(true);
     }
 
-    kor::PhaseRecord& record = m_main.records.phase;
+    kor::PhaseRecord record;
     record.present = true;
     record.column = column;
-    record.smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
-    record.degree = Label13->text().toInt();
-    m_main.SaveProjectAction->setEnabled(true);
+    record.smoothing = smoothing;
+    emit phaseMade(record);
+    m_ctx.action(ShellAction::SaveProject)->setEnabled(true);
 }
 
 void PhasePage::Timer2Timer()
@@ -329,7 +327,7 @@ void PhasePage::Timer2Timer()
         return;
     }
     m_run->takeInterval(Timer2);
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     const int p = st.pointCursor;
     const int last = lastPointOfTick(p, m_spline, m_length);
     for (int i = p; i <= last; ++i) drawPoint(i);
@@ -371,5 +369,21 @@ void PhasePage::placeTail()
 void PhasePage::startTail() { Chart2->series(0)->setTail(Tail.points()); }
 
 void PhasePage::endTail() { Chart2->series(0)->setTail(0); }
+
+// ------------------------------------------------------------------ options
+
+void PhasePage::setLegendVisible(bool on) { Chart2->setLegendVisible(on); }
+
+void PhasePage::showSecondChart(bool on)
+{
+    Chart9->setVisible(on);
+    GroupBox10->setVisible(on);
+}
+
+void PhasePage::setFatLines(bool fat)
+{
+    if (Chart2->seriesCount() > 0) Chart2->series(0)->setPenWidth(fat ? 2 : 1);
+    if (CheckBox4->isChecked() != fat) CheckBox4->setChecked(fat);
+}
 
 }  // namespace wb

@@ -6,6 +6,8 @@
 // The page keeps its own copies of the two smoothed columns, so its ticks
 // never read beyond a curve, whatever the shared analysis state holds.
 #include "workbench/PageValues.h"
+#include "workbench/PageParts.h"
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/RunControls.h"
 #include "workbench/Widgets.h"
@@ -28,12 +30,11 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
 
-class PseudoPhasePage : public TabPage {
+class PseudoPhasePage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
-    PseudoPhasePage(MainWindow& main, QWidget* parent);
+    PseudoPhasePage(PageContext& context, QWidget* parent);
 
     QLabel* Label9 = nullptr;  // "X - "
     QComboBox* ComboBox3 = nullptr;
@@ -89,6 +90,16 @@ public:
     // Another table was opened: the portrait, its axis captions, the two
     // schedules of Chart10 and the labels naming them emptied.
     void forgetTable();
+    // What the options set on the tab: the portrait's legend, the second
+    // chart with its group shown or hidden, Fat or Thin lines (the "Fat
+    // portait" box follows, set only when it differs).
+    void setLegendVisible(bool on);
+    void showSecondChart(bool on);
+    void setFatLines(bool fat);
+    // The "Tail" choice of the tab, that the options' copy mirrors.
+    const TailControls& tailControls() const { return Tail; }
+    void setConstructAvailable(bool on) override { Button6->setEnabled(on); }
+    void drawAtOnce() override { CheckBox3->setChecked(false); }
     void layoutFor(int pageWidth, int pageHeight) override;
     // The captions laid over the chart, placed for its size.
     void placeChartLabels();
@@ -112,14 +123,14 @@ private:
     // and minimum slot, and its legend label; the column's samples stay in
     // the analysis state.
     void takeColumn(int column, const QString& name, QLabel* legend, kor::TArray& curve, double& norm, int slot,
-                    bool spline);
+                    const kor::Smoothing& smoothing);
     // Point i: (X, Y) into LineSeries1 and, while Chart10 is shown, both
     // curves scaled between their bounds into its two schedules.
     void drawPoint(int i);
     // The end of a run, or of a construction drawn at once. (timerend2)
     void endRun();
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     Curves m_curves;
     // The tail of a run, as on the phase portrait tab.

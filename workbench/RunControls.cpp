@@ -1,7 +1,8 @@
 #include "workbench/RunControls.h"
 
 #include "workbench/AccessibleNames.h"
-#include "workbench/MainWindow.h"
+#include "workbench/PageContext.h"
+#include "workbench/RunSeparation.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,12 +38,12 @@ QString resetStopCaption(const QString& caption)
     return caption;
 }
 
-RunControls::RunControls(MainWindow& main, const RunControlSet& controls) : m_main(main), c(controls)
+RunControls::RunControls(PageContext& context, const RunControlSet& controls) : m_ctx(context), c(controls)
 {
-    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), &m_main);
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), context.shortcutHost());
     m_escape->setContext(Qt::WindowShortcut);
     m_escape->setEnabled(false);
-    QObject::connect(m_escape, &QShortcut::activated, &m_main, [this] {
+    QObject::connect(m_escape, &QShortcut::activated, m_escape, [this] {
         // Only a run that is not paused: Stop shows its first caption.
         const QString caption = stopCaption();
         const bool enabled = c.stopAction ? c.stopAction->isEnabled() : c.stop->isEnabled();
@@ -85,7 +86,7 @@ void RunControls::takeInterval(QTimer* t) const
 
 void RunControls::begin()
 {
-    m_main.runs().start();
+    m_ctx.runs().start();
     m_running = true;
     m_escape->setEnabled(true);
 }
@@ -125,7 +126,7 @@ void RunControls::finish(QTimer* other)
     m_escape->setEnabled(false);
     if (m_running) {
         m_running = false;
-        m_main.runs().end();
+        m_ctx.runs().end();
     }
     if (c.stopAction) {
         c.stopAction->setEnabled(false);
@@ -136,7 +137,7 @@ void RunControls::finish(QTimer* other)
     }
     c.progress->setValue(0);
     if (c.animate) c.animate->setEnabled(true);
-    m_main.setLanguageGroupEnabled(true);
+    m_ctx.setLanguageChoiceAvailable(true);
 }
 
 }  // namespace wb

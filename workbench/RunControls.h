@@ -18,7 +18,7 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
+class PageContext;
 
 // The caption of a Stop button after a press: "Stop" <-> "Start",
 // "Пауза" <-> "Возобн."; any other caption is left as it is.
@@ -48,8 +48,8 @@ public:
     // only while "Animate" is checked; till then they take no focus, so Tab
     // and the arrow keys cannot reach a bar the user does not see.
     // Esc presses Stop while a run goes on and is not paused (begin() to
-    // finish()).
-    RunControls(MainWindow& main, const RunControlSet& controls);
+    // finish()), wherever the focus is in the window.
+    RunControls(PageContext& context, const RunControlSet& controls);
     ~RunControls();
     RunControls(const RunControls&) = delete;
     RunControls& operator=(const RunControls&) = delete;
@@ -66,7 +66,7 @@ public:
     // interval restarts a running timer, so it is set only when it changes.
     void takeInterval(QTimer* t) const;
     // The run begins: every action that would disturb it is taken away
-    // (MainWindow::runs).
+    // (PageContext::runs).
     void begin();
     // begin(), then `t` (the run's timer unless told) starts.
     void start(QTimer* t = nullptr);
@@ -83,7 +83,7 @@ private:
     void setStopCaption(const QString& caption) const;
     QString stopCaption() const;
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     RunControlSet c;
     bool m_running = false;
     QPointer<QShortcut> m_escape;

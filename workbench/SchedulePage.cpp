@@ -1,14 +1,11 @@
 #include "workbench/SchedulePage.h"
-#include "workbench/PageValues.h"
 
 #include "workbench/CurveSources.h"
-#include "workbench/FiveSchedulesPage.h"
-#include "workbench/MainWindow.h"
 #include "workbench/PageParts.h"
-#include "workbench/PhasePage.h"
+#include "workbench/RunSeparation.h"
 #include "core/error.h"
 #include "core/numbers.h"
-#include "core/schedule.h"
+#include "core/smoothing.h"
 #include "ui/schedule_palette.h"
 
 #include <kvn.h>
@@ -30,11 +27,17 @@ const QString kFreeTitle = QStringLiteral(" ");
 
 }  // namespace
 
-SchedulePage::SchedulePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet2", parent), m_main(main) {}
+SchedulePage::SchedulePage(PageContext& context, QWidget* parent) : TabPage("TabSheet2", parent), m_ctx(context) {}
 
 void SchedulePage::makeControls()
 {
     build();
+    m_smoothingChoice = {{{RadioButton3, kor::SmoothingKind::None},
+                          {RadioButton1, kor::SmoothingKind::LeastSquares},
+                          {RadioButton2, kor::SmoothingKind::Spline}},
+                         UpDown2,
+                         Label11,
+                         kor::SmoothingKind::None, {}};
     wire();
 }
 
@@ -56,9 +59,9 @@ void SchedulePage::build()
 
     GroupBox2 = place<QGroupBox>(p, "GroupBox2", 4, 142, 130, 102);
     consGraph = button(GroupBox2, "consGraph", QStringLiteral("Construct"), 5, 14, 68, 25, false);
-    BStartStop = button(GroupBox2, "BStartStop", m_main.SSAction->text(), 76, 14, 49, 25, false);
-    BClear = button(GroupBox2, "BClear", m_main.ClearAction->text(), 5, 43, 68, 25, false);
-    Button1 = button(GroupBox2, "Button1", m_main.AbortAction->text(), 76, 43, 49, 25, false);
+    BStartStop = button(GroupBox2, "BStartStop", m_ctx.action(ShellAction::StopResume)->text(), 76, 14, 49, 25, false);
+    BClear = button(GroupBox2, "BClear", m_ctx.action(ShellAction::Clear)->text(), 5, 43, 68, 25, false);
+    Button1 = button(GroupBox2, "Button1", m_ctx.action(ShellAction::Abort)->text(), 76, 43, 49, 25, false);
     CheckBox1 = place<QCheckBox>(GroupBox2, "CheckBox1", 7, 74, 116, 20, QStringLiteral("Animate:"));
     TrackBar1 = trackBar(GroupBox2, "TrackBar1", 2, 103, 78, 24);
     Label12 = label(GroupBox2, "Label12", QStringLiteral("50 ms/p"), 80, 104, 48, 20);
@@ -94,12 +97,12 @@ void SchedulePage::build()
     Timer1 = timer(this, "Timer1");
 
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    PopupMenu1->addAction(m_main.ClearAction);
-    PopupMenu1->addAction(m_main.AbortAction);
-    PopupMenu1->addAction(m_main.SSAction);
+    PopupMenu1->addAction(m_ctx.action(ShellAction::Clear));
+    PopupMenu1->addAction(m_ctx.action(ShellAction::Abort));
+    PopupMenu1->addAction(m_ctx.action(ShellAction::StopResume));
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(m_main.UndoAction);
-    PopupMenu1->addAction(m_main.RedoAction);
+    PopupMenu1->addAction(m_ctx.action(ShellAction::Undo));
+    PopupMenu1->addAction(m_ctx.action(ShellAction::Redo));
 
     RunControlSet run;
     run.construct = consGraph;
@@ -110,17 +113,17 @@ void SchedulePage::build()
     run.speedLabel = Label12;
     run.progress = ProgressBar1;
     run.timer = Timer1;
-    run.stopAction = m_main.SSAction;
-    run.abortAction = m_main.AbortAction;
-    m_run = std::make_unique<RunControls>(m_main, run);
+    run.stopAction = m_ctx.action(ShellAction::StopResume);
+    run.abortAction = m_ctx.action(ShellAction::Abort);
+    m_run = std::make_unique<RunControls>(m_ctx, run);
 }
 
 void SchedulePage::wire()
 {
     const std::pair<QAction*, void (SchedulePage::*)()> actions[] = {
-        {m_main.UndoAction, &SchedulePage::UndoActionExecute},   {m_main.RedoAction, &SchedulePage::RedoActionExecute},
-        {m_main.ClearAction, &SchedulePage::ClearActionExecute}, {m_main.AbortAction, &SchedulePage::AbortActionExecute},
-        {m_main.SSAction, &SchedulePage::SSActionExecute},
+        {m_ctx.action(ShellAction::Undo), &SchedulePage::UndoActionExecute},   {m_ctx.action(ShellAction::Redo), &SchedulePage::RedoActionExecute},
+        {m_ctx.action(ShellAction::Clear), &SchedulePage::ClearActionExecute}, {m_ctx.action(ShellAction::Abort), &SchedulePage::AbortActionExecute},
+        {m_ctx.action(ShellAction::StopResume), &SchedulePage::SSActionExecute},
     };
     for (const auto& [action, handler] : actions) connect(action, &QAction::triggered, this, guardedCall(this, handler));
     // A button that shows an action: caption and enabled state follow it.
@@ -134,9 +137,9 @@ void SchedulePage::wire()
         sync();
     };
     onClick(consGraph, this, &SchedulePage::consGraphClick);
-    bind(BClear, m_main.ClearAction);
-    bind(Button1, m_main.AbortAction);
-    bind(BStartStop, m_main.SSAction);
+    bind(BClear, m_ctx.action(ShellAction::Clear));
+    bind(Button1, m_ctx.action(ShellAction::Abort));
+    bind(BStartStop, m_ctx.action(ShellAction::StopResume));
     onSelect(RadioButton1, this, &SchedulePage::RadioButton1Click);
     onSelect(RadioButton2, this, &SchedulePage::RadioButton2Click);
     onSelect(RadioButton3, this, &SchedulePage::RadioButton3Click);
@@ -217,16 +220,9 @@ void SchedulePage::Chart1UndoZoom() { Chart1->setBottomAxisVisible(true); }
 
 // ------------------------------------------------------------------ helpers
 
-int SchedulePage::chosenSmoothing() const
-{
-    if (RadioButton1->isChecked()) return kor::kSmoothLsm;
-    if (RadioButton2->isChecked()) return kor::kSmoothSpline;
-    return kor::kSmoothNone;
-}
-
 void SchedulePage::giveBackChoice()
 {
-    m_main.setLanguageGroupEnabled(true);
+    m_ctx.setLanguageChoiceAvailable(true);
     RadioButton3->setEnabled(true);
     RadioButton1->setEnabled(true);
     RadioButton2->setEnabled(true);
@@ -242,12 +238,7 @@ void SchedulePage::freeSlot(int slot)
     s->setTitle(kFreeTitle);
 }
 
-void SchedulePage::keepRecordsOf(int schedules)
-{
-    QList<kor::ScheduleRecord>& r = m_main.records.schedules;
-    const int keep = std::max(schedules, 0);
-    if (r.size() > keep) r.erase(r.begin() + keep, r.end());
-}
+void SchedulePage::keepRecordsOf(int schedules) { emit schedulesKept(std::max(schedules, 0)); }
 
 QString SchedulePage::showRecord(const kor::ScheduleRecord& r, int slot)
 {
@@ -255,23 +246,12 @@ QString SchedulePage::showRecord(const kor::ScheduleRecord& r, int slot)
     if (!bad.isEmpty()) return bad;
     // The degree is put back for every smoothing, so the slot's record comes
     // out as it was stored.
-    bad = setDegree(UpDown2, Label11, r.degree, kor::scheduleDegreeLine(slot), r.smoothing == kor::kSmoothLsm);
+    bad = setDegree(UpDown2, Label11, r.smoothing.degree, kor::scheduleDegreeLine(slot),
+                    r.known && r.smoothing.is(kor::SmoothingKind::LeastSquares));
     if (!bad.isEmpty()) return bad;
-    switch (r.smoothing) {
-    case kor::kSmoothNone:
-        RadioButton3->setChecked(true);
-        break;
-    case kor::kSmoothLsm:
-        RadioButton1->setChecked(true);
-        if (r.derivative) CheckBox5->setChecked(true);
-        break;
-    case kor::kSmoothSpline:
-        RadioButton2->setChecked(true);
-        if (r.derivative) CheckBox5->setChecked(true);
-        break;
-    default:  // an unknown smoothing leaves the choice
-        break;
-    }
+    // An unknown smoothing leaves the choice.
+    if (r.known && checkKind(m_smoothingChoice, r.smoothing.kind) && r.smoothing.smooths() && r.derivative)
+        CheckBox5->setChecked(true);
     ComboBox1->setCurrentIndex(r.column);
     return QString();
 }
@@ -282,32 +262,31 @@ void SchedulePage::consGraphClick()
 {
     // Construct is refused while any animation runs (it would replace the
     // state the ticks read) and when all six slots are in use.
-    kor::AnalysisState& st = m_main.st;
-    if (m_main.runs().active() || st.slotCounter >= kSlots) return;
+    kor::AnalysisState& st = m_ctx.analysis();
+    if (m_ctx.runs().active() || st.slotCounter >= kSlots) return;
 
     st.noNumber = false;
     Chart1->undoZoom();
     Timer1->setInterval(TrackBar1->value());
 
-    m_main.ClearAction->setEnabled(false);
+    m_ctx.action(ShellAction::Clear)->setEnabled(false);
     UpDown2->setEnabled(false);
     RadioButton3->setEnabled(false);
     RadioButton1->setEnabled(false);
     RadioButton2->setEnabled(false);
     CheckBox5->setEnabled(false);
 
-    const int smoothing = chosenSmoothing();
-    const bool derivative = smoothing != kor::kSmoothNone && CheckBox5->isChecked();
+    const kor::Smoothing smoothing = chosenSmoothing();
+    const bool derivative = smoothing.smooths() && CheckBox5->isChecked();
     const int column = ComboBox1->currentIndex();
     try {
-        m_main.CM(column);
+        m_ctx.readColumn(column);
         // A single number has no interval to draw, and a refused smoothing
         // draws nothing: both end here like a column without a number.
         st.requireCurve();
-        if (smoothing == kor::kSmoothLsm) st.smoothLeastSquares(UpDown2->position());
-        else if (smoothing == kor::kSmoothSpline) st.smoothSpline();
+        kor::smooth(st, smoothing);
     } catch (...) {
-        m_main.ClearAction->setEnabled(st.slotCounter > 0);
+        m_ctx.action(ShellAction::Clear)->setEnabled(st.slotCounter > 0);
         giveBackChoice();
         throw;
     }
@@ -318,61 +297,60 @@ void SchedulePage::consGraphClick()
     Label4->setText(ComboBox1->currentText() + QStringLiteral(" max= ") +
                     kor::formatGeneral(kvn::Maxm(st.samples.data(), st.samples.size())));
 
+    st.last.made = true;
     st.last.column = column;
-    st.last.degree = UpDown2->position();
     st.last.smoothing = smoothing;
     st.last.derivative = derivative;
 
     const int slot = st.slotCounter;
     graph();
 
-    if (m_main.dataBaseLoaded) {
-        keepRecordsOf(slot);
-        m_main.records.schedules.append({column, smoothing, derivative, Label11->text().toInt()});
-    }
+    emit scheduleMade(slot, {column, smoothing, derivative});
 
-    m_main.SaveProjectAction->setEnabled(true);
-    if (!m_run->running()) m_main.UndoAction->setEnabled(true);
+    m_ctx.action(ShellAction::SaveProject)->setEnabled(true);
+    if (!m_run->running()) m_ctx.action(ShellAction::Undo)->setEnabled(true);
 }
 
 void SchedulePage::graph()
 {
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     const int slot = st.slotCounter;
     if (slot < 0 || slot >= kSlots) return;
-    const int smoothing = chosenSmoothing();
-    const bool derivative = smoothing != kor::kSmoothNone && CheckBox5->isChecked();
+    const kor::Smoothing smoothing = chosenSmoothing();
+    const bool derivative = smoothing.smooths() && CheckBox5->isChecked();
+    // Points between samples are drawn against their share of the curve.
+    const bool between = smoothing.pointsPerSample() > 1;
 
-    const QString title = kor::scheduleTitle(ComboBox1->currentText(), smoothing, Label11->text(), derivative);
+    const QString title = kor::smoothedTitle(ComboBox1->currentText(), smoothing, derivative);
     kor::ChartSeries* series = Chart1->series(slot);
     series->setTitle(title);
 
-    const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
-    rememberCurve(Chart1, slot, {title, ComboBox1->currentText(), st.samples, *curve.points, smoothing, derivative});
+    const kor::SmoothedCurve curve = kor::smoothedCurve(st, smoothing, derivative);
+    rememberCurve(Chart1, slot, {title, ComboBox1->currentText(), st.samples, *curve.values, smoothing, derivative});
 
     if (CheckBox1->isChecked()) {
         // The run takes away every action that would disturb the state its
         // ticks read; what it draws into and from is fixed now.
-        if (smoothing == kor::kSmoothSpline) st.sampleCount = st.splinePointCount;
+        if (between) st.sampleCount = curve.points;
         m_scheduleRun.slot = slot;
         m_scheduleRun.smoothing = smoothing;
         m_scheduleRun.derivative = derivative;
-        m_scheduleRun.count = std::min(st.sampleCount, int(curve.points->size()));
+        m_scheduleRun.count = std::min(st.sampleCount, int(curve.values->size()));
         st.pointCursor = 0;
         series->reserve(m_scheduleRun.count);
-        m_main.runs().start();
+        m_ctx.runs().start();
         consGraph->setEnabled(false);
-        m_main.SSAction->setEnabled(true);
-        m_main.AbortAction->setEnabled(true);
+        m_ctx.action(ShellAction::StopResume)->setEnabled(true);
+        m_ctx.action(ShellAction::Abort)->setEnabled(true);
         CheckBox1->setEnabled(false);
         m_run->start();
         return;
     }
 
-    const kor::TArray& points = *curve.points;
+    const kor::TArray& points = *curve.values;
     st.pointCursor = 0;
-    if (smoothing == kor::kSmoothSpline) {
-        const int count = std::min(st.splinePointCount, int(points.size()));
+    if (between) {
+        const int count = std::min(curve.points, int(points.size()));
         series->reserve(count);
         for (; st.pointCursor < count; ++st.pointCursor)
             series->addXY(double(st.pointCursor) / count, kvn::Normir(points.data(), size_t(st.pointCursor), curve.norm));
@@ -384,13 +362,13 @@ void SchedulePage::graph()
 
     ++st.slotCounter;
     if (st.slotCounter > kSlots - 1) consGraph->setEnabled(false);
-    m_main.ClearAction->setEnabled(true);
+    m_ctx.action(ShellAction::Clear)->setEnabled(true);
     giveBackChoice();
 }
 
 void SchedulePage::postroenie(const kor::TArray& mass, double obmax, int i, int n)
 {
-    const int slot = m_run->running() ? m_scheduleRun.slot : m_main.st.slotCounter;
+    const int slot = m_run->running() ? m_scheduleRun.slot : m_ctx.analysis().slotCounter;
     if (slot < 0 || slot >= kSlots || i < 0 || size_t(i) >= mass.size()) return;
     const double x = n > 1 ? double(i) / (n - 1) : 0.0;
     Chart1->series(slot)->addXY(x, kvn::Normir(mass.data(), size_t(i), obmax));
@@ -404,17 +382,17 @@ void SchedulePage::Timer1Timer()
         Timer1->stop();
         return;
     }
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     Timer1->setInterval(TrackBar1->value());
 
     const ScheduleRun& run = m_scheduleRun;
-    const bool spline = run.smoothing == kor::kSmoothSpline;
+    const int perSample = run.smoothing.pointsPerSample();
+    const bool spline = perSample > 1;
     const int cursor = st.pointCursor;
-    Label5->setText(QStringLiteral("T= ") + QString::number(spline ? cursor / 100 : cursor / 2) +
-                    QStringLiteral(" s."));
+    Label5->setText(QStringLiteral("T= ") + QString::number(cursor / (2 * perSample)) + QStringLiteral(" s."));
 
-    const kor::ScheduleCurve curve = kor::scheduleCurve(st, run.smoothing, run.derivative);
-    const kor::TArray& points = *curve.points;
+    const kor::SmoothedCurve curve = kor::smoothedCurve(st, run.smoothing, run.derivative);
+    const kor::TArray& points = *curve.values;
     // Never past the array, whatever the count said when the run began.
     const int count = std::min(run.count, int(points.size()));
     int last = cursor;
@@ -439,7 +417,7 @@ void SchedulePage::Timer1Timer()
         st.slotCounter = std::min(st.slotCounter + 1, kSlots);
         endRun();
         if (st.slotCounter == kSlots) consGraph->setEnabled(false);
-        m_main.UndoAction->setEnabled(true);
+        m_ctx.action(ShellAction::Undo)->setEnabled(true);
     }
     if (!spline) st.pointCursor = std::max(last, cursor) + 1;
 }
@@ -449,10 +427,10 @@ void SchedulePage::endRun()
     if (!m_run->running()) return;
     m_run->finish();
     consGraph->setEnabled(true);
-    m_main.phasePage()->Button5->setEnabled(true);
-    m_main.ClearAction->setEnabled(true);
+    m_ctx.setConstructAvailable(ConstructTab::Phase, true);
+    m_ctx.action(ShellAction::Clear)->setEnabled(true);
     giveBackChoice();
-    m_main.RedoAction->setEnabled(m_main.st.slotCounter != kSlots);
+    m_ctx.action(ShellAction::Redo)->setEnabled(m_ctx.analysis().slotCounter != kSlots);
 }
 
 // ------------------------------------------------------------------ run controls
@@ -471,79 +449,78 @@ void SchedulePage::AbortActionExecute()
     Label5->clear();
     freeSlot(slot);
     m_run->resetStop();
-    if (m_main.st.slotCounter == 0) {
-        m_main.ClearAction->setEnabled(false);
-        m_main.UndoAction->setEnabled(false);
+    if (m_ctx.analysis().slotCounter == 0) {
+        m_ctx.action(ShellAction::Clear)->setEnabled(false);
+        m_ctx.action(ShellAction::Undo)->setEnabled(false);
     } else {
-        m_main.UndoAction->setEnabled(true);
+        m_ctx.action(ShellAction::Undo)->setEnabled(true);
     }
     // The aborted schedule leaves the records with its curve.
-    keepRecordsOf(m_main.st.slotCounter);
+    keepRecordsOf(m_ctx.analysis().slotCounter);
 }
 
 void SchedulePage::ClearActionExecute()
 {
     // Run from code (opening a data base or a project) it does nothing while
     // the action is disabled, as during a schedule animation.
-    if (!m_main.ClearAction->isEnabled()) return;
-    kor::AnalysisState& st = m_main.st;
+    if (!m_ctx.action(ShellAction::Clear)->isEnabled()) return;
+    kor::AnalysisState& st = m_ctx.analysis();
     for (int s = std::min(st.slotCounter, kSlots) - 1; s >= 0; --s) freeSlot(s);
     st.slotCounter = 0;
     // While another tab's run is active, these come back when it ends.
-    m_main.runs().setEnabledAfter(consGraph, true);
-    m_main.ClearAction->setEnabled(false);
-    m_main.records.schedules.clear();
+    m_ctx.runs().setEnabledAfter(consGraph, true);
+    m_ctx.action(ShellAction::Clear)->setEnabled(false);
+    keepRecordsOf(0);
     Label4->clear();
     Label5->clear();
-    m_main.SaveProjectAction->setEnabled(false);
-    m_main.runs().setEnabledAfter(m_main.UndoAction, false);
-    m_main.runs().setEnabledAfter(m_main.RedoAction, false);
+    m_ctx.action(ShellAction::SaveProject)->setEnabled(false);
+    m_ctx.runs().setEnabledAfter(m_ctx.action(ShellAction::Undo), false);
+    m_ctx.runs().setEnabledAfter(m_ctx.action(ShellAction::Redo), false);
 }
 
 // ------------------------------------------------------------------ undo, redo
 
 void SchedulePage::UndoActionExecute()
 {
-    kor::AnalysisState& st = m_main.st;
-    if (m_main.runs().active() || st.slotCounter <= 0) return;
+    kor::AnalysisState& st = m_ctx.analysis();
+    if (m_ctx.runs().active() || st.slotCounter <= 0) return;
     st.slotCounter = std::min(st.slotCounter, kSlots) - 1;
     freeSlot(st.slotCounter);
     consGraph->setEnabled(true);
     if (st.slotCounter == 0) {
-        m_main.UndoAction->setEnabled(false);
-        m_main.ClearAction->setEnabled(false);
+        m_ctx.action(ShellAction::Undo)->setEnabled(false);
+        m_ctx.action(ShellAction::Clear)->setEnabled(false);
     }
-    m_main.RedoAction->setEnabled(true);
+    m_ctx.action(ShellAction::Redo)->setEnabled(true);
     keepRecordsOf(st.slotCounter);
 }
 
 void SchedulePage::RedoActionExecute()
 {
     // Nothing to draw again before the first construction.
-    const kor::AnalysisState& st = m_main.st;
-    if (m_main.runs().active() || st.slotCounter >= kSlots || st.last.smoothing == 0) return;
+    const kor::AnalysisState& st = m_ctx.analysis();
+    if (m_ctx.runs().active() || st.slotCounter >= kSlots || !st.last.made) return;
     // Drawn at once: clearing "Animate:" runs its handler, the group shrinks.
     CheckBox1->setChecked(false);
-    switch (st.last.smoothing) {
-    case kor::kSmoothLsm:
-        RadioButton1->setChecked(true);
-        break;
-    case kor::kSmoothSpline:
-        RadioButton2->setChecked(true);
-        break;
-    case kor::kSmoothNone:
-        RadioButton3->setChecked(true);
-        break;
-    default:
-        break;
-    }
+    checkKind(m_smoothingChoice, st.last.smoothing.kind);
     CheckBox5->setChecked(st.last.derivative);
     ComboBox1->setCurrentIndex(st.last.column);
-    UpDown2->setPosition(st.last.degree);
-    Label11->setText(QString::number(st.last.degree));
+    UpDown2->setPosition(st.last.smoothing.degree);
+    Label11->setText(QString::number(st.last.smoothing.degree));
     // The button itself may be disabled; the press is its handler.
     consGraphClick();
-    m_main.RedoAction->setEnabled(false);
+    m_ctx.action(ShellAction::Redo)->setEnabled(false);
+}
+
+// ------------------------------------------------------------------ options
+
+void SchedulePage::setView3D(bool on) { Chart1->setView3D(on); }
+
+void SchedulePage::setLegendVisible(bool on) { Chart1->setLegendVisible(on); }
+
+void SchedulePage::setLineWidth(int width)
+{
+    for (int i = 0; i < kSlots && i < Chart1->seriesCount(); ++i) Chart1->series(i)->setPenWidth(width);
 }
 
 }  // namespace wb

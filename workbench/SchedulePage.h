@@ -9,6 +9,8 @@
 // chart: one for every schedule on it (and the one being animated), never
 // more, so never more than six.
 #include "workbench/RunControls.h"
+#include "workbench/PageParts.h"
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
 #include "core/analysis.h"
@@ -31,12 +33,11 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
 
-class SchedulePage : public TabPage {
+class SchedulePage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
-    SchedulePage(MainWindow& main, QWidget* parent);
+    SchedulePage(PageContext& context, QWidget* parent);
 
     QComboBox* ComboBox1 = nullptr;
     QGroupBox* GroupBox5 = nullptr;        // "Smoothing"
@@ -82,6 +83,13 @@ public:
     // A project's schedule record in slot `slot` put onto the controls;
     // the reason when it cannot be.
     QString showRecord(const kor::ScheduleRecord& r, int slot);
+    // What the options set on the tab: the chart's 3D look and legend, the
+    // line width of the six schedules.
+    void setView3D(bool on);
+    void setLegendVisible(bool on);
+    void setLineWidth(int width);
+    void setConstructAvailable(bool on) override { consGraph->setEnabled(on); }
+    void drawAtOnce() override { CheckBox1->setChecked(false); }
     void layoutFor(int pageWidth, int pageHeight) override;
     // The captions laid over the chart, placed for its size.
     void placeChartLabels();
@@ -99,7 +107,6 @@ private:
     void Chart1UndoZoom();
     void SSActionExecute();
     void AbortActionExecute();
-    int chosenSmoothing() const;
     // Gives back the smoothing choice, the degree, "Derivative" and the
     // Language group, as they stand after a construction or a failed one.
     void giveBackChoice();
@@ -107,13 +114,13 @@ private:
     // The records keep the first `schedules` schedules only.
     void keepRecordsOf(int schedules);
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     // The schedule animation under way, fixed when it starts: the slot it
     // draws into, its smoothing and derivative choice, its point count.
     struct ScheduleRun {
         int slot = 0;
-        int smoothing = 0;
+        kor::Smoothing smoothing;
         bool derivative = false;
         int count = 0;
     };

@@ -218,6 +218,10 @@
         <source>There is no spectrum on this tab to export: construct one first.</source>
         <translation>На этой вкладке нет спектра для экспорта: сначала постройте спектр.</translation>
     </message>
+    <message>
+        <source>per s</source>
+        <translation>в секунду</translation>
+    </message>
 </context>
 <context>
     <name>wb::OwnTexts</name>

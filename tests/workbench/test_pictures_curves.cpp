@@ -400,7 +400,7 @@ TEST_F(Charts, ExportCurvesWritesTimeOriginalCurveAndDrawnValuesOfEverySchedule)
         const QList<QStringList> rows = csvRows(readAll(path), c.delimiter);
         ASSERT_FALSE(rows.isEmpty());
         EXPECT_EQ(rows[0], QStringList({"Time (s)", "Angle: original", "Angle: unsmoothed", "Angle: on the chart",
-                                        "d(Speed-L3): original", "d(Speed-L3): derivative", "d(Speed-L3): on the chart",
+                                        "d(Speed-L3): original", "d(Speed-L3): derivative (per s)", "d(Speed-L3): on the chart",
                                         "Level-S: original", "Level-S: smoothed", "Level-S: on the chart"}));
         // The spline's 1000 points at 100 a second, the samples at 2 a
         // second among them; the last sample (10 s) after the spline's end.
@@ -478,7 +478,7 @@ TEST_F(Charts, ExportCurvesNamesItsColumnsInTheLanguageShown)
     w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"))->trigger();
     const QString header = QString::fromUtf8(readAll(csv)).section(QStringLiteral("\r\n"), 0, 0);
     EXPECT_EQ(header, QStringLiteral("Время (с);Angle: исходные;Angle: несглаженные;Angle: на графике;"
-                                     "d(Speed-L3): исходные;d(Speed-L3): производная;d(Speed-L3): на графике;"
+                                     "d(Speed-L3): исходные;d(Speed-L3): производная (в секунду);d(Speed-L3): на графике;"
                                      "Level-S: исходные;Level-S: сглаженные;Level-S: на графике"));
     // Nothing to export: said in Russian too.
     w.PageControl1->setCurrentIndex(3);

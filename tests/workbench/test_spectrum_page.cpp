@@ -3,6 +3,7 @@
 // Russian texts, and a refusal that leaves the chart as it was.
 #include "workbench/ChartCommands.h"
 #include "workbench/MainWindow.h"
+#include "workbench/OwnTexts.h"
 #include "workbench/SpectrumPage.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/test_util.h"
@@ -145,7 +146,7 @@ TEST_F(SpectrumTab, RefusalLeavesTheChart)
 TEST_F(SpectrumTab, RussianTexts)
 {
     w.languageCode = QStringLiteral("Rus");
-    wb::showOwnTexts(w, w.languageCode);
+    wb::showOwnTexts({&w}, w.languageCode);
     EXPECT_EQ(w.PageControl1->tabText(5), QStringLiteral("Спектр"));
     EXPECT_EQ(page->SpectrumConstruct->text(), QStringLiteral("Построить"));
     EXPECT_EQ(page->SpectrumWindow->itemText(1), QStringLiteral("Ханна"));
