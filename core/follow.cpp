@@ -1,8 +1,12 @@
 #include "core/follow.h"
 
+#include "core/textfile.h"
+
 #include <QFile>
 
 #include <sys/stat.h>
+
+#include <limits>
 
 namespace kor {
 
@@ -107,6 +111,51 @@ FileFollow::Result FileFollow::poll()
     const QByteArray joined = m_end + r.bytes;
     m_end = joined.right(std::min<qsizetype>(joined.size(), kCheck));
     return r;
+}
+
+namespace {
+
+void dropLastRow(DataTable& table)
+{
+    const int last = table.rowCount() - 1;
+    if (last < 1) return;  // the names stay
+    for (int c = 0; c < table.colCount(); ++c)
+        if (!table.isEmpty(c, last)) table.setCell(c, last, QStringView());
+    table.setRowCount(last);
+}
+
+}  // namespace
+
+int appendDelimitedRows(DataTable& table, const QByteArray& bytes, const DelimitedFormat& format, bool replaceLast)
+{
+    if (replaceLast) dropLastRow(table);
+    DelimitedFormat rows = format;
+    rows.header = false;
+    rows.units = false;
+    rows.skip = 0;
+    DataTable added;
+    readDelimitedText(added, decodeText(bytes), rows, std::numeric_limits<int>::max());
+    // Row 0 of `added` holds made-up names; its records follow.
+    const int first = table.rowCount();
+    const int count = added.rowCount() - 1;
+    if (count <= 0) return table.rowCount();
+    if (added.colCount() > table.colCount()) table.setColCount(added.colCount());
+    table.setRowCount(qint64(first) + count);
+    for (int c = 0; c < added.colCount(); ++c)
+        added.forEachCell(c, [&](int row, QStringView text) {
+            if (row > 0) table.setCell(c, first + row - 1, text);
+        });
+    return table.rowCount();
+}
+
+int appendTextRows(DataTable& table, const QByteArray& bytes, bool replaceLast)
+{
+    if (replaceLast) dropLastRow(table);
+    const QStringList lines = splitLines(decodeText(bytes));
+    int row = table.rowCount();
+    table.setRowCount(qint64(row) + lines.size());
+    for (const QString& line : lines) table.setCell(0, row++, line);
+    return table.rowCount();
 }
 
 }  // namespace kor

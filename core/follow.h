@@ -12,6 +12,8 @@
 // same device and inode), no shorter than what was read, and its first and
 // last bytes read (up to 4 KB each) are as they were. A file in UTF-16 is
 // always read whole.
+#include "core/delimited.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -66,5 +68,16 @@ private:
     bool m_wholeOnly = false;  // UTF-16: read whole at every change
     bool m_tailTaken = false;
 };
+
+// The rows that whole lines appended to a followed file add to its table.
+// `replaceLast`: the table's last row came from a line without its break,
+// which `bytes` hold again whole, so it is dropped first. Return the number
+// of rows the table has now. Throw kor::Error as the readers do (the caller
+// then reads the file whole).
+//
+// A delimited file's lines are read as its rows are (the layout it was read
+// with, no header, no lines skipped); a text file's, one value a line.
+int appendDelimitedRows(DataTable& table, const QByteArray& bytes, const DelimitedFormat& format, bool replaceLast);
+int appendTextRows(DataTable& table, const QByteArray& bytes, bool replaceLast);
 
 }  // namespace kor

@@ -1,6 +1,8 @@
 // Following a growing file: appends read as appends, a torn last line waits,
 // and a file replaced, truncated, changed inside or deleted is told apart.
 #include "core/follow.h"
+#include "core/database.h"
+#include "core/datatable.h"
 #include "tests/common/test_logger.h"
 #include "tests/common/test_util.h"
 
@@ -139,6 +141,52 @@ TEST(FileFollow, TheLoggerFollowedToTheEndGivesItsFileExactly)
     const FileFollow::Result r = f.poll();
     if (r.change == FileFollow::Change::Appended) taken += r.bytes;
     EXPECT_EQ(taken, kor::test::loggerFile(logger.written(), style));
+}
+
+}  // namespace
+
+namespace {
+
+void expectSameCells(const kor::DataTable& a, const kor::DataTable& b)
+{
+    ASSERT_EQ(a.colCount(), b.colCount());
+    ASSERT_EQ(a.rowCount(), b.rowCount());
+    for (int c = 0; c < a.colCount(); ++c)
+        for (int r = 0; r < a.rowCount(); ++r) ASSERT_EQ(a.cell(c, r), b.cell(c, r)) << c << "," << r;
+}
+
+TEST(FileFollow, RowsAppendedEqualTheFileReadWhole)
+{
+    for (const char* style : {"semicolon, decimal comma", "comma, decimal point"}) {
+        kor::test::LoggerStyle s;
+        if (style[0] == 'c') s.delimiter = ',', s.decimal = '.';
+        const QByteArray whole = kor::test::loggerFile(250, s);
+        kor::DataTable all;
+        const kor::DelimitedFormat format = kor::readDelimited(all, whole);
+
+        // Read in three pieces, the first ending inside a line that was taken
+        // as it stood, as an open of a file being written takes it.
+        const QByteArray first = whole.left(whole.indexOf("\r\n", 2000) + 6);
+        kor::DataTable grown;
+        const kor::DelimitedFormat used = kor::readDelimited(grown, first);
+        EXPECT_EQ(used, format) << style;
+        const qsizetype taken = FileFollow::completeLength(first);
+        const qsizetype middle = FileFollow::completeLength(whole.left(6000));
+        kor::appendDelimitedRows(grown, whole.mid(taken, middle - taken), used, true);
+        kor::appendDelimitedRows(grown, whole.mid(middle), used, false);
+        expectSameCells(all, grown);
+    }
+}
+
+TEST(FileFollow, TextRowsAppendedEqualTheFileReadWhole)
+{
+    QTemporaryDir dir;
+    const QByteArray whole = "Level\r\n1,5\r\n2,5\r\n\r\n4\r\n";
+    kor::DataTable all, grown;
+    kor::loadTextFile(all, kor::test::writeTemp(dir, "all.txt", whole));
+    kor::loadTextFile(grown, kor::test::writeTemp(dir, "part.txt", "Level\r\n1,5\r\n2"));
+    kor::appendTextRows(grown, "2,5\r\n\r\n4\r\n", true);
+    expectSameCells(all, grown);
 }
 
 }  // namespace
