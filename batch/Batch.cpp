@@ -211,4 +211,58 @@ int run(const QStringList& args)
     return wrongCall(QString(), QStringLiteral("unknown command '%1'").arg(name));
 }
 
+// ------------------------------------------------------------------ smoothing
+
+QList<OptionSpec> smoothingOptionSpecs()
+{
+    QList<OptionSpec> specs;
+    for (const kor::SmoothingOption& o : kor::smoothingOptions())
+        specs.append({o.name, QChar(), !o.valueName.isEmpty()});
+    return specs;
+}
+
+QString smoothingHelp(bool tabs)
+{
+    // The option in a column of 18, its help beside it, further lines under
+    // the help.
+    const QString indent(18, QLatin1Char(' '));
+    QString help;
+    for (const kor::SmoothingOption& o : kor::smoothingOptions()) {
+        QString text = o.help;
+        if (tabs && !kor::offeredOnPortraits(o.kind)) text += QStringLiteral("\n(schedule and five only)");
+        const QString option = kor::optionSpelling(o);
+        help += option.leftJustified(17) + QLatin1Char(' ') +
+                text.replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) + QLatin1Char('\n');
+    }
+    return help;
+}
+
+QString smoothingUsage()
+{
+    QStringList names;
+    for (const kor::SmoothingOption& o : kor::smoothingOptions()) names.append(kor::optionSpelling(o));
+    return names.join(QStringLiteral(" | "));
+}
+
+QString smoothingWithDerivative()
+{
+    return kor::optionList([](kor::SmoothingKind k) { return kor::Smoothing{k}.smooths(); }, false);
+}
+
+QString derivativeRefusal()
+{
+    return QStringLiteral("--derivative needs %1: a column without smoothing has no derivative")
+        .arg(smoothingWithDerivative());
+}
+
+kor::Smoothing smoothingOf(const Arguments& a)
+{
+    QString error;
+    const std::optional<kor::Smoothing> s = kor::smoothingFromOptions(
+        [&](const QString& name) { return a.has(name); }, [&](const QString& name) { return a.value(name); },
+        kor::Smoothing::leastSquares(7), &error);
+    if (!s) throw WrongCall{error};
+    return *s;
+}
+
 }  // namespace kb

@@ -14,6 +14,8 @@
 //
 // Exit status: 0 done, 1 the work failed (the message the window would show
 // goes to standard error), 2 a wrong call (what is wrong, and where help is).
+#include "core/smoothing.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -83,8 +85,19 @@ void writeCurve(const Output& out, const QString& title, const QStringList& valu
 // A column chosen by its index from 0 (digits only) or by its name in row 0,
 // among the columns of the table; kor::Error when there is none.
 int columnOf(const kor::DataTable& table, const QString& wanted);
-// The degree of --lsm, a whole number from 1 to 10; WrongCall otherwise.
-int degreeOf(const QString& text);
+// The smoothing options (--none, --lsm DEGREE, --spline), their help lines
+// (those the portraits do not offer marked so where `tabs`), and the
+// smoothing a call chooses with them: the Schedule tab's first choice, least
+// squares of degree 7, without any; WrongCall for two or a bad value.
+QList<OptionSpec> smoothingOptionSpecs();
+QString smoothingHelp(bool tabs);
+// "--none | --lsm DEGREE | --spline", for a usage line.
+QString smoothingUsage();
+// "--lsm or --spline": the options of the kinds with a derivative.
+QString smoothingWithDerivative();
+// Why --derivative is refused without a smoothing.
+QString derivativeRefusal();
+kor::Smoothing smoothingOf(const Arguments& a);
 
 // One command: its name, a one-line summary, its help text and its work.
 struct Command {

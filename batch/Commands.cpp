@@ -17,7 +17,8 @@
 #include "core/error.h"
 #include "core/numbers.h"
 #include "core/project.h"
-#include "core/schedule.h"
+#include "core/smoothing.h"
+#include "core/table_readers.h"
 #include "core/spreadsheet.h"
 #include "core/textfile.h"
 
@@ -46,12 +47,7 @@ Output outputOf(const Arguments& a)
 }
 
 // The extension of a file name, lower case, with its dot (".kvb"); empty without one.
-QString extensionOf(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot).toLower();
-}
+QString extensionOf(const QString& path) { return kor::extensionOf(path).toLower(); }
 
 // The reader of the converter's open dialog for a file, told by its extension.
 int converterReaderFor(const QString& path)
@@ -139,16 +135,6 @@ int columnOf(const kor::DataTable& table, const QString& wanted)
     throw kor::Error(QStringLiteral("There is no column named '%1' in the data base.").arg(wanted));
 }
 
-int degreeOf(const QString& text)
-{
-    bool ok = false;
-    const int degree = text.trimmed().toInt(&ok);
-    // The degree up-down runs from 1 to 10.
-    if (!ok || degree < 1 || degree > 10)
-        throw WrongCall{QStringLiteral("the degree of --lsm is a whole number from 1 to 10, not '%1'").arg(text)};
-    return degree;
-}
-
 namespace {
 
 // ------------------------------------------------------------------ convert
@@ -199,19 +185,10 @@ int runSmooth(const Arguments& a)
     const QString columnText = a.required(QStringLiteral("column"));
     const Output out = outputOf(a);
 
-    const int choices = int(a.has(QStringLiteral("none"))) + int(a.has(QStringLiteral("lsm"))) +
-                        int(a.has(QStringLiteral("spline")));
-    if (choices > 1) throw WrongCall{QStringLiteral("choose one smoothing: --none, --lsm DEGREE or --spline")};
-    // The Schedule tab starts with "LSM" of degree 7.
-    int smoothing = kor::kSmoothLsm;
-    int degree = 7;
-    if (a.has(QStringLiteral("none"))) smoothing = kor::kSmoothNone;
-    if (a.has(QStringLiteral("spline"))) smoothing = kor::kSmoothSpline;
-    if (a.has(QStringLiteral("lsm"))) degree = degreeOf(a.value(QStringLiteral("lsm")));
+    const kor::Smoothing smoothing = smoothingOf(a);
     const bool derivative = a.has(QStringLiteral("derivative"));
     // "Derivative" cannot be chosen with "No" smoothing: a raw column has none.
-    if (derivative && smoothing == kor::kSmoothNone)
-        throw WrongCall{QStringLiteral("--derivative needs --lsm or --spline: a column without smoothing has no derivative")};
+    if (derivative && !smoothing.smooths()) throw WrongCall{derivativeRefusal()};
     const bool normalised = a.has(QStringLiteral("normalised"));
 
     const kor::DataTable table = workbenchTable(in, a);
@@ -223,17 +200,16 @@ int runSmooth(const Arguments& a)
     kor::AnalysisState st;
     st.readColumn(table, column);
     st.requireCurve();
-    if (smoothing == kor::kSmoothLsm) st.smoothLeastSquares(degree);
-    else if (smoothing == kor::kSmoothSpline) st.smoothSpline();
+    kor::smooth(st, smoothing);
 
-    const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
-    const kor::TArray& points = *curve.points;
+    const kor::SmoothedCurve curve = kor::smoothedCurve(st, smoothing, derivative);
+    const kor::TArray& points = *curve.values;
     QStringList values;
     values.reserve(qsizetype(points.size()));
     for (size_t i = 0; i < points.size(); ++i)
         values.append(kor::formatGeneral(normalised ? kvn::Normir(points.data(), i, curve.norm) : points[i]));
     // The degree label shows the up-down's position as a whole number.
-    const QString title = kor::scheduleTitle(table.cell(column, 0), smoothing, QString::number(degree), derivative);
+    const QString title = kor::smoothedTitle(table.cell(column, 0), smoothing, derivative);
     writeCurve(out, title, values);
     return kDone;
 }
@@ -397,7 +373,7 @@ Command smoothCommand()
     return {QStringLiteral("smooth"),
             QStringLiteral("a column's samples, least-squares or spline curve as a curve text file"),
             QStringLiteral(
-                "Usage: korvane_batch smooth IN --column NAME|INDEX [--none | --lsm DEGREE | --spline]\n"
+                "Usage: korvane_batch smooth IN --column NAME|INDEX [%1]\n"
                 "                            [--derivative] [--normalised] [-o OUT]\n"
                 "\n"
                 "Does what Construct of the Schedule tab computes and writes the curve as a\n"
@@ -407,27 +383,21 @@ Command smoothCommand()
                 "IN                a .kvb, .txt, .xlsx, .xls, .csv, .tsv file, or the table of a\n"
                 "                  .kvp project\n"
                 "--column C        the column, by its name in row 0 or its index from 0\n"
-                "--none            the column's samples as they are\n"
-                "--lsm DEGREE      the least-squares polynomial, degree 1 to 10 (the default,\n"
-                "                  with degree 7, as on the tab)\n"
-                "--spline          the natural cubic spline, 50 points per sample interval\n"
-                "                  (at most 1311 samples)\n"
-                "--derivative      the curve's first derivative (with --lsm or --spline)\n"
+                "%2"
+                "--derivative      the curve's first derivative (with %3)\n"
                 "--normalised      the values the chart draws, scaled into -1 .. 1\n"
                 "-o, --output OUT  the file to write; standard output without it\n"
                 "--delimiter D     for delimited text: ';', ',', tab or blank (else detected)\n"
                 "--decimal M       for delimited text: ',' or '.' (else detected)\n"
                 "\n"
-                "Example: korvane_batch smooth pulse.kvb --column Pulse --spline --derivative -o dpulse.txt\n"),
-            {{QStringLiteral("column"), QChar(), true},
-             {QStringLiteral("none"), QChar(), false},
-             {QStringLiteral("lsm"), QChar(), true},
-             {QStringLiteral("spline"), QChar(), false},
-             {QStringLiteral("derivative"), QChar(), false},
-             {QStringLiteral("normalised"), QChar(), false},
-             kOutputOption,
-             kDelimitedOptions[0],
-             kDelimitedOptions[1]},
+                "Example: korvane_batch smooth pulse.kvb --column Pulse --spline --derivative -o dpulse.txt\n")
+                .arg(smoothingUsage(), smoothingHelp(false), smoothingWithDerivative()),
+            QList<OptionSpec>{{QStringLiteral("column"), QChar(), true}} + smoothingOptionSpecs() +
+                QList<OptionSpec>{{QStringLiteral("derivative"), QChar(), false},
+                                  {QStringLiteral("normalised"), QChar(), false},
+                                  kOutputOption,
+                                  kDelimitedOptions[0],
+                                  kDelimitedOptions[1]},
             runSmooth};
 }
 

@@ -134,27 +134,18 @@ QWidget* pageOf(wb::MainWindow& w, Tab t)
     return nullptr;
 }
 
-// The degree on an up-down and its label, as a press of the up-down leaves them.
-void setDegree(wb::TUpDown* upDown, QLabel* label, int degree)
-{
-    upDown->setPosition(degree);
-    label->setText(QString::number(upDown->position()));
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ the options
 
 QList<OptionSpec> drawingOptions()
 {
-    return {{QStringLiteral("tab"), QChar(), true},
-            kColumnOption,
-            {QStringLiteral("x"), QChar(), true},
-            {QStringLiteral("y"), QChar(), true},
-            {QStringLiteral("none"), QChar(), false},
-            {QStringLiteral("lsm"), QChar(), true},
-            {QStringLiteral("spline"), QChar(), false},
-            {QStringLiteral("derivative"), QChar(), false}};
+    return QList<OptionSpec>{{QStringLiteral("tab"), QChar(), true},
+                             kColumnOption,
+                             {QStringLiteral("x"), QChar(), true},
+                             {QStringLiteral("y"), QChar(), true},
+                             {QStringLiteral("derivative"), QChar(), false}} +
+           smoothingOptionSpecs();
 }
 
 QString drawingHelp()
@@ -171,10 +162,9 @@ QString drawingHelp()
         "                  up to six times on schedule (one schedule each), once on\n"
         "                  phase, up to five times on five (top to bottom)\n"
         "--x C, --y C      the two columns of the pseudo-phase portrait\n"
-        "--none            no smoothing (schedule and five only)\n"
-        "--lsm DEGREE      least squares of degree 1 to 10 (the default, degree 7)\n"
-        "--spline          the cubic spline\n"
-        "--derivative      the derivative (schedule only, with --lsm or --spline)\n");
+        "%1"
+        "--derivative      the derivative (schedule only, with %2)\n")
+        .arg(smoothingHelp(true), smoothingWithDerivative());
 }
 
 Tab tabOf(const QString& name)
@@ -218,21 +208,18 @@ Drawing drawingOf(const Arguments& a)
     if (d.project && d.tab == Tab::Five && !d.constructs())
         throw WrongCall{QStringLiteral("a project keeps no five schedules: choose them with --column")};
 
-    const int choices = int(a.has(QStringLiteral("none"))) + int(a.has(QStringLiteral("lsm"))) +
-                        int(a.has(QStringLiteral("spline")));
-    if (choices > 1) throw WrongCall{QStringLiteral("choose one smoothing: --none, --lsm DEGREE or --spline")};
-    d.smoothing = a.has(QStringLiteral("none"))     ? kor::kSmoothNone
-                  : a.has(QStringLiteral("spline")) ? kor::kSmoothSpline
-                                                    : kor::kSmoothLsm;
-    if (a.has(QStringLiteral("lsm"))) d.degree = degreeOf(a.value(QStringLiteral("lsm")));
+    d.smoothing = smoothingOf(a);
     d.derivative = a.has(QStringLiteral("derivative"));
     const bool portrait = d.tab == Tab::Phase || d.tab == Tab::PseudoPhase;
-    if (portrait && d.smoothing == kor::kSmoothNone)
-        throw WrongCall{QStringLiteral("--tab %1 smooths by --lsm or --spline; --none is for schedule and five").arg(tab)};
+    if (portrait && !kor::offeredOnPortraits(d.smoothing.kind)) {
+        const auto offered = [](kor::SmoothingKind k) { return kor::offeredOnPortraits(k); };
+        const auto notOffered = [](kor::SmoothingKind k) { return !kor::offeredOnPortraits(k); };
+        throw WrongCall{QStringLiteral("--tab %1 smooths by %2; %3 is for schedule and five")
+                            .arg(tab, kor::optionList(offered, false), kor::optionList(notOffered, false))};
+    }
     if (d.derivative && d.tab != Tab::Schedule)
         throw WrongCall{QStringLiteral("--derivative is for --tab schedule only")};
-    if (d.derivative && d.smoothing == kor::kSmoothNone)
-        throw WrongCall{QStringLiteral("--derivative needs --lsm or --spline: a column without smoothing has no derivative")};
+    if (d.derivative && !d.smoothing.smooths()) throw WrongCall{derivativeRefusal()};
     if (d.constructs() && !portrait && d.columns.isEmpty())
         throw WrongCall{QStringLiteral("--tab %1 needs --column").arg(tab)};
     return d;
@@ -300,10 +287,7 @@ void DrawnTab::Impl::constructSchedules(const Drawing& d, const QList<int>& colu
         if (window.st.slotCounter >= kor::kProjectSlots)
             throw kor::Error(QStringLiteral("The schedule chart holds six schedules: '%1' is not drawn.")
                                  .arg(window.dataTable.cell(c, 0)));
-        (d.smoothing == kor::kSmoothNone ? p->RadioButton3 : d.smoothing == kor::kSmoothSpline ? p->RadioButton2
-                                                                                               : p->RadioButton1)
-            ->setChecked(true);
-        setDegree(p->UpDown2, p->Label11, d.degree);
+        p->chooseSmoothing(d.smoothing);
         p->CheckBox5->setChecked(d.derivative);
         p->ComboBox1->setCurrentIndex(c);
         kor::guarded(&window, [p] { p->consGraphClick(); });
@@ -314,8 +298,7 @@ void DrawnTab::Impl::constructPhase(const Drawing& d, int column)
 {
     wb::PhasePage* p = window.phasePage();
     p->CheckBox2->setChecked(false);
-    (d.smoothing == kor::kSmoothSpline ? p->RadioButton5 : p->RadioButton4)->setChecked(true);
-    setDegree(p->UpDown3, p->Label13, d.degree);
+    p->chooseSmoothing(d.smoothing);
     p->ComboBox2->setCurrentIndex(column);
     kor::guarded(&window, [p] { p->Button5Click(); });
 }
@@ -324,8 +307,7 @@ void DrawnTab::Impl::constructPseudoPhase(const Drawing& d, int x, int y)
 {
     wb::PseudoPhasePage* p = window.pseudoPhasePage();
     p->CheckBox3->setChecked(false);
-    (d.smoothing == kor::kSmoothSpline ? p->RadioButton7 : p->RadioButton6)->setChecked(true);
-    setDegree(p->UpDown1, p->Label15, d.degree);
+    p->chooseSmoothing(d.smoothing);
     p->ComboBox3->setCurrentIndex(x);
     p->ComboBox4->setCurrentIndex(y);
     kor::guarded(&window, [p] { p->Button6Click(); });
@@ -334,9 +316,7 @@ void DrawnTab::Impl::constructPseudoPhase(const Drawing& d, int x, int y)
 void DrawnTab::Impl::constructFive(const Drawing& d, const QList<int>& columns)
 {
     wb::FiveSchedulesPage* p = window.fiveSchedulesPage();
-    const bool spline = d.smoothing == kor::kSmoothSpline;
-    (d.smoothing == kor::kSmoothNone ? p->RadioButton8 : spline ? p->RadioButton10 : p->RadioButton9)->setChecked(true);
-    setDegree(p->UpDown4, p->Label19, d.degree);
+    p->chooseSmoothing(d.smoothing);
     const QList<QComboBox*> lists = p->columnLists();
     // Item 0 of each list is the empty one.
     for (int k = 0; k < lists.size(); ++k) lists[k]->setCurrentIndex(k < columns.size() ? columns[k] + 1 : 0);
@@ -344,7 +324,7 @@ void DrawnTab::Impl::constructFive(const Drawing& d, const QList<int>& columns)
     // The five schedules are always a run: its ticks, one after the other,
     // without waiting for the timer. A run ends after at most a tick a point.
     for (long tick = 0; p->running() && tick <= 2L * kor::kMaxSamples + 2; ++tick)
-        kor::guarded(&window, [p, spline] { spline ? p->Timer5Timer() : p->Timer4Timer(); });
+        kor::guarded(&window, [p] { p->tick(); });
 }
 
 DrawnTab::DrawnTab(const Drawing& d, CurveNumbers numbers) : m(new Impl)

@@ -47,8 +47,7 @@ struct Drawing {
     bool project = false;   // a .kvp
     QStringList columns;    // --column, in order
     QString x, y;           // --x, --y
-    int smoothing = 0;      // kor::kSmoothLsm, kSmoothSpline or kSmoothNone
-    int degree = 7;
+    kor::Smoothing smoothing = kor::Smoothing::leastSquares(7);
     bool derivative = false;
     bool constructs() const { return !columns.isEmpty() || !x.isEmpty(); }
 };

@@ -1,6 +1,7 @@
 #include "converter/Convert.h"
 
 #include "core/database.h"
+#include "core/table_readers.h"
 
 #include <QFileInfo>
 
@@ -33,16 +34,14 @@ QString withExtension(const QString& targetName, const QStringList& own, const Q
 
 }  // namespace
 
+// The filter entries are numbered as the readers.
+static_assert(kOpenExcel == int(kor::TableReader::Spreadsheet) && kOpenDataBase == int(kor::TableReader::DataBase) &&
+              kOpenText == int(kor::TableReader::Text) && kOpenCsv == int(kor::TableReader::Delimited));
+
 int openFilterFor(const QString& path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : name.mid(dot).toLower();
-    if (ext == QLatin1String(".kvb")) return kOpenDataBase;
-    if (ext == QLatin1String(".txt")) return kOpenText;
-    if (ext == QLatin1String(".xlsx") || ext == QLatin1String(".xls")) return kOpenExcel;
-    if (kor::isDelimitedName(path)) return kOpenCsv;
-    return 0;
+    const std::optional<kor::TableReader> reader = kor::readerForExtension(kor::extensionOf(path), true);
+    return reader ? int(*reader) : 0;
 }
 
 bool readsDelimited(const QString& path, int filterIndex)

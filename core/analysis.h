@@ -26,11 +26,13 @@
 // tests and for any caller that keeps its own arrays: columnSamples (CM),
 // mnk, SetSystem3D, System_3D, F3, F3p and spline.
 #include "core/error.h"
+#include "core/smoothing.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <vector>
 
 namespace kor {
@@ -48,11 +50,6 @@ constexpr int kSplineStepsPerInterval = 50;   // spline points per sample interv
 constexpr int kMaxSplinePoints = 65535;
 constexpr int kMaxSplineSamples = 1311;       // 50 * (1311 - 1) = 65500 points
 constexpr int kMaxDegree = 255;               // the degree is an 8-bit setting
-
-// Smoothing codes of the last construction and of the two portrait records.
-constexpr int kSmoothLsm = 1;
-constexpr int kSmoothSpline = 2;
-constexpr int kSmoothNone = 3;
 
 // "There is no number in column!": the column's first data cell is empty.
 // Distinct from every other kor::Error (a cell that is not a number, a
@@ -149,9 +146,9 @@ SplineFit spline(const TArray& y);
 
 // Settings of the latest press of the schedule's Construct.
 struct LastConstruction {
+    bool made = false;  // no Construct yet
     int column = 0;
-    int degree = 0;
-    int smoothing = 0;  // kSmoothLsm, kSmoothSpline or kSmoothNone
+    Smoothing smoothing;  // with the up-down's degree, whatever the kind
     bool derivative = false;
 };
 
@@ -176,6 +173,14 @@ struct AnalysisState {
     TArray splineValues, splineDerivative;
     int splinePointCount = 0;
     double splineNorm = 0.0, splineDerivativeNorm = 0.0;
+
+    // The results of the kinds of smoothing beyond these two, by kind.
+    struct SmoothedResult {
+        TArray values, derivative;
+        double valuesNorm = 0.0, derivativeNorm = 0.0;
+        int pointCount = 0;
+    };
+    std::map<SmoothingKind, SmoothedResult> otherResults;
 
     int pointCursor = 0;  // next point to draw
     int slotCounter = 0;  // schedule series in use, 0 .. 6

@@ -35,60 +35,48 @@ int unusedInt(const QStringList& lines, int index, int unused)
     }
 }
 
-int scheduleSmoothing(int code)
-{
-    switch (code) {
-    case kProjectScheduleNone: return kSmoothNone;
-    case kProjectScheduleLsm: return kSmoothLsm;
-    case kProjectScheduleSpline: return kSmoothSpline;
-    default: return 0;  // unknown: the replay leaves the choice as it is
-    }
-}
-
-int scheduleCode(int smoothing)
-{
-    switch (smoothing) {
-    case kSmoothLsm: return kProjectScheduleLsm;
-    case kSmoothSpline: return kProjectScheduleSpline;
-    default: return kProjectScheduleNone;
-    }
-}
-
 // The records, read in replay order; stops at the first bad line.
 void readRecords(const QStringList& lines, Project& p)
 {
     p.recordsRead = 0;
     for (int s = 0; s < kProjectSlots; ++s) {
-        const int a = scheduleColumnLine(s);
-        const int column = projectInt(lines, a);
+        const int column = projectInt(lines, scheduleColumnLine(s));
         if (column >= 0) {
             ScheduleRecord& r = p.scheduleSlots[size_t(s)];
             r.column = column;
-            r.smoothing = scheduleSmoothing(projectInt(lines, a + 1));
+            const std::optional<SmoothingKind> kind = kindOfScheduleCode(projectInt(lines, scheduleSmoothingLine(s)));
+            r.known = kind.has_value();
+            r.smoothing.kind = kind.value_or(SmoothingKind::None);
             // A raw schedule has no derivative and no degree to replay.
-            const bool raw = r.smoothing == kSmoothNone;
-            r.derivative = (raw ? unusedInt(lines, a + 2, 0) : projectInt(lines, a + 2)) == 1;
-            r.degree = raw ? unusedInt(lines, a + 3, 0) : projectInt(lines, a + 3);
+            const bool raw = r.known && !r.smoothing.smooths();
+            const int derivativeLine = scheduleDerivativeLine(s);
+            const int degreeLine = scheduleDegreeLine(s);
+            r.derivative = (raw ? unusedInt(lines, derivativeLine, 0) : projectInt(lines, derivativeLine)) == 1;
+            r.smoothing.degree = raw ? unusedInt(lines, degreeLine, 0) : projectInt(lines, degreeLine);
             p.slotUsed[size_t(s)] = true;
         }
         ++p.recordsRead;
     }
-    // The portraits' smoothing codes are the smoothing values themselves.
-    const int phaseColumn = projectInt(lines, kProjectPhaseLine);
+    const auto portraitSmoothing = [&](int codeLine, int degreeLine, Smoothing& smoothing, bool& known) {
+        const std::optional<SmoothingKind> kind = kindOfPortraitCode(projectInt(lines, codeLine));
+        known = kind.has_value();
+        smoothing.kind = kind.value_or(SmoothingKind::None);
+        smoothing.degree = projectInt(lines, degreeLine);
+    };
+    const int phaseColumn = projectInt(lines, kProjectPhaseColumnLine);
     if (phaseColumn >= 0) {
         p.phase.column = phaseColumn;
-        p.phase.smoothing = projectInt(lines, kProjectPhaseLine + 1);
-        p.phase.degree = projectInt(lines, kProjectPhaseLine + 2);
+        portraitSmoothing(kProjectPhaseSmoothingLine, kProjectPhaseDegreeLine, p.phase.smoothing, p.phase.known);
         p.phase.present = true;
     }
     ++p.recordsRead;
-    const int x = projectInt(lines, kProjectPseudoPhaseLine);
-    const int y = projectInt(lines, kProjectPseudoPhaseLine + 1);
+    const int x = projectInt(lines, kProjectPseudoXLine);
+    const int y = projectInt(lines, kProjectPseudoYLine);
     if (x >= 0 && y >= 0) {
         p.pseudoPhase.xColumn = x;
         p.pseudoPhase.yColumn = y;
-        p.pseudoPhase.smoothing = projectInt(lines, kProjectPseudoPhaseLine + 2);
-        p.pseudoPhase.degree = projectInt(lines, kProjectPseudoPhaseLine + 3);
+        portraitSmoothing(kProjectPseudoSmoothingLine, kProjectPseudoDegreeLine, p.pseudoPhase.smoothing,
+                          p.pseudoPhase.known);
         p.pseudoPhase.present = true;
     }
     ++p.recordsRead;
@@ -98,10 +86,10 @@ void readRecords(const QStringList& lines, Project& p)
 
 Project readProject(const QStringList& lines, DataTable& table)
 {
-    projectInt(lines, 0);
-    table.setColCount(declaredCountAt(lines[0], true, 0));
-    projectInt(lines, 1);
-    table.setRowCount(declaredCountAt(lines[1], false, 1));
+    projectInt(lines, kProjectColCountLine);
+    table.setColCount(declaredCountAt(lines[kProjectColCountLine], true, kProjectColCountLine));
+    projectInt(lines, kProjectRowCountLine);
+    table.setRowCount(declaredCountAt(lines[kProjectRowCountLine], false, kProjectRowCountLine));
     if (lines.size() > kProjectHeaderLines) placeColumnRun(table, lines, kProjectHeaderLines);
 
     Project p;
@@ -152,27 +140,26 @@ QStringList projectLines(const DataTable& table, const ProjectRecords& records)
     // declare any count); columns beyond the stored ones hold nothing.
     const int storedCols = std::min(cols, table.storedCols());
     out.reserve(kProjectHeaderLines);
-    out.append(QString::number(cols));
-    out.append(QString::number(rows));
-    for (int i = 2; i < kProjectHeaderLines; ++i) out.append(QStringLiteral("-1"));
+    out.append(QString::number(cols));  // kProjectColCountLine
+    out.append(QString::number(rows));  // kProjectRowCountLine
+    for (int i = kProjectFirstSlotLine; i < kProjectHeaderLines; ++i) out.append(QStringLiteral("-1"));
     for (int s = 0; s < records.schedules.size() && s < kProjectSlots; ++s) {
         const ScheduleRecord& r = records.schedules[s];
-        const int a = scheduleColumnLine(s);
-        out[a] = QString::number(r.column);
-        out[a + 1] = QString::number(scheduleCode(r.smoothing));
-        out[a + 2] = r.derivative ? QStringLiteral("1") : QStringLiteral("0");
-        out[a + 3] = QString::number(r.degree);
+        out[scheduleColumnLine(s)] = QString::number(r.column);
+        out[scheduleSmoothingLine(s)] = QString::number(scheduleCode(r.smoothing));
+        out[scheduleDerivativeLine(s)] = r.derivative ? QStringLiteral("1") : QStringLiteral("0");
+        out[scheduleDegreeLine(s)] = QString::number(r.smoothing.degree);
     }
     if (records.phase.present) {
-        out[kProjectPhaseLine] = QString::number(records.phase.column);
-        out[kProjectPhaseLine + 1] = QString::number(records.phase.smoothing);
-        out[kProjectPhaseLine + 2] = QString::number(records.phase.degree);
+        out[kProjectPhaseColumnLine] = QString::number(records.phase.column);
+        out[kProjectPhaseSmoothingLine] = QString::number(portraitCode(records.phase.smoothing));
+        out[kProjectPhaseDegreeLine] = QString::number(records.phase.smoothing.degree);
     }
     if (records.pseudoPhase.present) {
-        out[kProjectPseudoPhaseLine] = QString::number(records.pseudoPhase.xColumn);
-        out[kProjectPseudoPhaseLine + 1] = QString::number(records.pseudoPhase.yColumn);
-        out[kProjectPseudoPhaseLine + 2] = QString::number(records.pseudoPhase.smoothing);
-        out[kProjectPseudoPhaseLine + 3] = QString::number(records.pseudoPhase.degree);
+        out[kProjectPseudoXLine] = QString::number(records.pseudoPhase.xColumn);
+        out[kProjectPseudoYLine] = QString::number(records.pseudoPhase.yColumn);
+        out[kProjectPseudoSmoothingLine] = QString::number(portraitCode(records.pseudoPhase.smoothing));
+        out[kProjectPseudoDegreeLine] = QString::number(records.pseudoPhase.smoothing.degree);
     }
     // The cells as the data base writer writes them (blanks removed, points
     // made commas), so that numbers read back as numbers.

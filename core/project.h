@@ -5,9 +5,10 @@
 // the line positions or the codes written.
 //
 //   line 0, 1     column count, row count of the table as shown
-//   lines 2..25   six schedule scheduleSlots of four lines: column, smoothing code
-//                 (1 No, 2 LSM, 3 Spline), derivative (1/0), degree
-//   lines 26..28  phase portrait: column, smoothing (1 LSM, 2 Spline), degree
+//   lines 2..25   six schedule slots of four lines: column, smoothing code
+//                 (kor::scheduleCode: 1 No, 2 LSM, 3 Spline), derivative (1/0), degree
+//   lines 26..28  phase portrait: column, smoothing (kor::portraitCode: 1 LSM,
+//                 2 Spline), degree
 //   lines 29..32  pseudo-phase portrait: X column, Y column, smoothing, degree
 //   lines 33..    the cells by the column run rule, as a data base writes them
 // "-1" marks an empty place.
@@ -23,45 +24,43 @@
 namespace kor {
 
 // Line positions.
-constexpr int kProjectSlots = 6;  // schedule scheduleSlots
+constexpr int kProjectSlots = 6;  // schedule slots
 constexpr int kProjectSlotLines = 4;
 constexpr int kProjectFirstSlotLine = 2;
 constexpr int kProjectPhaseLine = 26;
 constexpr int kProjectPseudoPhaseLine = 29;
 constexpr int kProjectHeaderLines = 33;
 
-// The smoothing codes a schedule slot is written with.
-constexpr int kProjectScheduleNone = 1;
-constexpr int kProjectScheduleLsm = 2;
-constexpr int kProjectScheduleSpline = 3;
-
-// One schedule on the chart: its column, its smoothing (kSmoothLsm,
-// kSmoothSpline or kSmoothNone; as read, any code the file holds), whether it
-// is the derivative, and the least-squares degree shown when it was made.
+// One schedule on the chart: its column, its smoothing with the least-squares
+// degree shown when it was made, and whether it is the derivative. `known`
+// is false where the file's smoothing code names no kind: a replay leaves
+// the choice as it stands then.
 struct ScheduleRecord {
     int column = 0;
-    int smoothing = kSmoothNone;
+    Smoothing smoothing;
     bool derivative = false;
-    int degree = 0;
+    bool known = true;
     bool operator==(const ScheduleRecord& o) const
     {
-        return column == o.column && smoothing == o.smoothing && derivative == o.derivative && degree == o.degree;
+        return column == o.column && smoothing == o.smoothing && derivative == o.derivative && known == o.known;
     }
 };
 
+// A portrait's column and smoothing (least squares or the spline, with the
+// degree shown); `known` as for a schedule.
 struct PhaseRecord {
     bool present = false;
     int column = 0;
-    int smoothing = 0;  // kSmoothLsm or kSmoothSpline; as read, any code
-    int degree = 0;
+    Smoothing smoothing;
+    bool known = true;
 };
 
 struct PseudoPhaseRecord {
     bool present = false;
     int xColumn = 0;
     int yColumn = 0;
-    int smoothing = 0;  // kSmoothLsm or kSmoothSpline; as read, any code
-    int degree = 0;
+    Smoothing smoothing;
+    bool known = true;
 };
 
 // What a project records besides its table: the schedules on the chart in
@@ -73,7 +72,7 @@ struct ProjectRecords {
 };
 
 // The records of a project file as read, in the order a replay makes them:
-// the six scheduleSlots, the phase portrait, the pseudo-phase portrait. A record line
+// the six schedule slots, the phase portrait, the pseudo-phase portrait. A record line
 // that is missing or not a whole number ends the reading: `recordsRead`
 // records come before it, and `failure` holds its message, to be reported
 // once those are made; `failureLine` is the line it is about (from 0) and
@@ -89,14 +88,24 @@ struct Project {
     bool failureLineMissing = false;
 };
 
-// The lines (from 0) a message about a record quotes.
+// The line (from 0) of each field of a record; the reader, the writer and
+// the messages about a record use these.
+constexpr int kProjectColCountLine = 0;
+constexpr int kProjectRowCountLine = 1;
 constexpr int scheduleColumnLine(int slot) { return kProjectFirstSlotLine + kProjectSlotLines * slot; }
+constexpr int scheduleSmoothingLine(int slot) { return scheduleColumnLine(slot) + 1; }
+constexpr int scheduleDerivativeLine(int slot) { return scheduleColumnLine(slot) + 2; }
 constexpr int scheduleDegreeLine(int slot) { return scheduleColumnLine(slot) + 3; }
 constexpr int kProjectPhaseColumnLine = kProjectPhaseLine;
+constexpr int kProjectPhaseSmoothingLine = kProjectPhaseLine + 1;
 constexpr int kProjectPhaseDegreeLine = kProjectPhaseLine + 2;
 constexpr int kProjectPseudoXLine = kProjectPseudoPhaseLine;
 constexpr int kProjectPseudoYLine = kProjectPseudoPhaseLine + 1;
+constexpr int kProjectPseudoSmoothingLine = kProjectPseudoPhaseLine + 2;
 constexpr int kProjectPseudoDegreeLine = kProjectPseudoPhaseLine + 3;
+static_assert(scheduleDegreeLine(kProjectSlots - 1) + 1 == kProjectPhaseLine);
+static_assert(kProjectPhaseDegreeLine + 1 == kProjectPseudoPhaseLine);
+static_assert(kProjectPseudoDegreeLine + 1 == kProjectHeaderLines);
 
 // Reads a project: the table's size from lines 0 and 1 and its cells from
 // line 33 onward into `table` (throws kor::Error for a bad size line or cell

@@ -1206,24 +1206,18 @@ namespace {
 
 QString num(double v) { return formatGeneral(v); }
 
-// The curve index of point j of series s under source src.
-int curveIndex(const SeriesSource& src, const ChartSeries& s, int j)
-{
-    return src.indexFromX ? int(std::lround(s.x(j))) : j;
-}
-
-// One coordinate of a point in the user's numbers: the column's value, the
-// value before scaling and the drawn value.
-QStringList coordinateParts(const SeriesSource* src, const SeriesSource::Value& v, double drawn, bool withColumn)
+// One coordinate of a point in the user's numbers: the column's value (at a
+// sample), the value before scaling and the drawn value.
+QStringList coordinateParts(const SeriesSource* src, const DrawnPoint& v, bool withColumn)
 {
     QStringList parts;
     if (src && v.valid) {
-        if (withColumn) parts << src->column + QStringLiteral("= ") + num(v.original);
-        if (v.hasIntermediate)
-            parts << src->intermediateName + QStringLiteral("= ") + num(v.intermediate) +
+        if (withColumn && v.atSample) parts << src->column + QStringLiteral("= ") + num(v.original);
+        if (v.smoothed)
+            parts << src->intermediateName + QStringLiteral("= ") + num(v.value) +
                          (src->unit.isEmpty() ? QString() : QStringLiteral(" ") + src->unit);
     }
-    parts << QStringLiteral("drawn ") + num(drawn);
+    parts << QStringLiteral("drawn ") + num(v.drawn);
     return parts;
 }
 
@@ -1253,37 +1247,48 @@ const SeriesSource* Chart::seriesSource(int series, bool horizontal) const
     return slot.get();
 }
 
+DrawnPoint Chart::drawnPointOf(int series, int index, bool horizontal) const
+{
+    const SeriesSource* src = seriesSource(series, horizontal);
+    if (!src || series >= seriesCount() || index < 0 || index >= this->series(series)->count()) return {};
+    const ChartSeries& s = *this->series(series);
+    return drawnPoint(*src, index, s.x(index), s.y(index), horizontal);
+}
+
+SeriesRecord Chart::seriesRecord(int series, bool horizontal) const
+{
+    SeriesRecord r;
+    const SeriesSource* src = seriesSource(series, horizontal);
+    if (!src || series >= seriesCount()) return r;
+    const ChartSeries& s = *this->series(series);
+    r.title = src->title;
+    r.series = s.objectName();
+    r.horizontal = horizontal;
+    r.column = src->column;
+    r.intermediateName = src->intermediateName;
+    r.unit = src->unit;
+    const int n = s.count();
+    for (auto* v : {&r.time, &r.original, &r.intermediate, &r.drawn}) v->reserve(n);
+    r.sample.reserve(n);
+    for (int j = 0; j < n; ++j) {
+        const DrawnPoint v = drawnPoint(*src, j, s.x(j), s.y(j), horizontal);
+        if (!v.valid) continue;
+        r.time.append(v.time);
+        r.sample.append(v.sample);
+        r.original.append(v.original);
+        r.intermediate.append(v.value);
+        r.drawn.append(v.drawn);
+    }
+    return r;
+}
+
 SeriesRecords Chart::seriesRecords() const
 {
     SeriesRecords out;
     for (int i = 0; i < seriesCount(); ++i) {
-        const ChartSeries& s = *series(i);
-        if (s.count() == 0) continue;
-        for (const bool horizontal : {true, false}) {
-            const SeriesSource* src = seriesSource(i, horizontal);
-            if (!src) continue;
-            SeriesRecord r;
-            r.title = src->title;
-            r.series = s.objectName();
-            r.horizontal = horizontal;
-            r.column = src->column;
-            r.intermediateName = src->intermediateName;
-            r.unit = src->unit;
-            const int n = s.count();
-            for (auto* v : {&r.time, &r.original, &r.drawn}) v->reserve(n);
-            r.sample.reserve(n);
-            const bool raw = src->raw();
-            if (!raw) r.intermediate.reserve(n);
-            for (int j = 0; j < n; ++j) {
-                const SeriesSource::Value v = src->at(curveIndex(*src, s, j));
-                r.time.append(v.valid ? v.time : std::nan(""));
-                r.sample.append(v.sample);
-                r.original.append(v.valid ? v.original : std::nan(""));
-                if (!raw) r.intermediate.append(v.valid ? v.intermediate : std::nan(""));
-                r.drawn.append(horizontal ? s.x(j) : s.y(j));
-            }
-            out.push_back(std::move(r));
-        }
+        if (series(i)->count() == 0) continue;
+        for (const bool horizontal : {true, false})
+            if (seriesSource(i, horizontal)) out.push_back(seriesRecord(i, horizontal));
     }
     return out;
 }
@@ -1336,24 +1341,24 @@ QString Chart::readoutLabel(const PointRef& p) const
     QStringList lines;
     const SeriesSource* first = ys ? ys : xs;
     const QString title = !s.title().trimmed().isEmpty() ? s.title() : first ? first->title : s.objectName();
-    SeriesSource::Value fv;
-    if (first) fv = first->at(curveIndex(*first, s, p.index));
+    const DrawnPoint fv = first ? drawnPointOf(p.series, p.index, first == xs) : DrawnPoint();
     if (fv.valid) {
-        const QString where = first->pointsPerSample > 1
-                                  ? QStringLiteral("point %1, sample %2").arg(fv.index).arg(fv.sample)
-                                  : QStringLiteral("sample %1").arg(fv.index);
+        const QString where = first->pointsPerSample == 1 ? QStringLiteral("sample %1").arg(fv.index)
+                              : fv.atSample ? QStringLiteral("point %1, sample %2").arg(fv.index).arg(fv.sample)
+                                            : QStringLiteral("point %1").arg(fv.index);
         lines << title + QStringLiteral(": ") + where + QStringLiteral(", T= ") + num(fv.time) + QStringLiteral(" s");
     } else {
         lines << title + QStringLiteral(": point %1").arg(p.index);
     }
     if (xs) {
-        const SeriesSource::Value xv = xs->at(curveIndex(*xs, s, p.index));
-        const SeriesSource::Value yv = ys ? ys->at(curveIndex(*ys, s, p.index)) : SeriesSource::Value();
+        const DrawnPoint xv = drawnPointOf(p.series, p.index, true);
+        DrawnPoint yv = drawnPointOf(p.series, p.index, false);
+        if (!ys) yv.drawn = s.y(p.index);
         const bool sameColumn = ys && xv.valid && yv.valid && xs->column == ys->column && xv.sample == yv.sample;
-        lines << QStringLiteral("X: ") + coordinateParts(xs, xv, s.x(p.index), true).join(QStringLiteral(", "));
-        lines << QStringLiteral("Y: ") + coordinateParts(ys, yv, s.y(p.index), !sameColumn).join(QStringLiteral(", "));
+        lines << QStringLiteral("X: ") + coordinateParts(xs, xv, true).join(QStringLiteral(", "));
+        lines << QStringLiteral("Y: ") + coordinateParts(ys, yv, !sameColumn).join(QStringLiteral(", "));
     } else if (ys) {
-        lines << coordinateParts(ys, fv, s.y(p.index), true).join(QStringLiteral(", "));
+        lines << coordinateParts(ys, fv, true).join(QStringLiteral(", "));
     } else {
         lines << QStringLiteral("X= ") + num(s.x(p.index)) + QStringLiteral(", Y= ") + num(s.y(p.index));
     }
@@ -1376,11 +1381,11 @@ std::vector<Quantity> quantitiesOf(const Chart& c, const Chart::PointRef& p)
         q.value = horizontal ? s.x(p.index) : s.y(p.index);
         q.name = xs ? (horizontal ? QStringLiteral("X") : QStringLiteral("Y")) : s.title().trimmed();
         if (src) {
-            const SeriesSource::Value v = src->at(curveIndex(*src, s, p.index));
+            const DrawnPoint v = c.drawnPointOf(p.series, p.index, horizontal);
             if (v.valid) {
-                q.value = v.hasIntermediate ? v.intermediate : v.original;
-                q.unit = v.hasIntermediate ? src->unit : QString();
-                if (!xs) q.name = v.hasIntermediate ? src->intermediateName : src->column;
+                q.value = v.value;
+                q.unit = v.smoothed ? src->unit : QString();
+                if (!xs) q.name = v.smoothed ? src->intermediateName : src->column;
                 q.timed = true;
                 q.time = v.time;
             }

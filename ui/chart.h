@@ -224,9 +224,14 @@ public:
     // then does nothing.
     void setKeepsSeriesSources(bool keep) { m_keepsSources = keep; }
     bool keepsSeriesSources() const { return m_keepsSources; }
-    // The record of every coordinate with a source, point for point with
-    // what is drawn now (X before Y, in the order of the series).
+    // The record of one coordinate of a series with a source (empty without
+    // one): a row a drawn point with a place on its curve (kor::drawnPoint).
+    SeriesRecord seriesRecord(int series, bool horizontal) const;
+    // The records of every coordinate with a source, of the series with
+    // points (X before Y, in the order of the series).
     SeriesRecords seriesRecords() const;
+    // Drawn point `index` of series `series` by the same rule.
+    DrawnPoint drawnPointOf(int series, int index, bool horizontal) const;
 
     // A drawn point: series and index of the point in it.
     struct PointRef {

@@ -49,7 +49,9 @@ QByteArray curvesCsv(const QVector<CurveColumns>& series, QChar decimalSeparator
     for (const CurveColumns& s : series) {
         const QString title = s.record.title.trimmed().isEmpty() ? QStringLiteral("Series") : s.record.title;
         header << csvField(title + QStringLiteral(": original"), delimiter)
-               << csvField(title + QStringLiteral(": ") + s.intermediateName, delimiter)
+               << csvField(title + QStringLiteral(": ") + s.intermediateName +
+                               (s.record.unit.isEmpty() ? QString() : QStringLiteral(" (") + s.record.unit + QLatin1Char(')')),
+                           delimiter)
                << csvField(title + QStringLiteral(": drawn"), delimiter);
         points = std::max(points, s.record.time.size());
     }

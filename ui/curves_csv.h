@@ -19,7 +19,8 @@
 namespace kor {
 
 // One series to write, and what its intermediate values are ("smoothed",
-// "derivative" or "unsmoothed"), for the header.
+// "derivative" or "unsmoothed"), for the header; the record's unit follows
+// in brackets ("derivative (per s)").
 struct CurveColumns {
     SeriesRecord record;
     QString intermediateName;

@@ -2,30 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kor {
 
-SeriesSource::Value SeriesSource::at(int index) const
+DrawnPoint drawnPoint(const SeriesSource& src, int j, double x, double y, bool horizontal)
 {
-    Value v;
-    if (!original) return v;
-    const bool isRaw = raw();
-    const int length = int(isRaw ? original->size() : intermediate->size());
-    if (index < 0 || index >= length || original->empty()) return v;
-    v.valid = true;
-    v.index = index;
-    v.time = index * secondsPerPoint;
-    // Spline point p stands at (p + 1) / 50 in sample units: its sample is
-    // the nearest one.
-    const int per = std::max(1, pointsPerSample);
-    const int sample = per == 1 ? index : int(std::lround(double(index + 1) / per));
-    v.sample = std::clamp(sample, 0, int(original->size()) - 1);
-    v.original = (*original)[size_t(v.sample)];
-    if (!isRaw) {
-        v.hasIntermediate = true;
-        v.intermediate = (*intermediate)[size_t(index)] * factor;
-    }
-    return v;
+    DrawnPoint p;
+    p.drawn = horizontal ? x : y;
+    p.original = std::numeric_limits<double>::quiet_NaN();
+    if (!src.original || src.original->empty()) return p;
+    const std::vector<double>& curve = src.curve();
+    const int index = src.indexFromX ? int(std::lround(x)) : j;
+    if (index < 0 || index >= int(curve.size())) return p;
+    p.valid = true;
+    p.index = index;
+    const int per = std::max(1, src.pointsPerSample);
+    p.time = index / (2.0 * per);
+    p.sample = index / per;
+    p.atSample = index % per == 0 && p.sample < int(src.original->size());
+    if (p.atSample) p.original = (*src.original)[size_t(p.sample)];
+    p.smoothed = !src.raw();
+    p.value = curve[size_t(index)] * (p.smoothed ? src.factor : 1.0);
+    return p;
 }
 
 }  // namespace kor

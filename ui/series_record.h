@@ -33,11 +33,11 @@ struct SeriesRecord {
     QVector<double> time;          // seconds, by the tab's own clock
     QVector<int> sample;           // the sample of the column the point stands at
     QVector<double> original;      // the column's value at that sample
-    QVector<double> intermediate;  // smoothed or derivative value; empty when none
+    QVector<double> intermediate;  // smoothed or derivative value; for the raw column the sample
     QVector<double> drawn;         // the drawn coordinate (scaled)
 
     int count() const { return int(drawn.size()); }
-    bool hasIntermediate() const { return !intermediate.isEmpty(); }
+    bool hasIntermediate() const { return !intermediateName.isEmpty(); }
     void clear()
     {
         time.clear();
@@ -68,9 +68,8 @@ struct SeriesSource {
     QString unit;              // "per s" for a derivative
     Numbers original;          // the column's samples (never null in a kept source)
     Numbers intermediate;      // the curve before scaling; null: the raw column
-    double factor = 1;         // intermediate value = curve value * factor
+    double factor = 1;         // intermediate value = curve value * factor (2: per sample step to per s)
     int pointsPerSample = 1;   // 50 for the points of a spline
-    double secondsPerPoint = 0.5;
     // The curve index of a point is its X (the two schedules under a
     // portrait start wherever a run stood when they were shown).
     bool indexFromX = false;
@@ -83,18 +82,35 @@ struct SeriesSource {
     bool raw() const { return !intermediate || intermediate->empty(); }
     // The curve a point's index counts along: the samples for the raw column.
     const std::vector<double>& curve() const { return intermediate ? *intermediate : *original; }
-
-    struct Value {
-        int index = 0;  // index into the curve
-        double time = 0;
-        int sample = 0;
-        double original = 0;
-        double intermediate = 0;
-        bool hasIntermediate = false;
-        bool valid = false;
-    };
-    // The values of curve point `index` (valid false beyond the curve).
-    Value at(int index) const;
 };
+
+// What drawn point j of a series stands for: the one rule that the hover
+// readout, the cursors, Export curves and the command line's export all
+// read a point by.
+//
+// - The curve index is j, or the point's X where the source says so (the two
+//   schedules under a portrait).
+// - The time is the tab's clock: samples 0.5 s apart, and a spline's 50
+//   points a sample interval 0.01 s apart, so curve point i is at
+//   i / (2 pointsPerSample) s; point 50 k is drawn where sample k is.
+// - A point stands at a sample when its time is that sample's: every point
+//   of a curve over the samples, and every 50th spline point (50 k at sample
+//   k). Only there does it have the column's value; between samples it has
+//   none (NaN).
+// - The curve's value is the smoothed value, or the derivative per second
+//   (the curve's derivative per sample step times 2) with the unit "per s";
+//   for the raw column it is the sample itself.
+struct DrawnPoint {
+    bool valid = false;  // the point has a place on its curve
+    int index = 0;       // on the curve: sample or spline point
+    double time = 0;
+    bool atSample = false;
+    int sample = 0;  // the sample it stands at, or the last one before it
+    double original = 0;
+    bool smoothed = false;  // a curve besides the samples: `value` is its value
+    double value = 0;
+    double drawn = 0;  // the drawn coordinate (scaled)
+};
+DrawnPoint drawnPoint(const SeriesSource& src, int j, double x, double y, bool horizontal);
 
 }  // namespace kor

@@ -2,9 +2,7 @@
 
 #include "ui/chart.h"
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 namespace wb {
@@ -22,18 +20,15 @@ bool sameNumbers(const kor::TArray& a, const kor::TArray& b)
 // `other` (the other coordinate of a portrait).
 kor::SeriesSource sourceOf(const DrawnCurve& c, const kor::SeriesSource* other = nullptr)
 {
-    const bool spline = c.smoothing == kor::kSmoothSpline;
     kor::SeriesSource s;
     s.title = c.title;
     s.column = c.column;
     s.fileTitle = c.title;
-    s.fileIntermediateName = c.derivative                        ? QStringLiteral("derivative")
-                             : c.smoothing == kor::kSmoothNone ? QStringLiteral("unsmoothed")
-                                                               : QStringLiteral("smoothed");
+    s.fileIntermediateName = c.smoothing.curveName(c.derivative);
     s.original = other && other->original && sameNumbers(*other->original, c.samples)
                      ? other->original
                      : std::make_shared<const kor::TArray>(c.samples);
-    if (c.smoothing != kor::kSmoothNone) {
+    if (c.smoothing.smooths()) {
         s.intermediate = &c.curve == &c.samples || c.curve == c.samples ? s.original
                                                                         : std::make_shared<const kor::TArray>(c.curve);
         s.intermediateName = c.title;
@@ -42,45 +37,8 @@ kor::SeriesSource sourceOf(const DrawnCurve& c, const kor::SeriesSource* other =
             s.unit = QStringLiteral("per s");
         }
     }
-    s.pointsPerSample = spline ? kor::kSplineStepsPerInterval : 1;
-    s.secondsPerPoint = spline ? 0.01 : 0.5;
+    s.pointsPerSample = c.smoothing.pointsPerSample();
     return s;
-}
-
-// The rows of an exported curve: the time of the tab's "T=" label, the
-// column's value where a point stands at a sample, the curve before scaling
-// and the drawn coordinate.
-kor::SeriesRecord recordOf(const kor::ChartSeries& series, const kor::SeriesSource& src, bool horizontal)
-{
-    kor::SeriesRecord r;
-    r.title = src.fileTitle;
-    const kor::TArray& original = *src.original;
-    const kor::TArray& intermediate = src.curve();
-    const bool spline = src.pointsPerSample > 1;
-    const int n = std::min(series.count(), int(intermediate.size()));
-    r.time.resize(n);
-    r.original.resize(n);
-    r.intermediate.resize(n);
-    r.drawn.resize(n);
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    const int perSample = kor::kSplineStepsPerInterval;
-    for (int j = 0; j < n; ++j) {
-        // A spline point that stands at a sample's time shows that sample
-        // as its original value.
-        size_t sample = size_t(j);
-        bool atSample = true;
-        if (spline) {
-            r.time[j] = j / 100.0;
-            atSample = j % perSample == 0;
-            sample = size_t(j / perSample);
-        } else {
-            r.time[j] = j / 2.0;
-        }
-        r.original[j] = atSample && sample < original.size() ? original[sample] : none;
-        r.intermediate[j] = intermediate[size_t(j)];
-        r.drawn[j] = horizontal ? series.x(j) : series.y(j);
-    }
-    return r;
 }
 
 }  // namespace
@@ -122,8 +80,11 @@ QVector<kor::CurveColumns> drawnCurves(const QList<kor::Chart*>& charts)
             const kor::ChartSeries* s = chart->series(i);
             if (!s->isVisible() || s->count() == 0) continue;
             for (const bool horizontal : {true, false})
-                if (const kor::SeriesSource* src = chart->seriesSource(i, horizontal))
-                    out.append({recordOf(*s, *src, horizontal), src->fileIntermediateName});
+                if (const kor::SeriesSource* src = chart->seriesSource(i, horizontal)) {
+                    kor::SeriesRecord r = chart->seriesRecord(i, horizontal);
+                    r.title = src->fileTitle;
+                    out.append({std::move(r), src->fileIntermediateName});
+                }
         }
     }
     return out;

@@ -26,7 +26,7 @@ struct DrawnCurve {
     QString column;  // the column's name
     const kor::TArray& samples;
     const kor::TArray& curve;
-    int smoothing = kor::kSmoothNone;  // kSmoothNone, kSmoothLsm or kSmoothSpline
+    kor::Smoothing smoothing;
     // The curve is the derivative: per sample step, told per second (the
     // samples lie 0.5 s apart).
     bool derivative = false;

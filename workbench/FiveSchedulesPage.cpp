@@ -9,7 +9,7 @@
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "core/numbers.h"
-#include "core/schedule.h"
+#include "core/smoothing.h"
 #include "ui/schedule_palette.h"
 
 #include <kvn.h>
@@ -34,6 +34,12 @@ FiveSchedulesPage::FiveSchedulesPage(MainWindow& main, QWidget* parent) : TabPag
 void FiveSchedulesPage::makeControls()
 {
     build();
+    m_smoothingChoice = {{{RadioButton8, kor::SmoothingKind::None},
+                          {RadioButton9, kor::SmoothingKind::LeastSquares},
+                          {RadioButton10, kor::SmoothingKind::Spline}},
+                         UpDown4,
+                         Label19,
+                         kor::SmoothingKind::LeastSquares};
     wire();
 }
 
@@ -253,8 +259,8 @@ void FiveSchedulesPage::Button9Click()
     clearLabels();
 
     const QList<TClickLabel*> labels = positionLabels();
-    const bool spline = RadioButton10->isChecked();
-    const bool raw = RadioButton8->isChecked();
+    const kor::Smoothing smoothing = chosenSmoothing();
+    const bool spline = smoothing.pointsPerSample() > 1;
     const QList<kor::Chart*> charts = fiveCharts();
     m_splineRun = spline;
     m_chosen = {};
@@ -269,24 +275,17 @@ void FiveSchedulesPage::Button9Click()
             st.noNumber = false;
             m_main.CM(item - 1);
             st.requireCurve();
-            if (spline) {
-                st.smoothSpline();
-                copyCurve(curve, st.splineValues, st.splinePointCount);
-            } else if (raw) {
-                copyCurve(curve, st.samples, st.sampleCount);
-            } else {
-                st.smoothLeastSquares(UpDown4->position());
-                copyCurve(curve, st.lsmValues, st.sampleCount);
-            }
-            const int smoothing = spline ? kor::kSmoothSpline : raw ? kor::kSmoothNone : kor::kSmoothLsm;
+            kor::smooth(st, smoothing);
+            const kor::SmoothedCurve smoothed = kor::smoothedCurve(st, smoothing, false);
+            copyCurve(curve, *smoothed.values, smoothed.points);
             rememberCurve(charts[k], k,
-                          {kor::scheduleTitle(lists[k]->currentText(), smoothing, Label19->text(), false),
-                           lists[k]->currentText(), st.samples, curve, smoothing, false});
+                          {kor::smoothedTitle(lists[k]->currentText(), smoothing, false), lists[k]->currentText(),
+                           st.samples, curve, smoothing, false});
             st.curveMax[size_t(k)] = maxm(curve);
             st.curveMin[size_t(k)] = mina(curve);
             labels[2 * k]->setText(lists[k]->currentText());
             labels[2 * k + 1]->setText(kor::formatGeneral(maxm(st.samples)));
-            charts[k]->setBottomAxisRange(0, spline ? st.splinePointCount : st.sampleCount - 1);
+            charts[k]->setBottomAxisRange(0, spline ? smoothed.points : st.sampleCount - 1);
             charts[k]->setBottomGridDashed(true);
             // The run is as long as the lowest chosen position's curve.
             m_length = int(curve.size());

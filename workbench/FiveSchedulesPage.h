@@ -3,6 +3,7 @@
 // chart each (Chart4..Chart8), as a run of Timer4 (raw or least squares) or
 // Timer5 (spline); Stop, Abort, the name and maximum labels.
 #include "workbench/RunControls.h"
+#include "workbench/PageParts.h"
 #include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
 #include "core/analysis.h"
@@ -25,7 +26,7 @@ namespace wb {
 
 class MainWindow;
 
-class FiveSchedulesPage : public TabPage {
+class FiveSchedulesPage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
     FiveSchedulesPage(MainWindow& main, QWidget* parent);
@@ -76,6 +77,8 @@ public:
     void Timer4Timer();
     void Timer5Timer();
     bool running() const { return m_run && m_run->running(); }
+    // One tick of the run under way, from the timer that drives it.
+    void tick() { m_splineRun ? Timer5Timer() : Timer4Timer(); }
     // The name and maximum labels emptied. (g5abort)
     void clearLabels();
     // Another table was opened: the five curves, their labels and the time

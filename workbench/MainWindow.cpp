@@ -180,32 +180,11 @@ void MainWindow::FormCreate()
     m_commandLineFailure = kor::failureOf([this, &arg] { readCommandLineFile(arg); });
 }
 
-namespace {
-// The part of a file's name from its last dot, the dot included.
-QString extensionOf(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-    return dot < 0 ? QString() : name.mid(dot);
-}
-}  // namespace
+using kor::extensionOf;
 
 std::optional<MainWindow::TableReader> MainWindow::readerForExtension(const QString& ext)
 {
-    // Extensions are compared case-sensitively, as listed; .csv and .tsv in
-    // any case.
-    if (ext.compare(QLatin1String(".csv"), Qt::CaseInsensitive) == 0 ||
-        ext.compare(QLatin1String(".tsv"), Qt::CaseInsensitive) == 0)
-        return TableReader::Delimited;
-    const std::pair<QStringList, TableReader> readers[] = {
-        {{QStringLiteral(".XLS"), QStringLiteral(".xls"), QStringLiteral(".xlsx"), QStringLiteral(".XLSx")},
-         TableReader::Spreadsheet},
-        {{QStringLiteral(".kvb"), QStringLiteral(".KVB")}, TableReader::DataBase},
-        {{QStringLiteral(".txt"), QStringLiteral(".TXT")}, TableReader::Text},
-    };
-    for (const auto& [extensions, reader] : readers)
-        if (extensions.contains(ext)) return reader;
-    return std::nullopt;
+    return kor::readerForExtension(ext, false);
 }
 
 bool MainWindow::isProjectExtension(const QString& ext)

@@ -20,6 +20,7 @@
 #include "core/datatable.h"
 #include "core/delimited.h"
 #include "core/project.h"
+#include "core/table_readers.h"
 #include "workbench/RunSeparation.h"
 #include "ui/file_memory.h"
 
@@ -218,7 +219,7 @@ private:
     // the window is on screen, and detected before.
     void readCommandLineFile(const QString& path);
     // The readers of a data base, numbered as the open dialog's filters.
-    enum class TableReader { Spreadsheet = 1, DataBase = 2, Text = 3, Delimited = 4 };
+    using TableReader = kor::TableReader;
     // The reader the command line takes for a file's extension (the part
     // from the last dot), compared case-sensitively (.csv and .tsv in any
     // case); none for a project or a kind it does not read.

@@ -159,6 +159,17 @@ void OptionsDialog::Button1Click() { accept(); }
 
 // ---- Reading and writing the settings --------------------------------------
 
+std::vector<std::pair<bool StoredOptions::*, QAbstractButton*>> OptionsDialog::storedControls() const
+{
+    using O = StoredOptions;
+    return {{&O::screenForm, CheckBox10},       {&O::hideToolbar, CheckBox3},        {&O::graphLegend, CheckBox2},
+            {&O::graph3D, CheckBox1},          {&O::phaseLegend, CheckBox4},        {&O::pseudoPhaseLegend, CheckBox5},
+            {&O::fiveProperties, CheckBox6},   {&O::fiveTimeShow, CheckBox7},       {&O::graphThin, RadioButton1},
+            {&O::graphFat, RadioButton2},      {&O::phaseThin, RadioButton5},       {&O::phaseFat, RadioButton6},
+            {&O::pseudoPhaseThin, RadioButton7}, {&O::pseudoPhaseFat, RadioButton8}, {&O::fiveThin, RadioButton9},
+            {&O::fiveFat, RadioButton10},      {&O::phaseTwoSchedules, CheckBox8},  {&O::pseudoPhaseTwoSchedules, CheckBox9}};
+}
+
 void OptionsDialog::readSettings()
 {
     if (!SettingsStore::present()) {
@@ -166,46 +177,44 @@ void OptionsDialog::readSettings()
         RadioButton4->setEnabled(false);
         return;
     }
+    // Each control is set as its value is read (setting a radio button to
+    // false only deselects it); a value that cannot be read ends it there.
+    StoredOptions o;
+    const auto controls = storedControls();
     const SettingsStore store;
-    m_main->languageCode = store.readText(QStringLiteral("Languages"));
-    const std::pair<const char*, QCheckBox*> boxes[] = {
-        {"ScreenForm", CheckBox10}, {"HT", CheckBox3}, {"GraphLegend", CheckBox2}, {"Graph3D", CheckBox1},
-        {"PPlegend", CheckBox4}, {"PPPlegend", CheckBox5}, {"5GRGraphsProperties", CheckBox6},
-        {"5GRTimeShow", CheckBox7},
-    };
-    for (const auto& [name, box] : boxes) box->setChecked(store.readBool(QLatin1String(name)));
-    const std::pair<const char*, QRadioButton*> pairs[] = {
-        {"GraphLineTypeThin", RadioButton1}, {"GraphLineTypeFat", RadioButton2},
-        {"PPLineTypeThin", RadioButton5}, {"PPLineTypeFat", RadioButton6},
-        {"PPPLineTypeThin", RadioButton7}, {"PPPLineTypeFat", RadioButton8},
-        {"5GraphsLineTypeThin", RadioButton9}, {"5GraphsLineTypeFat", RadioButton10},
-    };
-    for (const auto& [name, button] : pairs) setRadio(button, store.readBool(QLatin1String(name)));
-    CheckBox8->setChecked(store.readBool(QStringLiteral("PP2GS")));
-    CheckBox9->setChecked(store.readBool(QStringLiteral("PPP2GS")));
+    readStoredOptions(store, o, [&](bool StoredOptions::*read) {
+        if (!read) m_main->languageCode = o.language;
+        for (const auto& [field, control] : controls)
+            if (field == read) {
+                if (auto* radio = qobject_cast<QRadioButton*>(control)) setRadio(radio, o.*field);
+                else control->setChecked(o.*field);
+            }
+    });
     if (PhasePage* phase = m_main->madePhasePage()) phase->CheckBox4->setChecked(RadioButton6->isChecked());
-    readTailSettings(store);
+    const std::pair<TailControls*, std::pair<bool, std::optional<int>>> tails[] = {
+        {&PhaseTail, {o.phaseTail, o.phaseTailLength}}, {&PseudoPhaseTail, {o.pseudoPhaseTail, o.pseudoPhaseTailLength}}};
+    for (const auto& [tail, value] : tails) {
+        if (value.second) tail->length->setValue(*value.second);
+        tail->on->setChecked(value.first);
+    }
 }
 
 void OptionsDialog::writeSettings()
 {
     if (!SettingsStore::present()) return;
+    StoredOptions o;
+    for (const auto& [field, control] : storedControls()) o.*field = control->isChecked();
+    // Of each pair, Fat is written as Thin's negation.
+    o.graphFat = !o.graphThin;
+    o.phaseFat = !o.phaseThin;
+    o.pseudoPhaseFat = !o.pseudoPhaseThin;
+    o.fiveFat = !o.fiveThin;
+    o.phaseTail = PhaseTail.on->isChecked();
+    o.phaseTailLength = PhaseTail.length->value();
+    o.pseudoPhaseTail = PseudoPhaseTail.on->isChecked();
+    o.pseudoPhaseTailLength = PseudoPhaseTail.length->value();
     SettingsStore store;
-    const std::pair<const char*, QCheckBox*> boxes[] = {
-        {"HT", CheckBox3}, {"GraphLegend", CheckBox2}, {"Graph3D", CheckBox1}, {"PPLegend", CheckBox4},
-        {"PPPLegend", CheckBox5}, {"5GRGraphsProperties", CheckBox6}, {"5GRTimeShow", CheckBox7},
-        {"PP2GS", CheckBox8}, {"PPP2GS", CheckBox9}, {"ScreenForm", CheckBox10},
-    };
-    for (const auto& [name, box] : boxes) store.writeBool(QLatin1String(name), box->isChecked());
-    const std::pair<const char*, QRadioButton*> pairs[] = {
-        {"GraphLineType", RadioButton1}, {"PPLineType", RadioButton5},
-        {"PPPLineType", RadioButton7}, {"5GraphsLineType", RadioButton9},
-    };
-    for (const auto& [prefix, thin] : pairs) {
-        store.writeBool(QLatin1String(prefix) + QStringLiteral("Thin"), thin->isChecked());
-        store.writeBool(QLatin1String(prefix) + QStringLiteral("Fat"), !thin->isChecked());
-    }
-    writeTailSettings(store);
+    writeStoredOptions(store, o);
     store.sync();
 }
 
@@ -213,7 +222,7 @@ void OptionsDialog::storeLanguage(const QString& code)
 {
     if (!SettingsStore::present()) return;
     SettingsStore store;
-    store.writeText(QStringLiteral("Languages"), code);
+    writeStoredLanguage(store, code);
     store.sync();
 }
 
@@ -440,27 +449,6 @@ void OptionsDialog::linkTail(const TailControls& option, const TailControls& pag
     page.length->setValue(option.length->value());
     page.on->setChecked(option.on->isChecked());
     mirrorTail(option, page);
-}
-
-void OptionsDialog::readTailSettings(const SettingsStore& store)
-{
-    // Values of our own: a store without them keeps the tails off.
-    const std::pair<const char*, TailControls*> tails[] = {{"PPTail", &PhaseTail}, {"PPPTail", &PseudoPhaseTail}};
-    for (const auto& [name, tail] : tails) {
-        bool ok = false;
-        const int length = store.readText(QLatin1String(name) + QStringLiteral("Length")).toInt(&ok);
-        if (ok) tail->length->setValue(length);
-        tail->on->setChecked(store.readText(QLatin1String(name)) == QStringLiteral("1"));
-    }
-}
-
-void OptionsDialog::writeTailSettings(SettingsStore& store)
-{
-    const std::pair<const char*, TailControls*> tails[] = {{"PPTail", &PhaseTail}, {"PPPTail", &PseudoPhaseTail}};
-    for (const auto& [name, tail] : tails) {
-        store.writeText(QLatin1String(name), tail->on->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        store.writeText(QLatin1String(name) + QStringLiteral("Length"), QString::number(tail->length->value()));
-    }
 }
 
 }  // namespace wb

@@ -9,13 +9,18 @@
 // writeSettings() stores them when it closes.
 #include "workbench/PageValues.h"
 #include "workbench/Languages.h"
+#include "workbench/Settings.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace wb {
 
@@ -125,8 +130,8 @@ private:
     void RadioButton10Click();
     void storeLanguage(const QString& code);
     void buildTailOptions();
-    void readTailSettings(const SettingsStore& store);
-    void writeTailSettings(SettingsStore& store);
+    // The control of each boolean of the store.
+    std::vector<std::pair<bool StoredOptions::*, QAbstractButton*>> storedControls() const;
     // From one interface language to the other, when `from` is the one in use.
     void switchLanguage(const QString& from, const QString& to);
     // The portraits' line type, thin or fat, on their tab when it is made.

@@ -141,6 +141,34 @@ void copyCurve(kor::TArray& curve, const kor::TArray& source, int n)
     curve.assign(source.begin(), source.begin() + std::ptrdiff_t(count));
 }
 
+kor::Smoothing chosenSmoothing(const SmoothingChoice& c)
+{
+    kor::Smoothing s;
+    s.kind = c.unchecked;
+    for (const auto& [button, kind] : c.buttons)
+        if (button->isChecked()) s.kind = kind;
+    s.degree = c.degree->position();
+    return s;
+}
+
+bool checkKind(const SmoothingChoice& c, kor::SmoothingKind kind)
+{
+    for (const auto& [button, k] : c.buttons)
+        if (k == kind) {
+            button->setChecked(true);
+            return true;
+        }
+    return false;
+}
+
+bool chooseSmoothing(const SmoothingChoice& c, const kor::Smoothing& s)
+{
+    if (!checkKind(c, s.kind)) return false;
+    c.degree->setPosition(s.degree);
+    c.degreeLabel->setText(QString::number(c.degree->position()));
+    return true;
+}
+
 QString columnRefusal(const QComboBox* list, int index, int line)
 {
     if (index < list->count()) return QString();

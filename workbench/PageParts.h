@@ -18,6 +18,9 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 class QComboBox;
 class QProgressBar;
 
@@ -69,6 +72,37 @@ void showActive(QLabel* label, bool active);
 // Copies the first n values of source into curve, which then holds n values
 // (n is limited to what source holds). (graphspostr)
 void copyCurve(kor::TArray& curve, const kor::TArray& source, int n);
+
+// ------------------------------------------------------------------ smoothing choice
+
+// A page's smoothing radio buttons, one a kind, and the up-down and label of
+// the least-squares degree.
+struct SmoothingChoice {
+    std::vector<std::pair<QRadioButton*, kor::SmoothingKind>> buttons;
+    TUpDown* degree = nullptr;
+    QLabel* degreeLabel = nullptr;
+    kor::SmoothingKind unchecked = kor::SmoothingKind::None;  // the kind when no button is checked
+};
+// The checked kind with the up-down's degree.
+kor::Smoothing chosenSmoothing(const SmoothingChoice& c);
+// Checks the kind's button; false for a kind the page does not offer.
+bool checkKind(const SmoothingChoice& c, kor::SmoothingKind kind);
+// Checks the kind's button and puts the degree on the up-down and its label
+// (as far as the up-down goes); false, with nothing changed, for a kind the
+// page does not offer.
+bool chooseSmoothing(const SmoothingChoice& c, const kor::Smoothing& s);
+
+// What a page with a smoothing choice offers: the smoothing its controls
+// show, and a smoothing put onto them (false for a kind it does not offer).
+// The page fills the choice when it makes its controls.
+class SmoothingControls {
+public:
+    kor::Smoothing chosenSmoothing() const { return wb::chosenSmoothing(m_smoothingChoice); }
+    bool chooseSmoothing(const kor::Smoothing& s) { return wb::chooseSmoothing(m_smoothingChoice, s); }
+
+protected:
+    SmoothingChoice m_smoothingChoice;
+};
 
 // ------------------------------------------------------------------ project replay
 

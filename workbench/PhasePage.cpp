@@ -25,6 +25,10 @@ PhasePage::PhasePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet3", p
 void PhasePage::makeControls()
 {
     build();
+    m_smoothingChoice = {{{RadioButton4, kor::SmoothingKind::LeastSquares}, {RadioButton5, kor::SmoothingKind::Spline}},
+                         UpDown3,
+                         Label13,
+                         kor::SmoothingKind::LeastSquares};
     wire();
     buildTail();
 }
@@ -172,10 +176,10 @@ QString PhasePage::showRecord(const kor::PhaseRecord& r)
 {
     QString bad = columnRefusal(ComboBox2, r.column, kor::kProjectPhaseColumnLine);
     if (!bad.isEmpty()) return bad;
-    bad = setDegree(UpDown3, Label13, r.degree, kor::kProjectPhaseDegreeLine, r.smoothing == kor::kSmoothLsm);
+    bad = setDegree(UpDown3, Label13, r.smoothing.degree, kor::kProjectPhaseDegreeLine,
+                    r.known && r.smoothing.is(kor::SmoothingKind::LeastSquares));
     if (!bad.isEmpty()) return bad;
-    if (r.smoothing == kor::kSmoothLsm) RadioButton4->setChecked(true);
-    else if (r.smoothing == kor::kSmoothSpline) RadioButton5->setChecked(true);
+    if (r.known) checkKind(m_smoothingChoice, r.smoothing.kind);
     ComboBox2->setCurrentIndex(r.column);
     return QString();
 }
@@ -241,17 +245,15 @@ void PhasePage::Button5Click()
 
     Chart2->undoZoom();
     Timer2->setInterval(TrackBar2->value());
-    const bool spline = RadioButton5->isChecked();
+    const kor::Smoothing smoothing = chosenSmoothing();
+    const bool spline = smoothing.pointsPerSample() > 1;
     st.noNumber = false;
     try {
         m_main.CM(column);
         st.requireCurve();
         RadioButton4->setEnabled(false);
         RadioButton5->setEnabled(false);
-        if (spline)
-            st.smoothSpline();
-        else
-            st.smoothLeastSquares(UpDown3->position());
+        kor::smooth(st, smoothing);
     } catch (...) {
         // Nothing is drawn: the tab keeps what it showed.
         RadioButton4->setEnabled(true);
@@ -260,9 +262,10 @@ void PhasePage::Button5Click()
         throw;
     }
 
-    const TArray& sig = spline ? st.splineValues : st.lsmValues;
-    const TArray& der = spline ? st.splineDerivative : st.lsmDerivative;
-    const int points = spline ? st.splinePointCount : st.sampleCount;
+    const kor::SmoothedCurve values = kor::smoothedCurve(st, smoothing, false);
+    const TArray& sig = *values.values;
+    const TArray& der = *kor::smoothedCurve(st, smoothing, true).values;
+    const int points = values.points;
     ProgressBar2->setMaximum(points);
 
     const QString name = ComboBox2->currentText();
@@ -270,7 +273,7 @@ void PhasePage::Button5Click()
     portrait->clear();
     Label32->setText(withMaximum(name, st.samples));
     Label33->setText(QStringLiteral("d(") + name + QStringLiteral(")"));
-    const QString title = name + (spline ? QStringLiteral("-Spline") : QStringLiteral("-LSM"));
+    const QString title = name + smoothing.portraitSuffix();
     portrait->setTitle(title);
     Chart9->setBottomAxisRange(0, points);
     st.curveMax[0] = maxm(sig);
@@ -279,7 +282,6 @@ void PhasePage::Button5Click()
     st.curveMin[1] = mina(der);
     Label1->setText(QStringLiteral("d(") + title + QStringLiteral(")"));
     Label2->setText(title);
-    const int smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
     rememberPortrait(Chart2, Chart9, {title, name, st.samples, sig, smoothing, false},
                      {Label1->text(), name, st.samples, der, smoothing, true});
     Chart9->series(0)->clear();
@@ -310,8 +312,7 @@ void PhasePage::Button5Click()
     kor::PhaseRecord& record = m_main.records.phase;
     record.present = true;
     record.column = column;
-    record.smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
-    record.degree = Label13->text().toInt();
+    record.smoothing = smoothing;
     m_main.SaveProjectAction->setEnabled(true);
 }
 

@@ -8,6 +8,7 @@
 // curves or moves the point cursor under it; its ticks draw st's
 // least-squares or spline curves into this tab's series only.
 #include "workbench/PageValues.h"
+#include "workbench/PageParts.h"
 #include "workbench/TabPage.h"
 #include "workbench/RunControls.h"
 #include "workbench/Widgets.h"
@@ -31,7 +32,7 @@ namespace wb {
 
 class MainWindow;
 
-class PhasePage : public TabPage {
+class PhasePage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
     PhasePage(MainWindow& main, QWidget* parent);

@@ -26,6 +26,10 @@ PseudoPhasePage::PseudoPhasePage(MainWindow& main, QWidget* parent) : TabPage("T
 void PseudoPhasePage::makeControls()
 {
     build();
+    m_smoothingChoice = {{{RadioButton6, kor::SmoothingKind::LeastSquares}, {RadioButton7, kor::SmoothingKind::Spline}},
+                         UpDown1,
+                         Label15,
+                         kor::SmoothingKind::LeastSquares};
     wire();
     buildTail();
 }
@@ -171,10 +175,10 @@ QString PseudoPhasePage::showRecord(const kor::PseudoPhaseRecord& r)
     QString bad = columnRefusal(ComboBox3, r.xColumn, kor::kProjectPseudoXLine);
     if (bad.isEmpty()) bad = columnRefusal(ComboBox4, r.yColumn, kor::kProjectPseudoYLine);
     if (!bad.isEmpty()) return bad;
-    bad = setDegree(UpDown1, Label15, r.degree, kor::kProjectPseudoDegreeLine, r.smoothing == kor::kSmoothLsm);
+    bad = setDegree(UpDown1, Label15, r.smoothing.degree, kor::kProjectPseudoDegreeLine,
+                    r.known && r.smoothing.is(kor::SmoothingKind::LeastSquares));
     if (!bad.isEmpty()) return bad;
-    if (r.smoothing == kor::kSmoothLsm) RadioButton6->setChecked(true);
-    else if (r.smoothing == kor::kSmoothSpline) RadioButton7->setChecked(true);
+    if (r.known) checkKind(m_smoothingChoice, r.smoothing.kind);
     ComboBox3->setCurrentIndex(r.xColumn);
     ComboBox4->setCurrentIndex(r.yColumn);
     return QString();
@@ -220,20 +224,16 @@ void PseudoPhasePage::drawPoint(int i)
 }
 
 void PseudoPhasePage::takeColumn(int column, const QString& name, QLabel* legend, TArray& curve, double& norm,
-                                 int slot, bool spline)
+                                 int slot, const kor::Smoothing& smoothing)
 {
     kor::AnalysisState& st = m_main.st;
     st.noNumber = false;
     m_main.CM(column);
     st.requireCurve();
     legend->setText(withMaximum(name, st.samples));
-    if (spline) {
-        st.smoothSpline();
-        copyCurve(curve, st.splineValues, st.splinePointCount);
-    } else {
-        st.smoothLeastSquares(UpDown1->position());
-        copyCurve(curve, st.lsmValues, st.sampleCount);
-    }
+    kor::smooth(st, smoothing);
+    const kor::SmoothedCurve smoothed = kor::smoothedCurve(st, smoothing, false);
+    copyCurve(curve, *smoothed.values, smoothed.points);
     norm = maxa(curve);
     st.curveMax[size_t(slot)] = maxm(curve);
     st.curveMin[size_t(slot)] = mina(curve);
@@ -247,7 +247,8 @@ void PseudoPhasePage::Button6Click()
     if (xColumn < 0 || yColumn < 0) return;
     const QString xName = ComboBox3->currentText();
     const QString yName = ComboBox4->currentText();
-    const bool spline = RadioButton7->isChecked();
+    const kor::Smoothing smoothing = chosenSmoothing();
+    const bool spline = smoothing.pointsPerSample() > 1;
     kor::AnalysisState& st = m_main.st;
 
     kor::ChartSeries* portrait = Chart3->series(0);
@@ -262,21 +263,20 @@ void PseudoPhasePage::Button6Click()
 
     TArray xSamples;  // the X column's; the Y column's stay in the state
     try {
-        takeColumn(xColumn, xName, Label34, m_curves.x, m_curves.xNorm, 0, spline);
+        takeColumn(xColumn, xName, Label34, m_curves.x, m_curves.xNorm, 0, smoothing);
         xSamples = st.samples;
-        takeColumn(yColumn, yName, Label35, m_curves.y, m_curves.yNorm, 1, spline);
+        takeColumn(yColumn, yName, Label35, m_curves.y, m_curves.yNorm, 1, smoothing);
     } catch (...) {
         endRun();
         throw;
     }
 
-    const QString suffix = spline ? QStringLiteral("-Spline") : QStringLiteral("-LSM");
+    const QString suffix = smoothing.portraitSuffix();
     Label23->setText(xName + suffix);
     Label22->setText(yName + suffix);
-    const int smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
     rememberPortrait(Chart3, Chart10, {Label23->text(), xName, xSamples, m_curves.x, smoothing, false},
                      {Label22->text(), yName, st.samples, m_curves.y, smoothing, false});
-    Chart10->setBottomAxisRange(0, spline ? st.splinePointCount : st.sampleCount);
+    Chart10->setBottomAxisRange(0, spline ? kor::smoothedCurve(st, smoothing, false).points : st.sampleCount);
     // Points are paired by index: an X curve shorter than the Y curve ends
     // the portrait at its last value.
     m_spline = spline;
@@ -304,8 +304,7 @@ void PseudoPhasePage::Button6Click()
     record.present = true;
     record.xColumn = xColumn;
     record.yColumn = yColumn;
-    record.smoothing = spline ? kor::kSmoothSpline : kor::kSmoothLsm;
-    record.degree = Label15->text().toInt();
+    record.smoothing = smoothing;
     m_main.SaveProjectAction->setEnabled(true);
 }
 

@@ -6,6 +6,7 @@
 // The page keeps its own copies of the two smoothed columns, so its ticks
 // never read beyond a curve, whatever the shared analysis state holds.
 #include "workbench/PageValues.h"
+#include "workbench/PageParts.h"
 #include "workbench/TabPage.h"
 #include "workbench/RunControls.h"
 #include "workbench/Widgets.h"
@@ -30,7 +31,7 @@ namespace wb {
 
 class MainWindow;
 
-class PseudoPhasePage : public TabPage {
+class PseudoPhasePage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
     PseudoPhasePage(MainWindow& main, QWidget* parent);
@@ -110,7 +111,7 @@ private:
     // and minimum slot, and its legend label; the column's samples stay in
     // the analysis state.
     void takeColumn(int column, const QString& name, QLabel* legend, kor::TArray& curve, double& norm, int slot,
-                    bool spline);
+                    const kor::Smoothing& smoothing);
     // Point i: (X, Y) into LineSeries1 and, while Chart10 is shown, both
     // curves scaled between their bounds into its two schedules.
     void drawPoint(int i);

@@ -8,7 +8,7 @@
 #include "workbench/PhasePage.h"
 #include "core/error.h"
 #include "core/numbers.h"
-#include "core/schedule.h"
+#include "core/smoothing.h"
 #include "ui/schedule_palette.h"
 
 #include <kvn.h>
@@ -35,6 +35,12 @@ SchedulePage::SchedulePage(MainWindow& main, QWidget* parent) : TabPage("TabShee
 void SchedulePage::makeControls()
 {
     build();
+    m_smoothingChoice = {{{RadioButton3, kor::SmoothingKind::None},
+                          {RadioButton1, kor::SmoothingKind::LeastSquares},
+                          {RadioButton2, kor::SmoothingKind::Spline}},
+                         UpDown2,
+                         Label11,
+                         kor::SmoothingKind::None};
     wire();
 }
 
@@ -210,13 +216,6 @@ void SchedulePage::Chart1UndoZoom() { Chart1->setBottomAxisVisible(true); }
 
 // ------------------------------------------------------------------ helpers
 
-int SchedulePage::chosenSmoothing() const
-{
-    if (RadioButton1->isChecked()) return kor::kSmoothLsm;
-    if (RadioButton2->isChecked()) return kor::kSmoothSpline;
-    return kor::kSmoothNone;
-}
-
 void SchedulePage::giveBackChoice()
 {
     m_main.setLanguageGroupEnabled(true);
@@ -248,23 +247,12 @@ QString SchedulePage::showRecord(const kor::ScheduleRecord& r, int slot)
     if (!bad.isEmpty()) return bad;
     // The degree is put back for every smoothing, so the slot's record comes
     // out as it was stored.
-    bad = setDegree(UpDown2, Label11, r.degree, kor::scheduleDegreeLine(slot), r.smoothing == kor::kSmoothLsm);
+    bad = setDegree(UpDown2, Label11, r.smoothing.degree, kor::scheduleDegreeLine(slot),
+                    r.known && r.smoothing.is(kor::SmoothingKind::LeastSquares));
     if (!bad.isEmpty()) return bad;
-    switch (r.smoothing) {
-    case kor::kSmoothNone:
-        RadioButton3->setChecked(true);
-        break;
-    case kor::kSmoothLsm:
-        RadioButton1->setChecked(true);
-        if (r.derivative) CheckBox5->setChecked(true);
-        break;
-    case kor::kSmoothSpline:
-        RadioButton2->setChecked(true);
-        if (r.derivative) CheckBox5->setChecked(true);
-        break;
-    default:  // an unknown smoothing leaves the choice
-        break;
-    }
+    // An unknown smoothing leaves the choice.
+    if (r.known && checkKind(m_smoothingChoice, r.smoothing.kind) && r.smoothing.smooths() && r.derivative)
+        CheckBox5->setChecked(true);
     ComboBox1->setCurrentIndex(r.column);
     return QString();
 }
@@ -289,16 +277,15 @@ void SchedulePage::consGraphClick()
     RadioButton2->setEnabled(false);
     CheckBox5->setEnabled(false);
 
-    const int smoothing = chosenSmoothing();
-    const bool derivative = smoothing != kor::kSmoothNone && CheckBox5->isChecked();
+    const kor::Smoothing smoothing = chosenSmoothing();
+    const bool derivative = smoothing.smooths() && CheckBox5->isChecked();
     const int column = ComboBox1->currentIndex();
     try {
         m_main.CM(column);
         // A single number has no interval to draw, and a refused smoothing
         // draws nothing: both end here like a column without a number.
         st.requireCurve();
-        if (smoothing == kor::kSmoothLsm) st.smoothLeastSquares(UpDown2->position());
-        else if (smoothing == kor::kSmoothSpline) st.smoothSpline();
+        kor::smooth(st, smoothing);
     } catch (...) {
         m_main.ClearAction->setEnabled(st.slotCounter > 0);
         giveBackChoice();
@@ -311,8 +298,8 @@ void SchedulePage::consGraphClick()
     Label4->setText(ComboBox1->currentText() + QStringLiteral(" max= ") +
                     kor::formatGeneral(kvn::Maxm(st.samples.data(), st.samples.size())));
 
+    st.last.made = true;
     st.last.column = column;
-    st.last.degree = UpDown2->position();
     st.last.smoothing = smoothing;
     st.last.derivative = derivative;
 
@@ -321,7 +308,7 @@ void SchedulePage::consGraphClick()
 
     if (m_main.dataBaseLoaded) {
         keepRecordsOf(slot);
-        m_main.records.schedules.append({column, smoothing, derivative, Label11->text().toInt()});
+        m_main.records.schedules.append({column, smoothing, derivative});
     }
 
     m_main.SaveProjectAction->setEnabled(true);
@@ -333,24 +320,26 @@ void SchedulePage::graph()
     kor::AnalysisState& st = m_main.st;
     const int slot = st.slotCounter;
     if (slot < 0 || slot >= kSlots) return;
-    const int smoothing = chosenSmoothing();
-    const bool derivative = smoothing != kor::kSmoothNone && CheckBox5->isChecked();
+    const kor::Smoothing smoothing = chosenSmoothing();
+    const bool derivative = smoothing.smooths() && CheckBox5->isChecked();
+    // Points between samples are drawn against their share of the curve.
+    const bool between = smoothing.pointsPerSample() > 1;
 
-    const QString title = kor::scheduleTitle(ComboBox1->currentText(), smoothing, Label11->text(), derivative);
+    const QString title = kor::smoothedTitle(ComboBox1->currentText(), smoothing, derivative);
     kor::ChartSeries* series = Chart1->series(slot);
     series->setTitle(title);
 
-    const kor::ScheduleCurve curve = kor::scheduleCurve(st, smoothing, derivative);
-    rememberCurve(Chart1, slot, {title, ComboBox1->currentText(), st.samples, *curve.points, smoothing, derivative});
+    const kor::SmoothedCurve curve = kor::smoothedCurve(st, smoothing, derivative);
+    rememberCurve(Chart1, slot, {title, ComboBox1->currentText(), st.samples, *curve.values, smoothing, derivative});
 
     if (CheckBox1->isChecked()) {
         // The run takes away every action that would disturb the state its
         // ticks read; what it draws into and from is fixed now.
-        if (smoothing == kor::kSmoothSpline) st.sampleCount = st.splinePointCount;
+        if (between) st.sampleCount = curve.points;
         m_scheduleRun.slot = slot;
         m_scheduleRun.smoothing = smoothing;
         m_scheduleRun.derivative = derivative;
-        m_scheduleRun.count = std::min(st.sampleCount, int(curve.points->size()));
+        m_scheduleRun.count = std::min(st.sampleCount, int(curve.values->size()));
         st.pointCursor = 0;
         series->reserve(m_scheduleRun.count);
         m_main.runs().start();
@@ -362,10 +351,10 @@ void SchedulePage::graph()
         return;
     }
 
-    const kor::TArray& points = *curve.points;
+    const kor::TArray& points = *curve.values;
     st.pointCursor = 0;
-    if (smoothing == kor::kSmoothSpline) {
-        const int count = std::min(st.splinePointCount, int(points.size()));
+    if (between) {
+        const int count = std::min(curve.points, int(points.size()));
         series->reserve(count);
         for (; st.pointCursor < count; ++st.pointCursor)
             series->addXY(double(st.pointCursor) / count, kvn::Normir(points.data(), size_t(st.pointCursor), curve.norm));
@@ -401,13 +390,13 @@ void SchedulePage::Timer1Timer()
     Timer1->setInterval(TrackBar1->value());
 
     const ScheduleRun& run = m_scheduleRun;
-    const bool spline = run.smoothing == kor::kSmoothSpline;
+    const int perSample = run.smoothing.pointsPerSample();
+    const bool spline = perSample > 1;
     const int cursor = st.pointCursor;
-    Label5->setText(QStringLiteral("T= ") + QString::number(spline ? cursor / 100 : cursor / 2) +
-                    QStringLiteral(" s."));
+    Label5->setText(QStringLiteral("T= ") + QString::number(cursor / (2 * perSample)) + QStringLiteral(" s."));
 
-    const kor::ScheduleCurve curve = kor::scheduleCurve(st, run.smoothing, run.derivative);
-    const kor::TArray& points = *curve.points;
+    const kor::SmoothedCurve curve = kor::smoothedCurve(st, run.smoothing, run.derivative);
+    const kor::TArray& points = *curve.values;
     // Never past the array, whatever the count said when the run began.
     const int count = std::min(run.count, int(points.size()));
     int last = cursor;
@@ -511,26 +500,14 @@ void SchedulePage::RedoActionExecute()
 {
     // Nothing to draw again before the first construction.
     const kor::AnalysisState& st = m_main.st;
-    if (m_main.runs().active() || st.slotCounter >= kSlots || st.last.smoothing == 0) return;
+    if (m_main.runs().active() || st.slotCounter >= kSlots || !st.last.made) return;
     // Drawn at once: clearing "Animate:" runs its handler, the group shrinks.
     CheckBox1->setChecked(false);
-    switch (st.last.smoothing) {
-    case kor::kSmoothLsm:
-        RadioButton1->setChecked(true);
-        break;
-    case kor::kSmoothSpline:
-        RadioButton2->setChecked(true);
-        break;
-    case kor::kSmoothNone:
-        RadioButton3->setChecked(true);
-        break;
-    default:
-        break;
-    }
+    checkKind(m_smoothingChoice, st.last.smoothing.kind);
     CheckBox5->setChecked(st.last.derivative);
     ComboBox1->setCurrentIndex(st.last.column);
-    UpDown2->setPosition(st.last.degree);
-    Label11->setText(QString::number(st.last.degree));
+    UpDown2->setPosition(st.last.smoothing.degree);
+    Label11->setText(QString::number(st.last.smoothing.degree));
     // The button itself may be disabled; the press is its handler.
     consGraphClick();
     m_main.RedoAction->setEnabled(false);

@@ -9,6 +9,7 @@
 // chart: one for every schedule on it (and the one being animated), never
 // more, so never more than six.
 #include "workbench/RunControls.h"
+#include "workbench/PageParts.h"
 #include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
 #include "core/analysis.h"
@@ -33,7 +34,7 @@ namespace wb {
 
 class MainWindow;
 
-class SchedulePage : public TabPage {
+class SchedulePage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
     SchedulePage(MainWindow& main, QWidget* parent);
@@ -97,7 +98,6 @@ private:
     void Chart1UndoZoom();
     void SSActionExecute();
     void AbortActionExecute();
-    int chosenSmoothing() const;
     // Gives back the smoothing choice, the degree, "Derivative" and the
     // Language group, as they stand after a construction or a failed one.
     void giveBackChoice();
@@ -111,7 +111,7 @@ private:
     // draws into, its smoothing and derivative choice, its point count.
     struct ScheduleRun {
         int slot = 0;
-        int smoothing = 0;
+        kor::Smoothing smoothing;
         bool derivative = false;
         int count = 0;
     };

@@ -30,7 +30,7 @@ DataTable twoColumns()
 ProjectRecords oneRawSchedule()
 {
     ProjectRecords r;
-    r.schedules.append({1, kSmoothNone, false, 7});
+    r.schedules.append({1, Smoothing::none(7), false});
     return r;
 }
 
@@ -47,9 +47,9 @@ TEST(Project, OneRawScheduleGivesThirtyNineLines)
 TEST(Project, PortraitsAndRecordLimits)
 {
     ProjectRecords r;
-    r.phase = {true, 1, kSmoothSpline, 7};
-    r.pseudoPhase = {true, 0, 1, kSmoothLsm, 3};
-    for (int s = 0; s < 8; ++s) r.schedules.append({s, kSmoothLsm, false, 5});  // more than six slots
+    r.phase = {true, 1, Smoothing::spline(7)};
+    r.pseudoPhase = {true, 0, 1, Smoothing::leastSquares(3)};
+    for (int s = 0; s < 8; ++s) r.schedules.append({s, Smoothing::leastSquares(5), false});  // more than six slots
     const QStringList lines = projectLines(twoColumns(), r);
     EXPECT_EQ(lines[22], "5");   // slot 5 starts at line 22
     EXPECT_EQ(lines[23], "2");   // LSM is written as 2
@@ -69,9 +69,9 @@ TEST(Project, PortraitsAndRecordLimits)
         EXPECT_EQ(p.scheduleSlots[size_t(s)], r.schedules[s]);
     }
     EXPECT_TRUE(p.phase.present);
-    EXPECT_EQ(p.phase.smoothing, kSmoothSpline);
+    EXPECT_EQ(p.phase.smoothing, Smoothing::spline(7));
     EXPECT_EQ(p.pseudoPhase.yColumn, 1);
-    EXPECT_EQ(p.pseudoPhase.degree, 3);
+    EXPECT_EQ(p.pseudoPhase.smoothing.degree, 3);
 }
 
 TEST(Project, ReadTableAndErrors)
@@ -85,7 +85,7 @@ TEST(Project, ReadTableAndErrors)
     EXPECT_EQ(t.cell(1, 0), "B");
     EXPECT_EQ(t.cell(1, 2), "4");
     ASSERT_TRUE(p.slotUsed[0]);
-    EXPECT_EQ(p.scheduleSlots[0], (ScheduleRecord{1, kSmoothNone, false, 7}));
+    EXPECT_EQ(p.scheduleSlots[0], (ScheduleRecord{1, Smoothing::none(7), false}));
     EXPECT_FALSE(p.slotUsed[1]);
     EXPECT_FALSE(p.phase.present);
 
@@ -127,10 +127,10 @@ TEST(Project, RawScheduleIgnoresItsUnusedLines)
         ScheduleRecord record;
     };
     const Case cases[] = {
-        {"degree not a number", "0", "x", {1, kSmoothNone, false, 0}},
-        {"degree with a comma", "0", "2,5", {1, kSmoothNone, false, 0}},
-        {"derivative not a number", "yes", "7", {1, kSmoothNone, false, 7}},
-        {"both empty", "", "", {1, kSmoothNone, false, 0}},
+        {"degree not a number", "0", "x", {1, Smoothing::none(0), false}},
+        {"degree with a comma", "0", "2,5", {1, Smoothing::none(0), false}},
+        {"derivative not a number", "yes", "7", {1, Smoothing::none(7), false}},
+        {"both empty", "", "", {1, Smoothing::none(0), false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -82,7 +82,7 @@ std::vector<Writer> writers(const QString& refDir)
                      kor::ProjectRecords records;
                      records.phase.present = true;
                      records.phase.column = v;
-                     records.schedules.append({v, kor::kSmoothLsm, false, 5});
+                     records.schedules.append({v, kor::Smoothing::leastSquares(5), false});
                      kor::writeTextLines(p, kor::projectLines(versionTable(v, 40000), records));
                  },
                  [refs](const QString& p) { return byteVersion(p, refs("work.kvp")); }});

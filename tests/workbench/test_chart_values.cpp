@@ -7,6 +7,7 @@
 #include "workbench/CurveSources.h"
 #include "ui/schedule_palette.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -103,7 +104,11 @@ TEST_F(ChartValues, RecordsOfEveryChartAgreeWithTheTableAndTheDrawing)
             double largest = 0;
             for (double v : r.intermediate) largest = std::max(largest, std::abs(v));
             for (int i = 0; i < r.count(); ++i) {
-                ASSERT_EQ(r.original[i], cell(col, r.sample[i])) << i;
+                // The column's value where the point stands at a sample:
+                // every point but those between a spline's samples.
+                if (!std::isnan(r.original[i])) {
+                    ASSERT_EQ(r.original[i], cell(col, r.sample[i])) << i;
+                }
                 if (cs.seconds > 0) {
                     ASSERT_DOUBLE_EQ(r.time[i], i * cs.seconds) << i;
                 }
@@ -124,15 +129,141 @@ TEST_F(ChartValues, RecordsOfEveryChartAgreeWithTheTableAndTheDrawing)
     EXPECT_EQ(s[2].unit, QStringLiteral("per s"));
     EXPECT_EQ(s[2].count(), 50 * 39);
     EXPECT_DOUBLE_EQ(s[2].time[150], 1.5);
-    EXPECT_EQ(s[2].sample[149], 3);  // the spline point on knot 3
+    // Spline point 50 k is drawn where sample k is, at its time.
+    EXPECT_EQ(s[2].sample[150], 3);
+    EXPECT_EQ(s[2].original[150], cell(2, 3));
+    EXPECT_TRUE(std::isnan(s[2].original[149]));
     // d/dt of -2 + 0.05 i^2 with i = 2 t: 0.4 t per second, 0.6 at knot 3 (t = 1.5 s).
-    EXPECT_NEAR(s[2].intermediate[149], 0.6, 0.02);
+    EXPECT_NEAR(s[2].intermediate[150], 0.6, 0.02);
     // The phase portrait: X the smoothed signal, Y its derivative.
     const kor::SeriesRecords p = w.phasePage()->Chart2->seriesRecords();
     EXPECT_TRUE(p[0].horizontal);
     EXPECT_EQ(p[0].title, QStringLiteral("Wave-LSM"));
     EXPECT_EQ(p[1].title, QStringLiteral("d(Wave-LSM)"));
     EXPECT_EQ(p[1].unit, QStringLiteral("per s"));
+}
+
+// The readout of a point and the row Export curves writes for it tell the
+// same numbers: its time, the column's value where it stands at a sample,
+// the smoothed or derivative value with its unit, and the drawn value. On
+// every tab, with every smoothing it offers, at the first points, around a
+// spline's first knot and at the end.
+TEST_F(ChartValues, ReadoutAndExportedRowAgreeOnEveryTabAndSmoothing)
+{
+    openTable();
+    using K = kor::SmoothingKind;
+    struct Case {
+        int tab;
+        kor::Smoothing smoothing;
+        bool derivative;
+    };
+    const Case cases[] = {
+        {1, kor::Smoothing::none(7), false},   {1, kor::Smoothing::leastSquares(3), false},
+        {1, kor::Smoothing::leastSquares(3), true}, {1, kor::Smoothing::spline(7), false},
+        {1, kor::Smoothing::spline(7), true},  {2, kor::Smoothing::leastSquares(5), false},
+        {2, kor::Smoothing::spline(7), false}, {3, kor::Smoothing::leastSquares(4), false},
+        {3, kor::Smoothing::spline(7), false}, {4, kor::Smoothing::none(7), false},
+        {4, kor::Smoothing::leastSquares(2), false}, {4, kor::Smoothing::spline(7), false},
+    };
+    w.Form4->CheckBox8->setChecked(true);  // the portraits' second charts
+    w.Form4->CheckBox9->setChecked(true);
+    const QChar sep = kor::decimalSeparator();
+    const QChar delimiter = kor::csvDelimiter(sep);
+    int scheduleSlot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tab) + " " + std::to_string(int(c.smoothing.kind)) + (c.derivative ? " d" : ""));
+        QList<Chart*> charts;
+        if (c.tab == 1) {
+            wb::SchedulePage* p = w.schedulePage();
+            ASSERT_TRUE(p->chooseSmoothing(c.smoothing));
+            p->CheckBox5->setChecked(c.derivative);
+            p->ComboBox1->setCurrentIndex(2);
+            p->consGraph->click();
+            charts = {p->Chart1};
+        } else if (c.tab == 2) {
+            wb::PhasePage* p = w.phasePage();
+            ASSERT_TRUE(p->chooseSmoothing(c.smoothing));
+            p->ComboBox2->setCurrentIndex(0);
+            p->Button5->click();
+            charts = {p->Chart2, p->Chart9};
+        } else if (c.tab == 3) {
+            wb::PseudoPhasePage* p = w.pseudoPhasePage();
+            ASSERT_TRUE(p->chooseSmoothing(c.smoothing));
+            p->ComboBox3->setCurrentIndex(0);
+            p->ComboBox4->setCurrentIndex(1);
+            p->Button6->click();
+            charts = {p->Chart3, p->Chart10};
+        } else {
+            wb::FiveSchedulesPage* f = w.fiveSchedulesPage();
+            ASSERT_TRUE(f->chooseSmoothing(c.smoothing));
+            f->ComboBox5->setCurrentIndex(3);
+            f->Button9->click();
+            runOut(c.smoothing.is(K::Spline) ? f->Timer5 : f->Timer4, [f] { f->tick(); });
+            charts = {f->fiveCharts()[0]};
+        }
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+        for (Chart* chart : charts)
+        for (int series = 0; series < chart->seriesCount(); ++series) {
+            if (c.tab == 1 ? series != scheduleSlot : !chart->seriesSource(series, false)) continue;
+            SCOPED_TRACE(chart->objectName().toStdString() + " series " + std::to_string(series));
+            // The exported rows of this chart's curves, by their time cell.
+            const QVector<kor::CurveColumns> curves = wb::drawnCurves({chart});
+            const QList<QByteArray> lines = kor::curvesCsv(curves, sep).split('\n');
+            QHash<QString, QStringList> rows;
+            for (const QByteArray& line : lines.mid(1)) {
+                const QStringList cells = QString::fromUtf8(line.trimmed()).split(delimiter);
+                rows.insert(cells[0], cells);
+            }
+            const QStringList header = QString::fromUtf8(lines[0].trimmed()).split(delimiter);
+            // Which records are this series' coordinates: drawnCurves takes
+            // the visible series in order, X before Y.
+            int first = 0;
+            for (int i = 0; i < series; ++i)
+                for (const bool h : {true, false})
+                    if (chart->seriesSource(i, h) && chart->series(i)->isVisible() && chart->series(i)->count() > 0) ++first;
+            const int count = chart->series(series)->count();
+            ASSERT_GT(count, 30);
+            for (const int j : {0, 1, 2, 48, 49, 50, 51, count - 1}) {
+                if (j >= count) continue;
+                SCOPED_TRACE(j);
+                const QString readout = chart->readoutText({series, j});
+                const QString time = kor::formatGeneral(chart->drawnPointOf(series, j, !chart->seriesSource(series, false)).time);
+                ASSERT_TRUE(readout.contains(QStringLiteral("T= ") + time + QStringLiteral(" s"))) << qPrintable(readout);
+                ASSERT_TRUE(rows.contains(time)) << qPrintable(time);
+                const QStringList& row = rows[time];
+                int record = first;
+                for (const bool h : {true, false}) {
+                    const kor::SeriesSource* src = chart->seriesSource(series, h);
+                    if (!src) continue;
+                    const QString original = row.value(1 + 3 * record);
+                    const QString value = row.value(2 + 3 * record);
+                    const QString drawn = row.value(3 + 3 * record);
+                    EXPECT_TRUE(readout.contains(QStringLiteral("drawn ") + drawn)) << qPrintable(readout + " / " + drawn);
+                    // The column's value is shown where the file has it (once
+                    // for a portrait's two coordinates of one column).
+                    if (original.isEmpty()) {
+                        EXPECT_FALSE(readout.contains(src->column + QStringLiteral("= "))) << qPrintable(readout);
+                    } else if (h || !chart->seriesSource(series, true) ||
+                               chart->seriesSource(series, true)->column != src->column) {
+                        EXPECT_TRUE(readout.contains(src->column + QStringLiteral("= ") + original)) << qPrintable(readout);
+                    }
+                    if (!src->raw()) {
+                        const QString unit = src->unit.isEmpty() ? QString() : QStringLiteral(" ") + src->unit;
+                        EXPECT_TRUE(readout.contains(src->intermediateName + QStringLiteral("= ") + value + unit))
+                            << qPrintable(readout + " / " + value);
+                        // A derivative is per second, in the readout and the header.
+                        const bool derivative = src->intermediateName.startsWith(QStringLiteral("d("));
+                        EXPECT_EQ(src->unit, derivative ? QStringLiteral("per s") : QString());
+                        EXPECT_EQ(header.value(2 + 3 * record).endsWith(QStringLiteral(" (per s)")), derivative);
+                    } else {
+                        EXPECT_EQ(value, original);  // a raw curve is its samples
+                    }
+                    ++record;
+                }
+            }
+        }
+        if (c.tab == 1) ++scheduleSlot;
+    }
 }
 
 // One copy of each curve's numbers serves the readout, the cursors and the

@@ -324,7 +324,7 @@ TEST_F(MainWindow, SecondOpenLeavesNoCellOfTheOldTable)
     wb::MainWindow w;
     w.projectFileName = QStringLiteral("old.kvp");
     open(w, dialogs, file("five.kvb", kvb({{"A", "1", "2", "3", "4"}, {"B", "1"}, {"C", "1"}, {"D", "1"}, {"E", "1"}}, 5)), 2);
-    w.records.schedules = {{0, kor::kSmoothNone, false, 7}};
+    w.records.schedules = {{0, kor::Smoothing::none(7), false}};
     w.projectFileName = QStringLiteral("old.kvp");
     w.RedoAction->setEnabled(true);
     w.phasePage()->Chart2->series(0)->addXY(0.5, 0.5);

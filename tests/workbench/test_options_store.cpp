@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using wb::SettingsStore;
 using wbtest::StoreScope;
 
@@ -74,6 +76,44 @@ TEST(SettingsStore, NamesMatchWithoutRegardToCaseAndWritingLeavesOneSpelling)
     EXPECT_TRUE(keys.contains(QStringLiteral("ppLEGEND")));
     EXPECT_EQ(store.raw(QStringLiteral("ppLEGEND")).toString(), QStringLiteral("0"));
     EXPECT_EQ(store.raw(QStringLiteral("Languages")).toString(), QStringLiteral("Eng"));
+}
+
+// Every value of the typed record goes to the store and comes back, each
+// boolean under one name; the booleans are written in the designed order
+// (the installer's step and a write name the same set).
+TEST(SettingsStore, TheStoredOptionsComeBackFieldForField)
+{
+    StoreScope store;
+    store.create();
+    wb::StoredOptions written;
+    written.language = QStringLiteral("Rus");
+    for (const wb::StoredFlag& f : wb::storedFlags()) written.*f.field = !f.designed;
+    written.phaseTail = true;
+    written.phaseTailLength = 17;
+    written.pseudoPhaseTailLength = 3;
+    {
+        SettingsStore s;
+        wb::writeStoredOptions(s, written);
+        wb::writeStoredLanguage(s, written.language);
+        s.sync();
+    }
+    wb::StoredOptions back;
+    int flags = 0;
+    wb::readStoredOptions(SettingsStore(), back, [&](bool wb::StoredOptions::*f) { flags += f != nullptr; });
+    EXPECT_EQ(flags, 18);
+    EXPECT_EQ(back.language, written.language);
+    for (const wb::StoredFlag& f : wb::storedFlags()) EXPECT_EQ(back.*f.field, written.*f.field) << f.name;
+    EXPECT_TRUE(back.phaseTail);
+    EXPECT_FALSE(back.pseudoPhaseTail);
+    EXPECT_EQ(back.phaseTailLength, 17);
+    EXPECT_EQ(back.pseudoPhaseTailLength, 3);
+    QStringList keys = store.keys();
+    EXPECT_EQ(keys.size(), 18 + 4 + 1) << keys.join(',').toStdString();
+    // The write order is a permutation of the read order.
+    std::vector<int> order;
+    for (const wb::StoredFlag& f : wb::storedFlags()) order.push_back(f.writeOrder);
+    std::sort(order.begin(), order.end());
+    for (int i = 0; i < int(order.size()); ++i) EXPECT_EQ(order[size_t(i)], i);
 }
 
 TEST(LanguageFiles, BothHoldTheEntriesInOrderWithTheFixedTexts)

@@ -322,7 +322,7 @@ TEST_F(Charts, ExportCurvesWritesTimeOriginalCurveAndDrawnValuesOfEverySchedule)
         const QList<QStringList> rows = csvRows(readAll(path), c.delimiter);
         ASSERT_FALSE(rows.isEmpty());
         EXPECT_EQ(rows[0], QStringList({"Time (s)", "Angle: original", "Angle: unsmoothed", "Angle: drawn",
-                                        "d(Speed-L3): original", "d(Speed-L3): derivative", "d(Speed-L3): drawn",
+                                        "d(Speed-L3): original", "d(Speed-L3): derivative (per s)", "d(Speed-L3): drawn",
                                         "Level-S: original", "Level-S: smoothed", "Level-S: drawn"}));
         // The spline's 1000 points at 100 a second, the samples at 2 a
         // second among them; the last sample (10 s) after the spline's end.

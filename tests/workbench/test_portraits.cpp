@@ -165,8 +165,8 @@ TEST_F(Portraits, PhasePortraitDrawnAtOnce)
 
         EXPECT_TRUE(w.records.phase.present);
         EXPECT_EQ(w.records.phase.column, int(P1));
-        EXPECT_EQ(w.records.phase.smoothing, r.spline ? kor::kSmoothSpline : kor::kSmoothLsm);
-        EXPECT_EQ(w.records.phase.degree, 7);
+        EXPECT_EQ(w.records.phase.smoothing.kind, r.spline ? kor::SmoothingKind::Spline : kor::SmoothingKind::LeastSquares);
+        EXPECT_EQ(w.records.phase.smoothing.degree, 7);
         EXPECT_TRUE(w.SaveProjectAction->isEnabled());
         EXPECT_TRUE(w.phasePage()->RadioButton4->isEnabled());
         EXPECT_TRUE(w.phasePage()->RadioButton5->isEnabled());
@@ -206,7 +206,7 @@ TEST_F(Portraits, PhaseRunDrawsTheSamePointsTickByTick)
         EXPECT_TRUE(w.phasePage()->Button4->isEnabled());
         // The record is there before the first tick.
         EXPECT_TRUE(w.records.phase.present);
-        EXPECT_EQ(w.records.phase.smoothing, r.spline ? kor::kSmoothSpline : kor::kSmoothLsm);
+        EXPECT_EQ(w.records.phase.smoothing.kind, r.spline ? kor::SmoothingKind::Spline : kor::SmoothingKind::LeastSquares);
 
         QList<int> progress;
         int ticks = 0;
@@ -440,8 +440,8 @@ TEST_F(Portraits, PseudoPhaseDrawnAtOnce)
     EXPECT_TRUE(w.records.pseudoPhase.present);
     EXPECT_EQ(w.records.pseudoPhase.xColumn, int(A));
     EXPECT_EQ(w.records.pseudoPhase.yColumn, int(B));
-    EXPECT_EQ(w.records.pseudoPhase.smoothing, kor::kSmoothLsm);
-    EXPECT_EQ(w.records.pseudoPhase.degree, 3);
+    EXPECT_EQ(w.records.pseudoPhase.smoothing.kind, kor::SmoothingKind::LeastSquares);
+    EXPECT_EQ(w.records.pseudoPhase.smoothing.degree, 3);
     EXPECT_TRUE(w.SaveProjectAction->isEnabled());
     EXPECT_TRUE(othersAvailable());
     EXPECT_TRUE(w.pseudoPhasePage()->UpDown1->isEnabled());
@@ -546,7 +546,7 @@ TEST_F(Portraits, PseudoPhaseSplineRunCountsTicks)
     EXPECT_TRUE(othersAvailable());
     EXPECT_FALSE(w.pseudoPhasePage()->UpDown1->isEnabled());  // spline stays chosen
     EXPECT_FALSE(w.pseudoPhasePage()->Button8->isEnabled());
-    EXPECT_EQ(w.records.pseudoPhase.smoothing, kor::kSmoothSpline);
+    EXPECT_EQ(w.records.pseudoPhase.smoothing.kind, kor::SmoothingKind::Spline);
 }
 
 TEST_F(Portraits, PseudoPhaseAbortWhilePaused)

@@ -239,6 +239,47 @@ TEST_F(ProjectWindow, OpeningTheExampleReplaysOneScheduleAtOnce)
 
 // ------------------------------------------------------------------ round trip
 
+// A stored project with a construction of each kind on every tab it keeps
+// (raw, least squares, both derivatives, the spline; a spline phase portrait
+// and a least-squares pseudo-phase portrait, degrees other than the first
+// one shown) replays them all, and saving it gives back its very bytes. The
+// file is fixed here, so a change of the format shows even where the reader
+// and the writer change together.
+TEST_F(ProjectWindow, TheStoredProjectOfEveryTabReplaysAndSavesByteForByte)
+{
+    const QString golden = QStringLiteral(KORVANE_SOURCE_DIR "/tests/data/projects/every_tab.kvp");
+    const QByteArray bytes = readAll(golden);
+    ASSERT_FALSE(bytes.isEmpty());
+
+    // The format alone: read and written back.
+    kor::DataTable table;
+    const kor::Project p = kor::readProject(bytes, table);
+    ASSERT_TRUE(p.failure.isEmpty()) << p.failure.toStdString();
+    kor::ProjectRecords records;
+    for (int s = 0; s < kor::kProjectSlots; ++s)
+        if (p.slotUsed[size_t(s)]) records.schedules.append(p.scheduleSlots[size_t(s)]);
+    records.phase = p.phase;
+    records.pseudoPhase = p.pseudoPhase;
+    EXPECT_EQ(crlf(kor::projectLines(table, records)), bytes);
+
+    // Through the window: every construction drawn, then saved.
+    MainWindow w;
+    openProject(w, golden);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    expectOpened(w, golden, 6);
+    EXPECT_EQ(titles(w), QStringList({"Wave", "Ramp-L3", "d(Ramp-L5)", "Saw-S", "d(Wave-S)", "Saw-L2"}));
+    EXPECT_EQ(pointsInUse(w), 6);
+    EXPECT_EQ(w.schedulePage()->Chart1->series(3)->count(), 50 * 11);
+    EXPECT_EQ(w.phasePage()->Chart2->series(0)->title(), QStringLiteral("Wave-Spline"));
+    EXPECT_EQ(w.phasePage()->Chart2->series(0)->count(), 50 * 11);
+    EXPECT_EQ(w.pseudoPhasePage()->Chart3->series(0)->count(), 12);
+    EXPECT_EQ(w.pseudoPhasePage()->Label23->text(), QStringLiteral("Ramp-LSM"));
+    const QString back = path(QStringLiteral("back.kvp"));
+    saveAs(w, back);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_EQ(readAll(back), bytes);
+}
+
 TEST_F(ProjectWindow, SixSchedulesAndBothPortraitsSurviveSaveOpenSave)
 {
     const Slot slotList[6] = {{0, 1, false, 7}, {1, 2, true, 3}, {2, 3, false, 5},
