@@ -95,6 +95,7 @@ void FiveSchedulesPage::build()
 
     Label20 = label(p, "Label20", QStringLiteral("T= 0 s."), 8, 390, 128, 28);
     Label20->setFont(pixelFont(19));
+    Follow = makeFollowControls(p, "FiveFollow", 8, 424);
 
     // Name and maximum labels: behind the charts, so that charts moved to
     // 139 lie over them.
@@ -297,6 +298,9 @@ void FiveSchedulesPage::Button9Click()
         throw;
     }
     for (int k = 0; k < 5; ++k) m_chosen[size_t(k)] = !m_curves[size_t(k)].empty();
+    m_made = {any, {}, smoothing};
+    for (int k = 0; k < 5; ++k)
+        if (m_chosen[size_t(k)]) m_made.columns[size_t(k)] = lists[k]->currentText();
     if (!any) {
         endRun();
         return;
@@ -369,6 +373,7 @@ void FiveSchedulesPage::Button11Click()
 
 void FiveSchedulesPage::forgetTable()
 {
+    m_made = {};
     clearSeries();
     Label20->setText(timeText(0));
     clearLabels();

@@ -4,6 +4,7 @@
 // Timer5 (spline); Stop, Abort, the name and maximum labels.
 #include "workbench/RunControls.h"
 #include "workbench/PageParts.h"
+#include "workbench/LiveFollow.h"
 #include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
 #include "core/analysis.h"
@@ -70,6 +71,18 @@ public:
     kor::Chart* Chart8 = nullptr;
     QTimer* Timer4 = nullptr;
     QTimer* Timer5 = nullptr;
+    // "Follow", after the designed controls.
+    FollowControls Follow;
+
+    // What the last Construct drew, until its curves are forgotten: the
+    // column of each position by name (empty: none) and the smoothing. A
+    // reload makes it again.
+    struct Construction {
+        bool made = false;
+        std::array<QString, 5> columns;
+        kor::Smoothing smoothing;
+    };
+    const Construction& construction() const { return m_made; }
 
     void Button9Click();
     void Button10Click();
@@ -127,6 +140,7 @@ private:
     std::array<bool, 5> m_chosen{};
     bool m_splineRun = false;  // the run's ticks come from Timer5, else Timer4
     int m_length = 0;
+    Construction m_made;
 };
 
 }  // namespace wb

@@ -5,6 +5,7 @@
 #include "workbench/DataBasePage.h"
 #include "workbench/PageParts.h"
 #include "workbench/FiveSchedulesPage.h"
+#include "workbench/LiveFollow.h"
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
@@ -115,6 +116,8 @@ void MainWindow::pageMade(TabPage& page)
         m_schedule->Chart1->addCursorEntries(m_schedule->PopupMenu1);
     }
     showChartValues(*this, page);
+    if (&page == m_schedule) liveFollow().followOn(m_schedule, m_schedule->Follow);
+    if (&page == m_five) liveFollow().followOn(m_five, m_five->Follow);
     QObject* construct = &page == m_schedule      ? static_cast<QObject*>(m_schedule->consGraph)
                          : &page == m_phase       ? m_phase->Button5
                          : &page == m_pseudoPhase ? m_pseudoPhase->Button6
@@ -421,6 +424,7 @@ void MainWindow::openDataBase(TableReader reader, const QString& path, const kor
     showLoaded(path);
     setLanguageGroupEnabled(true);
     forgetConstructions();
+    m_openFormat = format ? std::optional<kor::DelimitedFormat>(*format) : std::nullopt;
     fileOpened(path, reader);
 }
 

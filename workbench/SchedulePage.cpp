@@ -75,6 +75,7 @@ void SchedulePage::build()
     Label4->setWordWrap(true);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label5 = label(GroupBox3, "Label5", QString(), 7, 55, 118, 20);
+    Follow = makeFollowControls(p, "ScheduleFollow", 4, GroupBox3->y() + GroupBox3->height() + 6);
 
     Chart1 = chart(p, "Chart1", 138, 0, 786, 591);
     const char* const series[kSlots] = {"Series1", "Series7", "Series2", "Series3", "Series4", "Series5"};
@@ -200,6 +201,7 @@ void SchedulePage::CheckBox1Click()
     GroupBox2->resize(GroupBox2->width(), on ? 149 : 102);
     // "Schedule info" sits 4 pixels below the group, 48 lower while animated.
     GroupBox3->move(GroupBox3->x(), GroupBox2->y() + 106 + (on ? 48 : 0));
+    Follow.moveTo(4, GroupBox3->y() + GroupBox3->height() + 6);
 }
 
 void SchedulePage::UpDown2MouseDown() { Label11->setText(QString::number(UpDown2->position())); }

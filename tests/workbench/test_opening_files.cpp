@@ -315,7 +315,10 @@ TEST_F(OpeningFiles, ReloadReadsTheFileAgainAndKeepsTheChosenColumns)
     EXPECT_EQ(w.fiveSchedulesPage()->ComboBox5->currentText(), QStringLiteral("Saw"));
     EXPECT_EQ(w.fiveSchedulesPage()->ComboBox6->currentIndex(), 0);  // still no column
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - log.kvb"));
-    EXPECT_EQ(w.st.slotCounter, 0);  // curves of the old table are not shown
+    // The schedule of Ramp is made again on the new table, where Ramp is the third column.
+    EXPECT_EQ(w.st.slotCounter, 1);
+    ASSERT_EQ(w.records.schedules.size(), 1);
+    EXPECT_EQ(w.records.schedules[0].column, 2);
     EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
 
     // A file that cannot be read now leaves the table as it was.

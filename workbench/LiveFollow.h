@@ -1,0 +1,131 @@
+#pragma once
+// The open file followed while a logger writes it, with the work on every tab
+// kept.
+//
+// A reload (File > Reload, or a change the watch sees) makes every
+// construction of every tab again on the new table, as a project's replay
+// makes them: the same columns by name, smoothing and options, the zoom and
+// the cursors where they were, the five schedules too. A construction that
+// no longer fits is dropped with one line in the status bar.
+//
+// While "Reload when the file changes" is on, a delimited or text file that
+// only grew is read as an append (only the new whole lines; a torn last
+// line waits), taken at most once a frame; a file read whole (a data base,
+// a workbook, a file truncated or replaced) at most once an interval for as
+// long as changes arrive. The constructions are made again at most once a
+// redraw, and no more often than keeps their cost within a tenth of the
+// time. A file deleted keeps the last table and is followed again when it
+// comes back.
+//
+// "Follow" on the Schedule and 5 Schedules tabs keeps the last N seconds of
+// the drawn curves in view as rows arrive; a zoom or pan by hand ends it.
+#include "core/delimited.h"
+#include "core/follow.h"
+#include "ui/chart.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QFileSystemWatcher;
+class QSpinBox;
+class QTimer;
+
+namespace wb {
+
+class MainWindow;
+
+// "Follow" and its seconds, on a page with schedules.
+struct FollowControls {
+    QCheckBox* on = nullptr;
+    QSpinBox* seconds = nullptr;
+    bool following() const;
+    void moveTo(int x, int y);
+};
+// The pair at (x, y) of parent, named `name` and `name`Seconds; off, 10 s.
+FollowControls makeFollowControls(QWidget* parent, const char* name, int x, int y);
+
+class LiveFollow : public QObject {
+    Q_OBJECT
+public:
+    explicit LiveFollow(MainWindow& w);
+    ~LiveFollow() override;
+
+    // The shortest time between two reads of the whole file (milliseconds,
+    // 250 unless set).
+    void setInterval(int ms);
+    int interval() const { return m_interval; }
+
+    // Another file was opened (or the same one again): followed anew.
+    void opened();
+    // The option changed: watched from now on when the
+    // option is on, or no longer.
+    void watch();
+    // File > Reload: the open file read again, every construction kept.
+    void reload();
+
+    // The page's Follow controls were made: they act from now on.
+    void followOn(QWidget* page, const FollowControls& controls);
+
+    // Reads and remakes done so far (for tests and benchmarks).
+    int appends() const { return m_appends; }
+    int wholeReads() const { return m_wholeReads; }
+    int remakes() const { return m_remakes; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Work;
+    void noticed();
+    void update();
+    void updateNow();
+    // The file read whole into the window's table; `watched`: a change the
+    // watch saw (a torn last line waits), else Reload.
+    void readWhole(bool watched);
+    void takeAppend(const kor::FileFollow::Result& r);
+    void scheduleRemake();
+    void remake();
+    Work keepWork() const;
+    QStringList makeAgain(const Work& work);
+    // makeAgain, or the work kept waiting when the table has no rows yet.
+    void makeAgainOrWait(Work work);
+    void showDropped(const QStringList& dropped);
+    void gone();
+    void rewatch();
+    bool followsAppends() const;
+    void keepInView();
+    void leaveFollow(QWidget* page);
+
+    MainWindow& w;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_update = nullptr;  // the next look at the file
+    QTimer* m_remake = nullptr;  // the next remake of the constructions
+    int m_interval = 250;
+    QElapsedTimer m_sinceWhole;   // since the file was last read whole
+    QElapsedTimer m_sinceRemake;  // since the constructions were last made
+    qint64 m_remakeCostMs = 0;
+    bool m_wholeWanted = false;   // the next look reads the file whole
+    bool m_isGone = false;
+    bool m_inView = false;        // the view is being moved by Follow itself
+    kor::FileFollow m_follow;
+    std::optional<kor::DelimitedFormat> m_format;  // the layout a delimited file was read with
+    struct Page {
+        QPointer<QWidget> page;
+        FollowControls controls;
+    };
+    QList<Page> m_pages;
+    // The constructions wait for rows while the table has none (a logger
+    // started again has written its names only).
+    std::unique_ptr<Work> m_waiting;
+    int m_drawnSamples = -1;  // the rows the constructions were made on
+    int m_appends = 0, m_wholeReads = 0, m_remakes = 0;
+};
+
+}  // namespace wb
