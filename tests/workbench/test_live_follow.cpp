@@ -242,7 +242,7 @@ TEST_F(LiveFollowTest, ConstructionsSurviveAReplaceATruncationAndADeletion)
     ASSERT_NO_FATAL_FAILURE(followRunning(logger, w, path));
     // A cursor pinned and a zoom by hand stay where they were.
     kor::Chart* chart = w.schedulePage()->Chart1;
-    chart->pinCursor({0, 100});
+    chart->pinCursor({0, 50});
     chart->zoomTo(0.1, 0.2, -0.5, 0.5);
     const double zoomedTime = 0.1 * double(w.dataTable.rowCount() - 2);
 
@@ -263,7 +263,7 @@ TEST_F(LiveFollowTest, ConstructionsSurviveAReplaceATruncationAndADeletion)
     EXPECT_TRUE(w.fiveSchedulesPage()->construction().made);
     for (auto page : {schedulePage, phasePage, pseudoPhasePage, fivePage})
         EXPECT_EQ(drawn(page(w)), drawnFresh(path, page));
-    EXPECT_EQ(chart->cursorA().index, 100);
+    EXPECT_EQ(chart->cursorA().index, 50);
     EXPECT_TRUE(chart->isZoomed());
     EXPECT_NEAR(chart->viewBottomMin() * double(w.dataTable.rowCount() - 2), zoomedTime, 1e-6);
 
