@@ -349,6 +349,19 @@ void FiveSchedulesPage::Timer5Timer()
     if (st.pointCursor >= m_length) endRun();
 }
 
+void FiveSchedulesPage::finishAtOnce()
+{
+    if (!running()) return;
+    kor::AnalysisState& st = m_main.st;
+    // Where the last tick starts: ticks of the spline run start at whole steps.
+    const int steps = kor::kSplineStepsPerInterval;
+    const int last = m_splineRun ? std::max(m_length - 1, 0) / steps * steps : m_length - 1;
+    for (int k = 0; k < 5; ++k)
+        if (m_chosen[size_t(k)]) positionSeries(k)->reserve(std::min(int(m_curves[size_t(k)].size()), m_length));
+    for (; st.pointCursor < last; ++st.pointCursor) drawPoints(st.pointCursor);
+    for (qint64 guard = 0; running() && guard <= qint64(m_length) + 2; ++guard) tick();
+}
+
 void FiveSchedulesPage::endRun()
 {
     m_run->finish(Timer5);

@@ -92,6 +92,10 @@ public:
     bool running() const { return m_run && m_run->running(); }
     // One tick of the run under way, from the timer that drives it.
     void tick() { m_splineRun ? Timer5Timer() : Timer4Timer(); }
+    // The run under way drawn to its end at once: every point but the last
+    // tick's without its labels, then that tick as the timer gives it, so the
+    // page ends as the ticks leave it.
+    void finishAtOnce();
     // The name and maximum labels emptied. (g5abort)
     void clearLabels();
     // Another table was opened: the five curves, their labels and the time

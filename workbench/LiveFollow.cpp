@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "core/error.h"
 #include "core/textfile.h"
+#include <kvn.h>
 #include "workbench/DataGrid.h"
 #include "ui/table_model.h"
 
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 namespace wb {
@@ -35,9 +37,18 @@ namespace {
 
 // A look at a growing file at most once a frame.
 constexpr qint64 kFrameMs = 16;
-// The constructions take at most a tenth of the time: after a remake that
-// took t, the next one waits 9 t.
-constexpr qint64 kRemakeShare = 9;
+// Following takes under a tenth of a processor: the remakes are spaced so
+// that the window's thread, which does all of the work (reading, remaking,
+// repainting), is busy for at most this share of the time.
+constexpr double kBusyShare = 0.09;
+
+// The processor time of the calling thread (the window's), in nanoseconds.
+qint64 threadBusyNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 // A designed schedule's samples are half a second apart.
 constexpr double kSecondsPerSample = 0.5;
 
@@ -247,11 +258,9 @@ QStringList LiveFollow::makeAgain(const Work& k)
                 fv->chooseSmoothing(k.five.smoothing);
                 return QString();
             },
-            [this, fv] {
+            [fv] {
                 fv->Button9Click();
-                // Always a run: its ticks one after the other, a tick a point at most.
-                const qint64 ticks = 2 * (qint64(w.dataTable.rowCount()) + 2);
-                for (qint64 tick = 0; fv->running() && tick <= ticks; ++tick) fv->tick();
+                fv->finishAtOnce();  // always a run: drawn to its end now
             });
     }
 
@@ -357,6 +366,7 @@ void LiveFollow::rewatch()
 void LiveFollow::opened()
 {
     m_waiting.reset();
+    m_samples.clear();
     m_drawnSamples = -1;
     m_format = w.m_openFormat;
     m_follow.stop();
@@ -496,6 +506,7 @@ void LiveFollow::readWhole(bool watched)
         m_follow.stop();
     }
 
+    m_samples.clear();
     const Work work = keepWork();
     const QString project = w.projectFileName;
     m_inView = true;
@@ -517,8 +528,60 @@ void LiveFollow::readWhole(bool watched)
     m_sinceRemake.restart();
 }
 
+bool LiveFollow::readColumn(int column)
+{
+    if (!m_inRemake) return false;
+    const kor::DataTable& table = w.dataTable;
+    const int rows = table.storedRows(column);
+    kor::AnalysisState& st = w.st;
+    auto it = m_samples.find(column);
+    const bool usable = it != m_samples.end() && it->second.rows >= 2 && it->second.rows <= rows &&
+                        table.cellView(column, it->second.rows - 1) == it->second.last;
+    if (!usable) {
+        if (it != m_samples.end()) m_samples.erase(it);
+        return false;  // read whole; kept below once read
+    }
+    Samples& kept = it->second;
+    // A column that ended above its last stored row (an empty cell) ends there still.
+    if (kept.rows < rows && int(kept.values.size()) == kept.rows - 1) {
+        kor::DataTable added;
+        added.setColCount(1);
+        added.setRowCount(rows - kept.rows + 1);
+        added.setCell(0, 0, QStringLiteral("-"));
+        for (int r = kept.rows; r < rows; ++r) added.setCell(0, r - kept.rows + 1, table.cellView(column, r));
+        std::vector<double> more;
+        try {
+            more = kor::columnSamples(added, 0);
+        } catch (const kor::Error&) {
+            m_samples.erase(it);
+            return false;  // the whole reading says what it says of them
+        }
+        if (more.size() != size_t(rows - kept.rows) || kept.values.size() + more.size() > size_t(kor::kMaxSamples)) {
+            m_samples.erase(it);
+            return false;
+        }
+        kept.values.insert(kept.values.end(), more.begin(), more.end());
+        kept.rows = rows;
+        kept.last = table.cell(column, rows - 1);
+    }
+    st.noNumber = false;
+    st.samples = kept.values;
+    st.sampleCount = int(st.samples.size());
+    st.sampleNorm = kvn::Maxa(st.samples.data(), st.samples.size());
+    return true;
+}
+
+void LiveFollow::keepColumn(int column)
+{
+    if (!m_inRemake || w.st.samples.empty()) return;
+    const int rows = w.dataTable.storedRows(column);
+    if (rows < 2) return;
+    m_samples[column] = {w.st.samples, rows, w.dataTable.cell(column, rows - 1)};
+}
+
 void LiveFollow::takeAppend(const kor::FileFollow::Result& r)
 {
+    if (r.replacesLastRow) m_samples.clear();
     const int cols = w.dataTable.colCount();
     try {
         if (*w.m_openReader == kor::TableReader::Delimited) {
@@ -547,7 +610,7 @@ void LiveFollow::scheduleRemake()
     const bool work = m_waiting || !w.records.schedules.isEmpty() || w.records.phase.present || w.records.pseudoPhase.present ||
                       (w.madeFiveSchedulesPage() && w.madeFiveSchedulesPage()->construction().made);
     if (!work) return;
-    const qint64 gap = std::max(kFrameMs, kRemakeShare * m_remakeCostMs);
+    const qint64 gap = std::max(kFrameMs, m_remakeGapMs);
     const qint64 since = m_sinceRemake.elapsed();
     m_remake->start(int(since >= gap ? 0 : gap - since));
 }
@@ -558,14 +621,28 @@ void LiveFollow::remake()
         m_remake->start(std::max(m_interval, int(kFrameMs)));
         return;
     }
-    QElapsedTimer cost;
-    cost.start();
     m_inView = true;
-    makeAgainOrWait(keepWork());
+    m_inRemake = true;
+    try {
+        makeAgainOrWait(keepWork());
+    } catch (...) {
+        m_inRemake = false;
+        m_inView = false;
+        throw;
+    }
+    m_inRemake = false;
     keepInView();
     m_inView = false;
+    // The charts on screen repainted now, so that the cost that paces the
+    // remakes is the whole of it.
+    for (kor::Chart* c : w.findChildren<kor::Chart*>())
+        if (c->isVisible()) c->replotNow();
     ++m_remakes;
-    m_remakeCostMs = cost.elapsed();
+    // What the thread spent since the last remake, this one included, sets
+    // the time to the next one.
+    const qint64 busy = threadBusyNs();
+    if (m_busyAtRemake > 0) m_remakeGapMs = qint64(double(busy - m_busyAtRemake) / 1e6 / kBusyShare);
+    m_busyAtRemake = busy;
     m_sinceRemake.restart();
 }
 

@@ -29,6 +29,8 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -73,6 +75,13 @@ public:
     // The page's Follow controls were made: they act from now on.
     void followOn(QWidget* page, const FollowControls& controls);
 
+    // While the constructions are made again: the samples of `column` given
+    // to the analysis state as its reading would give them, from those read
+    // at the last remake and the rows appended since (false: read it whole).
+    bool readColumn(int column);
+    // After a whole reading of `column` there: its samples kept for the next.
+    void keepColumn(int column);
+
     // Reads and remakes done so far (for tests and benchmarks).
     int appends() const { return m_appends; }
     int wholeReads() const { return m_wholeReads; }
@@ -110,7 +119,8 @@ private:
     int m_interval = 250;
     QElapsedTimer m_sinceWhole;   // since the file was last read whole
     QElapsedTimer m_sinceRemake;  // since the constructions were last made
-    qint64 m_remakeCostMs = 0;
+    qint64 m_remakeGapMs = 0;     // the least time from one remake to the next
+    qint64 m_busyAtRemake = 0;    // the thread's processor time at the last remake
     bool m_wholeWanted = false;   // the next look reads the file whole
     bool m_isGone = false;
     bool m_inView = false;        // the view is being moved by Follow itself
@@ -125,6 +135,13 @@ private:
     // started again has written its names only).
     std::unique_ptr<Work> m_waiting;
     int m_drawnSamples = -1;  // the rows the constructions were made on
+    struct Samples {
+        std::vector<double> values;
+        int rows = 0;       // the column's stored rows they were read from
+        QString last;       // the text of the last of them
+    };
+    std::map<int, Samples> m_samples;  // by column, kept while appends come
+    bool m_inRemake = false;
     int m_appends = 0, m_wholeReads = 0, m_remakes = 0;
 };
 

@@ -450,7 +450,9 @@ void MainWindow::AboutActionExecute() { kor::desktop().runModal(AboutBox); }
 void MainWindow::CM(int combo)
 {
     setLanguageGroupEnabled(false);
+    if (m_live && m_live->readColumn(combo)) return;
     st.readColumn(dataTable, combo);
+    if (m_live) m_live->keepColumn(combo);
 }
 
 void MainWindow::offerConstructs()

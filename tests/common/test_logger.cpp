@@ -115,6 +115,7 @@ void TestLogger::writeBurst()
     }
     f.close();
     m_written += n;
+    if (onBurst) onBurst(m_written.load());
 }
 
 void TestLogger::pause()

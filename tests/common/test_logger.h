@@ -39,6 +39,9 @@ public:
     // Stops after the burst being written; every record written is whole.
     void stop();
     std::int64_t written() const { return m_written.load(); }
+    // Called on the logger's thread after each burst is written, with the
+    // records written so far (set before start()).
+    std::function<void(std::int64_t)> onBurst;
 
     // Between bursts (the thread paused): the file replaced by a rename of
     // a new file holding the same records and `extra` more; truncated and
