@@ -22,6 +22,8 @@
 #include "core/delimited.h"
 #include "core/follow.h"
 #include "tests/common/test_logger.h"
+#include "tests/workbench/live_constructions.h"
+#include "bench/no_modal_desktop.h"
 #include "ui/desktop.h"
 
 #include <benchmark/benchmark.h>
@@ -49,16 +51,12 @@ namespace {
 
 using kor::test::LoggerStyle;
 
-class Quiet : public kor::Desktop {
+// No message box waits for a user: an error is kept for the run's verdict.
+class Quiet : public kor::bench::NoModalWindows {
 public:
     Quiet() { kor::setDesktop(this); }
     ~Quiet() override { kor::setDesktop(nullptr); }
-    kor::FileAnswer openFile(QWidget*, const kor::FileRequest&) override { return {}; }
-    kor::FileAnswer saveFile(QWidget*, const kor::FileRequest&) override { return {}; }
-    void message(QWidget*, const QString&) override {}
     void error(QWidget*, const QString& t) override { errors.append(t); }
-    kor::Answer question(QWidget*, const QString&, bool) override { return kor::Answer::No; }
-    int runModal(QDialog*) override { return 0; }
     QStringList errors;
 };
 
@@ -153,21 +151,9 @@ void follow(benchmark::State& state, int rateHz, double seconds)
     w.resize(1280, 900);
     w.show();
     QApplication::processEvents();
+    kor::test::constructSchedules(w);
+    kor::test::constructFive(w);
     wb::SchedulePage* s = w.schedulePage();
-    s->CheckBox1->setChecked(false);
-    s->ComboBox1->setCurrentIndex(1);
-    s->RadioButton3->setChecked(true);
-    s->consGraph->click();
-    s->ComboBox1->setCurrentIndex(2);
-    s->RadioButton1->setChecked(true);
-    s->consGraph->click();
-    wb::FiveSchedulesPage* f = w.fiveSchedulesPage();
-    f->ComboBox5->setCurrentIndex(2);
-    f->ComboBox6->setCurrentIndex(5);
-    f->ComboBox7->setCurrentIndex(7);
-    f->RadioButton8->setChecked(true);
-    f->Button9->click();
-    while (f->running()) f->tick();
     s->Follow.seconds->setValue(10);
     s->Follow.on->setChecked(true);
     w.PageControl1->setCurrentIndex(1);

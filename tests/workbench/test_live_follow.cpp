@@ -13,6 +13,7 @@
 #include "tests/common/fake_desktop.h"
 #include "tests/common/test_logger.h"
 #include "tests/common/test_util.h"
+#include "tests/workbench/live_constructions.h"
 #include "tests/workbench/test_options_support.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -80,30 +84,9 @@ protected:
             w.setReloadDelay(250);
         }
         w.openByExtension(path);
-        wb::SchedulePage* s = w.schedulePage();
-        s->CheckBox1->setChecked(false);
-        w.phasePage()->CheckBox2->setChecked(false);
-        w.pseudoPhasePage()->CheckBox3->setChecked(false);
-        s->ComboBox1->setCurrentIndex(1);
-        s->RadioButton3->setChecked(true);
-        s->consGraph->click();
-        s->ComboBox1->setCurrentIndex(2);
-        s->RadioButton1->setChecked(true);
-        s->consGraph->click();
-        wb::PhasePage* ph = w.phasePage();
-        ph->ComboBox2->setCurrentIndex(3);
-        ph->Button5->click();
-        wb::PseudoPhasePage* ps = w.pseudoPhasePage();
-        ps->ComboBox3->setCurrentIndex(1);
-        ps->ComboBox4->setCurrentIndex(2);
-        ps->Button6->click();
-        wb::FiveSchedulesPage* f = w.fiveSchedulesPage();
-        f->ComboBox5->setCurrentIndex(2);  // after the empty item: S1
-        f->ComboBox6->setCurrentIndex(5);
-        f->ComboBox7->setCurrentIndex(7);
-        f->RadioButton8->setChecked(true);
-        f->Button9->click();
-        for (int guard = 0; f->running() && guard < 1000000; ++guard) f->tick();
+        kor::test::constructSchedules(w);
+        kor::test::constructPortraits(w);
+        kor::test::constructFive(w);
     }
 
     // The logger started, 300 records written, then the file opened and
@@ -396,6 +379,40 @@ TEST_F(LiveFollowTest, FollowKeepsTheLastSecondsInViewUntilAZoomByHand)
     (void)x0;
     s->Follow.on->setChecked(true);  // on again: at the end at once
     expectEnd();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LiveFollowTest, TheFiveSchedulesDrawnAtOnceAreWhatTheirTicksDraw)
+{
+    const QString path = kor::test::writeTemp(dir, QStringLiteral("five.csv"), kor::test::loggerFile(203, LoggerStyle{}));
+    for (QRadioButton* (*kind)(wb::FiveSchedulesPage*) :
+         {+[](wb::FiveSchedulesPage* f) { return f->RadioButton8; }, +[](wb::FiveSchedulesPage* f) { return f->RadioButton9; },
+          +[](wb::FiveSchedulesPage* f) { return f->RadioButton10; }}) {
+        QList<QList<QPointF>> pictures[2];
+        QStringList labels[2];
+        for (int atOnce = 0; atOnce < 2; ++atOnce) {
+            wb::MainWindow w;
+            w.openByExtension(path);
+            wb::FiveSchedulesPage* f = w.fiveSchedulesPage();
+            f->ComboBox5->setCurrentIndex(2);
+            f->ComboBox6->setCurrentIndex(4);
+            kind(f)->setChecked(true);
+            f->Button9->click();
+            ASSERT_TRUE(f->running());
+            if (atOnce) f->finishAtOnce();
+            for (int guard = 0; f->running() && guard < 100000; ++guard) f->tick();
+            EXPECT_FALSE(f->running());
+            pictures[atOnce] = drawn(f);
+            for (QLabel* l : f->findChildren<QLabel*>()) labels[atOnce].append(l->text());
+            for (QProgressBar* p : f->findChildren<QProgressBar*>()) labels[atOnce].append(QString::number(p->value()));
+        }
+        EXPECT_EQ(pictures[1], pictures[0]);
+        EXPECT_EQ(labels[1], labels[0]);
+        EXPECT_FALSE(pictures[0].isEmpty());
+    }
 }
 
 }  // namespace
