@@ -99,6 +99,12 @@ QString smoothingWithDerivative();
 QString derivativeRefusal();
 kor::Smoothing smoothingOf(const Arguments& a);
 
+// Where a value in a message came from: "IN, column 'NAME'" (the columns
+// joined when there are more), or "--OPTION".
+QString fromColumns(const QString& file, const QStringList& names);
+// The message of the window's error, after where its value came from.
+QString fromWhere(const QString& where, const QString& message);
+
 // One command: its name, a one-line summary, its help text and its work.
 struct Command {
     QString name;

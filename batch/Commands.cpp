@@ -135,6 +135,33 @@ int columnOf(const kor::DataTable& table, const QString& wanted)
     throw kor::Error(QStringLiteral("There is no column named '%1' in the data base.").arg(wanted));
 }
 
+QString fromColumns(const QString& file, const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& n : names) quoted.append(QLatin1Char('\'') + n + QLatin1Char('\''));
+    return QStringLiteral("%1, %2 %3")
+        .arg(file, names.size() == 1 ? QStringLiteral("column") : QStringLiteral("columns"),
+             quoted.join(QStringLiteral(", ")));
+}
+
+QString fromWhere(const QString& where, const QString& message) { return where + QStringLiteral(": ") + message; }
+
+namespace {
+
+// Runs f; an error it throws leaves with where its value came from before
+// its message.
+template <typename F>
+auto about(const QString& where, F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const kor::Error& e) {
+        throw kor::Error(fromWhere(where, e.message()));
+    }
+}
+
+}  // namespace
+
 namespace {
 
 // ------------------------------------------------------------------ convert
@@ -198,9 +225,11 @@ int runSmooth(const Arguments& a)
     // The Schedule tab's Construct: CM, the refusal of a single number, then
     // the chosen smoothing.
     kor::AnalysisState st;
-    st.readColumn(table, column);
-    st.requireCurve();
-    kor::smooth(st, smoothing);
+    about(fromColumns(in, {table.cell(column, 0)}), [&] {
+        st.readColumn(table, column);
+        st.requireCurve();
+        kor::smooth(st, smoothing);
+    });
 
     const kor::SmoothedCurve curve = kor::smoothedCurve(st, smoothing, derivative);
     const kor::TArray& points = *curve.values;
@@ -240,9 +269,15 @@ int runCurve(const Arguments& a)
     const QString stepText = a.required(QStringLiteral("step"));
     const Output out = outputOf(a);
 
-    // The "Creation" page's Construct and Save as...
+    // The "Creation" page's Construct and Save as...; a value that is no
+    // number is told with its option.
+    for (const auto& [option, text] : {std::pair{QStringLiteral("--from"), from}, std::pair{QStringLiteral("--to"), to},
+                                       std::pair{QStringLiteral("--step"), stepText}})
+        about(option, [&text = text] { cs::FieldToExtended(text); });
+    if (cs::FieldToExtended(stepText) == 0)
+        throw WrongCall{QStringLiteral("--step must not be 0: it is the distance between two samples")};
     const cs::CreationBounds bounds = cs::creationBounds(from, to);
-    const cs::CreationStep step = cs::creationStep(bounds, stepText);
+    const cs::CreationStep step = about(QStringLiteral("--step"), [&] { return cs::creationStep(bounds, stepText); });
     cs::refuseDecimalPoint(formula);
     std::vector<long double> positions, values;
     cs::sampleFormula(formula, bounds.lower, step.step, step.count, positions, values);

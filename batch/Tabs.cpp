@@ -22,6 +22,7 @@
 #include <QTabWidget>
 
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 namespace kb {
@@ -238,7 +239,20 @@ struct DrawnTab::Impl {
     void constructPhase(const Drawing& d, int column);
     void constructPseudoPhase(const Drawing& d, int x, int y);
     void constructFive(const Drawing& d, const QList<int>& columns);
+    // Runs a construction; its error is told after the file and the columns
+    // its values came from. False when it failed.
+    bool constructing(const Drawing& d, const QList<int>& columns, const std::function<void()>& f);
 };
+
+bool DrawnTab::Impl::constructing(const Drawing& d, const QList<int>& columns, const std::function<void()>& f)
+{
+    const QString failure = kor::failureOf(f);
+    if (failure.isEmpty()) return true;
+    QStringList names;
+    for (int c : columns) names.append(window.dataTable.cell(c, 0));
+    dialogs.error(&window, fromWhere(fromColumns(d.input, names), failure));
+    return false;
+}
 
 void DrawnTab::Impl::open(const Drawing& d)
 {
@@ -290,7 +304,7 @@ void DrawnTab::Impl::constructSchedules(const Drawing& d, const QList<int>& colu
         p->chooseSmoothing(d.smoothing);
         p->CheckBox5->setChecked(d.derivative);
         p->ComboBox1->setCurrentIndex(c);
-        kor::guarded(&window, [p] { p->consGraphClick(); });
+        constructing(d, {c}, [p] { p->consGraphClick(); });
     }
 }
 
@@ -300,7 +314,7 @@ void DrawnTab::Impl::constructPhase(const Drawing& d, int column)
     p->CheckBox2->setChecked(false);
     p->chooseSmoothing(d.smoothing);
     p->ComboBox2->setCurrentIndex(column);
-    kor::guarded(&window, [p] { p->Button5Click(); });
+    constructing(d, {column}, [p] { p->Button5Click(); });
 }
 
 void DrawnTab::Impl::constructPseudoPhase(const Drawing& d, int x, int y)
@@ -310,7 +324,7 @@ void DrawnTab::Impl::constructPseudoPhase(const Drawing& d, int x, int y)
     p->chooseSmoothing(d.smoothing);
     p->ComboBox3->setCurrentIndex(x);
     p->ComboBox4->setCurrentIndex(y);
-    kor::guarded(&window, [p] { p->Button6Click(); });
+    constructing(d, {x, y}, [p] { p->Button6Click(); });
 }
 
 void DrawnTab::Impl::constructFive(const Drawing& d, const QList<int>& columns)
@@ -320,11 +334,11 @@ void DrawnTab::Impl::constructFive(const Drawing& d, const QList<int>& columns)
     const QList<QComboBox*> lists = p->columnLists();
     // Item 0 of each list is the empty one.
     for (int k = 0; k < lists.size(); ++k) lists[k]->setCurrentIndex(k < columns.size() ? columns[k] + 1 : 0);
-    if (!kor::guarded(&window, [p] { p->Button9Click(); })) return;
+    if (!constructing(d, columns, [p] { p->Button9Click(); })) return;
     // The five schedules are always a run: its ticks, one after the other,
     // without waiting for the timer. A run ends after at most a tick a point.
     for (long tick = 0; p->running() && tick <= 2L * kor::kMaxSamples + 2; ++tick)
-        kor::guarded(&window, [p] { p->tick(); });
+        constructing(d, columns, [p] { p->tick(); });
 }
 
 DrawnTab::DrawnTab(const Drawing& d, CurveNumbers numbers) : m(new Impl)

@@ -24,7 +24,7 @@ double maxa(const TArray& a) { return kvn::Maxa(a.data(), a.size()); }
 
 RefusalError tooManyNumbers()
 {
-    return RefusalError(QStringLiteral("The column holds more than %1 numbers: at most %1 can be used.")
+    return RefusalError(QStringLiteral("The column holds more than %1 numbers: at most %1 can be used, so nothing was drawn.")
                      .arg(kMaxSamples));
 }
 

@@ -1067,6 +1067,7 @@ void Chart::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     m_plot->setGeometry(rect());
     seriesChanged();
+    emit resized();
 }
 
 // ---------------------------------------------------------------- zoom and pan
@@ -1205,19 +1206,24 @@ struct Chart::GridCache {
 namespace {
 
 QString num(double v) { return formatGeneral(v); }
+// The numbers of the label beside the pointer: six significant digits (the
+// status bar keeps the general format).
+constexpr int kLabelDigits = 6;
+QString num(double v, int digits) { return formatGeneral(static_cast<long double>(v), decimalSeparator(), digits); }
 
 // One coordinate of a point in the user's numbers: the column's value (at a
-// sample), the value before scaling and the drawn value.
-QStringList coordinateParts(const SeriesSource* src, const DrawnPoint& v, bool withColumn)
+// sample), the value before scaling and the value on the chart.
+QStringList coordinateParts(const SeriesSource* src, const DrawnPoint& v, bool withColumn, int digits)
 {
     QStringList parts;
     if (src && v.valid) {
-        if (withColumn && v.atSample) parts << src->column + QStringLiteral("= ") + num(v.original);
+        if (withColumn && v.atSample) parts << src->column + QStringLiteral("= ") + num(v.original, digits);
         if (v.smoothed)
-            parts << src->intermediateName + QStringLiteral("= ") + num(v.value) +
+            parts << src->intermediateName + QStringLiteral("= ") + num(v.value, digits) +
                          (src->unit.isEmpty() ? QString() : QStringLiteral(" ") + src->unit);
     }
-    parts << QStringLiteral("drawn ") + num(v.drawn);
+    // The value in the chart's own scale (normalised, or between the fixed ranges).
+    parts << QStringLiteral("on the chart ") + num(v.drawn, digits);
     return parts;
 }
 
@@ -1330,9 +1336,14 @@ void Chart::updateGrids()
     }
 }
 
-QString Chart::readoutText(const PointRef& p) const { return readoutLabel(p).replace(QLatin1Char('\n'), QStringLiteral("; ")); }
+QString Chart::readoutText(const PointRef& p) const
+{
+    return readoutLines(p, 15).replace(QLatin1Char('\n'), QStringLiteral("; "));
+}
 
-QString Chart::readoutLabel(const PointRef& p) const
+QString Chart::readoutLabel(const PointRef& p) const { return readoutLines(p, kLabelDigits); }
+
+QString Chart::readoutLines(const PointRef& p, int digits) const
 {
     if (!p.valid() || p.series >= seriesCount() || p.index >= series(p.series)->count()) return QString();
     const ChartSeries& s = *series(p.series);
@@ -1346,7 +1357,7 @@ QString Chart::readoutLabel(const PointRef& p) const
         const QString where = first->pointsPerSample == 1 ? QStringLiteral("sample %1").arg(fv.index)
                               : fv.atSample ? QStringLiteral("point %1, sample %2").arg(fv.index).arg(fv.sample)
                                             : QStringLiteral("point %1").arg(fv.index);
-        lines << title + QStringLiteral(": ") + where + QStringLiteral(", T= ") + num(fv.time) + QStringLiteral(" s");
+        lines << title + QStringLiteral(": ") + where + QStringLiteral(", T= ") + num(fv.time, digits) + QStringLiteral(" s");
     } else {
         lines << title + QStringLiteral(": point %1").arg(p.index);
     }
@@ -1355,12 +1366,12 @@ QString Chart::readoutLabel(const PointRef& p) const
         DrawnPoint yv = drawnPointOf(p.series, p.index, false);
         if (!ys) yv.drawn = s.y(p.index);
         const bool sameColumn = ys && xv.valid && yv.valid && xs->column == ys->column && xv.sample == yv.sample;
-        lines << QStringLiteral("X: ") + coordinateParts(xs, xv, true).join(QStringLiteral(", "));
-        lines << QStringLiteral("Y: ") + coordinateParts(ys, yv, !sameColumn).join(QStringLiteral(", "));
+        lines << QStringLiteral("X: ") + coordinateParts(xs, xv, true, digits).join(QStringLiteral(", "));
+        lines << QStringLiteral("Y: ") + coordinateParts(ys, yv, !sameColumn, digits).join(QStringLiteral(", "));
     } else if (ys) {
-        lines << coordinateParts(ys, fv, true).join(QStringLiteral(", "));
+        lines << coordinateParts(ys, fv, true, digits).join(QStringLiteral(", "));
     } else {
-        lines << QStringLiteral("X= ") + num(s.x(p.index)) + QStringLiteral(", Y= ") + num(s.y(p.index));
+        lines << QStringLiteral("X= ") + num(s.x(p.index), digits) + QStringLiteral(", Y= ") + num(s.y(p.index), digits);
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -1442,7 +1453,23 @@ bool drawnPoint(const Chart& c, const Chart::PointRef& p)
 
 const int kMarker = 4;  // half the marker's side
 
+// Where a cursor's letter stands: above and right of its marker, below it
+// at the chart's top edge and left of it at the right edge, so that it is
+// never cut.
+QRect letterRect(const QPoint& c, const QSize& chart)
+{
+    QRect r(c.x() + kMarker, c.y() - kMarker - 16, 14, 16);
+    if (r.top() < 0) r.moveTop(c.y() + kMarker + 1);
+    if (r.right() >= chart.width()) r.moveRight(c.x() - kMarker);
+    return r;
+}
+
 }  // namespace
+
+QRect Chart::cursorLetterRect(const PointRef& p) const
+{
+    return drawnPoint(*this, p) ? letterRect(pixelOf(p), size()) : QRect();
+}
 
 QRegion Chart::readoutRegion() const
 {
@@ -1451,7 +1478,7 @@ QRegion Chart::readoutRegion() const
         if (!drawnPoint(*this, p)) return;
         const QPoint c = pixelOf(p);
         r |= QRect(c.x() - kMarker - 2, c.y() - kMarker - 2, 2 * kMarker + 5, 2 * kMarker + 5);
-        if (letter) r |= QRect(c.x() + kMarker, c.y() - kMarker - 16, 14, 16);
+        if (letter) r |= letterRect(c, size());
     };
     marker(m_hover, false);
     marker(m_cursorA, true);
@@ -1481,7 +1508,7 @@ void ChartReadoutItem::drawReadout(QCPPainter* painter)
             QFont font = c.m_plot->font();
             font.setBold(true);
             painter->setFont(font);
-            painter->drawText(QRect(at.x() + kMarker, at.y() - kMarker - 16, 14, 16), Qt::AlignCenter, letter);
+            painter->drawText(letterRect(at, c.size()), Qt::AlignCenter, letter);
         }
     };
     ring(c.m_cursorA, kCursorColor, QStringLiteral("A"));
@@ -1648,9 +1675,12 @@ void Chart::wheelZoom(const QPoint& pos, double factor)
         if (m_zoomed || viewBottomMin() != m_bottomMin || viewBottomMax() != m_bottomMax ||
             viewLeftMin() != m_leftMin || viewLeftMax() != m_leftMax)
             undoZoom();
+        hideHover();  // the next move tells the point under the pointer
         return;
     }
     zoomTo(x0, x1, y0, y1, false);
+    // The points moved under the pointer: the label tells the one under it now.
+    if (m_hover.valid()) hoverAt(pos);
 }
 
 bool Chart::handleValueEvent(QEvent* event)

@@ -248,6 +248,8 @@ public:
     PointRef hoveredPoint() const { return m_hover; }
     QString readoutText(const PointRef& p) const;
     QString readoutLabel(const PointRef& p) const;
+    // The lines of a point's readout, its numbers in `digits` significant digits.
+    QString readoutLines(const PointRef& p, int digits) const;
     // The hovered point as shown after a mouse move to pos (what a move
     // over the plot does); an invalid point hides marker and label.
     void hoverAt(const QPoint& pos);
@@ -259,6 +261,8 @@ public:
     void pinCursor(const PointRef& p);
     void removeCursors();
     PointRef cursorA() const { return m_cursorA; }
+    // Where the letter of a cursor on point p stands, inside the chart.
+    QRect cursorLetterRect(const PointRef& p) const;
     PointRef cursorB() const { return m_cursorB; }
     // Both cursors' values and the differences between them (time and value).
     QString cursorsText() const;
@@ -278,6 +282,8 @@ public:
 signals:
     void zoomed();
     void undoZoomed();
+    // The chart has a new size (what is laid over it follows).
+    void resized();
     // The text for the status bar: the hovered point, or the cursors while
     // any is pinned; empty when there is nothing to tell.
     void readoutChanged(const QString& text);

@@ -39,20 +39,20 @@ QChar csvDelimiter(QChar decimalSeparator)
     return decimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
 }
 
-QByteArray curvesCsv(const QVector<CurveColumns>& series, QChar decimalSeparator)
+QByteArray curvesCsv(const QVector<CurveColumns>& series, QChar decimalSeparator, const CurvesCsvWords& words)
 {
     const QChar delimiter = csvDelimiter(decimalSeparator);
     const char d = char(delimiter.unicode());
 
-    QStringList header{QStringLiteral("Time (s)")};
+    QStringList header{words.time};
     qsizetype points = 0;
     for (const CurveColumns& s : series) {
         const QString title = s.record.title.trimmed().isEmpty() ? QStringLiteral("Series") : s.record.title;
-        header << csvField(title + QStringLiteral(": original"), delimiter)
+        header << csvField(title + QStringLiteral(": ") + words.original, delimiter)
                << csvField(title + QStringLiteral(": ") + s.intermediateName +
                                (s.record.unit.isEmpty() ? QString() : QStringLiteral(" (") + s.record.unit + QLatin1Char(')')),
                            delimiter)
-               << csvField(title + QStringLiteral(": drawn"), delimiter);
+               << csvField(title + QStringLiteral(": ") + words.onChart, delimiter);
         points = std::max(points, s.record.time.size());
     }
     QByteArray out = header.join(delimiter).toUtf8();
@@ -90,9 +90,10 @@ QByteArray curvesCsv(const QVector<CurveColumns>& series, QChar decimalSeparator
     return out;
 }
 
-void writeCurvesCsv(const QString& path, const QVector<CurveColumns>& series, QChar decimalSeparator)
+void writeCurvesCsv(const QString& path, const QVector<CurveColumns>& series, QChar decimalSeparator,
+                    const CurvesCsvWords& words)
 {
-    writeFileSafely(path, curvesCsv(series, decimalSeparator));
+    writeFileSafely(path, curvesCsv(series, decimalSeparator, words));
 }
 
 }  // namespace kor

@@ -1,7 +1,7 @@
 #pragma once
 // The curves of a chart tab written as a delimited text file: a time column,
 // then for every series its column's original values, its smoothed or
-// derivative values and the values drawn, under a header line that names
+// derivative values and the values on the chart, under a header line that names
 // each. Numbers are in the general number format with the locale's decimal
 // separator; the delimiter is ';' where that separator is the comma, ','
 // otherwise. Lines end in CR LF, as in every text file of the suite.
@@ -26,13 +26,21 @@ struct CurveColumns {
     QString intermediateName;
 };
 
+// The header's own words, in the language of the window that writes it.
+struct CurvesCsvWords {
+    QString time = QStringLiteral("Time (s)");
+    QString original = QStringLiteral("original");
+    QString onChart = QStringLiteral("on the chart");
+};
+
 // ';' for a decimal comma, ',' for any other separator.
 QChar csvDelimiter(QChar decimalSeparator);
 
 // The file's bytes for the series, with the given decimal separator.
-QByteArray curvesCsv(const QVector<CurveColumns>& series, QChar decimalSeparator);
+QByteArray curvesCsv(const QVector<CurveColumns>& series, QChar decimalSeparator, const CurvesCsvWords& words = {});
 
 // Writes them through the safe save; throws kor::Error.
-void writeCurvesCsv(const QString& path, const QVector<CurveColumns>& series, QChar decimalSeparator);
+void writeCurvesCsv(const QString& path, const QVector<CurveColumns>& series, QChar decimalSeparator,
+                    const CurvesCsvWords& words = {});
 
 }  // namespace kor

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QLabel>
 #include <QHash>
 #include <QImageWriter>
 #include <QMutex>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmapCache>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgGenerator>
@@ -222,6 +224,17 @@ int screenResolution(const QList<Chart*>& charts)
     return dpi > 0 ? dpi : 96;
 }
 
+// The captions laid over a chart (the axes' names of a portrait, the
+// schedule's "t") drawn where they stand over its plot, as on screen.
+void paintChartLabels(QPainter& painter, Chart* chart)
+{
+    const QPoint plotAt = chart->plot()->mapTo(chart, QPoint(0, 0));
+    for (QLabel* l : chart->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (l->isHidden() || l->text().isEmpty()) continue;
+        l->render(&painter, l->pos() - plotAt, QRegion(), QWidget::DrawChildren);
+    }
+}
+
 // Draws the charts stacked as vectors into a painter of the picture's size.
 void paintVector(QCPPainter& painter, const QList<Chart*>& charts)
 {
@@ -236,6 +249,7 @@ void paintVector(QCPPainter& painter, const QList<Chart*>& charts)
         painter.translate(0, y);
         painter.setClipRect(QRect(QPoint(0, 0), s));
         c->plot()->toPainter(&painter, s.width(), s.height());
+        paintChartLabels(painter, c);
         painter.restore();
         y += s.height();
     }
@@ -269,6 +283,19 @@ QByteArray svgPicture(const QList<Chart*>& charts, const QString& title)
     if (!painter.begin(&svg)) throw Error(QStringLiteral("The SVG picture could not be made."));
     paintVector(painter, charts);
     painter.end();
+    // The root's size in pixels, as the picture was drawn: a length in
+    // millimetres comes back a pixel larger when it is rounded up.
+    const qsizetype root = bytes.indexOf("<svg");
+    const qsizetype end = root < 0 ? -1 : bytes.indexOf('>', root);
+    if (end > root) {
+        QByteArray head = bytes.mid(root, end - root);
+        static const QRegularExpression width(QStringLiteral("\\swidth=\"[^\"]*\"")),
+            height(QStringLiteral("\\sheight=\"[^\"]*\""));
+        QString text = QString::fromLatin1(head);
+        text.replace(width, QStringLiteral(" width=\"%1\"").arg(size.width()));
+        text.replace(height, QStringLiteral(" height=\"%1\"").arg(size.height()));
+        bytes.replace(root, end - root, text.toLatin1());
+    }
     return bytes;
 }
 
@@ -335,7 +362,14 @@ QSize chartsPictureSize(const QList<Chart*>& charts)
 
 QImage chartsImage(const QList<Chart*>& charts)
 {
-    if (charts.size() == 1) return charts.first()->toImage();
+    if (charts.size() == 1) {
+        QImage one = charts.first()->toImage();
+        if (!one.isNull()) {
+            QPainter p(&one);
+            paintChartLabels(p, charts.first());
+        }
+        return one;
+    }
     const QSize size = chartsPictureSize(charts);
     if (size.isEmpty()) return QImage();
     QImage out(size, QImage::Format_RGB32);
@@ -345,6 +379,10 @@ QImage chartsImage(const QList<Chart*>& charts)
     for (Chart* c : charts) {
         const QImage one = c->toImage();
         p.drawImage(QPoint(0, y), one);
+        p.save();
+        p.translate(0, y);
+        paintChartLabels(p, c);
+        p.restore();
         y += one.height();
     }
     return out;

@@ -1,10 +1,13 @@
 #include "workbench/ChartCommands.h"
-#include "workbench/OptionsDialog.h"
 
 #include "workbench/CurveSources.h"
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/Languages.h"
-#include "workbench/MainWindow.h"
+#include "workbench/Shell.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/OwnTexts.h"
+
+#include <QMainWindow>
 #include "workbench/PageParts.h"
 #include "workbench/PhasePage.h"
 #include "workbench/ProgramFiles.h"
@@ -41,7 +44,7 @@ kor::PictureFormat pictureFormatOfFilter(int filterIndex)
     }
 }
 
-QList<kor::Chart*> pictureCharts(const MainWindow& w, int tab)
+QList<kor::Chart*> pictureCharts(const Shell& w, int tab)
 {
     switch (tab) {
     case 1: return {w.schedulePage()->Chart1};
@@ -52,7 +55,7 @@ QList<kor::Chart*> pictureCharts(const MainWindow& w, int tab)
     }
 }
 
-QList<kor::Chart*> curveCharts(const MainWindow& w, int tab)
+QList<kor::Chart*> curveCharts(const Shell& w, int tab)
 {
     QList<kor::Chart*> charts = pictureCharts(w, tab);
     kor::Chart* second = tab == 2 ? w.phasePage()->Chart9 : tab == 3 ? w.pseudoPhasePage()->Chart10 : nullptr;
@@ -60,62 +63,80 @@ QList<kor::Chart*> curveCharts(const MainWindow& w, int tab)
     return charts;
 }
 
-QVector<kor::CurveColumns> tabCurves(const MainWindow& w, int tab) { return drawnCurves(curveCharts(w, tab)); }
+QVector<kor::CurveColumns> tabCurves(const Shell& w, int tab) { return drawnCurves(curveCharts(w, tab)); }
 
-void saveTabPicture(MainWindow& w)
+void saveTabPicture(Shell& w)
 {
     kor::FileRequest req;
     req.title = w.dialogTitle(QStringLiteral("SaveDialog1"));
     req.filter = pictureFilter();
-    const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
+    const kor::FileAnswer a = kor::desktop().saveFile(&w.window(), req);
     if (!a.accepted) return;
-    const int tab = w.PageControl1->currentIndex();
+    const int tab = w.currentTab();
     const QList<kor::Chart*> charts = pictureCharts(w, tab);
     if (charts.isEmpty()) return;
-    const kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
-    kor::guarded(&w, [&] {
-        kor::saveChartsPicture(charts, format, pictureFileName(a.path, tab, kor::pictureExtension(format)));
-    });
+    kor::PictureFormat format = pictureFormatOfFilter(a.filterIndex);
+    QString name = a.path;
+    // A name typed with the extension of another picture type is written as
+    // that type, the tab's suffix before the extension (x.png under "bitmap
+    // file": x-Phase portait.png).
+    kor::PictureFormat typed;
+    QString extension = kor::pictureExtension(format);
+    if (kor::pictureFormatOf(name, &typed) && typed != format) {
+        format = typed;
+        extension = name.right(kor::pictureExtension(typed).size());  // as typed
+        name.chop(extension.size());
+    }
+    kor::guarded(&w.window(), [&] { kor::saveChartsPicture(charts, format, pictureFileName(name, tab, extension)); });
 }
 
-void copyTabChart(MainWindow& w)
+void copyTabChart(Shell& w)
 {
-    const QList<kor::Chart*> charts = pictureCharts(w, w.PageControl1->currentIndex());
+    const QList<kor::Chart*> charts = pictureCharts(w, w.currentTab());
     if (!charts.isEmpty()) kor::copyChartsToClipboard(charts);
 }
 
-void exportTabCurves(MainWindow& w)
+void exportTabCurves(Shell& w)
 {
-    const QVector<kor::CurveColumns> curves = tabCurves(w, w.PageControl1->currentIndex());
+    QVector<kor::CurveColumns> curves = tabCurves(w, w.currentTab());
     if (curves.isEmpty()) {
-        kor::desktop().message(&w, QStringLiteral("There are no curves on this tab to export: construct one first."));
+        kor::desktop().message(&w.window(), ownWord(w, QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
+    // The header's words in the language shown.
+    for (kor::CurveColumns& c : curves) {
+        c.intermediateName = ownWord(w, c.intermediateName);
+        c.record.unit = ownWord(w, c.record.unit);
+    }
+    kor::CurvesCsvWords words;
+    words.time = ownWord(w, words.time);
+    words.original = ownWord(w, words.original);
+    words.onChart = ownWord(w, words.onChart);
     kor::FileRequest req;
     req.title = QStringLiteral("Export curves");
     req.filter = QStringLiteral("CSV file(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
-    const kor::FileAnswer a = kor::desktop().saveFile(&w, req);
+    const kor::FileAnswer a = kor::desktop().saveFile(&w.window(), req);
     if (!a.accepted) return;
-    kor::guarded(&w, [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator()); });
+    kor::guarded(&w.window(), [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator(), words); });
 }
 
-void addChartCommands(MainWindow& w)
+void addChartCommands(Shell& w)
 {
-    auto make = [&w](const char* name, const QString& caption, const QKeySequence& key, void (*run)(MainWindow&)) {
-        auto* a = named(new QAction(caption, &w), name);
+    auto make = [&w](const char* name, const QString& caption, const QKeySequence& key, void (*run)(Shell&)) {
+        auto* a = named(new QAction(caption, &w.window()), name);
         a->setStatusTip(withoutMnemonic(caption));
         if (!key.isEmpty()) a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
-        w.addAction(a);  // the shortcut works window-wide
-        QObject::connect(a, &QAction::triggered, &w, [&w, run] { kor::guarded(&w, [&w, run] { run(w); }); });
+        w.window().addAction(a);  // the shortcut works window-wide
+        QObject::connect(a, &QAction::triggered, &w.window(), [&w, run] { kor::guarded(&w.window(), [&w, run] { run(w); }); });
         return a;
     };
     QAction* copy = make("CopyChartAction", QStringLiteral("&Copy chart"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_C),
                          copyTabChart);
     QAction* exportCurves = make("ExportCurvesAction", QStringLiteral("&Export curves…"), QKeySequence(), exportTabCurves);
 
-    if (QMenu* file = w.findChild<QMenu*>(QStringLiteral("File1"))) {
+    if (QMenu* file = w.window().findChild<QMenu*>(QStringLiteral("File1"))) {
         // Right after Exit, the designed last entry; the file entries (Reload,
         // the recent files) follow it.
         const QList<QAction*> entries = file->actions();
@@ -125,72 +146,26 @@ void addChartCommands(MainWindow& w)
         file->insertSeparator(before);
         file->insertAction(before, exportCurves);
     }
-    if (QMenu* edit = w.findChild<QMenu*>(QStringLiteral("Edit7"))) {
+    if (QMenu* edit = w.window().findChild<QMenu*>(QStringLiteral("Edit7"))) {
         edit->addSeparator();
         edit->addAction(copy);
     }
 }
 
-void addChartCommandsTo(MainWindow& w, QMenu* popup)
+void addChartCommandsTo(Shell& w, QMenu* popup)
 {
-    auto* copy = w.findChild<QAction*>(QStringLiteral("CopyChartAction"));
-    auto* exportCurves = w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"));
+    auto* copy = w.window().findChild<QAction*>(QStringLiteral("CopyChartAction"));
+    auto* exportCurves = w.window().findChild<QAction*>(QStringLiteral("ExportCurvesAction"));
     if (!popup || !copy || !exportCurves) return;
     popup->addSeparator();
     popup->addAction(copy);
     popup->addAction(exportCurves);
 }
 
-void showOwnTexts(MainWindow& w, const QString& code)
+QString ownWord(const Shell& w, const QString& english)
 {
-    const bool russian = code == QLatin1String("Rus");
-    // The texts of the controls the workbench adds to the designed ones, by
-    // object name, in the main window and the options dialog.
-    const struct {
-        const char* name;
-        const char* english;
-        const char* russian;
-        // An action's status tip, when it is not its caption.
-        const char* englishTip = nullptr;
-        const char* russianTip = nullptr;
-    } texts[] = {
-        {"ReloadAction", "Reload", "Обновить", "Read the open file again", "Прочитать открытый файл заново"},
-        {"ReloadOnChangeAction", "Reload when the file changes", "Обновлять при изменении файла"},
-        {"CopyChartAction", "&Copy chart", "&Копировать график"},
-        {"ExportCurvesAction", "&Export curves…", "&Экспорт кривых…"},
-        {"PinCursorAction", "Pin cursor", "Закрепить курсор"},
-        {"RemoveCursorsAction", "Remove cursors", "Убрать курсоры"},
-        {"PhaseTail", "Tail", "След"},
-        {"PseudoPhaseTail", "Tail", "След"},
-        {"PhaseTailOption", "Tail", "След"},
-        {"PseudoPhaseTailOption", "Tail", "След"},
-        {"TailGroup", "Tail of a running portrait", "След портрета при анимации"},
-        {"TailPhaseLabel", "Phase portrait", "Фазовый портрет"},
-        {"TailPseudoPhaseLabel", "Pseudo-phase portait", "Псевдофазовый портрет"},
-    };
-    const auto textOf = [&](const char* name) {
-        for (const auto& t : texts)
-            if (std::strcmp(t.name, name) == 0) return QString::fromUtf8(russian ? t.russian : t.english);
-        return QString();
-    };
-    // The charts' own small menus are made at their first right click.
-    kor::Chart::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
-    QList<QObject*> roots{&w};
-    if (w.Form4) roots << w.Form4;
-    for (const auto& t : texts) {
-        const QString text = QString::fromUtf8(russian ? t.russian : t.english);
-        const QString name = QLatin1String(t.name);
-        for (QObject* root : roots) {
-            for (QAction* a : root->findChildren<QAction*>(name)) {
-                a->setText(text);
-                if (t.englishTip) a->setStatusTip(QString::fromUtf8(russian ? t.russianTip : t.englishTip));
-                else if (!a->statusTip().isEmpty()) a->setStatusTip(withoutMnemonic(text));
-            }
-            for (QAbstractButton* b : root->findChildren<QAbstractButton*>(name)) b->setText(text);
-            for (QGroupBox* g : root->findChildren<QGroupBox*>(name)) g->setTitle(text);
-            for (QLabel* l : root->findChildren<QLabel*>(name)) l->setText(text);
-        }
-    }
+    const OptionsDialog* options = w.optionsDialog();
+    return wb::ownWord(options ? options->shownLanguage() : QString(), english);
 }
 
 }  // namespace wb

@@ -17,7 +17,7 @@ class Chart;
 
 namespace wb {
 
-class MainWindow;
+class Shell;
 
 // The filters of the picture save dialog: the designed bitmap filter first,
 // then PNG, SVG and PDF.
@@ -27,31 +27,29 @@ kor::PictureFormat pictureFormatOfFilter(int filterIndex);
 
 // The charts a tab's picture shows: Chart1, Chart2, Chart3, or the five
 // schedules stacked; none on the Data Base tab.
-QList<kor::Chart*> pictureCharts(const MainWindow& w, int tab);
+QList<kor::Chart*> pictureCharts(const Shell& w, int tab);
 // The charts whose curves a tab exports: those of its picture and the
 // portrait's second chart while it is shown.
-QList<kor::Chart*> curveCharts(const MainWindow& w, int tab);
+QList<kor::Chart*> curveCharts(const Shell& w, int tab);
 // The curves drawn on a tab, as numbers.
-QVector<kor::CurveColumns> tabCurves(const MainWindow& w, int tab);
+QVector<kor::CurveColumns> tabCurves(const Shell& w, int tab);
 
 // Save as a picture on the current tab (SaveToBitmapActionExecute).
-void saveTabPicture(MainWindow& w);
+void saveTabPicture(Shell& w);
 // Copy chart: the current tab's picture on the clipboard; nothing on the
 // Data Base tab.
-void copyTabChart(MainWindow& w);
+void copyTabChart(Shell& w);
 // Export curves: asks for a file and writes the current tab's curves; a
 // tab without curves says so.
-void exportTabCurves(MainWindow& w);
+void exportTabCurves(Shell& w);
 
 // Makes the actions CopyChartAction ("Copy chart", Ctrl+Shift+C) and
 // ExportCurvesAction ("Export curves…") and their items after the designed
 // ones of the Edit and File menus.
-void addChartCommands(MainWindow& w);
+void addChartCommands(Shell& w);
 // Their entries at the end of a chart's pop-up menu (the schedule's).
-void addChartCommandsTo(MainWindow& w, QMenu* popup);
-// The captions of the controls the workbench adds to the designed ones (the
-// chart commands, the cursors' entries, the tail options) in the language
-// `code` ("Eng" or "Rus"); the language files hold only the designed entries.
-void showOwnTexts(MainWindow& w, const QString& code);
+void addChartCommandsTo(Shell& w, QMenu* popup);
+// A message or word of the workbench's own in the language the window shows.
+QString ownWord(const Shell& w, const QString& english);
 
 }  // namespace wb

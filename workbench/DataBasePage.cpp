@@ -1,7 +1,6 @@
 #include "workbench/DataBasePage.h"
 
 #include "workbench/DataGrid.h"
-#include "workbench/MainWindow.h"
 #include "workbench/PageParts.h"
 
 #include <QHBoxLayout>
@@ -9,14 +8,14 @@
 
 namespace wb {
 
-DataBasePage::DataBasePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet1", parent), m_main(main) {}
+DataBasePage::DataBasePage(PageContext& context, QWidget* parent) : TabPage("TabSheet1", parent), m_ctx(context) {}
 
 void DataBasePage::makeControls()
 {
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     StringGrid1 = named(new QTableView(this), "StringGrid1");
-    StringGrid1Model = named(new DataTableModel(&m_main.dataTable, StringGrid1), "StringGrid1Model");
+    StringGrid1Model = named(new DataTableModel(&m_ctx.table(), StringGrid1), "StringGrid1Model");
     StringGrid1->setModel(StringGrid1Model);
     setUpGridView(StringGrid1);
     lay->addWidget(StringGrid1);

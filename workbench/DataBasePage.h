@@ -1,5 +1,6 @@
 #pragma once
 // The "Data Base" tab (TabSheet1): the data table shown in StringGrid1.
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 
 class QTableView;
@@ -7,12 +8,11 @@ class QTableView;
 namespace wb {
 
 class DataTableModel;
-class MainWindow;
 
 class DataBasePage : public TabPage {
     Q_OBJECT
 public:
-    DataBasePage(MainWindow& main, QWidget* parent);
+    DataBasePage(PageContext& context, QWidget* parent);
 
     QTableView* StringGrid1 = nullptr;
     DataTableModel* StringGrid1Model = nullptr;
@@ -23,7 +23,7 @@ public:
 private:
     void makeControls() override;
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
 };
 
 }  // namespace wb

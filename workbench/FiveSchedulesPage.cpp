@@ -1,13 +1,9 @@
 #include "workbench/FiveSchedulesPage.h"
-#include "workbench/PageValues.h"
 
 #include "workbench/CurveSources.h"
-#include "workbench/MainWindow.h"
 #include "workbench/PageParts.h"
-#include "workbench/PhasePage.h"
+#include "workbench/RunSeparation.h"
 #include "workbench/PortraitParts.h"
-#include "workbench/PseudoPhasePage.h"
-#include "workbench/SchedulePage.h"
 #include "core/numbers.h"
 #include "core/smoothing.h"
 #include "ui/schedule_palette.h"
@@ -29,7 +25,7 @@ namespace {
 QString timeText(int seconds) { return QStringLiteral("T= ") + QString::number(seconds) + QStringLiteral(" s."); }
 }  // namespace
 
-FiveSchedulesPage::FiveSchedulesPage(MainWindow& main, QWidget* parent) : TabPage("TabSheet5", parent), m_main(main) {}
+FiveSchedulesPage::FiveSchedulesPage(PageContext& context, QWidget* parent) : TabPage("TabSheet5", parent), m_ctx(context) {}
 
 void FiveSchedulesPage::makeControls()
 {
@@ -39,7 +35,7 @@ void FiveSchedulesPage::makeControls()
                           {RadioButton10, kor::SmoothingKind::Spline}},
                          UpDown4,
                          Label19,
-                         kor::SmoothingKind::LeastSquares};
+                         kor::SmoothingKind::LeastSquares, {}};
     wire();
 }
 
@@ -134,7 +130,7 @@ void FiveSchedulesPage::build()
     Timer4 = timer(this, "Timer4");
     Timer5 = timer(this, "Timer5");
     m_run = std::make_unique<RunControls>(
-        m_main, RunControlSet{Button9, Button10, Button11, nullptr, TrackBar4, Label21, ProgressBar4, Timer4});
+        m_ctx, RunControlSet{Button9, Button10, Button11, nullptr, TrackBar4, Label21, ProgressBar4, Timer4});
 }
 
 void FiveSchedulesPage::wire()
@@ -175,7 +171,7 @@ void FiveSchedulesPage::setFiveChartsLeft(int left)
 {
     m_chartsLeft = left;
     for (kor::Chart* c : fiveCharts()) c->move(left, c->y());
-    m_main.FormResize();
+    m_ctx.layOutPages();
 }
 
 void FiveSchedulesPage::stopTimers()
@@ -231,7 +227,7 @@ kor::ChartSeries* FiveSchedulesPage::positionSeries(int k) const { return fiveCh
 
 void FiveSchedulesPage::drawPoints(int i)
 {
-    const kor::AnalysisState& st = m_main.st;
+    const kor::AnalysisState& st = m_ctx.analysis();
     for (int k = 0; k < 5; ++k) {
         const TArray& c = m_curves[size_t(k)];
         if (!m_chosen[size_t(k)] || i < 0 || size_t(i) >= c.size()) continue;
@@ -246,16 +242,16 @@ void FiveSchedulesPage::clearSeries()
 
 void FiveSchedulesPage::Button9Click()
 {
-    if (m_main.runs().active()) return;
-    kor::AnalysisState& st = m_main.st;
+    if (m_ctx.runs().active()) return;
+    kor::AnalysisState& st = m_ctx.analysis();
     m_run->begin();
-    m_main.setLanguageGroupEnabled(false);
+    m_ctx.setLanguageChoiceAvailable(false);
     const QList<QComboBox*> lists = columnLists();
     for (QComboBox* c : lists) c->setEnabled(false);
-    for (QWidget* c : std::initializer_list<QWidget*>{Button9, m_main.schedulePage()->consGraph,
-                                                       m_main.phasePage()->Button5, m_main.pseudoPhasePage()->Button6,
-                                                       RadioButton8, RadioButton9, RadioButton10})
-        c->setEnabled(false);
+    Button9->setEnabled(false);
+    for (ConstructTab tab : {ConstructTab::Schedule, ConstructTab::Phase, ConstructTab::PseudoPhase})
+        m_ctx.setConstructAvailable(tab, false);
+    for (QWidget* c : std::initializer_list<QWidget*>{RadioButton8, RadioButton9, RadioButton10}) c->setEnabled(false);
     clearSeries();
     clearLabels();
 
@@ -274,7 +270,7 @@ void FiveSchedulesPage::Button9Click()
             const int item = lists[k]->currentIndex();
             if (item <= 0) continue;
             st.noNumber = false;
-            m_main.CM(item - 1);
+            m_ctx.readColumn(item - 1);
             st.requireCurve();
             kor::smooth(st, smoothing);
             const kor::SmoothedCurve smoothed = kor::smoothedCurve(st, smoothing, false);
@@ -323,7 +319,7 @@ void FiveSchedulesPage::Timer4Timer()
         Timer4->stop();
         return;
     }
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     ProgressBar4->setValue(st.pointCursor);
     m_run->takeInterval(Timer4);
     Label20->setText(timeText(st.pointCursor / 2));
@@ -338,7 +334,7 @@ void FiveSchedulesPage::Timer5Timer()
         Timer5->stop();
         return;
     }
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     ProgressBar4->setValue(st.pointCursor / kor::kSplineStepsPerInterval);
     m_run->takeInterval(Timer5);
     Label20->setText(timeText(st.pointCursor / (2 * kor::kSplineStepsPerInterval)));
@@ -352,7 +348,7 @@ void FiveSchedulesPage::Timer5Timer()
 void FiveSchedulesPage::finishAtOnce()
 {
     if (!running()) return;
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     // Where the last tick starts: ticks of the spline run start at whole steps.
     const int steps = kor::kSplineStepsPerInterval;
     const int last = m_splineRun ? std::max(m_length - 1, 0) / steps * steps : m_length - 1;
@@ -366,7 +362,7 @@ void FiveSchedulesPage::endRun()
 {
     m_run->finish(Timer5);
     Button9->setEnabled(true);
-    m_main.offerConstructs();
+    m_ctx.offerConstructs();
     for (QWidget* c : std::initializer_list<QWidget*>{RadioButton8, RadioButton9, RadioButton10}) c->setEnabled(true);
     for (QComboBox* c : columnLists()) c->setEnabled(true);
 }
@@ -390,6 +386,19 @@ void FiveSchedulesPage::forgetTable()
     clearSeries();
     Label20->setText(timeText(0));
     clearLabels();
+}
+
+// ------------------------------------------------------------------ options
+
+void FiveSchedulesPage::showTime(bool on) { Label20->setVisible(on); }
+
+void FiveSchedulesPage::setLineWidth(int width)
+{
+    int k = 0;
+    for (kor::Chart* c : fiveCharts()) {
+        if (k < c->seriesCount()) c->series(k)->setPenWidth(width);
+        ++k;
+    }
 }
 
 }  // namespace wb

@@ -4,7 +4,8 @@
 // Timer5 (spline); Stop, Abort, the name and maximum labels.
 #include "workbench/RunControls.h"
 #include "workbench/PageParts.h"
-#include "workbench/LiveFollow.h"
+#include "workbench/FollowControls.h"
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
 #include "core/analysis.h"
@@ -25,12 +26,11 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
 
 class FiveSchedulesPage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
-    FiveSchedulesPage(MainWindow& main, QWidget* parent);
+    FiveSchedulesPage(PageContext& context, QWidget* parent);
 
     QComboBox* ComboBox5 = nullptr;
     QComboBox* ComboBox6 = nullptr;
@@ -109,6 +109,9 @@ public:
     // then lays the window out again.
     void setFiveChartsLeft(int left);
     int fiveChartsLeft() const { return m_chartsLeft; }
+    // What the options set on the tab: "Show time", the line width.
+    void showTime(bool on);
+    void setLineWidth(int width);
     void layoutFor(int pageWidth, int pageHeight) override;
     void stopTimers();
 
@@ -135,7 +138,7 @@ private:
     // End of a run: the timers stopped and the controls back. (t45e)
     void endRun();
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     int m_chartsLeft = 204;  // left edge of Chart4..Chart8
     // The run: one curve per position, the positions chosen at Construct, and

@@ -21,6 +21,7 @@
 // the drawn curves in view as rows arrive; a zoom or pan by hand ends it.
 #include "core/delimited.h"
 #include "core/follow.h"
+#include "workbench/FollowControls.h"
 #include "ui/chart.h"
 
 #include <QElapsedTimer>
@@ -34,24 +35,12 @@
 #include <memory>
 #include <optional>
 
-class QCheckBox;
 class QFileSystemWatcher;
-class QSpinBox;
 class QTimer;
 
 namespace wb {
 
 class MainWindow;
-
-// "Follow" and its seconds, on a page with schedules.
-struct FollowControls {
-    QCheckBox* on = nullptr;
-    QSpinBox* seconds = nullptr;
-    bool following() const;
-    void moveTo(int x, int y);
-};
-// The pair at (x, y) of parent, named `name` and `name`Seconds; off, 10 s.
-FollowControls makeFollowControls(QWidget* parent, const char* name, int x, int y);
 
 class LiveFollow : public QObject {
     Q_OBJECT

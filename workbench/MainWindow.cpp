@@ -5,11 +5,12 @@
 #include "workbench/DataBasePage.h"
 #include "workbench/PageParts.h"
 #include "workbench/FiveSchedulesPage.h"
-#include "workbench/LiveFollow.h"
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
 #include "workbench/OptionsDialog.h"
+#include "workbench/ManagementWindow.h"
+#include "core/analysis.h"
 #include "core/database.h"
 #include "core/delimited.h"
 #include "ui/delimited_dialog.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -116,8 +118,7 @@ void MainWindow::pageMade(TabPage& page)
         m_schedule->Chart1->addCursorEntries(m_schedule->PopupMenu1);
     }
     showChartValues(*this, page);
-    if (&page == m_schedule) liveFollow().followOn(m_schedule, m_schedule->Follow);
-    if (&page == m_five) liveFollow().followOn(m_five, m_five->Follow);
+    followPage(page);
     QObject* construct = &page == m_schedule      ? static_cast<QObject*>(m_schedule->consGraph)
                          : &page == m_phase       ? m_phase->Button5
                          : &page == m_pseudoPhase ? m_pseudoPhase->Button6
@@ -208,12 +209,16 @@ void MainWindow::readCommandLineFile(const QString& path)
     kor::DelimitedFormat format;
     const bool ask = reader && isVisible();
     if (ask && !chooseDelimited(*reader, path, &format)) return;
-    dataBaseLoaded = true;
-    records.schedules.clear();
     // A table is read as Open data base reads it, with the reader its
-    // extension names (an old table, when there is one, is emptied first).
-    if (reader) openDataBase(*reader, path, ask ? &format : nullptr);
-    else showLoaded(path);
+    // extension names (the old table, when there is one, stays until the
+    // new one is read).
+    if (reader) {
+        openDataBase(*reader, path, ask ? &format : nullptr);
+    } else {
+        records.schedules.clear();
+        showLoaded(path);
+    }
+    dataBaseLoaded = true;
     SaveProjectAction->setEnabled(false);
 }
 
@@ -346,16 +351,38 @@ QString MainWindow::readTable(kor::DataTable& table, TableReader reader, const Q
     return QString();
 }
 
-void MainWindow::readDataFile(TableReader reader, const QString& path, const kor::DelimitedFormat* format)
+MainWindow::TableReader MainWindow::readerForTypedName(TableReader filter, const QString& path)
 {
-    m_delimitedShown.clear();
-    try {
-        m_delimitedShown = readTable(dataTable, reader, path, format);
-    } catch (...) {
-        dataBasePage()->refreshDataGrid();  // the table as the failing reader left it
-        throw;
+    const std::optional<TableReader> named = readerForExtension(extensionOf(path));
+    if (!named || *named == TableReader::Text) return filter;
+    // A text file named .csv under "Excel files" is read as delimited text
+    // by the spreadsheet reader too.
+    if (*named == TableReader::Delimited && filter == TableReader::Spreadsheet) return filter;
+    return *named;
+}
+
+void MainWindow::tellLongColumns()
+{
+    QStringList longOnes;
+    for (int c = 0; c < dataTable.colCount(); ++c) {
+        const int end = dataTable.storedRows(c);
+        if (end - 1 <= kor::kMaxSamples) continue;
+        int filled = 0;
+        for (int row = 1; row < end && filled <= kor::kMaxSamples; ++row)
+            if (!dataTable.cellView(c, row).isEmpty()) ++filled;
+        if (filled > kor::kMaxSamples) longOnes.append(QStringLiteral("\"%1\"").arg(dataTable.cell(c, 0)));
     }
-    dataBasePage()->refreshDataGrid();
+    if (longOnes.isEmpty()) return;
+    const bool russian = Form4 && Form4->shownLanguage() == QLatin1String("Rus");
+    const bool one = longOnes.size() == 1;
+    const QString text =
+        russian ? (one ? QStringLiteral("В столбце %1 больше %2 чисел: его нельзя построить (строится не больше %2 чисел).")
+                       : QStringLiteral("В столбцах %1 больше %2 чисел: их нельзя построить (строится не больше %2 чисел)."))
+        : one ? QStringLiteral("The column %1 holds more than %2 numbers: it cannot be constructed (at most %2 numbers "
+                               "are drawn).")
+              : QStringLiteral("The columns %1 hold more than %2 numbers: they cannot be constructed (at most %2 numbers "
+                               "are drawn).");
+    statusBar()->showMessage(text.arg(longOnes.join(QStringLiteral(", "))).arg(kor::kMaxSamples));
 }
 
 void MainWindow::showLoaded(const QString& path)
@@ -405,7 +432,8 @@ void MainWindow::OpenActionExecute()
         if (dataBaseLoaded) emptyTable();
         throw kor::Error(QStringLiteral("Unknown file type."));
     }
-    const TableReader reader = TableReader(a.filterIndex);
+    // A name typed with a known extension of another kind is read as that kind.
+    const TableReader reader = readerForTypedName(TableReader(a.filterIndex), a.path);
     // A delimited text file's layout is chosen before anything changes:
     // cancelling the import dialog leaves the table as it was.
     kor::DelimitedFormat format;
@@ -415,8 +443,14 @@ void MainWindow::OpenActionExecute()
 
 void MainWindow::openDataBase(TableReader reader, const QString& path, const kor::DelimitedFormat* format)
 {
+    // Read into a table of its own first: a file that cannot be read leaves
+    // the table, its lists and the curves as they were.
+    kor::DataTable incoming;
+    const QString layout = readTable(incoming, reader, path, format);
     if (dataBaseLoaded) emptyTable();
-    readDataFile(reader, path, format);
+    dataTable = std::move(incoming);
+    m_delimitedShown = layout;
+    dataBasePage()->refreshDataGrid();
 
     fillColumnLists();
     m_schedule->consGraph->setEnabled(true);
@@ -426,6 +460,7 @@ void MainWindow::openDataBase(TableReader reader, const QString& path, const kor
     forgetConstructions();
     m_openFormat = format ? std::optional<kor::DelimitedFormat>(*format) : std::nullopt;
     fileOpened(path, reader);
+    tellLongColumns();
 }
 
 void MainWindow::fillColumnLists()
@@ -450,9 +485,59 @@ void MainWindow::AboutActionExecute() { kor::desktop().runModal(AboutBox); }
 void MainWindow::CM(int combo)
 {
     setLanguageGroupEnabled(false);
-    if (m_live && m_live->readColumn(combo)) return;
+    if (liveColumn(combo)) return;
     st.readColumn(dataTable, combo);
-    if (m_live) m_live->keepColumn(combo);
+    keepLiveColumn(combo);
+}
+
+int MainWindow::currentTab() const { return PageControl1->currentIndex(); }
+
+QDialog* MainWindow::managementWindow() const { return Form5; }
+
+QDialog* MainWindow::aboutBox() const { return AboutBox; }
+
+QAction* MainWindow::action(ShellAction a) const
+{
+    switch (a) {
+    case ShellAction::Clear: return ClearAction;
+    case ShellAction::Undo: return UndoAction;
+    case ShellAction::Redo: return RedoAction;
+    case ShellAction::StopResume: return SSAction;
+    case ShellAction::Abort: return AbortAction;
+    case ShellAction::SaveProject: return SaveProjectAction;
+    }
+    return nullptr;
+}
+
+void MainWindow::setConstructAvailable(ConstructTab tab, bool on)
+{
+    switch (tab) {
+    case ConstructTab::Schedule: m_schedule->consGraph->setEnabled(on); break;
+    case ConstructTab::Phase: phasePage()->Button5->setEnabled(on); break;
+    case ConstructTab::PseudoPhase: pseudoPhasePage()->Button6->setEnabled(on); break;
+    case ConstructTab::Five: fiveSchedulesPage()->Button9->setEnabled(on); break;
+    }
+}
+
+void MainWindow::hearPage(TabPage& page)
+{
+    connect(&page, &TabPage::scheduleMade, this, [this](int slot, const kor::ScheduleRecord& r) {
+        if (!dataBaseLoaded) return;
+        keepSchedules(slot);
+        records.schedules.append(r);
+    });
+    connect(&page, &TabPage::schedulesKept, this, &MainWindow::keepSchedules);
+    connect(&page, &TabPage::phaseMade, this, [this](const kor::PhaseRecord& r) { records.phase = r; });
+    connect(&page, &TabPage::pseudoPhaseMade, this, [this](const kor::PseudoPhaseRecord& r) { records.pseudoPhase = r; });
+    connect(&page, &TabPage::portraitLinesChosen, this, [this, &page](bool fat) {
+        if (Form4) Form4->choosePortraitLines(&page == m_phase, fat);
+    });
+}
+
+void MainWindow::keepSchedules(int count)
+{
+    QList<kor::ScheduleRecord>& r = records.schedules;
+    if (r.size() > count) r.erase(r.begin() + count, r.end());
 }
 
 void MainWindow::offerConstructs()

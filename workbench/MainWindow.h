@@ -21,6 +21,8 @@
 #include "core/delimited.h"
 #include "core/project.h"
 #include "core/table_readers.h"
+#include "workbench/PageContext.h"
+#include "workbench/Shell.h"
 #include "workbench/RunSeparation.h"
 #include "ui/file_memory.h"
 
@@ -62,7 +64,7 @@ class OptionsDialog;
 class ManagementWindow;
 class LiveFollow;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public PageContext, public Shell {
     Q_OBJECT
 public:
     // args: the command-line arguments after the program's name; the first,
@@ -111,13 +113,13 @@ public:
     // when it is first shown or first asked for here. The made...() forms
     // ask without making them: null while the page's controls are not made.
     DataBasePage* dataBasePage() const;
-    SchedulePage* schedulePage() const { return m_schedule; }
-    PhasePage* phasePage() const;
-    PseudoPhasePage* pseudoPhasePage() const;
-    FiveSchedulesPage* fiveSchedulesPage() const;
-    PhasePage* madePhasePage() const;
-    PseudoPhasePage* madePseudoPhasePage() const;
-    FiveSchedulesPage* madeFiveSchedulesPage() const;
+    SchedulePage* schedulePage() const override { return m_schedule; }
+    PhasePage* phasePage() const override;
+    PseudoPhasePage* pseudoPhasePage() const override;
+    FiveSchedulesPage* fiveSchedulesPage() const override;
+    PhasePage* madePhasePage() const override;
+    PseudoPhasePage* madePseudoPhasePage() const override;
+    FiveSchedulesPage* madeFiveSchedulesPage() const override;
     // Every page's controls made, as for a look over the whole window.
     void makeAllPages();
 
@@ -129,8 +131,18 @@ public:
     kor::TAboutBox* AboutBox = nullptr;
     // Titles of the file dialogs by name ("OpenDialog1", "SaveDialog1",
     // "OpenDialog2", "SaveDialog2"), as the interface language sets them.
-    QString dialogTitle(const QString& dialog) const;
-    void setDialogTitle(const QString& dialog, const QString& title);
+    QString dialogTitle(const QString& dialog) const override;
+    void setDialogTitle(const QString& dialog, const QString& title) override;
+
+    // ---------------------------------------------------------------- what the helpers get
+    QMainWindow& window() override { return *this; }
+    const QMainWindow& window() const override { return *this; }
+    int currentTab() const override;
+    QString& language() override { return languageCode; }
+    QToolBar* toolBar() const override { return ToolBar1; }
+    OptionsDialog* optionsDialog() const override { return Form4; }
+    QDialog* managementWindow() const override;
+    QDialog* aboutBox() const override;
 
     // The nine column lists in order (ComboBox1..ComboBox9).
     QList<QComboBox*> columnLists() const;
@@ -188,11 +200,31 @@ public:
     void CM(int combo);
     // Construct of the schedule (unless its six slots are used), of the two
     // portraits, given back at the end of a portrait or five-schedules run.
-    void offerConstructs();
+    void offerConstructs() override;
 
     // ---------------------------------------------------------------- run separation
-    RunSeparation& runs() { return m_runs; }
+    RunSeparation& runs() override { return m_runs; }
     const RunSeparation& runs() const { return m_runs; }
+
+    // ---------------------------------------------------------------- what the pages get
+    kor::DataTable& table() override { return dataTable; }
+    kor::AnalysisState& analysis() override { return st; }
+    void readColumn(int column) override { CM(column); }
+    QAction* action(ShellAction a) const override;
+    void setLanguageChoiceAvailable(bool on) override { setLanguageGroupEnabled(on); }
+    void setConstructAvailable(ConstructTab tab, bool on) override;
+    void layOutPages() override { FormResize(); }
+    // The pages' signals: what they made goes into the records, the lines a
+    // portrait chose into the options.
+    void hearPage(TabPage& page);
+    // The records keep their first `count` schedules.
+    void keepSchedules(int count);
+    // ---------------------------------------------------------------- dropped files
+    // Whether a drop of `mime` is taken (a file, no run); the management
+    // window asks it for the drops on itself.
+    bool dropAllowed(const QMimeData* mime) const;
+    // Opens the dropped file as File > Open would, once the drop is over.
+    void openDropped(const QMimeData* mime);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -248,11 +280,15 @@ private:
     // `path` was opened with `reader` (none: a project): it is the file that
     // Reload reads and the watch follows, and heads the recent files.
     void fileOpened(const QString& path, std::optional<TableReader> reader);
-    // Reads the file into the data table and shows it; throws kor::Error, the
-    // grid then shows what the reader left. A delimited text file (also a
-    // text file read as a spreadsheet) is read with `format`, or the layout
-    // detected when it is null.
-    void readDataFile(TableReader reader, const QString& path, const kor::DelimitedFormat* format = nullptr);
+    // The reader a name typed in Open data base asks for by its extension,
+    // when it differs from the chosen filter's: a .csv or .tsv is read as
+    // delimited text, a .xls or .xlsx as a spreadsheet, a .kvb as a data
+    // base, whatever the filter. A .txt name keeps the filter's reader (a
+    // data base, a text file or delimited text may be meant).
+    static TableReader readerForTypedName(TableReader filter, const QString& path);
+    // Tells in the status bar, once per table, the columns the charts cannot
+    // take whole (more numbers than a construction uses).
+    void tellLongColumns();
     // Reads the file into `table` with `reader`; throws kor::Error. Gives the
     // layout of a delimited text file as the caption shows it, else nothing.
     static QString readTable(kor::DataTable& table, TableReader reader, const QString& path,
@@ -295,8 +331,12 @@ private:
     void writeProject(const QString& path) const;
     // MainWindowFiles.cpp
     void buildFileEntries(QMenu* file);
+    // The live view's hooks: a page with Follow made; a column's samples
+    // while the constructions are made again (false: read it), and kept.
+    void followPage(TabPage& page);
+    bool liveColumn(int column);
+    void keepLiveColumn(int column);
     void ReloadOnChangeActionClick(bool on);
-    bool dropAllowed(const QMimeData* mime) const;
 
     DataBasePage* m_dataBase = nullptr;
     SchedulePage* m_schedule = nullptr;

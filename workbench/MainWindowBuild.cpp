@@ -247,6 +247,7 @@ void MainWindow::buildPages()
     for (TabPage* page : std::initializer_list<TabPage*>{m_dataBase, m_schedule, m_phase, m_pseudoPhase, m_five}) {
         page->whenMade([this, page] { pageMade(*page); });
         page->makeWhenShown();
+        hearPage(*page);
     }
     m_schedule->make();
     if (m_pages) m_pages->installEventFilter(this);

@@ -69,7 +69,8 @@ void MainWindow::PrintActionExecute()
     if (!chart) return;
     kor::guarded(this, [&] {
         const std::unique_ptr<QPrinter> printer = kor::desktop().defaultPrinter();
-        if (!printer) throw kor::Error(QStringLiteral("There is no printer installed: the chart cannot be printed."));
+        if (!printer)
+            throw kor::Error(ownWord(*this, QStringLiteral("There is no printer installed: the chart cannot be printed.")));
         printer->setPageOrientation(QPageLayout::Landscape);
         // The schedule keeps margins of 5 % of the page; the portraits none.
         chart->print(printer.get(), chart == m_schedule->Chart1 ? 0.05 : 0.0);
@@ -85,7 +86,11 @@ void MainWindow::createOptionsDialog()
 
 void MainWindow::createManagementWindow()
 {
-    if (!Form5) Form5 = new ManagementWindow(this);
+    if (!Form5) {
+        Form5 = new ManagementWindow(OpenAction, PageControl1);
+        Form5->setDrops([this](const QMimeData* m) { return dropAllowed(m); },
+                        [this](const QMimeData* m) { openDropped(m); });
+    }
 }
 
 void MainWindow::OptionsActionExecute()

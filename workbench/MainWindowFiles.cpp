@@ -8,6 +8,10 @@
 #include "workbench/LiveFollow.h"
 
 #include "workbench/DataBasePage.h"
+#include "workbench/FiveSchedulesPage.h"
+#include "workbench/Languages.h"
+#include "workbench/OptionsDialog.h"
+#include "workbench/OwnTexts.h"
 #include "workbench/PageParts.h"
 #include "workbench/SchedulePage.h"
 #include "core/error.h"
@@ -46,7 +50,9 @@ void MainWindow::buildFileEntries(QMenu* file)
     ReloadOnChangeAction = new QAction(this);
     ReloadOnChangeAction->setObjectName(QStringLiteral("ReloadOnChangeAction"));
     ReloadOnChangeAction->setCheckable(true);
-    showOwnTexts(*this, QStringLiteral("Eng"));
+    QList<QObject*> roots{this};
+    if (Form4) roots.append(Form4);
+    showOwnTexts(roots, QStringLiteral("Eng"));
     if (kor::SettingsStore::present())
         kor::failureOf([this] {
             const kor::SettingsStore store;
@@ -75,6 +81,19 @@ LiveFollow& MainWindow::liveFollow()
 {
     if (!m_live) m_live = new LiveFollow(*this);
     return *m_live;
+}
+
+void MainWindow::followPage(TabPage& page)
+{
+    if (&page == m_schedule) liveFollow().followOn(m_schedule, m_schedule->Follow);
+    if (&page == m_five) liveFollow().followOn(m_five, m_five->Follow);
+}
+
+bool MainWindow::liveColumn(int column) { return m_live && m_live->readColumn(column); }
+
+void MainWindow::keepLiveColumn(int column)
+{
+    if (m_live) m_live->keepColumn(column);
 }
 
 void MainWindow::ReloadOnChangeActionClick(bool on)
@@ -127,9 +146,14 @@ void MainWindow::dropEvent(QDropEvent* e)
         return;
     }
     e->acceptProposedAction();
+    openDropped(e->mimeData());
+}
+
+void MainWindow::openDropped(const QMimeData* mime)
+{
     // Opened once the drop is over, so that a message does not hold the
     // program that the file came from.
-    QTimer::singleShot(0, this, [this, path = kor::droppedFile(e->mimeData())] {
+    QTimer::singleShot(0, this, [this, path = kor::droppedFile(mime)] {
         kor::guarded(this, [&] { openByExtension(path); });
     });
 }

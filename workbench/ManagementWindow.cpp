@@ -1,21 +1,24 @@
 #include "workbench/ManagementWindow.h"
 
-#include "workbench/MainWindow.h"
 #include "workbench/ProgramFiles.h"
 #include "ui/desktop.h"
 #include "ui/pictures.h"
 #include "ui/window_look.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabWidget>
 
 namespace wb {
 
-ManagementWindow::ManagementWindow(MainWindow* main, QWidget* parent)
+ManagementWindow::ManagementWindow(QAction* open, QTabWidget* tabs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_main(main)
+      m_open(open),
+      m_tabs(tabs)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Management window"));
@@ -59,12 +62,36 @@ ManagementWindow::ManagementWindow(MainWindow* main, QWidget* parent)
     }
     // "Open data base" follows the main window's action, which a run
     // disables.
-    if (m_main && m_main->OpenAction) {
-        Button1->setEnabled(m_main->OpenAction->isEnabled());
-        connect(m_main->OpenAction, &QAction::enabledChanged, Button1, &QWidget::setEnabled);
+    if (m_open) {
+        Button1->setEnabled(m_open->isEnabled());
+        connect(m_open, &QAction::enabledChanged, Button1, &QWidget::setEnabled);
     }
 
+    setAcceptDrops(true);
     kor::centreOnScreen(this);
+}
+
+void ManagementWindow::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (m_dropAllowed && m_dropAllowed(e->mimeData())) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void ManagementWindow::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (m_dropAllowed && m_dropAllowed(e->mimeData())) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void ManagementWindow::dropEvent(QDropEvent* e)
+{
+    if (!m_dropAllowed || !m_dropAllowed(e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    accept();
+    if (m_openDropped) m_openDropped(e->mimeData());
 }
 
 void ManagementWindow::showEvent(QShowEvent* e)
@@ -75,7 +102,7 @@ void ManagementWindow::showEvent(QShowEvent* e)
 
 void ManagementWindow::showTab(int index)
 {
-    if (m_main) m_main->PageControl1->setCurrentIndex(index);
+    if (m_tabs) m_tabs->setCurrentIndex(index);
     accept();
 }
 
@@ -87,7 +114,7 @@ void ManagementWindow::Button6Click() { showTab(0); }
 
 void ManagementWindow::Button1Click()
 {
-    if (m_main) m_main->OpenAction->trigger();
+    if (m_open) m_open->trigger();
 }
 
 void ManagementWindow::Button7Click()

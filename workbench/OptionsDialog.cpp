@@ -1,8 +1,10 @@
 #include "workbench/OptionsDialog.h"
-#include "workbench/ChartCommands.h"
+#include "workbench/OwnTexts.h"
 
 #include "workbench/FiveSchedulesPage.h"
-#include "workbench/MainWindow.h"
+#include "workbench/Shell.h"
+
+#include <QMainWindow>
 #include "workbench/ManagementWindow.h"
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
@@ -67,7 +69,7 @@ void setRadio(QRadioButton* b, bool on)
     }
 }
 
-OptionsDialog::OptionsDialog(MainWindow& main)
+OptionsDialog::OptionsDialog(Shell& main)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_main(&main)
 {
@@ -170,6 +172,12 @@ std::vector<std::pair<bool StoredOptions::*, QAbstractButton*>> OptionsDialog::s
             {&O::fiveFat, RadioButton10},      {&O::phaseTwoSchedules, CheckBox8},  {&O::pseudoPhaseTwoSchedules, CheckBox9}};
 }
 
+void OptionsDialog::choosePortraitLines(bool phase, bool fat)
+{
+    QRadioButton* wanted = phase ? (fat ? RadioButton6 : RadioButton5) : (fat ? RadioButton8 : RadioButton7);
+    if (!wanted->isChecked()) wanted->setChecked(true);
+}
+
 void OptionsDialog::readSettings()
 {
     if (!SettingsStore::present()) {
@@ -183,14 +191,14 @@ void OptionsDialog::readSettings()
     const auto controls = storedControls();
     const SettingsStore store;
     readStoredOptions(store, o, [&](bool StoredOptions::*read) {
-        if (!read) m_main->languageCode = o.language;
+        if (!read) m_main->language() = o.language;
         for (const auto& [field, control] : controls)
             if (field == read) {
                 if (auto* radio = qobject_cast<QRadioButton*>(control)) setRadio(radio, o.*field);
                 else control->setChecked(o.*field);
             }
     });
-    if (PhasePage* phase = m_main->madePhasePage()) phase->CheckBox4->setChecked(RadioButton6->isChecked());
+    if (PhasePage* phase = m_main->madePhasePage()) phase->showFatChoice(RadioButton6->isChecked());
     const std::pair<TailControls*, std::pair<bool, std::optional<int>>> tails[] = {
         {&PhaseTail, {o.phaseTail, o.phaseTailLength}}, {&PseudoPhaseTail, {o.pseudoPhaseTail, o.pseudoPhaseTailLength}}};
     for (const auto& [tail, value] : tails) {
@@ -243,7 +251,7 @@ void OptionsDialog::applyLanguage(const QString& code)
     }
     useQtTranslation(code);
     wb::applyLanguage(file, languageWindows());
-    showOwnTexts(*m_main, code);
+    showOwnTexts({&m_main->window(), this}, code);
     m_shownLanguage = code;
 }
 
@@ -255,7 +263,7 @@ void OptionsDialog::RadioButton4Click() { switchLanguage(QStringLiteral("Eng"), 
 
 void OptionsDialog::switchLanguage(const QString& from, const QString& to)
 {
-    QString& code = m_main->languageCode;
+    QString& code = m_main->language();
     if (code != from) return;
     kor::guarded(this, [this, &code, &to] {
         code = to;
@@ -268,32 +276,32 @@ void OptionsDialog::switchLanguage(const QString& from, const QString& to)
 
 void OptionsDialog::CheckBox1Click()
 {
-    m_main->schedulePage()->Chart1->setView3D(CheckBox1->isChecked());
+    m_main->schedulePage()->setView3D(CheckBox1->isChecked());
 }
 
 void OptionsDialog::CheckBox2Click()
 {
-    m_main->schedulePage()->Chart1->setLegendVisible(CheckBox2->isChecked());
-    m_main->FormResize();
+    m_main->schedulePage()->setLegendVisible(CheckBox2->isChecked());
+    m_main->layOutPages();
 }
 
 void OptionsDialog::CheckBox3Click()
 {
-    m_main->ToolBar1->setVisible(!CheckBox3->isChecked());
-    m_main->FormResize();
+    m_main->toolBar()->setVisible(!CheckBox3->isChecked());
+    m_main->layOutPages();
 }
 
 // The options of a page whose controls are not made yet reach it when they
 // are (showOn).
 void OptionsDialog::CheckBox4Click()
 {
-    if (PhasePage* phase = m_main->madePhasePage()) phase->Chart2->setLegendVisible(CheckBox4->isChecked());
+    if (PhasePage* phase = m_main->madePhasePage()) phase->setLegendVisible(CheckBox4->isChecked());
 }
 
 void OptionsDialog::CheckBox5Click()
 {
     if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage())
-        pseudo->Chart3->setLegendVisible(CheckBox5->isChecked());
+        pseudo->setLegendVisible(CheckBox5->isChecked());
 }
 
 void OptionsDialog::CheckBox6Click()
@@ -304,56 +312,27 @@ void OptionsDialog::CheckBox6Click()
 
 void OptionsDialog::CheckBox7Click()
 {
-    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->Label20->setVisible(CheckBox7->isChecked());
+    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->showTime(CheckBox7->isChecked());
 }
 
 void OptionsDialog::CheckBox8Click()
 {
     PhasePage* phase = m_main->madePhasePage();
     if (!phase) return;
-    phase->Chart9->setVisible(CheckBox8->isChecked());
-    phase->GroupBox10->setVisible(CheckBox8->isChecked());
-    m_main->FormResize();
+    phase->showSecondChart(CheckBox8->isChecked());
+    m_main->layOutPages();
 }
 
 void OptionsDialog::CheckBox9Click()
 {
     PseudoPhasePage* pseudo = m_main->madePseudoPhasePage();
     if (!pseudo) return;
-    pseudo->Chart10->setVisible(CheckBox9->isChecked());
-    pseudo->GroupBox11->setVisible(CheckBox9->isChecked());
-    m_main->FormResize();
+    pseudo->showSecondChart(CheckBox9->isChecked());
+    m_main->layOutPages();
 }
 
-namespace {
-void setWidth(kor::Chart* chart, int series, int width)
-{
-    if (chart && series < chart->seriesCount()) chart->series(series)->setPenWidth(width);
-}
-
-void scheduleWidth(MainWindow* m, int width)
-{
-    for (int i = 0; i < 6; ++i) setWidth(m->schedulePage()->Chart1, i, width);
-}
-
-void fiveWidth(MainWindow* m, int width)
-{
-    FiveSchedulesPage* five = m->madeFiveSchedulesPage();
-    if (!five) return;
-    int k = 0;
-    for (kor::Chart* c : five->fiveCharts()) setWidth(c, k++, width);
-}
-
-// The tab's "Fat portait" box follows the choice; it is set only when it
-// differs, so its own handler (which selects the choice) finds nothing to do.
-void mirror(QCheckBox* box, bool fat)
-{
-    if (box && box->isChecked() != fat) box->setChecked(fat);
-}
-}  // namespace
-
-void OptionsDialog::RadioButton1Click() { scheduleWidth(m_main, 1); }
-void OptionsDialog::RadioButton2Click() { scheduleWidth(m_main, 2); }
+void OptionsDialog::RadioButton1Click() { m_main->schedulePage()->setLineWidth(1); }
+void OptionsDialog::RadioButton2Click() { m_main->schedulePage()->setLineWidth(2); }
 
 void OptionsDialog::RadioButton5Click() { phaseWidth(false); }
 void OptionsDialog::RadioButton6Click() { phaseWidth(true); }
@@ -362,18 +341,14 @@ void OptionsDialog::RadioButton8Click() { pseudoPhaseWidth(true); }
 
 void OptionsDialog::phaseWidth(bool fat)
 {
-    if (PhasePage* phase = m_main->madePhasePage()) {
-        setWidth(phase->Chart2, 0, fat ? 2 : 1);
-        mirror(phase->CheckBox4, fat);
-    }
+    // The tab's "Fat portait" box follows the choice; set only when it
+    // differs, its own handler (which selects the choice) finds nothing to do.
+    if (PhasePage* phase = m_main->madePhasePage()) phase->setFatLines(fat);
 }
 
 void OptionsDialog::pseudoPhaseWidth(bool fat)
 {
-    if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage()) {
-        setWidth(pseudo->Chart3, 0, fat ? 2 : 1);
-        mirror(pseudo->CheckBox8, fat);
-    }
+    if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage()) pseudo->setFatLines(fat);
 }
 
 void OptionsDialog::showOn(TabPage& page)
@@ -387,12 +362,12 @@ void OptionsDialog::showOn(TabPage& page)
         CheckBox4Click();
         CheckBox8Click();
         chosen(RadioButton5, RadioButton6, &OptionsDialog::phaseWidth);
-        linkTail(PhaseTail, phase->Tail);
+        linkTail(PhaseTail, phase->tailControls());
     } else if (PseudoPhasePage* pseudo = m_main->madePseudoPhasePage(); pseudo == &page) {
         CheckBox5Click();
         CheckBox9Click();
         chosen(RadioButton7, RadioButton8, &OptionsDialog::pseudoPhaseWidth);
-        linkTail(PseudoPhaseTail, pseudo->Tail);
+        linkTail(PseudoPhaseTail, pseudo->tailControls());
     } else if (m_main->madeFiveSchedulesPage() == &page) {
         CheckBox6Click();
         CheckBox7Click();
@@ -404,23 +379,29 @@ void OptionsDialog::showOn(TabPage& page)
     // texts; the error was told when the language was chosen.
     kor::failureOf([this, &page] {
         LanguageWindows windows;
-        windows.main = m_main;
+        windows.main = &m_main->window();
         windows.within = &page;
         wb::applyLanguage(LanguageFile::load(m_shownLanguage), windows);
-        showOwnTexts(*m_main, m_shownLanguage);
+        showOwnTexts({&m_main->window(), this}, m_shownLanguage);
     });
 }
 
-void OptionsDialog::RadioButton9Click() { fiveWidth(m_main, 1); }
-void OptionsDialog::RadioButton10Click() { fiveWidth(m_main, 2); }
+void OptionsDialog::RadioButton9Click()
+{
+    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->setLineWidth(1);
+}
+void OptionsDialog::RadioButton10Click()
+{
+    if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->setLineWidth(2);
+}
 
 LanguageWindows OptionsDialog::languageWindows()
 {
     LanguageWindows w;
     w.options = this;
-    w.main = m_main;
-    w.management = m_main->Form5;
-    w.about = m_main->AboutBox;
+    w.main = &m_main->window();
+    w.management = m_main->managementWindow();
+    w.about = m_main->aboutBox();
     w.setDialogTitle = [m = m_main](const QString& dialog, const QString& title) { m->setDialogTitle(dialog, title); };
     return w;
 }
@@ -429,19 +410,20 @@ LanguageWindows OptionsDialog::languageWindows()
 
 void OptionsDialog::buildTailOptions()
 {
-    // A row of our own below the designed groups; the dialog grows by it.
-    setFixedSize(width(), 298 + 46);
-    TailGroup = group(this, "TailGroup", QStringLiteral("Tail of a running portrait"), QRect(4, 296, 516, 44));
+    // A group of our own below the designed ones, a row for each portrait
+    // (the Russian names need the room); the dialog grows by it.
+    setFixedSize(width(), 298 + 72);
+    TailGroup = group(this, "TailGroup", QStringLiteral("Tail of a running portrait"), QRect(4, 296, 516, 70));
     PhaseTail = makeTailControls(TailGroup, "PhaseTailOption", 8, 17);
-    PseudoPhaseTail = makeTailControls(TailGroup, "PseudoPhaseTailOption", 264, 17);
+    PseudoPhaseTail = makeTailControls(TailGroup, "PseudoPhaseTailOption", 8, 43);
     auto* phase = new QLabel(QStringLiteral("Phase portrait"), TailGroup);
     phase->setObjectName(QStringLiteral("TailPhaseLabel"));
-    phase->setGeometry(136, 18, 124, 20);
+    phase->setGeometry(140, 18, 368, 20);
     auto* pseudo = new QLabel(QStringLiteral("Pseudo-phase portait"), TailGroup);
     pseudo->setObjectName(QStringLiteral("TailPseudoPhaseLabel"));
-    pseudo->setGeometry(392, 18, 120, 20);
-    if (PhasePage* page = m_main->madePhasePage()) linkTail(PhaseTail, page->Tail);
-    if (PseudoPhasePage* page = m_main->madePseudoPhasePage()) linkTail(PseudoPhaseTail, page->Tail);
+    pseudo->setGeometry(140, 44, 368, 20);
+    if (PhasePage* page = m_main->madePhasePage()) linkTail(PhaseTail, page->tailControls());
+    if (PseudoPhasePage* page = m_main->madePseudoPhasePage()) linkTail(PseudoPhaseTail, page->tailControls());
 }
 
 void OptionsDialog::linkTail(const TailControls& option, const TailControls& page)

@@ -26,7 +26,7 @@ namespace wb {
 
 class SettingsStore;
 
-class MainWindow;
+class Shell;
 class TabPage;
 
 class OptionsDialog : public QDialog {
@@ -34,7 +34,9 @@ class OptionsDialog : public QDialog {
 public:
     // main: the window the options act on. The dialog is a window of its own
     // (no parent), shown over the main window.
-    explicit OptionsDialog(MainWindow& main);
+    explicit OptionsDialog(Shell& main);
+    // The language last applied ("Rus", "Eng"), empty for none.
+    const QString& shownLanguage() const { return m_shownLanguage; }
 
     // Reads the settings store into the controls, each through its handler.
     // Without the store nothing is read and the language choice is disabled.
@@ -42,6 +44,9 @@ public:
     // before it stay applied.
     // (razm)
     void readSettings();
+    // "Fat portait" of the phase (else the pseudo-phase) portrait chose Fat
+    // or Thin; a choice already made is not made again.
+    void choosePortraitLines(bool phase, bool fat);
     // Stores the controls' states, when the store exists (the main window's closing).
     void writeSettings();
     // Applies the language "Rus" or "Eng" from its file; empty: nothing.
@@ -139,7 +144,7 @@ private:
     void pseudoPhaseWidth(bool fat);
     // The option's tail given to a tab's, then each follows the other.
     static void linkTail(const TailControls& option, const TailControls& page);
-    MainWindow* m_main;
+    Shell* m_main;
     QString m_shownLanguage;  // the language last applied ("Rus", "Eng"), empty for none
 };
 

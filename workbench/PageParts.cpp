@@ -143,7 +143,7 @@ void copyCurve(kor::TArray& curve, const kor::TArray& source, int n)
 
 kor::Smoothing chosenSmoothing(const SmoothingChoice& c)
 {
-    kor::Smoothing s;
+    kor::Smoothing s = c.parameters;
     s.kind = c.unchecked;
     for (const auto& [button, kind] : c.buttons)
         if (button->isChecked()) s.kind = kind;
@@ -161,9 +161,10 @@ bool checkKind(const SmoothingChoice& c, kor::SmoothingKind kind)
     return false;
 }
 
-bool chooseSmoothing(const SmoothingChoice& c, const kor::Smoothing& s)
+bool chooseSmoothing(SmoothingChoice& c, const kor::Smoothing& s)
 {
     if (!checkKind(c, s.kind)) return false;
+    c.parameters = s;
     c.degree->setPosition(s.degree);
     c.degreeLabel->setText(QString::number(c.degree->position()));
     return true;

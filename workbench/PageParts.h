@@ -82,6 +82,9 @@ struct SmoothingChoice {
     TUpDown* degree = nullptr;
     QLabel* degreeLabel = nullptr;
     kor::SmoothingKind unchecked = kor::SmoothingKind::None;  // the kind when no button is checked
+    // The parameters besides the degree (a window, an order, a cut-off) as
+    // last put onto the controls, for a kind the page offers by a button alone.
+    kor::Smoothing parameters;
 };
 // The checked kind with the up-down's degree.
 kor::Smoothing chosenSmoothing(const SmoothingChoice& c);
@@ -90,7 +93,7 @@ bool checkKind(const SmoothingChoice& c, kor::SmoothingKind kind);
 // Checks the kind's button and puts the degree on the up-down and its label
 // (as far as the up-down goes); false, with nothing changed, for a kind the
 // page does not offer.
-bool chooseSmoothing(const SmoothingChoice& c, const kor::Smoothing& s);
+bool chooseSmoothing(SmoothingChoice& c, const kor::Smoothing& s);
 
 // What a page with a smoothing choice offers: the smoothing its controls
 // show, and a smoothing put onto them (false for a kind it does not offer).

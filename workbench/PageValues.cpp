@@ -1,18 +1,13 @@
 #include "workbench/PageValues.h"
 
-#include "workbench/FiveSchedulesPage.h"
-#include "workbench/MainWindow.h"
-#include "workbench/PhasePage.h"
-#include "workbench/PseudoPhasePage.h"
-#include "workbench/SchedulePage.h"
-
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
 
 namespace wb {
 
-void addValuesBar(MainWindow& w)
+void addValuesBar(QMainWindow& w)
 {
     // The page area keeps its designed size: the window grows by the bar.
     QStatusBar* bar = w.statusBar();
@@ -21,7 +16,7 @@ void addValuesBar(MainWindow& w)
     w.resize(w.width(), w.height() + bar->sizeHint().height());
 }
 
-void showChartValues(MainWindow& w, QWidget& page)
+void showChartValues(QMainWindow& w, QWidget& page)
 {
     QStatusBar* bar = w.statusBar();
     for (kor::Chart* c : page.findChildren<kor::Chart*>())

@@ -9,15 +9,14 @@
 #include <QString>
 
 class QGroupBox;
+class QMainWindow;
 
 namespace wb {
 
-class MainWindow;
-
 // The status bar of the window the charts' readouts are told in.
-void addValuesBar(MainWindow& w);
+void addValuesBar(QMainWindow& w);
 // The readout of every chart on `page` in the status bar.
-void showChartValues(MainWindow& w, QWidget& page);
+void showChartValues(QMainWindow& w, QWidget& page);
 
 // ------------------------------------------------------------------ the tail
 

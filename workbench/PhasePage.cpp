@@ -1,9 +1,8 @@
 #include "workbench/PhasePage.h"
 
 #include "workbench/CurveSources.h"
-#include "workbench/MainWindow.h"
-#include "workbench/OptionsDialog.h"
 #include "workbench/PageParts.h"
+#include "workbench/RunSeparation.h"
 #include "workbench/PortraitParts.h"
 #include "ui/schedule_palette.h"
 
@@ -20,7 +19,7 @@ namespace wb {
 
 using kor::TArray;
 
-PhasePage::PhasePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet3", parent), m_main(main) {}
+PhasePage::PhasePage(PageContext& context, QWidget* parent) : TabPage("TabSheet3", parent), m_ctx(context) {}
 
 void PhasePage::makeControls()
 {
@@ -28,7 +27,7 @@ void PhasePage::makeControls()
     m_smoothingChoice = {{{RadioButton4, kor::SmoothingKind::LeastSquares}, {RadioButton5, kor::SmoothingKind::Spline}},
                          UpDown3,
                          Label13,
-                         kor::SmoothingKind::LeastSquares};
+                         kor::SmoothingKind::LeastSquares, {}};
     wire();
     buildTail();
 }
@@ -85,7 +84,7 @@ void PhasePage::build()
 
     Timer2 = timer(this, "Timer2");
     m_run = std::make_unique<RunControls>(
-        m_main, RunControlSet{Button5, Button3, Button4, CheckBox2, TrackBar2, Label14, ProgressBar2, Timer2});
+        m_ctx, RunControlSet{Button5, Button3, Button4, CheckBox2, TrackBar2, Label14, ProgressBar2, Timer2});
 }
 
 void PhasePage::wire()
@@ -102,12 +101,19 @@ void PhasePage::wire()
     onToggle(CheckBox6, this, &PhasePage::CheckBox6Click);
     onToggle(CheckBox7, this, &PhasePage::CheckBox7Click);
     onZoom(Chart2, this, &PhasePage::Chart2Zoom, &PhasePage::Chart2UndoZoom);
+    // The captions over the chart follow its size, however it is sized.
+    connect(Chart2, &kor::Chart::resized, this, &PhasePage::placeChartLabels);
     onTimer(Timer2, this, &PhasePage::Timer2Timer);
 }
 
 void PhasePage::layoutFor(int pw, int ph)
 {
     layoutPortrait(Chart2, Chart9, Label32, Label33, GroupBox10, pw, ph);
+    placeChartLabels();
+}
+
+void PhasePage::placeChartLabels()
+{
     Label1->move(Chart2->width() / 2 + 20, Label1->y());
     Label2->move(Label2->x(), Chart2->height() / 2 - 30);
 }
@@ -144,10 +150,7 @@ void PhasePage::TrackBar2Change()
 // not made again, so box and choice never chase each other.
 void PhasePage::CheckBox4Click()
 {
-    OptionsDialog* options = m_main.Form4;
-    if (!options) return;
-    QRadioButton* wanted = CheckBox4->isChecked() ? options->RadioButton6 : options->RadioButton5;
-    if (!wanted->isChecked()) wanted->setChecked(true);
+    emit portraitLinesChosen(CheckBox4->isChecked());
 }
 
 void PhasePage::CheckBox6Click() { Chart9->series(0)->setPenWidth(CheckBox6->isChecked() ? 2 : 1); }
@@ -211,7 +214,7 @@ void PhasePage::clearPortrait()
 
 void PhasePage::drawPoint(int i)
 {
-    const kor::AnalysisState& s = m_main.st;
+    const kor::AnalysisState& s = m_ctx.analysis();
     const bool spline = m_spline;
     const TArray& sig = spline ? s.splineValues : s.lsmValues;
     const TArray& der = spline ? s.splineDerivative : s.lsmDerivative;
@@ -230,7 +233,7 @@ void PhasePage::endRun()
 {
     endTail();
     m_run->finish();
-    m_main.offerConstructs();
+    m_ctx.offerConstructs();
     if (RadioButton4->isChecked()) UpDown3->setEnabled(true);
     RadioButton4->setEnabled(true);
     RadioButton5->setEnabled(true);
@@ -238,10 +241,10 @@ void PhasePage::endRun()
 
 void PhasePage::Button5Click()
 {
-    if (m_main.runs().active()) return;
+    if (m_ctx.runs().active()) return;
     const int column = ComboBox2->currentIndex();
     if (column < 0) return;
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
 
     Chart2->undoZoom();
     Timer2->setInterval(TrackBar2->value());
@@ -249,7 +252,7 @@ void PhasePage::Button5Click()
     const bool spline = smoothing.pointsPerSample() > 1;
     st.noNumber = false;
     try {
-        m_main.CM(column);
+        m_ctx.readColumn(column);
         st.requireCurve();
         RadioButton4->setEnabled(false);
         RadioButton5->setEnabled(false);
@@ -258,7 +261,7 @@ void PhasePage::Button5Click()
         // Nothing is drawn: the tab keeps what it showed.
         RadioButton4->setEnabled(true);
         RadioButton5->setEnabled(true);
-        m_main.setLanguageGroupEnabled(true);
+        m_ctx.setLanguageChoiceAvailable(true);
         throw;
     }
 
@@ -292,8 +295,8 @@ void PhasePage::Button5Click()
     st.pointCursor = 0;
     reservePoints({portrait, Chart9->series(0), Chart9->series(1)}, !Chart9->isHidden(), m_length);
     if (CheckBox2->isChecked()) {
-        m_main.runs().start();
-        m_main.setLanguageGroupEnabled(false);
+        m_ctx.runs().start();
+        m_ctx.setLanguageChoiceAvailable(false);
         UpDown3->setEnabled(false);
         CheckBox2->setEnabled(false);
         Button3->setEnabled(true);
@@ -304,16 +307,17 @@ void PhasePage::Button5Click()
     } else {
         for (int i = 0; i < m_length; ++i) drawPoint(i);
         st.pointCursor = m_length;
-        m_main.setLanguageGroupEnabled(true);
+        m_ctx.setLanguageChoiceAvailable(true);
         RadioButton4->setEnabled(true);
         RadioButton5->setEnabled(true);
     }
 
-    kor::PhaseRecord& record = m_main.records.phase;
+    kor::PhaseRecord record;
     record.present = true;
     record.column = column;
     record.smoothing = smoothing;
-    m_main.SaveProjectAction->setEnabled(true);
+    emit phaseMade(record);
+    m_ctx.action(ShellAction::SaveProject)->setEnabled(true);
 }
 
 void PhasePage::Timer2Timer()
@@ -323,7 +327,7 @@ void PhasePage::Timer2Timer()
         return;
     }
     m_run->takeInterval(Timer2);
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     const int p = st.pointCursor;
     const int last = lastPointOfTick(p, m_spline, m_length);
     for (int i = p; i <= last; ++i) drawPoint(i);
@@ -365,5 +369,21 @@ void PhasePage::placeTail()
 void PhasePage::startTail() { Chart2->series(0)->setTail(Tail.points()); }
 
 void PhasePage::endTail() { Chart2->series(0)->setTail(0); }
+
+// ------------------------------------------------------------------ options
+
+void PhasePage::setLegendVisible(bool on) { Chart2->setLegendVisible(on); }
+
+void PhasePage::showSecondChart(bool on)
+{
+    Chart9->setVisible(on);
+    GroupBox10->setVisible(on);
+}
+
+void PhasePage::setFatLines(bool fat)
+{
+    if (Chart2->seriesCount() > 0) Chart2->series(0)->setPenWidth(fat ? 2 : 1);
+    if (CheckBox4->isChecked() != fat) CheckBox4->setChecked(fat);
+}
 
 }  // namespace wb

@@ -9,6 +9,7 @@
 // least-squares or spline curves into this tab's series only.
 #include "workbench/PageValues.h"
 #include "workbench/PageParts.h"
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/RunControls.h"
 #include "workbench/Widgets.h"
@@ -30,12 +31,11 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
 
 class PhasePage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
-    PhasePage(MainWindow& main, QWidget* parent);
+    PhasePage(PageContext& context, QWidget* parent);
 
     QComboBox* ComboBox2 = nullptr;
     QGroupBox* GroupBox6 = nullptr;        // "Smoothing"
@@ -80,7 +80,19 @@ public:
     // Another table was opened: the portrait, the two schedules of Chart9
     // and the labels naming them emptied, so nothing of the old table shows.
     void forgetTable();
+    // What the options set on the tab: the portrait's legend, the second
+    // chart with its group shown or hidden, Fat or Thin lines (the "Fat
+    // portait" box follows, set only when it differs).
+    void setLegendVisible(bool on);
+    void showSecondChart(bool on);
+    void setFatLines(bool fat);
+    // The "Tail" choice of the tab, that the options' copy mirrors.
+    const TailControls& tailControls() const { return Tail; }
+    // "Fat portait" shows the stored choice (its handler then selects it).
+    void showFatChoice(bool fat) { CheckBox4->setChecked(fat); }
     void layoutFor(int pageWidth, int pageHeight) override;
+    // The captions laid over the chart, placed for its size.
+    void placeChartLabels();
     void stopTimers();
 
 private:
@@ -109,7 +121,7 @@ private:
     void startTail();
     void endTail();
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     bool m_spline = false;  // the run draws the spline curves
     int m_length = 0;       // points of the run

@@ -1,12 +1,9 @@
 #include "workbench/PseudoPhasePage.h"
 
 #include "workbench/CurveSources.h"
-#include "workbench/MainWindow.h"
-#include "workbench/OptionsDialog.h"
 #include "workbench/PageParts.h"
-#include "workbench/PhasePage.h"
+#include "workbench/RunSeparation.h"
 #include "workbench/PortraitParts.h"
-#include "workbench/SchedulePage.h"
 
 #include <kvn.h>
 
@@ -21,7 +18,7 @@ namespace wb {
 
 using kor::TArray;
 
-PseudoPhasePage::PseudoPhasePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet4", parent), m_main(main) {}
+PseudoPhasePage::PseudoPhasePage(PageContext& context, QWidget* parent) : TabPage("TabSheet4", parent), m_ctx(context) {}
 
 void PseudoPhasePage::makeControls()
 {
@@ -29,7 +26,7 @@ void PseudoPhasePage::makeControls()
     m_smoothingChoice = {{{RadioButton6, kor::SmoothingKind::LeastSquares}, {RadioButton7, kor::SmoothingKind::Spline}},
                          UpDown1,
                          Label15,
-                         kor::SmoothingKind::LeastSquares};
+                         kor::SmoothingKind::LeastSquares, {}};
     wire();
     buildTail();
 }
@@ -86,7 +83,7 @@ void PseudoPhasePage::build()
 
     Timer3 = timer(this, "Timer3");
     m_run = std::make_unique<RunControls>(
-        m_main, RunControlSet{Button6, Button8, Button7, CheckBox3, TrackBar3, Label16, ProgressBar3, Timer3});
+        m_ctx, RunControlSet{Button6, Button8, Button7, CheckBox3, TrackBar3, Label16, ProgressBar3, Timer3});
 }
 
 void PseudoPhasePage::wire()
@@ -103,12 +100,19 @@ void PseudoPhasePage::wire()
     onToggle(CheckBox9, this, &PseudoPhasePage::CheckBox9Click);
     onToggle(CheckBox10, this, &PseudoPhasePage::CheckBox10Click);
     onZoom(Chart3, this, &PseudoPhasePage::Chart3Zoom, &PseudoPhasePage::Chart3UndoZoom);
+    // The captions over the chart follow its size, however it is sized.
+    connect(Chart3, &kor::Chart::resized, this, &PseudoPhasePage::placeChartLabels);
     onTimer(Timer3, this, &PseudoPhasePage::Timer3Timer);
 }
 
 void PseudoPhasePage::layoutFor(int pw, int ph)
 {
     layoutPortrait(Chart3, Chart10, Label34, Label35, GroupBox11, pw, ph);
+    placeChartLabels();
+}
+
+void PseudoPhasePage::placeChartLabels()
+{
     Label22->move(Chart3->width() / 2 + 20, Label22->y());
     Label23->move(Label23->x(), Chart3->height() / 2 - 30);
 }
@@ -142,10 +146,7 @@ void PseudoPhasePage::TrackBar3Change() { m_run->showSpeed(); }
 // not made again, so box and choice never chase each other.
 void PseudoPhasePage::CheckBox8Click()
 {
-    OptionsDialog* options = m_main.Form4;
-    if (!options) return;
-    QRadioButton* wanted = CheckBox8->isChecked() ? options->RadioButton8 : options->RadioButton7;
-    if (!wanted->isChecked()) wanted->setChecked(true);
+    emit portraitLinesChosen(CheckBox8->isChecked());
 }
 
 void PseudoPhasePage::CheckBox9Click() { Chart10->series(0)->setPenWidth(CheckBox9->isChecked() ? 2 : 1); }
@@ -215,7 +216,7 @@ void PseudoPhasePage::drawPoint(int i)
     const Curves& r = m_curves;
     if (i < 0 || size_t(i) >= r.x.size() || size_t(i) >= r.y.size()) return;
     const size_t k = size_t(i);
-    const kor::AnalysisState& st = m_main.st;
+    const kor::AnalysisState& st = m_ctx.analysis();
     Chart3->series(0)->addXY(kvn::Normir(r.x.data(), k, r.xNorm), kvn::Normir(r.y.data(), k, r.yNorm));
     if (!Chart10->isHidden()) {
         Chart10->series(0)->addXY(i, kvn::NormirMM(r.x.data(), k, st.curveMax[0], st.curveMin[0]));
@@ -226,9 +227,9 @@ void PseudoPhasePage::drawPoint(int i)
 void PseudoPhasePage::takeColumn(int column, const QString& name, QLabel* legend, TArray& curve, double& norm,
                                  int slot, const kor::Smoothing& smoothing)
 {
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     st.noNumber = false;
-    m_main.CM(column);
+    m_ctx.readColumn(column);
     st.requireCurve();
     legend->setText(withMaximum(name, st.samples));
     kor::smooth(st, smoothing);
@@ -241,7 +242,7 @@ void PseudoPhasePage::takeColumn(int column, const QString& name, QLabel* legend
 
 void PseudoPhasePage::Button6Click()
 {
-    if (m_main.runs().active()) return;
+    if (m_ctx.runs().active()) return;
     const int xColumn = ComboBox3->currentIndex();
     const int yColumn = ComboBox4->currentIndex();
     if (xColumn < 0 || yColumn < 0) return;
@@ -249,13 +250,15 @@ void PseudoPhasePage::Button6Click()
     const QString yName = ComboBox4->currentText();
     const kor::Smoothing smoothing = chosenSmoothing();
     const bool spline = smoothing.pointsPerSample() > 1;
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
 
     kor::ChartSeries* portrait = Chart3->series(0);
     portrait->setTitle(yName + QStringLiteral(" (") + xName + QStringLiteral(")"));
-    for (QWidget* c : std::initializer_list<QWidget*>{RadioButton6, RadioButton7, UpDown1, m_main.phasePage()->Button5,
-                                                       Button6, m_main.schedulePage()->consGraph, CheckBox3})
-        c->setEnabled(false);
+    for (QWidget* c : std::initializer_list<QWidget*>{RadioButton6, RadioButton7, UpDown1}) c->setEnabled(false);
+    m_ctx.setConstructAvailable(ConstructTab::Phase, false);
+    Button6->setEnabled(false);
+    m_ctx.setConstructAvailable(ConstructTab::Schedule, false);
+    CheckBox3->setEnabled(false);
     Chart10->series(0)->clear();
     Chart10->series(1)->clear();
     portrait->clear();
@@ -300,12 +303,13 @@ void PseudoPhasePage::Button6Click()
         endRun();
     }
 
-    kor::PseudoPhaseRecord& record = m_main.records.pseudoPhase;
+    kor::PseudoPhaseRecord record;
     record.present = true;
     record.xColumn = xColumn;
     record.yColumn = yColumn;
     record.smoothing = smoothing;
-    m_main.SaveProjectAction->setEnabled(true);
+    emit pseudoPhaseMade(record);
+    m_ctx.action(ShellAction::SaveProject)->setEnabled(true);
 }
 
 void PseudoPhasePage::Timer3Timer()
@@ -316,7 +320,7 @@ void PseudoPhasePage::Timer3Timer()
     }
     m_run->takeInterval(Timer3);
     ProgressBar3->setValue(ProgressBar3->value() + 1);
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     const int p = st.pointCursor;
     const int last = lastPointOfTick(p, m_spline, m_length);
     for (int i = p; i <= last; ++i) drawPoint(i);
@@ -329,7 +333,7 @@ void PseudoPhasePage::endRun()
     endTail();
     m_run->finish();
     if (RadioButton6->isChecked()) UpDown1->setEnabled(true);
-    m_main.offerConstructs();
+    m_ctx.offerConstructs();
     RadioButton6->setEnabled(true);
     RadioButton7->setEnabled(true);
 }
@@ -367,5 +371,21 @@ void PseudoPhasePage::placeTail()
 void PseudoPhasePage::startTail() { Chart3->series(0)->setTail(Tail.points()); }
 
 void PseudoPhasePage::endTail() { Chart3->series(0)->setTail(0); }
+
+// ------------------------------------------------------------------ options
+
+void PseudoPhasePage::setLegendVisible(bool on) { Chart3->setLegendVisible(on); }
+
+void PseudoPhasePage::showSecondChart(bool on)
+{
+    Chart10->setVisible(on);
+    GroupBox11->setVisible(on);
+}
+
+void PseudoPhasePage::setFatLines(bool fat)
+{
+    if (Chart3->seriesCount() > 0) Chart3->series(0)->setPenWidth(fat ? 2 : 1);
+    if (CheckBox8->isChecked() != fat) CheckBox8->setChecked(fat);
+}
 
 }  // namespace wb

@@ -7,6 +7,7 @@
 // never read beyond a curve, whatever the shared analysis state holds.
 #include "workbench/PageValues.h"
 #include "workbench/PageParts.h"
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/RunControls.h"
 #include "workbench/Widgets.h"
@@ -29,12 +30,11 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
 
 class PseudoPhasePage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
-    PseudoPhasePage(MainWindow& main, QWidget* parent);
+    PseudoPhasePage(PageContext& context, QWidget* parent);
 
     QLabel* Label9 = nullptr;  // "X - "
     QComboBox* ComboBox3 = nullptr;
@@ -90,7 +90,17 @@ public:
     // Another table was opened: the portrait, its axis captions, the two
     // schedules of Chart10 and the labels naming them emptied.
     void forgetTable();
+    // What the options set on the tab: the portrait's legend, the second
+    // chart with its group shown or hidden, Fat or Thin lines (the "Fat
+    // portait" box follows, set only when it differs).
+    void setLegendVisible(bool on);
+    void showSecondChart(bool on);
+    void setFatLines(bool fat);
+    // The "Tail" choice of the tab, that the options' copy mirrors.
+    const TailControls& tailControls() const { return Tail; }
     void layoutFor(int pageWidth, int pageHeight) override;
+    // The captions laid over the chart, placed for its size.
+    void placeChartLabels();
     void stopTimers();
 
 private:
@@ -118,7 +128,7 @@ private:
     // The end of a run, or of a construction drawn at once. (timerend2)
     void endRun();
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     Curves m_curves;
     // The tail of a run, as on the phase portrait tab.

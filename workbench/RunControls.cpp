@@ -1,6 +1,7 @@
 #include "workbench/RunControls.h"
 
-#include "workbench/MainWindow.h"
+#include "workbench/PageContext.h"
+#include "workbench/RunSeparation.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,7 +36,7 @@ QString resetStopCaption(const QString& caption)
     return caption;
 }
 
-RunControls::RunControls(MainWindow& main, const RunControlSet& controls) : m_main(main), c(controls)
+RunControls::RunControls(PageContext& context, const RunControlSet& controls) : m_ctx(context), c(controls)
 {
     if (!c.animate || !c.speed) return;
     QSlider* speed = c.speed;
@@ -60,7 +61,7 @@ void RunControls::takeInterval(QTimer* t) const
 
 void RunControls::begin()
 {
-    m_main.runs().start();
+    m_ctx.runs().start();
     m_running = true;
 }
 
@@ -98,7 +99,7 @@ void RunControls::finish(QTimer* other)
     if (other) other->stop();
     if (m_running) {
         m_running = false;
-        m_main.runs().end();
+        m_ctx.runs().end();
     }
     if (c.stopAction) {
         c.stopAction->setEnabled(false);
@@ -109,7 +110,7 @@ void RunControls::finish(QTimer* other)
     }
     c.progress->setValue(0);
     if (c.animate) c.animate->setEnabled(true);
-    m_main.setLanguageGroupEnabled(true);
+    m_ctx.setLanguageChoiceAvailable(true);
 }
 
 }  // namespace wb

@@ -16,7 +16,7 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
+class PageContext;
 
 // The caption of a Stop button after a press: "Stop" <-> "Start",
 // "Пауза" <-> "Возобн."; any other caption is left as it is.
@@ -45,7 +45,7 @@ public:
     // The speed bar and its label sit in the part of the group that shows
     // only while "Animate" is checked; till then they take no focus, so Tab
     // and the arrow keys cannot reach a bar the user does not see.
-    RunControls(MainWindow& main, const RunControlSet& controls);
+    RunControls(PageContext& context, const RunControlSet& controls);
 
     const RunControlSet& controls() const { return c; }
     bool running() const { return m_running; }
@@ -56,7 +56,7 @@ public:
     // interval restarts a running timer, so it is set only when it changes.
     void takeInterval(QTimer* t) const;
     // The run begins: every action that would disturb it is taken away
-    // (MainWindow::runs).
+    // (PageContext::runs).
     void begin();
     // begin(), then `t` (the run's timer unless told) starts.
     void start(QTimer* t = nullptr);
@@ -73,7 +73,7 @@ private:
     void setStopCaption(const QString& caption) const;
     QString stopCaption() const;
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     RunControlSet c;
     bool m_running = false;
 };

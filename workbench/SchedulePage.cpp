@@ -1,11 +1,8 @@
 #include "workbench/SchedulePage.h"
-#include "workbench/PageValues.h"
 
 #include "workbench/CurveSources.h"
-#include "workbench/FiveSchedulesPage.h"
-#include "workbench/MainWindow.h"
 #include "workbench/PageParts.h"
-#include "workbench/PhasePage.h"
+#include "workbench/RunSeparation.h"
 #include "core/error.h"
 #include "core/numbers.h"
 #include "core/smoothing.h"
@@ -30,7 +27,7 @@ const QString kFreeTitle = QStringLiteral(" ");
 
 }  // namespace
 
-SchedulePage::SchedulePage(MainWindow& main, QWidget* parent) : TabPage("TabSheet2", parent), m_main(main) {}
+SchedulePage::SchedulePage(PageContext& context, QWidget* parent) : TabPage("TabSheet2", parent), m_ctx(context) {}
 
 void SchedulePage::makeControls()
 {
@@ -40,7 +37,7 @@ void SchedulePage::makeControls()
                           {RadioButton2, kor::SmoothingKind::Spline}},
                          UpDown2,
                          Label11,
-                         kor::SmoothingKind::None};
+                         kor::SmoothingKind::None, {}};
     wire();
 }
 
@@ -62,9 +59,9 @@ void SchedulePage::build()
 
     GroupBox2 = place<QGroupBox>(p, "GroupBox2", 4, 142, 130, 102);
     consGraph = button(GroupBox2, "consGraph", QStringLiteral("Construct"), 5, 14, 68, 25, false);
-    BStartStop = button(GroupBox2, "BStartStop", m_main.SSAction->text(), 76, 14, 49, 25, false);
-    BClear = button(GroupBox2, "BClear", m_main.ClearAction->text(), 5, 43, 68, 25, false);
-    Button1 = button(GroupBox2, "Button1", m_main.AbortAction->text(), 76, 43, 49, 25, false);
+    BStartStop = button(GroupBox2, "BStartStop", m_ctx.action(ShellAction::StopResume)->text(), 76, 14, 49, 25, false);
+    BClear = button(GroupBox2, "BClear", m_ctx.action(ShellAction::Clear)->text(), 5, 43, 68, 25, false);
+    Button1 = button(GroupBox2, "Button1", m_ctx.action(ShellAction::Abort)->text(), 76, 43, 49, 25, false);
     CheckBox1 = place<QCheckBox>(GroupBox2, "CheckBox1", 7, 74, 116, 20, QStringLiteral("Animate:"));
     TrackBar1 = trackBar(GroupBox2, "TrackBar1", 2, 103, 78, 24);
     Label12 = label(GroupBox2, "Label12", QStringLiteral("50 ms/p"), 80, 104, 48, 20);
@@ -95,16 +92,18 @@ void SchedulePage::build()
     Label36->setFont(pixelFont(17, true));
     Label36->setAttribute(Qt::WA_TransparentForMouseEvents);
     Label36->raise();
+    // The captions over the chart follow its size, however it is sized.
+    connect(Chart1, &kor::Chart::resized, this, &SchedulePage::placeChartLabels);
 
     Timer1 = timer(this, "Timer1");
 
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    PopupMenu1->addAction(m_main.ClearAction);
-    PopupMenu1->addAction(m_main.AbortAction);
-    PopupMenu1->addAction(m_main.SSAction);
+    PopupMenu1->addAction(m_ctx.action(ShellAction::Clear));
+    PopupMenu1->addAction(m_ctx.action(ShellAction::Abort));
+    PopupMenu1->addAction(m_ctx.action(ShellAction::StopResume));
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(m_main.UndoAction);
-    PopupMenu1->addAction(m_main.RedoAction);
+    PopupMenu1->addAction(m_ctx.action(ShellAction::Undo));
+    PopupMenu1->addAction(m_ctx.action(ShellAction::Redo));
 
     RunControlSet run;
     run.construct = consGraph;
@@ -115,17 +114,17 @@ void SchedulePage::build()
     run.speedLabel = Label12;
     run.progress = ProgressBar1;
     run.timer = Timer1;
-    run.stopAction = m_main.SSAction;
-    run.abortAction = m_main.AbortAction;
-    m_run = std::make_unique<RunControls>(m_main, run);
+    run.stopAction = m_ctx.action(ShellAction::StopResume);
+    run.abortAction = m_ctx.action(ShellAction::Abort);
+    m_run = std::make_unique<RunControls>(m_ctx, run);
 }
 
 void SchedulePage::wire()
 {
     const std::pair<QAction*, void (SchedulePage::*)()> actions[] = {
-        {m_main.UndoAction, &SchedulePage::UndoActionExecute},   {m_main.RedoAction, &SchedulePage::RedoActionExecute},
-        {m_main.ClearAction, &SchedulePage::ClearActionExecute}, {m_main.AbortAction, &SchedulePage::AbortActionExecute},
-        {m_main.SSAction, &SchedulePage::SSActionExecute},
+        {m_ctx.action(ShellAction::Undo), &SchedulePage::UndoActionExecute},   {m_ctx.action(ShellAction::Redo), &SchedulePage::RedoActionExecute},
+        {m_ctx.action(ShellAction::Clear), &SchedulePage::ClearActionExecute}, {m_ctx.action(ShellAction::Abort), &SchedulePage::AbortActionExecute},
+        {m_ctx.action(ShellAction::StopResume), &SchedulePage::SSActionExecute},
     };
     for (const auto& [action, handler] : actions) connect(action, &QAction::triggered, this, guardedCall(this, handler));
     // A button that shows an action: caption and enabled state follow it.
@@ -139,9 +138,9 @@ void SchedulePage::wire()
         sync();
     };
     onClick(consGraph, this, &SchedulePage::consGraphClick);
-    bind(BClear, m_main.ClearAction);
-    bind(Button1, m_main.AbortAction);
-    bind(BStartStop, m_main.SSAction);
+    bind(BClear, m_ctx.action(ShellAction::Clear));
+    bind(Button1, m_ctx.action(ShellAction::Abort));
+    bind(BStartStop, m_ctx.action(ShellAction::StopResume));
     onSelect(RadioButton1, this, &SchedulePage::RadioButton1Click);
     onSelect(RadioButton2, this, &SchedulePage::RadioButton2Click);
     onSelect(RadioButton3, this, &SchedulePage::RadioButton3Click);
@@ -165,6 +164,11 @@ void SchedulePage::wire()
 void SchedulePage::layoutFor(int pw, int ph)
 {
     Chart1->setGeometry(Chart1->x(), Chart1->y(), std::max(pw - 140, 0), std::max(ph, 0));
+    placeChartLabels();
+}
+
+void SchedulePage::placeChartLabels()
+{
     // The "t" label on Chart1.
     Label36->move(Chart1->legendVisible() ? Chart1->width() - 100 : Chart1->width() - 40, Chart1->height() / 2 - 20);
 }
@@ -220,7 +224,7 @@ void SchedulePage::Chart1UndoZoom() { Chart1->setBottomAxisVisible(true); }
 
 void SchedulePage::giveBackChoice()
 {
-    m_main.setLanguageGroupEnabled(true);
+    m_ctx.setLanguageChoiceAvailable(true);
     RadioButton3->setEnabled(true);
     RadioButton1->setEnabled(true);
     RadioButton2->setEnabled(true);
@@ -236,12 +240,7 @@ void SchedulePage::freeSlot(int slot)
     s->setTitle(kFreeTitle);
 }
 
-void SchedulePage::keepRecordsOf(int schedules)
-{
-    QList<kor::ScheduleRecord>& r = m_main.records.schedules;
-    const int keep = std::max(schedules, 0);
-    if (r.size() > keep) r.erase(r.begin() + keep, r.end());
-}
+void SchedulePage::keepRecordsOf(int schedules) { emit schedulesKept(std::max(schedules, 0)); }
 
 QString SchedulePage::showRecord(const kor::ScheduleRecord& r, int slot)
 {
@@ -265,14 +264,14 @@ void SchedulePage::consGraphClick()
 {
     // Construct is refused while any animation runs (it would replace the
     // state the ticks read) and when all six slots are in use.
-    kor::AnalysisState& st = m_main.st;
-    if (m_main.runs().active() || st.slotCounter >= kSlots) return;
+    kor::AnalysisState& st = m_ctx.analysis();
+    if (m_ctx.runs().active() || st.slotCounter >= kSlots) return;
 
     st.noNumber = false;
     Chart1->undoZoom();
     Timer1->setInterval(TrackBar1->value());
 
-    m_main.ClearAction->setEnabled(false);
+    m_ctx.action(ShellAction::Clear)->setEnabled(false);
     UpDown2->setEnabled(false);
     RadioButton3->setEnabled(false);
     RadioButton1->setEnabled(false);
@@ -283,13 +282,13 @@ void SchedulePage::consGraphClick()
     const bool derivative = smoothing.smooths() && CheckBox5->isChecked();
     const int column = ComboBox1->currentIndex();
     try {
-        m_main.CM(column);
+        m_ctx.readColumn(column);
         // A single number has no interval to draw, and a refused smoothing
         // draws nothing: both end here like a column without a number.
         st.requireCurve();
         kor::smooth(st, smoothing);
     } catch (...) {
-        m_main.ClearAction->setEnabled(st.slotCounter > 0);
+        m_ctx.action(ShellAction::Clear)->setEnabled(st.slotCounter > 0);
         giveBackChoice();
         throw;
     }
@@ -308,18 +307,15 @@ void SchedulePage::consGraphClick()
     const int slot = st.slotCounter;
     graph();
 
-    if (m_main.dataBaseLoaded) {
-        keepRecordsOf(slot);
-        m_main.records.schedules.append({column, smoothing, derivative});
-    }
+    emit scheduleMade(slot, {column, smoothing, derivative});
 
-    m_main.SaveProjectAction->setEnabled(true);
-    if (!m_run->running()) m_main.UndoAction->setEnabled(true);
+    m_ctx.action(ShellAction::SaveProject)->setEnabled(true);
+    if (!m_run->running()) m_ctx.action(ShellAction::Undo)->setEnabled(true);
 }
 
 void SchedulePage::graph()
 {
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     const int slot = st.slotCounter;
     if (slot < 0 || slot >= kSlots) return;
     const kor::Smoothing smoothing = chosenSmoothing();
@@ -344,10 +340,10 @@ void SchedulePage::graph()
         m_scheduleRun.count = std::min(st.sampleCount, int(curve.values->size()));
         st.pointCursor = 0;
         series->reserve(m_scheduleRun.count);
-        m_main.runs().start();
+        m_ctx.runs().start();
         consGraph->setEnabled(false);
-        m_main.SSAction->setEnabled(true);
-        m_main.AbortAction->setEnabled(true);
+        m_ctx.action(ShellAction::StopResume)->setEnabled(true);
+        m_ctx.action(ShellAction::Abort)->setEnabled(true);
         CheckBox1->setEnabled(false);
         m_run->start();
         return;
@@ -368,13 +364,13 @@ void SchedulePage::graph()
 
     ++st.slotCounter;
     if (st.slotCounter > kSlots - 1) consGraph->setEnabled(false);
-    m_main.ClearAction->setEnabled(true);
+    m_ctx.action(ShellAction::Clear)->setEnabled(true);
     giveBackChoice();
 }
 
 void SchedulePage::postroenie(const kor::TArray& mass, double obmax, int i, int n)
 {
-    const int slot = m_run->running() ? m_scheduleRun.slot : m_main.st.slotCounter;
+    const int slot = m_run->running() ? m_scheduleRun.slot : m_ctx.analysis().slotCounter;
     if (slot < 0 || slot >= kSlots || i < 0 || size_t(i) >= mass.size()) return;
     const double x = n > 1 ? double(i) / (n - 1) : 0.0;
     Chart1->series(slot)->addXY(x, kvn::Normir(mass.data(), size_t(i), obmax));
@@ -388,7 +384,7 @@ void SchedulePage::Timer1Timer()
         Timer1->stop();
         return;
     }
-    kor::AnalysisState& st = m_main.st;
+    kor::AnalysisState& st = m_ctx.analysis();
     Timer1->setInterval(TrackBar1->value());
 
     const ScheduleRun& run = m_scheduleRun;
@@ -420,7 +416,7 @@ void SchedulePage::Timer1Timer()
         st.slotCounter = std::min(st.slotCounter + 1, kSlots);
         endRun();
         if (st.slotCounter == kSlots) consGraph->setEnabled(false);
-        m_main.UndoAction->setEnabled(true);
+        m_ctx.action(ShellAction::Undo)->setEnabled(true);
     }
     if (!spline) st.pointCursor = cursor + 1;
 }
@@ -430,10 +426,10 @@ void SchedulePage::endRun()
     if (!m_run->running()) return;
     m_run->finish();
     consGraph->setEnabled(true);
-    m_main.phasePage()->Button5->setEnabled(true);
-    m_main.ClearAction->setEnabled(true);
+    m_ctx.setConstructAvailable(ConstructTab::Phase, true);
+    m_ctx.action(ShellAction::Clear)->setEnabled(true);
     giveBackChoice();
-    m_main.RedoAction->setEnabled(m_main.st.slotCounter != kSlots);
+    m_ctx.action(ShellAction::Redo)->setEnabled(m_ctx.analysis().slotCounter != kSlots);
 }
 
 // ------------------------------------------------------------------ run controls
@@ -452,57 +448,57 @@ void SchedulePage::AbortActionExecute()
     Label5->clear();
     freeSlot(slot);
     m_run->resetStop();
-    if (m_main.st.slotCounter == 0) {
-        m_main.ClearAction->setEnabled(false);
-        m_main.UndoAction->setEnabled(false);
+    if (m_ctx.analysis().slotCounter == 0) {
+        m_ctx.action(ShellAction::Clear)->setEnabled(false);
+        m_ctx.action(ShellAction::Undo)->setEnabled(false);
     } else {
-        m_main.UndoAction->setEnabled(true);
+        m_ctx.action(ShellAction::Undo)->setEnabled(true);
     }
     // The aborted schedule leaves the records with its curve.
-    keepRecordsOf(m_main.st.slotCounter);
+    keepRecordsOf(m_ctx.analysis().slotCounter);
 }
 
 void SchedulePage::ClearActionExecute()
 {
     // Run from code (opening a data base or a project) it does nothing while
     // the action is disabled, as during a schedule animation.
-    if (!m_main.ClearAction->isEnabled()) return;
-    kor::AnalysisState& st = m_main.st;
+    if (!m_ctx.action(ShellAction::Clear)->isEnabled()) return;
+    kor::AnalysisState& st = m_ctx.analysis();
     for (int s = std::min(st.slotCounter, kSlots) - 1; s >= 0; --s) freeSlot(s);
     st.slotCounter = 0;
     // While another tab's run is active, these come back when it ends.
-    m_main.runs().setEnabledAfter(consGraph, true);
-    m_main.ClearAction->setEnabled(false);
-    m_main.records.schedules.clear();
+    m_ctx.runs().setEnabledAfter(consGraph, true);
+    m_ctx.action(ShellAction::Clear)->setEnabled(false);
+    keepRecordsOf(0);
     Label4->clear();
     Label5->clear();
-    m_main.SaveProjectAction->setEnabled(false);
-    m_main.runs().setEnabledAfter(m_main.UndoAction, false);
-    m_main.runs().setEnabledAfter(m_main.RedoAction, false);
+    m_ctx.action(ShellAction::SaveProject)->setEnabled(false);
+    m_ctx.runs().setEnabledAfter(m_ctx.action(ShellAction::Undo), false);
+    m_ctx.runs().setEnabledAfter(m_ctx.action(ShellAction::Redo), false);
 }
 
 // ------------------------------------------------------------------ undo, redo
 
 void SchedulePage::UndoActionExecute()
 {
-    kor::AnalysisState& st = m_main.st;
-    if (m_main.runs().active() || st.slotCounter <= 0) return;
+    kor::AnalysisState& st = m_ctx.analysis();
+    if (m_ctx.runs().active() || st.slotCounter <= 0) return;
     st.slotCounter = std::min(st.slotCounter, kSlots) - 1;
     freeSlot(st.slotCounter);
     consGraph->setEnabled(true);
     if (st.slotCounter == 0) {
-        m_main.UndoAction->setEnabled(false);
-        m_main.ClearAction->setEnabled(false);
+        m_ctx.action(ShellAction::Undo)->setEnabled(false);
+        m_ctx.action(ShellAction::Clear)->setEnabled(false);
     }
-    m_main.RedoAction->setEnabled(true);
+    m_ctx.action(ShellAction::Redo)->setEnabled(true);
     keepRecordsOf(st.slotCounter);
 }
 
 void SchedulePage::RedoActionExecute()
 {
     // Nothing to draw again before the first construction.
-    const kor::AnalysisState& st = m_main.st;
-    if (m_main.runs().active() || st.slotCounter >= kSlots || !st.last.made) return;
+    const kor::AnalysisState& st = m_ctx.analysis();
+    if (m_ctx.runs().active() || st.slotCounter >= kSlots || !st.last.made) return;
     // Drawn at once: clearing "Animate:" runs its handler, the group shrinks.
     CheckBox1->setChecked(false);
     checkKind(m_smoothingChoice, st.last.smoothing.kind);
@@ -512,7 +508,18 @@ void SchedulePage::RedoActionExecute()
     Label11->setText(QString::number(st.last.smoothing.degree));
     // The button itself may be disabled; the press is its handler.
     consGraphClick();
-    m_main.RedoAction->setEnabled(false);
+    m_ctx.action(ShellAction::Redo)->setEnabled(false);
+}
+
+// ------------------------------------------------------------------ options
+
+void SchedulePage::setView3D(bool on) { Chart1->setView3D(on); }
+
+void SchedulePage::setLegendVisible(bool on) { Chart1->setLegendVisible(on); }
+
+void SchedulePage::setLineWidth(int width)
+{
+    for (int i = 0; i < kSlots && i < Chart1->seriesCount(); ++i) Chart1->series(i)->setPenWidth(width);
 }
 
 }  // namespace wb

@@ -10,7 +10,8 @@
 // more, so never more than six.
 #include "workbench/RunControls.h"
 #include "workbench/PageParts.h"
-#include "workbench/LiveFollow.h"
+#include "workbench/FollowControls.h"
+#include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
 #include "core/analysis.h"
@@ -33,12 +34,11 @@ class QTimer;
 
 namespace wb {
 
-class MainWindow;
 
 class SchedulePage : public TabPage, public SmoothingControls {
     Q_OBJECT
 public:
-    SchedulePage(MainWindow& main, QWidget* parent);
+    SchedulePage(PageContext& context, QWidget* parent);
 
     QComboBox* ComboBox1 = nullptr;
     QGroupBox* GroupBox5 = nullptr;        // "Smoothing"
@@ -86,7 +86,14 @@ public:
     // A project's schedule record in slot `slot` put onto the controls;
     // the reason when it cannot be.
     QString showRecord(const kor::ScheduleRecord& r, int slot);
+    // What the options set on the tab: the chart's 3D look and legend, the
+    // line width of the six schedules.
+    void setView3D(bool on);
+    void setLegendVisible(bool on);
+    void setLineWidth(int width);
     void layoutFor(int pageWidth, int pageHeight) override;
+    // The captions laid over the chart, placed for its size.
+    void placeChartLabels();
     void stopTimers();
 
 private:
@@ -108,7 +115,7 @@ private:
     // The records keep the first `schedules` schedules only.
     void keepRecordsOf(int schedules);
 
-    MainWindow& m_main;
+    PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     // The schedule animation under way, fixed when it starts: the slot it
     // draws into, its smoothing and derivative choice, its point count.

@@ -2,6 +2,8 @@
 // A tab page of the main window that makes its controls when it is first
 // shown or first asked for: the window opens with the controls of the page it
 // shows, and a page nobody opens costs nothing.
+#include "core/project.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +29,17 @@ public:
     virtual void layoutFor(int /*pageWidth*/, int /*pageHeight*/) {}
 
     void setVisible(bool visible) override;
+
+signals:
+    // A construction made, for the project: a schedule drawn into `slot`
+    // (the records keep the slots before it), the schedules the records keep
+    // (after Undo, Clear, a run's end), a portrait.
+    void scheduleMade(int slot, const kor::ScheduleRecord& record);
+    void schedulesKept(int count);
+    void phaseMade(const kor::PhaseRecord& record);
+    void pseudoPhaseMade(const kor::PseudoPhaseRecord& record);
+    // "Fat portait" of a portrait chose its lines, for the options.
+    void portraitLinesChosen(bool fat);
 
 protected:
     virtual void makeControls() = 0;

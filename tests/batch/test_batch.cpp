@@ -80,13 +80,13 @@ TEST_F(Batch, CallsAndTheirAnswers)
         {{S, db, QStringLiteral("--column"), QStringLiteral("A"), QStringLiteral("--none"), QStringLiteral("--normalised")},
          0, crlf({"A", "0", "0,111111111111111", "0,444444444444444", "1"}), {}},
         // Refusals of the window.
-        {{S, db, QStringLiteral("--column"), QStringLiteral("Empty")}, 1, {}, QStringLiteral("There is no number in column!")},
+        {{S, db, QStringLiteral("--column"), QStringLiteral("Empty")}, 1, {}, db + QStringLiteral(", column 'Empty': There is no number in column!")},
         {{S, db, QStringLiteral("--column"), QStringLiteral("2"), QStringLiteral("--spline")},
          1, {}, QStringLiteral("The column holds only one number: a curve needs at least two.")},
         {{S, db, QStringLiteral("--column"), QStringLiteral("A")}, 1, {},
          QStringLiteral("A least-squares curve of degree 7 needs at least 8 numbers; the column holds 4.")},
         {{S, bad, QStringLiteral("--column"), QStringLiteral("T"), QStringLiteral("--none")},
-         1, {}, QStringLiteral("'x' is not a valid floating point value")},
+         1, {}, bad + QStringLiteral(", column 'T': 'x' is not a valid floating point value")},
         {{S, lng, QStringLiteral("--column"), QStringLiteral("L"), QStringLiteral("--spline")}, 1, {}, QStringLiteral("1311")},
         {{S, db, QStringLiteral("--column"), QStringLiteral("Nope")}, 1, {}, QStringLiteral("There is no column named 'Nope'")},
         {{S, db, QStringLiteral("--column"), QStringLiteral("3")}, 1, {}, QStringLiteral("There is no column 3")},
@@ -127,10 +127,22 @@ TEST_F(Batch, CallsAndTheirAnswers)
          1, {}, QStringLiteral("Неверный шаг")},
         {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("1"),
           QStringLiteral("--step"), QStringLiteral("0")},
-         1, {}, QStringLiteral("Floating point division by zero")},
+         2, {}, QStringLiteral("--step must not be 0")},
+        {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("0"),
+          QStringLiteral("--step"), QStringLiteral("0,0")},
+         2, {}, QStringLiteral("--step must not be 0")},
+        {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("1"),
+          QStringLiteral("--step"), QStringLiteral("2")},
+         1, {}, QStringLiteral("--step: Неверный шаг")},
+        {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("y"),
+          QStringLiteral("--step"), QStringLiteral("0,1")},
+         1, {}, QStringLiteral("--to: 'y' is not a valid floating point value")},
+        {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("1"),
+          QStringLiteral("--step"), QStringLiteral("s")},
+         1, {}, QStringLiteral("--step: 's' is not a valid floating point value")},
         {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0.5"), QStringLiteral("--to"), QStringLiteral("1"),
           QStringLiteral("--step"), QStringLiteral("0,1")},
-         1, {}, QStringLiteral("'0.5' is not a valid floating point value")},
+         1, {}, QStringLiteral("--from: '0.5' is not a valid floating point value")},
         {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("1")},
          2, {}, QStringLiteral("'--step' is required")},
         {{C, QStringLiteral("x"), QStringLiteral("--from"), QStringLiteral("0"), QStringLiteral("--to"), QStringLiteral("1"),
@@ -192,6 +204,13 @@ TEST_F(Batch, CallsAndTheirAnswers)
         {{QStringLiteral("render"), db, QStringLiteral("--tab"), QStringLiteral("phase"), QStringLiteral("--column"),
           QStringLiteral("7"), QStringLiteral("-o"), path(QStringLiteral("p.png"))},
          1, {}, QStringLiteral("There is no column 7")},
+        // A window's message in a drawing: after the file and column its value came from.
+        {{QStringLiteral("render"), bad, QStringLiteral("--tab"), QStringLiteral("schedule"), QStringLiteral("--column"),
+          QStringLiteral("T"), QStringLiteral("--none"), QStringLiteral("-o"), path(QStringLiteral("b.png"))},
+         1, {}, bad + QStringLiteral(", column 'T': 'x' is not a valid floating point value")},
+        {{QStringLiteral("render"), db, QStringLiteral("--tab"), QStringLiteral("five"), QStringLiteral("--column"),
+          QStringLiteral("Empty"), QStringLiteral("-o"), path(QStringLiteral("e.png"))},
+         1, {}, db + QStringLiteral(", column 'Empty': There is no number in column!")},
         {{QStringLiteral("export"), missing, QStringLiteral("--tab"), QStringLiteral("schedule"), QStringLiteral("--column"),
           QStringLiteral("A")},
          1, {}, QStringLiteral("Cannot open file")},
@@ -371,7 +390,10 @@ TEST_F(Batch, CurveWritesWhatTheCreationTabSaves)
             const QStringList shown = dlg.errors.isEmpty() ? dlg.messages : dlg.errors;
             ASSERT_EQ(shown.size(), 1);
             EXPECT_EQ(r.code, 1);
-            EXPECT_EQ(QString::fromUtf8(r.err), shown[0] + QLatin1Char('\n'));
+            // A refused step after the option it came from.
+            const QString said = QString::fromUtf8(r.err);
+            EXPECT_TRUE(said == shown[0] + QLatin1Char('\n') || said == QStringLiteral("--step: ") + shown[0] + QLatin1Char('\n'))
+                << r.err.toStdString();
             EXPECT_FALSE(QFile::exists(batchFile));
         }
     }

@@ -227,11 +227,11 @@ TEST(BatchTabs, ExportFollowsTheLocaleOfTheNumbers)
     const QStringList args = {"--tab", "five", "--column", "P", "--none"};
     const Result c = batch(QStringList{QStringLiteral("export"), comma} + args);
     ASSERT_EQ(c.code, 0) << c.err.toStdString();
-    EXPECT_TRUE(c.out.startsWith("Time (s);P: original;P: unsmoothed;P: drawn\r\n0;0,5;0,5;")) << c.out.toStdString();
+    EXPECT_TRUE(c.out.startsWith("Time (s);P: original;P: unsmoothed;P: on the chart\r\n0;0,5;0,5;")) << c.out.toStdString();
     EXPECT_TRUE(c.out.contains("\r\n1;1,25;1,25;")) << c.out.toStdString();
     const Result p = batch(QStringList{QStringLiteral("export"), point} + args, "C.UTF-8");
     ASSERT_EQ(p.code, 0) << p.err.toStdString();
-    EXPECT_TRUE(p.out.startsWith("Time (s),P: original,P: unsmoothed,P: drawn\r\n0,0.5,0.5,")) << p.out.toStdString();
+    EXPECT_TRUE(p.out.startsWith("Time (s),P: original,P: unsmoothed,P: on the chart\r\n0,0.5,0.5,")) << p.out.toStdString();
     EXPECT_EQ(p.out.count("\r\n"), 4);
 }
 

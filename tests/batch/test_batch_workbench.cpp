@@ -152,7 +152,9 @@ TEST(BatchWorkbench, SmoothRefusesWhatTheScheduleTabRefuses)
         const Result r = batch(args);
         EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_EQ(QString::fromUtf8(r.err), dlg.errors[0] + QLatin1Char('\n'));
+        // The window's message, after the file and the column it is about.
+        EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("%1, column '%2': ").arg(c.file, w.dataTable.cell(c.column, 0)) +
+                                                dlg.errors[0] + QLatin1Char('\n'));
     }
 }
 

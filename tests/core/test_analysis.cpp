@@ -145,7 +145,7 @@ TEST(ColumnSamples, AtMost65535Numbers)
     EXPECT_EQ(columnSamples(t, 0).size(), size_t(kMaxSamples));
     t.setCell(0, kMaxSamples + 1, QStringLiteral("1"));
     EXPECT_EQ(messageOf([&] { columnSamples(t, 0); }),
-              QStringLiteral("The column holds more than 65535 numbers: at most 65535 can be used."));
+              QStringLiteral("The column holds more than 65535 numbers: at most 65535 can be used, so nothing was drawn."));
 }
 
 // The numbers a data base's reader converts as it places the cells are the

@@ -39,15 +39,15 @@ TEST(CurvesCsv, TimesMergedEmptyCellsQuotedTitlesUnderBothSeparators)
     };
     const Case cases[] = {
         {QLatin1Char(','),
-         "Time (s);A: original;A: unsmoothed;A: drawn;\"B;1, \"\"x\"\": original\";\"B;1, \"\"x\"\": smoothed\";"
-         "\"B;1, \"\"x\"\": drawn\"\r\n"
+         "Time (s);A: original;A: unsmoothed;A: on the chart;\"B;1, \"\"x\"\": original\";\"B;1, \"\"x\"\": smoothed\";"
+         "\"B;1, \"\"x\"\": on the chart\"\r\n"
          "0;3;0;0;7;0;0\r\n"
          "0,01;;;;;0,1;-0,0025\r\n"
          "0,5;4,5;5;-0,125;8;5;-0,125\r\n"
          "1;6;10;-0,25;;;\r\n"},
         {QLatin1Char('.'),
-         "Time (s),A: original,A: unsmoothed,A: drawn,\"B;1, \"\"x\"\": original\",\"B;1, \"\"x\"\": smoothed\","
-         "\"B;1, \"\"x\"\": drawn\"\r\n"
+         "Time (s),A: original,A: unsmoothed,A: on the chart,\"B;1, \"\"x\"\": original\",\"B;1, \"\"x\"\": smoothed\","
+         "\"B;1, \"\"x\"\": on the chart\"\r\n"
          "0,3,0,0,7,0,0\r\n"
          "0.01,,,,,0.1,-0.0025\r\n"
          "0.5,4.5,5,-0.125,8,5,-0.125\r\n"

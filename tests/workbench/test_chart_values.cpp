@@ -238,7 +238,7 @@ TEST_F(ChartValues, ReadoutAndExportedRowAgreeOnEveryTabAndSmoothing)
                     const QString original = row.value(1 + 3 * record);
                     const QString value = row.value(2 + 3 * record);
                     const QString drawn = row.value(3 + 3 * record);
-                    EXPECT_TRUE(readout.contains(QStringLiteral("drawn ") + drawn)) << qPrintable(readout + " / " + drawn);
+                    EXPECT_TRUE(readout.contains(QStringLiteral("on the chart ") + drawn)) << qPrintable(readout + " / " + drawn);
                     // The column's value is shown where the file has it (once
                     // for a portrait's two coordinates of one column).
                     if (original.isEmpty()) {
@@ -316,7 +316,7 @@ TEST_F(ChartValues, HoverShowsTheNearestPointBesideThePointerAndInTheStatusBar)
     const Case cases[] = {
         {sp->Chart1, 0, 10,
          {QStringLiteral("Wave: sample 10, T= 5 s"), QStringLiteral("Wave= ") + num(cell(0, 10)),
-          QStringLiteral("drawn ") + num(sp->Chart1->series(0)->y(10))}},
+          QStringLiteral("on the chart ") + num(sp->Chart1->series(0)->y(10))}},
         {sp->Chart1, 1, 20,
          {QStringLiteral("Pulse-L7: sample 20, T= 10 s"), QStringLiteral("Pulse= ") + num(cell(1, 20)),
           QStringLiteral("Pulse-L7= ") + num(sched[1].intermediate[20])}},
@@ -372,6 +372,63 @@ TEST_F(ChartValues, HoverShowsTheNearestPointBesideThePointerAndInTheStatusBar)
     Chart* c = sp->Chart1;
     move(c, c->legendArea().center());
     EXPECT_FALSE(c->hoveredPoint().valid());
+}
+
+TEST_F(ChartValues, TheLabelIsShortTheStatusBarFullAndBothFollowAWheelZoom)
+{
+    drawAll();
+    Chart* c = w.schedulePage()->Chart1;
+    showTabOf(c);
+    const double y = c->series(0)->y(10);
+    const QString six = kor::formatGeneral(static_cast<long double>(y), kor::decimalSeparator(), 6);
+    ASSERT_NE(six, num(y));  // a value the two formats tell apart
+    move(c, at(c, 0, 10));
+    ASSERT_EQ(c->hoveredPoint(), (Chart::PointRef{0, 10}));
+    const QString label = c->readoutLabel(c->hoveredPoint());
+    EXPECT_TRUE(label.contains(QStringLiteral("on the chart ") + six + QLatin1Char('\n')) ||
+                label.endsWith(QStringLiteral("on the chart ") + six))
+        << qPrintable(label);
+    EXPECT_FALSE(label.contains(QStringLiteral("drawn"))) << qPrintable(label);
+    EXPECT_TRUE(status().contains(QStringLiteral("on the chart ") + num(y))) << qPrintable(status());
+
+    // A wheel zoom moves the points under a still pointer: the readout tells
+    // the point now nearest to it, or none until the pointer moves.
+    const QPoint p = at(c, 0, 10) + QPoint(40, 0);
+    wheel(c, p, 480);
+    ASSERT_TRUE(c->isZoomed());
+    const QPoint q = at(c, 0, 10);
+    move(c, q);
+    const Chart::PointRef zoomedIn = c->hoveredPoint();
+    ASSERT_EQ(zoomedIn, (Chart::PointRef{0, 10}));
+    wheel(c, q, -1200);  // out past the ranges: the zoom is undone
+    ASSERT_FALSE(c->isZoomed());
+    const Chart::PointRef now = c->hoveredPoint();
+    EXPECT_TRUE(!now.valid() || now == c->nearestPoint(q));
+    EXPECT_EQ(status(), now.valid() ? c->readoutText(now) : QString());
+}
+
+TEST_F(ChartValues, ACursorLetterStaysInsideTheChartAtItsEdges)
+{
+    drawAll();
+    for (Chart* c : {w.schedulePage()->Chart1, w.phasePage()->Chart2, w.pseudoPhasePage()->Chart3}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        showTabOf(c);
+        // The topmost and the rightmost drawn points.
+        Chart::PointRef top, right;
+        double topY = 1e300, rightX = -1e300;
+        for (int s = 0; s < c->seriesCount(); ++s)
+            for (int i = 0; i < c->series(s)->count(); ++i) {
+                if (c->series(s)->y(i) > -topY) topY = -c->series(s)->y(i), top = {s, i};
+                if (c->series(s)->x(i) > rightX) rightX = c->series(s)->x(i), right = {s, i};
+            }
+        ASSERT_TRUE(top.valid());
+        // The topmost point stands close enough to the edge for its letter.
+        ASSERT_LT(at(c, top.series, top.index).y(), 20);
+        for (const Chart::PointRef& p : {top, right}) {
+            const QRect letter = c->cursorLetterRect(p);
+            EXPECT_TRUE(c->rect().contains(letter)) << letter.y() << " " << letter.x();
+        }
+    }
 }
 
 TEST_F(ChartValues, TwoCursorsTellTheirDifferenceAndEscRemovesThem)

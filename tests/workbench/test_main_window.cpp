@@ -371,13 +371,15 @@ TEST_F(MainWindow, ReaderErrorKeepsTheWindowUsable)
 {
     wb::MainWindow w;
     open(w, dialogs, threeColumns(), 2);
-    // The column count reads, the row count does not: the table shows 4 x 1.
+    const int rows = w.dataBasePage()->StringGrid1Model->rowCount();
+    // The column count reads, the row count does not: the table read before
+    // stays, with its grid and lists.
     open(w, dialogs, file("broken.kvb", "4\r\nrows\r\nA\r\n"), 2);
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->columnCount(), 4);
-    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), 1);
-    EXPECT_TRUE(w.dataTable.cell(0, 0).isEmpty());
-    for (QComboBox* c : w.columnLists()) EXPECT_EQ(c->count(), 0);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->columnCount(), 3);
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), rows);
+    EXPECT_EQ(w.dataTable.cell(0, 0), QStringLiteral("A"));
+    for (QComboBox* c : w.columnLists()) EXPECT_GE(c->count(), 3);
     EXPECT_TRUE(w.dataBaseLoaded);
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - abc.kvb"));
     // A missing file and a broken spreadsheet under the spreadsheet filter.

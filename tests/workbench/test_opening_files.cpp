@@ -5,6 +5,7 @@
 #include "workbench/MainWindow.h"
 #include "workbench/DataBasePage.h"
 #include "workbench/DataGrid.h"
+#include "workbench/ManagementWindow.h"
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/OptionsDialog.h"
 #include "workbench/PhasePage.h"
@@ -32,6 +33,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrinter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTest>
 #include <QUrl>
@@ -458,6 +461,102 @@ TEST_F(OpeningFiles, OpeningATableOrAProjectClearsEveryChartOfTheOldOne)
     }
 }
 
+TEST_F(OpeningFiles, AFailedOpenKeepsTheTableAndATypedExtensionChoosesTheReader)
+{
+    const QString base = file(QStringLiteral("three.kvb"), kvb({kWave, kRamp, kSaw}, 13));
+    // A semicolon text file typed under the designed ".kvb" filter, and a
+    // file that is no data base whatever its name.
+    const QString scope = file(QStringLiteral("scope.csv"), "Time;Volt;Amp\r\n0;1,5;0,1\r\n1;2,5;0,2\r\n");
+    const QString broken = file(QStringLiteral("broken.kvb"), "Time;Volt;Amp\r\n0;1,5\r\n");
+    wb::MainWindow w;
+    dialogs.answerFile(base, 2);
+    w.OpenAction->trigger();
+    drawEverything(w);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    const QStringList before = shown(w);
+    ASSERT_FALSE(before.isEmpty());
+
+    // The read fails: its message, and the table, its lists, the curves and
+    // the caption are as they were.
+    dialogs.answerFile(broken, 2);
+    w.OpenAction->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("broken.kvb"))) << errors();
+    EXPECT_EQ(w.dataTable.cell(0, 0), QStringLiteral("Wave"));
+    EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 3);
+    EXPECT_EQ(w.phasePage()->ComboBox2->count(), 3);
+    EXPECT_EQ(shown(w), before);
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - three.kvb"));
+    EXPECT_EQ(w.openFilePath(), base);
+
+    // The same failure dropped on the window leaves it as it was too.
+    drop(&w, broken);
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 3);
+    EXPECT_EQ(shown(w), before);
+
+    // A typed .csv is read as delimited text under the ".kvb" filter.
+    dialogs.answerFile(scope, 2);
+    w.OpenAction->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 2) << errors();
+    EXPECT_EQ(dialogs.delimitedRequests.size(), 1);
+    EXPECT_EQ(w.dataTable.cell(1, 0), QStringLiteral("Volt"));
+    EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 3);
+    EXPECT_TRUE(w.windowTitle().startsWith(kCaption + QStringLiteral(" - scope.csv (")));
+}
+
+TEST_F(OpeningFiles, AFileDroppedOnTheManagementWindowOpensAndClosesIt)
+{
+    const QString base = file(QStringLiteral("three.kvb"), kvb({kWave, kRamp, kSaw}, 13));
+    const QString doc = file(QStringLiteral("notes.doc"), "words");
+    wb::MainWindow w;
+    w.show();
+    QApplication::processEvents();
+    w.mwaction->trigger();
+    ASSERT_TRUE(w.Form5 && w.Form5->isVisible());
+
+    // A kind the workbench does not open: its message; the window stays.
+    EXPECT_EQ(drop(w.Form5, doc), std::make_pair(true, true));
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_FALSE(w.dataBaseLoaded);
+
+    EXPECT_EQ(drop(w.Form5, base), std::make_pair(true, true));
+    EXPECT_EQ(dialogs.errors.size(), 1) << errors();
+    EXPECT_FALSE(w.Form5->isVisible());
+    EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - three.kvb"));
+    EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 3);
+}
+
+TEST_F(OpeningFiles, AColumnOverTheLimitIsToldWhenTheTableIsOpened)
+{
+    QByteArray bytes = "2\r\n70002\r\nLong\r\n";
+    for (int i = 0; i < 70001; ++i) bytes += QByteArray::number(i % 97) + "\r\n";
+    bytes += "Short\r\n1\r\n2\r\n";
+    const QString big = file(QStringLiteral("long.kvb"), bytes);
+    const QString base = file(QStringLiteral("three.kvb"), kvb({kWave, kRamp, kSaw}, 13));
+    wb::MainWindow w;
+    dialogs.answerFile(big, 2);
+    w.OpenAction->trigger();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    const QString told = w.statusBar()->currentMessage();
+    EXPECT_TRUE(told.contains(QStringLiteral("\"Long\""))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Short"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("65535"))) << told.toStdString();
+
+    // Construct refuses it and says that nothing was drawn.
+    w.schedulePage()->ComboBox1->setCurrentIndex(0);
+    w.schedulePage()->consGraph->click();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("nothing was drawn"))) << errors();
+    EXPECT_EQ(w.schedulePage()->Chart1->series(0)->count(), 0);
+
+    // A table without such a column tells nothing.
+    w.statusBar()->clearMessage();
+    dialogs.answerFile(base, 2);
+    w.OpenAction->trigger();
+    EXPECT_TRUE(w.statusBar()->currentMessage().isEmpty());
+}
+
 TEST_F(OpeningFiles, CommandLineProjectReplaysAsOpenProjectDoes)
 {
     // "Show 2 schedules" on for both portraits, as the user left it.
@@ -520,6 +619,19 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
     const auto* tail = w.findChild<QAbstractButton*>(QStringLiteral("PhaseTail"));
     ASSERT_TRUE(tail);
     EXPECT_EQ(tail->text(), QStringLiteral("След"));
+    for (const char* length : {"PhaseTailLength", "PhaseTailOptionLength"}) {
+        const QWidget* box = w.findChild<QWidget*>(QLatin1String(length));
+        if (!box) box = w.Form4->findChild<QWidget*>(QLatin1String(length));
+        ASSERT_TRUE(box) << length;
+        EXPECT_TRUE(box->toolTip().startsWith(QStringLiteral("Точки траектории"))) << box->toolTip().toStdString();
+    }
+    // The no-printer message in the language shown.
+    program.printer = [] { return std::unique_ptr<QPrinter>(); };
+    w.PageControl1->setCurrentIndex(1);
+    w.PrintAction->trigger();
+    ASSERT_EQ(program.errors.size(), 1);
+    EXPECT_EQ(program.errors[0], QStringLiteral("Принтер не установлен: график нельзя напечатать."));
+    program.errors.clear();
     w.Form4->applyLanguage(QStringLiteral("Eng"));
     EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Reload when the file changes"));
     EXPECT_EQ(action("ExportCurvesAction")->text(), QStringLiteral("&Export curves…"));

@@ -3,6 +3,7 @@
 #include "workbench/ChartCommands.h"
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/MainWindow.h"
+#include "workbench/OptionsDialog.h"
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
@@ -13,11 +14,13 @@
 #include "ui/pictures.h"
 
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -224,6 +227,81 @@ TEST_F(Charts, SaveAsAPictureWritesTheFourFormatsOnEveryChartTab)
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("none*")}).isEmpty());
 }
 
+TEST_F(Charts, ATypedPictureExtensionChoosesTheTypeWithTheTabSuffixBeforeIt)
+{
+    drawAll();
+    const QString base = dir.filePath(QStringLiteral("x"));
+    const struct {
+        int tab, filter;
+        QString typed, written;
+        const char* magic;
+    } cases[] = {
+        {2, 1, QStringLiteral(".png"), QStringLiteral("-Phase portait.png"), "\x89PNG"},
+        {3, 1, QStringLiteral(".PDF"), QStringLiteral("-Pseudo-phase portait.PDF"), "%PDF-"},
+        {1, 2, QStringLiteral(".svg"), QStringLiteral(".svg"), "<?xml"},
+        {4, 2, QStringLiteral(".bmp"), QStringLiteral("-5 Schedules.bmp"), "BM"},
+        // Under its own filter a bitmap's name gets ".bmp" all the same, as designed.
+        {2, 1, QStringLiteral(".bmp"), QStringLiteral(".bmp-Phase portait.bmp"), "BM"},
+        // No picture extension: the filter's type after the suffix.
+        {2, 2, QStringLiteral(".run"), QStringLiteral(".run-Phase portait.png"), "\x89PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.typed + QStringLiteral(" -> ") + c.written).toStdString());
+        w.PageControl1->setCurrentIndex(c.tab);
+        QApplication::processEvents();
+        dialogs.answerFile(base + c.typed, c.filter);
+        w.SaveToBitmapAction->trigger();
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+        EXPECT_TRUE(readAll(base + c.written).startsWith(c.magic));
+    }
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral(".png-Phase portait.bmp")));
+}
+
+TEST_F(Charts, APictureShowsTheCaptionsLaidOverTheChartAndAnSvgHasItsExactSize)
+{
+    drawAll();
+    // The axis captions of the portraits and the schedule's "t", as on screen.
+    const struct {
+        int tab;
+        QList<const QLabel*> labels;
+    } cases[] = {
+        {1, {w.schedulePage()->Label36}},
+        {2, {w.phasePage()->Label1, w.phasePage()->Label2}},
+        {3, {w.pseudoPhasePage()->Label22, w.pseudoPhasePage()->Label23}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        w.PageControl1->setCurrentIndex(c.tab);
+        QApplication::processEvents();
+        kor::Chart* chart = wb::pictureCharts(w, c.tab).front();
+        const QImage picture = kor::chartsImage({chart}).convertToFormat(QImage::Format_RGB32);
+        const QImage screen = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage bare = chart->toImage().convertToFormat(QImage::Format_RGB32);
+        for (const QLabel* l : c.labels) {
+            SCOPED_TRACE(l->objectName().toStdString());
+            ASSERT_FALSE(l->text().isEmpty());
+            const QRect r = l->geometry().translated(-chart->plot()->pos()) & picture.rect();
+            ASSERT_FALSE(r.isEmpty());
+            EXPECT_TRUE(picture.copy(r) == screen.copy(r));
+            EXPECT_FALSE(picture.copy(r) == bare.copy(r));
+        }
+        // Texts in the vector pictures too.
+        const QByteArray svg = kor::chartsPicture({chart}, kor::PictureFormat::Svg);
+        for (const QLabel* l : c.labels) EXPECT_TRUE(svg.contains(l->text().toUtf8())) << l->text().toStdString();
+    }
+    // An SVG of an 800 x 300 chart is 800 x 300 pixels, not a rounded length.
+    kor::Chart* chart = w.schedulePage()->Chart1;
+    w.PageControl1->setCurrentIndex(1);
+    chart->resize(800 + chart->width() - chart->plot()->width(), 300 + chart->height() - chart->plot()->height());
+    QApplication::processEvents();
+    ASSERT_EQ(kor::chartsPictureSize({chart}), QSize(800, 300));
+    QXmlStreamReader xml(kor::chartsPicture({chart}, kor::PictureFormat::Svg));
+    while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("svg"))) {
+    }
+    EXPECT_EQ(xml.attributes().value(QStringLiteral("width")).toString(), QStringLiteral("800"));
+    EXPECT_EQ(xml.attributes().value(QStringLiteral("height")).toString(), QStringLiteral("300"));
+}
+
 TEST_F(Charts, TheFiveSchedulesPictureStacksTheFiveChartsAsDrawn)
 {
     drawFive();
@@ -321,9 +399,9 @@ TEST_F(Charts, ExportCurvesWritesTimeOriginalCurveAndDrawnValuesOfEverySchedule)
         EXPECT_EQ(dialogs.fileRequests.last().filter, QStringLiteral("CSV file(*.csv)|*.csv"));
         const QList<QStringList> rows = csvRows(readAll(path), c.delimiter);
         ASSERT_FALSE(rows.isEmpty());
-        EXPECT_EQ(rows[0], QStringList({"Time (s)", "Angle: original", "Angle: unsmoothed", "Angle: drawn",
-                                        "d(Speed-L3): original", "d(Speed-L3): derivative (per s)", "d(Speed-L3): drawn",
-                                        "Level-S: original", "Level-S: smoothed", "Level-S: drawn"}));
+        EXPECT_EQ(rows[0], QStringList({"Time (s)", "Angle: original", "Angle: unsmoothed", "Angle: on the chart",
+                                        "d(Speed-L3): original", "d(Speed-L3): derivative (per s)", "d(Speed-L3): on the chart",
+                                        "Level-S: original", "Level-S: smoothed", "Level-S: on the chart"}));
         // The spline's 1000 points at 100 a second, the samples at 2 a
         // second among them; the last sample (10 s) after the spline's end.
         ASSERT_EQ(rows.size(), 1 + 1000 + 1);
@@ -386,6 +464,28 @@ TEST_F(Charts, ExportCurvesOfThePortraitsHasBothCoordinatesAndTheSecondChart)
     ASSERT_EQ(both.size(), 4);
     EXPECT_EQ(both[2].record.title, QStringLiteral("Angle-Spline against time"));
     EXPECT_EQ(both[3].record.drawn[5], w.phasePage()->Chart9->series(1)->y(5));
+}
+
+TEST_F(Charts, ExportCurvesNamesItsColumnsInTheLanguageShown)
+{
+    drawSchedules();
+    dialogs.folder = QStringLiteral(KORVANE_BIN_DIR);  // the language files beside the program
+    w.Form4->applyLanguage(QStringLiteral("Rus"));
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    w.PageControl1->setCurrentIndex(1);
+    const QString csv = dir.filePath(QStringLiteral("ru.csv"));
+    dialogs.answerFile(csv);
+    w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"))->trigger();
+    const QString header = QString::fromUtf8(readAll(csv)).section(QStringLiteral("\r\n"), 0, 0);
+    EXPECT_EQ(header, QStringLiteral("Время (с);Angle: исходные;Angle: несглаженные;Angle: на графике;"
+                                     "d(Speed-L3): исходные;d(Speed-L3): производная (в секунду);d(Speed-L3): на графике;"
+                                     "Level-S: исходные;Level-S: сглаженные;Level-S: на графике"));
+    // Nothing to export: said in Russian too.
+    w.PageControl1->setCurrentIndex(3);
+    w.pseudoPhasePage()->forgetTable();
+    w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"))->trigger();
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral("На этой вкладке нет кривых"))) << dialogs.messages.last().toStdString();
 }
 
 TEST_F(Charts, ExportCurvesWithoutCurvesSaysSoAndACancelWritesNothing)

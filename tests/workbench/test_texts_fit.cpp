@@ -3,72 +3,33 @@
 // has drawn the example's columns (the labels then hold names and maxima).
 #include "workbench/MainWindow.h"
 #include "workbench/FiveSchedulesPage.h"
+#include "workbench/ManagementWindow.h"
 #include "workbench/OptionsDialog.h"
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
-#include "workbench/Widgets.h"
 #include "tests/common/fake_desktop.h"
+#include "tests/common/texts_fit.h"
+#include "workbench/Widgets.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QSlider>
 #include <QTabWidget>
 
+
 namespace {
 
-// What of the labels on `page` does not fit: the text wider than the label,
-// or the label reaching past the page's right or bottom edge.
 QStringList overflowing(QWidget* page)
 {
-    QStringList out;
-    for (QLabel* l : page->findChildren<QLabel*>()) {
-        if (!l->isVisibleTo(page) || l->text().isEmpty() || !l->pixmap().isNull() || l->wordWrap()) continue;
-        auto* fitting = qobject_cast<wb::TFitLabel*>(l);
-        const QFontMetrics fm(fitting ? fitting->shownFont() : l->font());
-        const int need = fm.horizontalAdvance(l->text());
-        const QRect room = l->contentsRect();
-        const QRect onPage(l->mapTo(page, QPoint(0, 0)), l->size());
-        if (need > room.width() || fm.height() > room.height())
-            out << QStringLiteral("%1 \"%2\": needs %3 x %4, has %5 x %6")
-                       .arg(l->objectName(), l->text())
-                       .arg(need)
-                       .arg(fm.height())
-                       .arg(room.width())
-                       .arg(room.height());
-        else if (onPage.left() + l->contentsRect().left() + need > page->width() || onPage.bottom() >= page->height())
-            out << QStringLiteral("%1 \"%2\": past the page's edge (%3 of %4)")
-                       .arg(l->objectName(), l->text())
-                       .arg(onPage.left() + need)
-                       .arg(page->width());
-    }
-    for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
-        if (!b->isVisibleTo(page) || b->text().isEmpty()) continue;
-        // A push button's text with a little room either side; a check or
-        // radio button's text in the room its style leaves beside the
-        // indicator.
-        const int need = b->fontMetrics().horizontalAdvance(b->text()) + (qobject_cast<QPushButton*>(b) ? 6 : 0);
-        int room = b->width();
-        if (!qobject_cast<QPushButton*>(b)) {
-            QStyleOptionButton opt;
-            opt.initFrom(b);
-            opt.text = b->text();
-            const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
-            room = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b).width();
-        }
-        if (need > room)
-            out << QStringLiteral("%1 \"%2\": needs %3, has %4").arg(b->objectName(), b->text()).arg(need).arg(room);
-    }
-    return out;
+    return kor::test::overflowing(page, [](const QLabel* l) {
+        const auto* fitting = qobject_cast<const wb::TFitLabel*>(l);
+        return fitting ? fitting->shownFont() : l->font();
+    });
 }
 
 }  // namespace
@@ -125,6 +86,16 @@ TEST(DesignedTexts, FitTheirRoomInBothLanguagesAndSizes)
                 const QStringList bad = overflowing(page);
                 EXPECT_TRUE(bad.isEmpty()) << bad.join('\n').toStdString();
             }
+        }
+        // The options dialog and the management window, at their fixed sizes.
+        for (QWidget* dialog : std::initializer_list<QWidget*>{w.Form4, w.Form5}) {
+            ASSERT_TRUE(dialog);
+            SCOPED_TRACE(std::string(language) + " " + dialog->objectName().toStdString());
+            dialog->show();
+            QApplication::processEvents();
+            const QStringList bad = overflowing(dialog);
+            EXPECT_TRUE(bad.isEmpty()) << bad.join('\n').toStdString();
+            dialog->hide();
         }
     }
 }
