@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -76,6 +77,7 @@ QString withoutLine(const QString& refusal)
 // ------------------------------------------------------------------ what a remake keeps
 
 struct LiveFollow::Work {
+    unsigned pages = 0;  // the pages made again (kSchedulePage ...)
     QStringList names;  // the columns of the table the constructions were made on
     int samples = 0;    // its rows below the names
     QList<kor::ScheduleRecord> schedules;
@@ -99,9 +101,10 @@ struct LiveFollow::Work {
     bool any() const { return !schedules.isEmpty() || phase.present || pseudoPhase.present || five.made; }
 };
 
-LiveFollow::Work LiveFollow::keepWork() const
+LiveFollow::Work LiveFollow::keepWork(unsigned pages) const
 {
     Work k;
+    k.pages = pages;
     k.names = columnNames(w.dataTable);
     k.samples = m_drawnSamples >= 0 ? m_drawnSamples : std::max(w.dataTable.rowCount() - 1, 0);
     k.schedules = w.records.schedules;
@@ -110,10 +113,10 @@ LiveFollow::Work LiveFollow::keepWork() const
     if (FiveSchedulesPage* f = w.madeFiveSchedulesPage()) k.five = f->construction();
     k.saveEnabled = w.SaveProjectAction->isEnabled();
 
-    SchedulePage* s = w.schedulePage();
-    PhasePage* ph = w.madePhasePage();
-    PseudoPhasePage* ps = w.madePseudoPhasePage();
-    FiveSchedulesPage* fv = w.madeFiveSchedulesPage();
+    SchedulePage* s = pages & kSchedulePage ? w.schedulePage() : nullptr;
+    PhasePage* ph = pages & kPhasePage ? w.madePhasePage() : nullptr;
+    PseudoPhasePage* ps = pages & kPseudoPhasePage ? w.madePseudoPhasePage() : nullptr;
+    FiveSchedulesPage* fv = pages & kFivePage ? w.madeFiveSchedulesPage() : nullptr;
     auto keepSmoothing = [&k](auto* page) {
         if (!page) return;
         const kor::Smoothing chosen = page->chosenSmoothing();
@@ -169,26 +172,31 @@ QStringList LiveFollow::makeAgain(const Work& k)
     };
     const QString gone = QStringLiteral("its column is gone");
 
-    SchedulePage* s = w.schedulePage();
-    PhasePage* ph = w.madePhasePage();
-    PseudoPhasePage* ps = w.madePseudoPhasePage();
-    FiveSchedulesPage* fv = w.madeFiveSchedulesPage();
+    SchedulePage* s = k.pages & kSchedulePage ? w.schedulePage() : nullptr;
+    PhasePage* ph = k.pages & kPhasePage ? w.madePhasePage() : nullptr;
+    PseudoPhasePage* ps = k.pages & kPseudoPhasePage ? w.madePseudoPhasePage() : nullptr;
+    FiveSchedulesPage* fv = k.pages & kFivePage ? w.madeFiveSchedulesPage() : nullptr;
+    m_stale &= ~k.pages;
 
     // What the old table drew is taken away; the records follow the remake.
-    w.ClearAction->trigger();
-    if (ph) ph->forgetTable();
-    if (ps) ps->forgetTable();
+    if (s) {
+        w.ClearAction->trigger();
+        w.records.schedules.clear();
+        s->CheckBox1->setChecked(false);  // made at once, never animated
+    }
+    if (ph) {
+        ph->forgetTable();
+        w.records.phase.present = false;
+        ph->CheckBox2->setChecked(false);
+    }
+    if (ps) {
+        ps->forgetTable();
+        w.records.pseudoPhase.present = false;
+        ps->CheckBox3->setChecked(false);
+    }
     if (fv) fv->forgetTable();
-    w.records.schedules.clear();
-    w.records.phase.present = false;
-    w.records.pseudoPhase.present = false;
 
-    // Made at once, never animated.
-    s->CheckBox1->setChecked(false);
-    if (ph) ph->CheckBox2->setChecked(false);
-    if (ps) ps->CheckBox3->setChecked(false);
-
-    for (const kor::ScheduleRecord& old : k.schedules) {
+    for (const kor::ScheduleRecord& old : s ? k.schedules : QList<kor::ScheduleRecord>()) {
         const QString what = QStringLiteral("the schedule of \"%1\"").arg(nameOf(old.column));
         kor::ScheduleRecord r = old;
         r.column = columnOf(old.column);
@@ -264,13 +272,49 @@ QStringList LiveFollow::makeAgain(const Work& k)
     }
     w.RedoAction->setEnabled(false);
     w.SaveProjectAction->setEnabled(k.saveEnabled || w.SaveProjectAction->isEnabled());
-    m_drawnSamples = samples;
+    if (s) m_drawnSamples = samples;
     return dropped;
+}
+
+unsigned LiveFollow::shownPages() const
+{
+    // On screen, the tab shown is made again now and the others when they
+    // are shown; a window not on screen (the command line's) makes every one.
+    if (!w.isVisible()) return kEveryPage;
+    const int tab = w.PageControl1->currentIndex();
+    return tab == 1 ? kSchedulePage : tab == 2 ? kPhasePage : tab == 3 ? kPseudoPhasePage : tab == 4 ? kFivePage : 0u;
+}
+
+unsigned LiveFollow::pagesToRemake()
+{
+    const unsigned shown = shownPages();
+    m_stale |= kEveryPage & ~shown;
+    return shown;
+}
+
+void LiveFollow::tabShown()
+{
+    const unsigned want = shownPages() & m_stale;
+    if (!want) return;
+    if (m_waiting || w.m_runs.active()) {
+        scheduleRemake();
+        return;
+    }
+    m_inView = true;
+    m_inRemake = true;
+    const QStringList dropped = makeAgain(keepWork(want));
+    m_inRemake = false;
+    keepInView();
+    m_inView = false;
+    showDropped(dropped);
 }
 
 void LiveFollow::makeAgainOrWait(Work work)
 {
-    if (m_waiting) work = std::move(*m_waiting);
+    if (m_waiting) {
+        work = std::move(*m_waiting);
+        work.pages = kEveryPage;
+    }
     m_waiting.reset();
     const QStringList dropped = makeAgain(work);
     if (!dropped.isEmpty() && w.dataTable.rowCount() < 3 && work.any()) {
@@ -340,6 +384,7 @@ void LiveFollow::opened()
 {
     m_waiting.reset();
     m_samples.clear();
+    m_stale = 0;
     m_drawnSamples = -1;
     m_format = w.m_openFormat;
     m_follow.stop();
@@ -480,7 +525,7 @@ void LiveFollow::readWhole(bool watched)
     }
 
     m_samples.clear();
-    const Work work = keepWork();
+    const Work work = keepWork(kEveryPage);
     const QString project = w.projectFileName;
     m_inView = true;
     w.emptyTable();
@@ -597,7 +642,7 @@ void LiveFollow::remake()
     m_inView = true;
     m_inRemake = true;
     try {
-        makeAgainOrWait(keepWork());
+        makeAgainOrWait(keepWork(pagesToRemake()));
     } catch (...) {
         m_inRemake = false;
         m_inView = false;
@@ -623,6 +668,8 @@ void LiveFollow::remake()
 
 void LiveFollow::followOn(QWidget* page, const FollowControls& controls)
 {
+    if (m_pages.isEmpty() && w.PageControl1)
+        connect(w.PageControl1, &QTabWidget::currentChanged, this, &LiveFollow::tabShown);
     m_pages.append({page, controls});
     connect(controls.on, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) return;

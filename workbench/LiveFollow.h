@@ -90,7 +90,14 @@ private:
     void takeAppend(const kor::FileFollow::Result& r);
     void scheduleRemake();
     void remake();
-    Work keepWork() const;
+    // The pages a remake makes again.
+    static constexpr unsigned kSchedulePage = 1, kPhasePage = 2, kPseudoPhasePage = 4, kFivePage = 8, kEveryPage = 15;
+    Work keepWork(unsigned pages) const;
+    // The pages to make again now: the one shown (the others then wait to be
+    // shown), or every one while the window is not on screen.
+    unsigned pagesToRemake();
+    unsigned shownPages() const;
+    void tabShown();
     QStringList makeAgain(const Work& work);
     // makeAgain, or the work kept waiting when the table has no rows yet.
     void makeAgainOrWait(Work work);
@@ -131,6 +138,7 @@ private:
     };
     std::map<int, Samples> m_samples;  // by column, kept while appends come
     bool m_inRemake = false;
+    unsigned m_stale = 0;  // pages whose constructions wait to be shown
     int m_appends = 0, m_wholeReads = 0, m_remakes = 0;
 };
 

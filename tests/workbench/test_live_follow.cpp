@@ -416,3 +416,29 @@ TEST_F(LiveFollowTest, TheFiveSchedulesDrawnAtOnceAreWhatTheirTicksDraw)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LiveFollowTest, OnScreenTheTabShownIsMadeAgainAndTheOthersWhenShown)
+{
+    const QString path = dir.filePath(QStringLiteral("log.csv"));
+    TestLogger logger(path);
+    wb::MainWindow w;
+    ASSERT_NO_FATAL_FAILURE(followRunning(logger, w, path));
+    w.show();
+    w.PageControl1->setCurrentIndex(1);
+    spin(600);
+    logger.stop();
+    ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 1; }));
+    spin(300);
+    // The schedule's tab is up to date; the five schedules wait to be shown.
+    EXPECT_EQ(drawn(w.schedulePage()), drawnFresh(path, schedulePage));
+    EXPECT_NE(drawn(w.fiveSchedulesPage()), drawnFresh(path, fivePage));
+    w.PageControl1->setCurrentIndex(4);
+    EXPECT_EQ(drawn(w.fiveSchedulesPage()), drawnFresh(path, fivePage));
+    w.PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(drawn(w.phasePage()), drawnFresh(path, phasePage));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+}
+
+}  // namespace
