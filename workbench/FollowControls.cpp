@@ -10,7 +10,7 @@ bool FollowControls::following() const { return on && on->isChecked(); }
 void FollowControls::moveTo(int x, int y)
 {
     on->move(x, y);
-    seconds->move(x + 64, y);
+    seconds->move(x + 72, y);
 }
 
 FollowControls makeFollowControls(QWidget* parent, const char* name, int x, int y)
@@ -19,13 +19,13 @@ FollowControls makeFollowControls(QWidget* parent, const char* name, int x, int 
     f.on = new QCheckBox(QStringLiteral("Follow"), parent);
     f.on->setObjectName(QLatin1String(name));
     f.on->setToolTip(QStringLiteral("Keep the last seconds of the curves in view as rows arrive"));
-    f.on->resize(62, 22);
+    f.on->resize(72, 22);
     f.seconds = new QSpinBox(parent);
     f.seconds->setObjectName(QLatin1String(name) + QStringLiteral("Seconds"));
     f.seconds->setRange(1, 86400);
     f.seconds->setValue(10);
     f.seconds->setSuffix(QStringLiteral(" s"));
-    f.seconds->resize(66, 22);
+    f.seconds->resize(58, 22);
     f.moveTo(x, y);
     return f;
 }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QWidget>
 
 #include <cstring>
@@ -39,6 +40,8 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
         {"TailGroup", "Tail of a running portrait", "След портрета при анимации"},
         {"TailPhaseLabel", "Phase portrait", "Фазовый портрет"},
         {"TailPseudoPhaseLabel", "Pseudo-phase portait", "Псевдофазовый портрет"},
+        {"ScheduleFollow", "Follow", "Следить"},
+        {"FiveFollow", "Follow", "Следить"},
     };
     const auto textOf = [&](const char* name) {
         for (const auto& t : texts)
@@ -67,6 +70,15 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
     for (QObject* root : roots)
         for (const char* name : {"PhaseTailLength", "PseudoPhaseTailLength", "PhaseTailOptionLength", "PseudoPhaseTailOptionLength"})
             for (QWidget* length : root->findChildren<QWidget*>(QLatin1String(name))) length->setToolTip(lengthTip);
+    // Follow: its tool tip and the unit of its seconds.
+    const QString followTip = russian ? QStringLiteral("Показывать последние секунды кривых по мере прихода строк")
+                                      : QStringLiteral("Keep the last seconds of the curves in view as rows arrive");
+    for (QObject* root : roots)
+        for (const char* name : {"ScheduleFollow", "FiveFollow"}) {
+            for (QWidget* box : root->findChildren<QWidget*>(QLatin1String(name))) box->setToolTip(followTip);
+            for (QSpinBox* seconds : root->findChildren<QSpinBox*>(QLatin1String(name) + QStringLiteral("Seconds")))
+                seconds->setSuffix(russian ? QStringLiteral(" с") : QStringLiteral(" s"));
+        }
 }
 
 QString ownWord(const QString& language, const QString& english)

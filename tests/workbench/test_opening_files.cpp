@@ -35,6 +35,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTest>
 #include <QUrl>
@@ -624,6 +625,15 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
         if (!box) box = w.Form4->findChild<QWidget*>(QLatin1String(length));
         ASSERT_TRUE(box) << length;
         EXPECT_TRUE(box->toolTip().startsWith(QStringLiteral("Точки траектории"))) << box->toolTip().toStdString();
+    }
+    // Follow on both tabs, the five schedules' made after the switch.
+    w.fiveSchedulesPage();
+    for (const char* name : {"ScheduleFollow", "FiveFollow"}) {
+        const auto* follow = w.findChild<QAbstractButton*>(QLatin1String(name));
+        const auto* seconds = w.findChild<QSpinBox*>(QLatin1String(name) + QStringLiteral("Seconds"));
+        ASSERT_TRUE(follow && seconds) << name;
+        EXPECT_EQ(follow->text(), QStringLiteral("Следить")) << name;
+        EXPECT_EQ(seconds->suffix(), QStringLiteral(" с")) << name;
     }
     // The no-printer message in the language shown.
     program.printer = [] { return std::unique_ptr<QPrinter>(); };
