@@ -622,12 +622,24 @@ void LiveFollow::takeAppend(const kor::FileFollow::Result& r)
     scheduleRemake();
 }
 
+unsigned LiveFollow::pagesWithWork() const
+{
+    if (m_waiting) return kEveryPage;
+    const FiveSchedulesPage* five = w.madeFiveSchedulesPage();
+    return (w.records.schedules.isEmpty() ? 0u : kSchedulePage) | (w.records.phase.present ? kPhasePage : 0u) |
+           (w.records.pseudoPhase.present ? kPseudoPhasePage : 0u) |
+           (five && five->construction().made ? kFivePage : 0u);
+}
+
 void LiveFollow::scheduleRemake()
 {
     if (m_remake->isActive()) return;
-    const bool work = m_waiting || !w.records.schedules.isEmpty() || w.records.phase.present || w.records.pseudoPhase.present ||
-                      (w.madeFiveSchedulesPage() && w.madeFiveSchedulesPage()->construction().made);
+    const unsigned work = pagesWithWork();
     if (!work) return;
+    if (!m_waiting && !(work & shownPages())) {
+        m_stale |= work;  // made when their tab is shown
+        return;
+    }
     const qint64 gap = std::max(kFrameMs, m_remakeGapMs);
     const qint64 since = m_sinceRemake.elapsed();
     m_remake->start(int(since >= gap ? 0 : gap - since));

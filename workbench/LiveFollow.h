@@ -97,6 +97,7 @@ private:
     // shown), or every one while the window is not on screen.
     unsigned pagesToRemake();
     unsigned shownPages() const;
+    unsigned pagesWithWork() const;
     void tabShown();
     QStringList makeAgain(const Work& work);
     // makeAgain, or the work kept waiting when the table has no rows yet.

@@ -442,3 +442,36 @@ TEST_F(LiveFollowTest, OnScreenTheTabShownIsMadeAgainAndTheOthersWhenShown)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LiveFollowTest, AConstructionPastTheLimitIsDroppedOnceAndNotMadeAgain)
+{
+    const LoggerStyle style;
+    const QString path =
+        kor::test::writeTemp(dir, QStringLiteral("long.csv"), kor::test::loggerFile(kor::kMaxSamples - 10, style));
+    wb::MainWindow w;
+    w.ReloadOnChangeAction->setChecked(true);
+    w.openByExtension(path);
+    kor::test::constructSchedules(w);
+    kor::test::constructFive(w);
+    ASSERT_EQ(w.st.slotCounter, 2);
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::Append));
+    for (int i = kor::kMaxSamples - 10; i < kor::kMaxSamples + 10; ++i) log.write(kor::test::loggerRecord(i, style));
+    log.flush();
+    ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == kor::kMaxSamples + 11; }));
+    ASSERT_TRUE(waitFor([&] { return w.st.slotCounter == 0; }));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
+    const QString line = w.statusBar()->currentMessage();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Reload: 3 constructions no longer fit"))) << line.toStdString();
+    EXPECT_FALSE(w.fiveSchedulesPage()->construction().made);
+    const int remakes = w.liveFollow().remakes();
+    log.write(kor::test::loggerRecord(kor::kMaxSamples + 10, style));
+    log.flush();
+    ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == kor::kMaxSamples + 12; }));
+    spin(200);
+    EXPECT_EQ(w.liveFollow().remakes(), remakes);
+}
+
+}  // namespace
