@@ -24,8 +24,8 @@ void printTo(std::FILE* stream, const QString& text)
 
 QList<Command> commands()
 {
-    return {convertCommand(), smoothCommand(),   evalCommand(),  curveCommand(),
-            digitizeCommand(), renderCommand(), exportCommand()};
+    return {convertCommand(), withFilters(smoothCommand()), evalCommand(), curveCommand(),
+            digitizeCommand(), renderCommand(), exportCommand(), spectrumCommand()};
 }
 
 QString programHelp()
@@ -163,7 +163,8 @@ void writeCurve(const Output& out, const QString& title, const QStringList& valu
 
 bool needsWidgets(int argc, char** argv)
 {
-    return argc > 1 && (std::strcmp(argv[1], "render") == 0 || std::strcmp(argv[1], "export") == 0);
+    return argc > 1 && (std::strcmp(argv[1], "render") == 0 || std::strcmp(argv[1], "export") == 0 ||
+                         std::strcmp(argv[1], "spectrum") == 0);
 }
 
 int run(const QStringList& args)

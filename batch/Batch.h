@@ -11,6 +11,8 @@
 //                          [--y P=V,P=V [--log-y]] [-o OUT]
 //   korvane_batch render IN --tab schedule|phase|pseudo-phase|five [what to draw] [--size WxH] -o OUT
 //   korvane_batch export IN --tab schedule|phase|pseudo-phase|five [what to draw] [-o OUT.csv]
+//   korvane_batch spectrum IN --column C [smoothing or filter] [--window W] [--welch SEGMENT]
+//                          [--interval S | --time-column C] [--db] [-o OUT.csv|picture]
 //
 // Exit status: 0 done, 1 the work failed (the message the window would show
 // goes to standard error), 2 a wrong call (what is wrong, and where help is).
@@ -22,6 +24,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class QSize;
 
 namespace kor {
 class DataTable;
@@ -122,12 +126,25 @@ Command curveCommand();
 Command digitizeCommand();
 Command renderCommand();
 Command exportCommand();
+Command spectrumCommand();  // Analysis.cpp
+// smooth with the filters and the time base besides (Analysis.cpp).
+Command withFilters(Command smooth);
+
+// The workbench's table of IN (data base, text file, spreadsheet, delimited
+// text or a project's table), with --delimiter and --decimal for delimited text.
+kor::DataTable readWorkbenchTable(const QString& path, const Arguments& a);
+// --delimiter and --decimal.
+QList<OptionSpec> delimitedOptions();
+// The file named by -o, or standard output; WrongCall for an empty name.
+Output commandOutput(const Arguments& a);
+// --size WIDTHxHEIGHT of a picture (Render.cpp); WrongCall outside 50 .. 10000.
+QSize pictureSizeOf(const QString& text);
 
 // The whole program: the call after the program's name. Creates no
 // application; main() does that first.
 int run(const QStringList& args);
 
-// Whether the call needs a QApplication (render, export) rather than a QCoreApplication.
+// Whether the call needs a QApplication (render, export, spectrum) rather than a QCoreApplication.
 bool needsWidgets(int argc, char** argv);
 
 }  // namespace kb

@@ -24,6 +24,7 @@
 
 #include <kvn.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -91,6 +92,15 @@ std::optional<kor::DelimitedFormat> delimitedLayout(const Arguments& a, const QS
     return kor::detectDelimited(sample.text, sample.cut, delimiter, decimal);
 }
 
+// A delimited text's numbers with both decimal marks: read alike, and said.
+void warnOfMarks(const QString& path, const kor::DelimitedFormat& used)
+{
+    const QString warning = kor::delimitedWarning(used);
+    if (warning.isEmpty()) return;
+    const QByteArray text = QStringLiteral("Warning: %1: %2.\n").arg(QFileInfo(path).fileName(), warning).toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
+
 // The workbench's table of a data base, text file, spreadsheet, delimited
 // text or project, read as the workbench reads it (a spreadsheet with at most
 // 65535 rows and columns, a text file named as one read as delimited text; a
@@ -106,8 +116,12 @@ kor::DataTable workbenchTable(const QString& path, const Arguments& a)
     // Read line by line into the table: a file costs its bytes and its table.
     if (ext == QLatin1String(".kvb")) kor::loadDataBase(table, path);
     else if (ext == QLatin1String(".txt")) kor::loadTextFile(table, path);
-    else if (spreadsheet) kor::importSheetOrText(table, path, 65535, format);
-    else if (kor::isDelimitedName(path)) kor::loadDelimited(table, path, format);
+    else if (spreadsheet) {
+        kor::DelimitedFormat used;
+        bool text = false;
+        kor::importSheetOrText(table, path, 65535, format, &used, &text);
+        if (text) warnOfMarks(path, used);
+    } else if (kor::isDelimitedName(path)) warnOfMarks(path, kor::loadDelimited(table, path, format));
     else if (ext == QLatin1String(".kvp")) kor::readProjectFile(path, table);
     else
         throw WrongCall{
@@ -185,7 +199,9 @@ int runConvert(const Arguments& a)
 
     const std::optional<kor::DelimitedFormat> layout = delimitedLayout(a, in, cv::readsDelimited(in, reader));
     kor::DataTable table;
-    cv::loadTable(table, in, reader, layout ? &*layout : nullptr);
+    std::optional<kor::DelimitedFormat> used;
+    cv::loadTable(table, in, reader, layout ? &*layout : nullptr, &used);
+    if (used) warnOfMarks(in, *used);
     refuseLostValues(table, QStringLiteral(" Nothing was written."));
     if (outExt == QLatin1String(".kvb")) {
         // As the converter's window says it: the file is written all the same.
@@ -260,6 +276,20 @@ int runEval(const Arguments& a)
 
 // ------------------------------------------------------------------ curve
 
+// --time-limit S: the seconds a curve's sampling may take (0: no limit).
+constexpr int kCurveTimeLimit = 8;
+
+int timeLimitOf(const Arguments& a)
+{
+    if (!a.has(QStringLiteral("time-limit"))) return kCurveTimeLimit;
+    bool ok = false;
+    const int s = a.value(QStringLiteral("time-limit")).trimmed().toInt(&ok);
+    if (!ok || s < 0)
+        throw WrongCall{QStringLiteral("--time-limit is a whole number of seconds, 0 for no limit, not '%1'")
+                            .arg(a.value(QStringLiteral("time-limit")))};
+    return s;
+}
+
 int runCurve(const Arguments& a)
 {
     a.requirePositional(1, QStringLiteral("FORMULA"));
@@ -269,8 +299,12 @@ int runCurve(const Arguments& a)
     const QString stepText = a.required(QStringLiteral("step"));
     const Output out = outputOf(a);
 
+    const int limit = timeLimitOf(a);
+
     // The "Creation" page's Construct and Save as...; a value that is no
-    // number is told with its option.
+    // number is told with its option. The window's Construct can be
+    // cancelled; here the time limit stops a sampling that runs too long,
+    // between two samples or inside a long evaluation.
     for (const auto& [option, text] : {std::pair{QStringLiteral("--from"), from}, std::pair{QStringLiteral("--to"), to},
                                        std::pair{QStringLiteral("--step"), stepText}})
         about(option, [&text = text] { cs::FieldToExtended(text); });
@@ -280,7 +314,28 @@ int runCurve(const Arguments& a)
     const cs::CreationStep step = about(QStringLiteral("--step"), [&] { return cs::creationStep(bounds, stepText); });
     cs::refuseDecimalPoint(formula);
     std::vector<long double> positions, values;
-    cs::sampleFormula(formula, bounds.lower, step.step, step.count, positions, values);
+    QElapsedTimer clock;
+    clock.start();
+    int done = 0;
+    struct OutOfTime {};
+    const auto check = [&] {
+        if (limit > 0 && clock.elapsed() > qint64(limit) * 1000) throw OutOfTime{};
+    };
+    try {
+        cs::sampleFormula(formula, bounds.lower, step.step, step.count, positions, values,
+                          [&](int i, long double, long double) {
+                              done = i + 1;
+                              if ((i & 63) == 0) check();
+                          },
+                          check);
+    } catch (const OutOfTime&) {
+        throw kor::Error(QStringLiteral("The curve was not made: %1 of its %2 samples took more than the time "
+                                        "limit of %3 s; nothing was written. Give --time-limit more seconds, or 0 "
+                                        "for no limit.")
+                             .arg(done)
+                             .arg(step.count)
+                             .arg(limit));
+    }
     writeCurve(out, formula, cs::creationValueLines(values));
     return kDone;
 }
@@ -459,7 +514,8 @@ Command curveCommand()
     return {QStringLiteral("curve"),
             QStringLiteral("a formula sampled over an interval, as the Creation tab does"),
             QStringLiteral(
-                "Usage: korvane_batch curve FORMULA --from A --to B --step S [-o OUT]\n"
+                "Usage: korvane_batch curve FORMULA --from A --to B --step S [--time-limit S]\n"
+                "                           [-o OUT]\n"
                 "\n"
                 "Samples FORMULA in x at A, A + S, A + 2S, ... up to B, as Construct of the\n"
                 "curve tool's \"Creation\" tab does, and writes its curve text file: line 0\n"
@@ -468,12 +524,15 @@ Command curveCommand()
                 "\n"
                 "--from A, --to B  the interval (exchanged when A is greater than B)\n"
                 "--step S          the step, from 0 to the interval's length\n"
+                "--time-limit S    the seconds the sampling may take (8 without it, 0 for no\n"
+                "                  limit); a curve not made in time is not written\n"
                 "-o, --output OUT  the file to write; standard output without it\n"
                 "\n"
                 "Example: korvane_batch curve 'sin x' --from 0 --to 6,3 --step 0,1 -o sine.txt\n"),
             {{QStringLiteral("from"), QChar(), true},
              {QStringLiteral("to"), QChar(), true},
              {QStringLiteral("step"), QChar(), true},
+             {QStringLiteral("time-limit"), QChar(), true},
              kOutputOption},
             runCurve};
 }
@@ -522,6 +581,24 @@ Command digitizeCommand()
              {QStringLiteral("log-y"), QChar(), false},
              kOutputOption},
             runDigitize};
+}
+
+// ------------------------------------------------------------------ shared
+
+// What the other commands' files (Analysis.cpp) read with.
+kor::DataTable readWorkbenchTable(const QString& path, const Arguments& a)
+{
+    return workbenchTable(path, a);
+}
+
+Output commandOutput(const Arguments& a)
+{
+    return outputOf(a);
+}
+
+QList<OptionSpec> delimitedOptions()
+{
+    return kDelimitedOptions;
 }
 
 }  // namespace kb

@@ -17,21 +17,10 @@ namespace kb {
 
 namespace {
 
-QSize sizeOf(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"));
-    const QRegularExpressionMatch m = re.match(text.trimmed());
-    const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
-    const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
-    if (w < 50 || h < 50 || w > 10000 || h > 10000)
-        throw WrongCall{QStringLiteral("--size is WIDTHxHEIGHT in pixels, each from 50 to 10000, not '%1'").arg(text)};
-    return {w, h};
-}
-
 int runRender(const Arguments& a)
 {
     const Drawing drawing = drawingOf(a);
-    const QSize size = a.has(QStringLiteral("size")) ? sizeOf(a.value(QStringLiteral("size"))) : QSize(800, 600);
+    const QSize size = a.has(QStringLiteral("size")) ? pictureSizeOf(a.value(QStringLiteral("size"))) : QSize(800, 600);
     const QString out = a.required(QStringLiteral("output"));
     kor::PictureFormat format;
     if (!kor::pictureFormatOf(out, &format))
@@ -51,6 +40,17 @@ int runRender(const Arguments& a)
 }
 
 }  // namespace
+
+QSize pictureSizeOf(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
+    const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (w < 50 || h < 50 || w > 10000 || h > 10000)
+        throw WrongCall{QStringLiteral("--size is WIDTHxHEIGHT in pixels, each from 50 to 10000, not '%1'").arg(text)};
+    return {w, h};
+}
 
 Command renderCommand()
 {

@@ -3,6 +3,7 @@
 // workbench's charts without showing them.
 #include "batch/Batch.h"
 #include "core/startup.h"
+#include "ui/settings_store.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     kor::startProcess();
+    // A batch run reads the user's settings and leaves them as they were.
+    kor::SettingsStore::setReadOnly(true);
     QCoreApplication::setApplicationName(QStringLiteral("korvane_batch"));
     return kb::run(QCoreApplication::arguments().mid(1));
 }

@@ -394,8 +394,12 @@ void ConverterWindow::loadFile(const QString& path, int filterIndex, const kor::
     m_loadedFormat = used;
     ReloadAction->setEnabled(true);
     // What was detected or chosen for a delimited text file shows in the caption.
-    if (used)
+    if (used) {
         setWindowTitle(QStringLiteral("%1 - %2 (%3)").arg(kCaption, QFileInfo(path).fileName(), kor::describeDelimited(*used)));
+        const QString warning = kor::delimitedWarning(*used);
+        if (!warning.isEmpty())
+            kor::desktop().message(this, QStringLiteral("%1: %2.").arg(QFileInfo(path).fileName(), warning));
+    }
 }
 
 void ConverterWindow::ReloadActionExecute()

@@ -1,13 +1,13 @@
 #include "core/curvefile.h"
 
 #include "core/error.h"
+#include "core/picture_decoders.h"
 #include "core/textfile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 #include <QtEndian>
 
 #include <vector>
@@ -113,25 +113,29 @@ QImage boundedRead(QImageReader& reader, const QString& name, Error (*failure)(c
                    bool overWhite = false)
 {
     const int oldLimit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(int(kMaxBitmapPixels * 4 / (1024 * 1024)) + 16);
+    QImageReader::setAllocationLimit(int(kMaxPictureBytes / (1024 * 1024)));
     QImage img = reader.read();
     QImageReader::setAllocationLimit(oldLimit);
     if (img.isNull()) throw failure(name, reader.errorString());
-    if (overWhite && img.hasAlphaChannel()) {
-        QImage flat(img.size(), QImage::Format_RGB32);
-        if (flat.isNull()) throw Error(QStringLiteral("Out of memory"));
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, img);
-        painter.end();
-        return flat;
-    }
     // In place where the depth stays (a 32-bit picture with or without alpha
     // is not copied: 4 bytes a pixel once, not twice); otherwise one copy
     // of the smaller picture the reader made.
-    if (img.format() != QImage::Format_RGB32) img.convertTo(QImage::Format_RGB32);
+    if (overWhite) pictures::flattenOverWhite(img);
+    else if (img.format() != QImage::Format_RGB32) img.convertTo(QImage::Format_RGB32);
     if (img.isNull() || img.format() != QImage::Format_RGB32) throw Error(QStringLiteral("Out of memory"));
     return img;
+}
+
+Error overBudget(const QString& name, const QString& kind, qint64 width, qint64 height, qint64 needed)
+{
+    const qint64 mb = 1 << 20;
+    return Error(QStringLiteral("'%1' is too large to open: a %2 of %3 x %4 pixels needs about %5 MB to read, more "
+                                "than the %6 MB a picture may take")
+                     .arg(name, kind)
+                     .arg(width)
+                     .arg(height)
+                     .arg((needed + mb - 1) / mb)
+                     .arg(kMaxPictureBytes / mb));
 }
 
 Error notAPicture(const QString& name, const QString& reason)
@@ -162,6 +166,13 @@ QImage readBitmap(QIODevice* device, const QString& name)
         if (data < stride * (h.height - 1) + lastRow) throw notABitmap(name, QStringLiteral("the file is too short for its picture"));
     }
 
+    // Qt's reader makes a picture of 8 bits or fewer a pixel, or of 16, in
+    // their own depth first, then the 32-bit copy.
+    const qint64 perPixel = h.bits > 16 ? 4 : h.bits > 8 ? 6 : 5;
+    if (h.width * h.height * perPixel > kMaxPictureBytes)
+        throw overBudget(name, QStringLiteral("%1-bit bitmap").arg(h.bits), h.width, h.height,
+                         h.width * h.height * perPixel);
+
     QImageReader reader(device, "bmp");
     reader.setAutoDetectImageFormat(false);
     return boundedRead(reader, name, notABitmap);
@@ -189,12 +200,29 @@ QImage readPicture(QIODevice* device, const QString& name)
             return readBitmap(device, name);
         throw notAPicture(name, QStringLiteral("it is not a BMP, PNG, JPEG or GIF file"));
     }
+    if (qstrcmp(format, "gif") != 0) {
+        const pictures::Decoded d = qstrcmp(format, "png") == 0
+                                        ? pictures::decodePng(device, kMaxBitmapPixels, kMaxPictureBytes)
+                                        : pictures::decodeJpeg(device, kMaxBitmapPixels, kMaxPictureBytes);
+        switch (d.outcome) {
+        case pictures::Decoded::Done: return d.image;
+        case pictures::Decoded::NoPixels: throw notAPicture(name, QStringLiteral("the picture has no pixels"));
+        case pictures::Decoded::TooManyPixels: throw tooLarge(name, d.width, d.height);
+        case pictures::Decoded::OverBudget: throw overBudget(name, d.kind, d.width, d.height, d.needed);
+        case pictures::Decoded::EndsEarly:
+            throw notAPicture(name, QStringLiteral("the file ends before its picture does"));
+        case pictures::Decoded::Damaged:
+            throw notAPicture(name, QStringLiteral("its data is damaged (%1)").arg(d.reason));
+        }
+    }
     QImageReader reader(device, format);
     reader.setAutoDetectImageFormat(false);
     // The header's size, read before the pixels are.
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) throw notAPicture(name, QStringLiteral("the picture has no pixels"));
     if (qint64(size.width()) * size.height() > kMaxBitmapPixels) throw tooLarge(name, size.width(), size.height());
+    if (qint64(size.width()) * size.height() * 4 > kMaxPictureBytes)
+        throw overBudget(name, QStringLiteral("GIF"), size.width(), size.height(), qint64(size.width()) * size.height() * 4);
     return boundedRead(reader, name, notAPicture, true);
 }
 

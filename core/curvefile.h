@@ -29,6 +29,10 @@ QStringList heightLines(const QList<int>& heights);
 
 // Pictures above this many pixels are refused before they are decoded.
 constexpr qint64 kMaxBitmapPixels = 100'000'000;
+// What reading one picture may take in memory, the picture itself (4 bytes
+// a pixel) and the decoder's own buffers together, told from the header
+// before anything is decoded.
+constexpr qint64 kMaxPictureBytes = qint64(448) << 20;
 
 // Reads a Windows bitmap (1, 4, 8, 16, 24 or 32 bits, uncompressed, with bit
 // fields or run-length encoded) into a Format_RGB32 image. The header is
@@ -40,12 +44,15 @@ QImage readBitmap(const QString& path);
 QImage readBitmap(QIODevice* device, const QString& name);
 
 // Reads a picture for the digitizer, told by its first bytes: a Windows
-// bitmap through readBitmap(), a PNG, JPEG or GIF (its first frame) through
-// the same bounded reader: the size its header announces is checked against
-// kMaxBitmapPixels before anything is decoded, and the decoder may allocate
-// no more than such a picture needs. The result is a Format_RGB32 image; the
-// transparent parts of a PNG or GIF are laid over white, as they are shown.
-// Anything else is refused with a message that names the file.
+// bitmap through readBitmap(), a PNG or JPEG by the decoders of
+// core/picture_decoders.h (8 bits a channel, whatever the file's depth), a
+// GIF (its first frame) through Qt's reader: the size its header announces
+// is checked against kMaxBitmapPixels, and what decoding would take against
+// kMaxPictureBytes, before anything is decoded. A file that ends before its
+// picture does, or whose data is damaged, is refused. The result is a
+// Format_RGB32 image; the transparent parts of a PNG or GIF are laid over
+// white, as they are shown. Anything else is refused with a message that
+// names the file and the limit met.
 QImage readPicture(const QString& path);
 QImage readPicture(QIODevice* device, const QString& name);
 

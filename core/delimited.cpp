@@ -473,7 +473,18 @@ QString describeDelimited(const DelimitedFormat& f)
     if (f.header && f.units) parts.append(QStringLiteral("units row"));
     if (f.skip == 1) parts.append(QStringLiteral("1 line skipped"));
     else if (f.skip > 1) parts.append(QStringLiteral("%1 lines skipped").arg(f.skip));
-    return parts.join(QStringLiteral(", "));
+    QString text = parts.join(QStringLiteral(", "));
+    const QString warning = delimitedWarning(f);
+    if (!warning.isEmpty()) text += QStringLiteral("; ") + warning;
+    return text;
+}
+
+QString delimitedWarning(const DelimitedFormat& f)
+{
+    if (f.otherMarkLine < 0) return QString();
+    return QStringLiteral("numbers with the decimal %1 from line %2 on are read as numbers too")
+        .arg(f.decimal == u',' ? QStringLiteral("point") : QStringLiteral("comma"))
+        .arg(f.otherMarkLine + 1);
 }
 
 namespace {
@@ -481,6 +492,16 @@ namespace {
 // ------------------------------------------------------------------ reading
 
 enum class Encoding { Utf8, Cp1251, Utf16 };
+
+// UTF-8 text within a file, decoded as it is within the whole text: a
+// byte-order mark there is a character (QString::fromUtf8 would drop one
+// that begins a field), and a byte that is no UTF-8 becomes the
+// replacement character.
+QString utf8Text(const char* p, qsizetype n)
+{
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+        .decode(QByteArrayView(p, n));
+}
 
 }  // namespace
 
@@ -621,7 +642,7 @@ private:
             widenLatin1(p, n, m_wide.data());
             return QStringView(m_wide.data(), n);
         }
-        m_text = enc == Encoding::Cp1251 ? decodeCp1251(p, n) : QString::fromUtf8(p, n);
+        m_text = enc == Encoding::Cp1251 ? decodeCp1251(p, n) : utf8Text(p, n);
         return m_text;
     }
 
@@ -631,12 +652,19 @@ private:
     bool put(int j, const char16_t* p, qsizetype n, Encoding, qsizetype line)
     {
         QStringView text(p, n);
-        if (isNumber(text, QChar(m_f.decimal))) {
+        char16_t mark = m_f.decimal;
+        bool number = isNumber(text, QChar(mark));
+        if (!number && isNumber(text, QChar(otherMark()))) {
+            number = true;
+            mark = otherMark();
+            noteOtherMark(line);
+        }
+        if (number) {
             text = text.trimmed();
             m_number.assign(reinterpret_cast<const char16_t*>(text.data()),
                             reinterpret_cast<const char16_t*>(text.data()) + text.size());
             for (char16_t& c : m_number)
-                if (c == m_f.decimal) c = m_sep;
+                if (c == mark) c = m_sep;
             text = QStringView(m_number.data(), qsizetype(m_number.size()));
         }
         return putText(j, text, line);
@@ -651,20 +679,27 @@ private:
         qsizetype m = n;
         while (m > 0 && (*b == ' ' || *b == '\t')) ++b, --m;
         while (m > 0 && (b[m - 1] == ' ' || b[m - 1] == '\t')) --m;
-        if (isBareNumber(b, m, char(m_f.decimal))) {
+        char use = char(m_f.decimal);
+        bool number = isBareNumber(b, m, use);
+        if (!number && isBareNumber(b, m, char(otherMark()))) {
+            number = true;
+            use = char(otherMark());
+        }
+        if (number) {
             p = b;
             n = m;
             if (m_sep >= 0x80) {
                 const QStringView wide = decoded(p, n, enc);
                 return put(j, reinterpret_cast<const char16_t*>(wide.data()), wide.size(), Encoding::Utf16, line);
             }
-            mark = char(m_f.decimal);
+            if (use != char(m_f.decimal)) noteOtherMark(line);
+            mark = use;
             sep = char(m_sep);
         } else {
             for (qsizetype i = 0; i < n; ++i)
                 if (static_cast<unsigned char>(p[i]) >= 0x80)
                     return putText(j, enc == Encoding::Cp1251 ? QStringView(m_text = decodeCp1251(p, n))
-                                                                : QStringView(m_text = QString::fromUtf8(p, n)),
+                                                                : QStringView(m_text = utf8Text(p, n)),
                                    line);
         }
         count(n, line);
@@ -678,6 +713,19 @@ private:
         return true;
     }
 
+    // A number written with the other decimal mark (a file joined from
+    // two sources) is read as a number all the same, so that every output
+    // of the table types it alike; the first line of one is told.
+    char16_t otherMark() const { return m_f.decimal == u',' ? u'.' : u','; }
+    void noteOtherMark(qsizetype line)
+    {
+        if (m_otherMarkLine < 0) m_otherMarkLine = line;
+    }
+
+public:
+    qsizetype otherMarkLine() const { return m_otherMarkLine; }
+
+private:
     bool putText(int j, QStringView text, qsizetype line)
     {
         if (text.isEmpty()) return false;
@@ -741,13 +789,15 @@ private:
     int m_lastRow = 0;
     int m_lastCol = -1;
     qint64 m_cellCount = 0, m_chars = 0;
+    qsizetype m_otherMarkLine = -1;
     std::vector<char16_t> m_wide, m_number;
     std::vector<char> m_bytes;
     QString m_text;
 };
 
 template <typename Ch>
-DataTable build(const Ch* p, qsizetype n, Encoding enc, const DelimitedFormat& f, int maxRows, bool lenient)
+DataTable build(const Ch* p, qsizetype n, Encoding enc, const DelimitedFormat& f, int maxRows, bool lenient,
+                qsizetype* otherMarkLine = nullptr)
 {
     if (f.delimiter != u';' && f.delimiter != u',' && f.delimiter != u'\t' && f.delimiter != u' ')
         throw Error(QStringLiteral("fields are separated by \";\", \",\", a tab or blanks"));
@@ -764,7 +814,9 @@ DataTable build(const Ch* p, qsizetype n, Encoding enc, const DelimitedFormat& f
     const qsizetype rowsLikely = std::min<qsizetype>(maxRows, breaks > 0 ? n / std::max<qsizetype>(head / breaks, 1) + 16 : 16);
     TableBuilder b(f, maxRows, rowsLikely, n);
     while (!b.full() && s.next()) b.add(s, enc);
-    return b.finish();
+    DataTable table = b.finish();
+    if (otherMarkLine) *otherMarkLine = b.otherMarkLine();
+    return table;
 }
 
 // The bytes of a file ready for the scanner: UTF-8 (a mark removed, UTF-16
@@ -805,10 +857,12 @@ Prepared prepare(QByteArray bytes)
         out.bytes = text.toUtf8();
     } else {
         out.bytes = std::move(bytes);
-        if (out.bytes.startsWith("\xEF\xBB\xBF")) out.start = 3;
+        // The mark decides: UTF-8, whatever bytes follow. The text's start
+        // then drops one more mark, as the text file readers decode it.
+        if (out.bytes.startsWith("\xEF\xBB\xBF")) out.start = out.bytes.startsWith("\xEF\xBB\xBF\xEF\xBB\xBF") ? 6 : 3;
     }
     requireText(out.data(), out.size());
-    if (!QByteArrayView(out.data(), out.size()).isValidUtf8()) out.encoding = Encoding::Cp1251;
+    if (out.start == 0 && !utf16 && !QByteArrayView(out.data(), out.size()).isValidUtf8()) out.encoding = Encoding::Cp1251;
     return out;
 }
 
@@ -827,14 +881,14 @@ DelimitedSample sampleOf(const Prepared& p)
         // Never inside a UTF-8 sequence.
         while (p.encoding == Encoding::Utf8 && n > 0 && n < p.size() && (static_cast<unsigned char>(d[n]) & 0xC0) == 0x80) --n;
     }
-    s.text = p.encoding == Encoding::Cp1251 ? decodeCp1251(p.data(), n) : QString::fromUtf8(p.data(), n);
+    s.text = p.encoding == Encoding::Cp1251 ? decodeCp1251(p.data(), n) : utf8Text(p.data(), n);
     return s;
 }
 
 QString cannotRead(const QString& path, const Error& e)
 {
     const QString where = e.line() >= 0 ? QStringLiteral("line %1: ").arg(e.line() + 1) : QString();
-    return QStringLiteral("Cannot read the text table \"%1\": %2%3.").arg(QDir::toNativeSeparators(path), where, e.message());
+    return QStringLiteral("Cannot read the text table \"%1\": %2%3.").arg(excerptPath(QDir::toNativeSeparators(path)), where, e.message());
 }
 
 QByteArray fileBytes(const QString& path)
@@ -908,7 +962,7 @@ DelimitedFormat readDelimited(DataTable& table, QByteArray bytes, const Delimite
         const DelimitedSample s = sampleOf(p);
         f = detectDelimited(s.text, s.cut);
     }
-    table = build(p.data(), p.size(), p.encoding, f, INT_MAX, false);
+    table = build(p.data(), p.size(), p.encoding, f, INT_MAX, false, &f.otherMarkLine);
     return f;
 }
 

@@ -7,8 +7,10 @@
 // next lone '"', a doubled quote inside stands for one, and a line break
 // inside becomes one blank (a cell holds one line). CR, LF and CR LF end a
 // record; a final break makes no extra record. A byte-order mark selects
-// UTF-8 or UTF-16; without one the text is UTF-8, and a file that is not valid
-// UTF-8 is read as Windows-1251, as every text file of the suite.
+// UTF-8 or UTF-16 (a byte that is no UTF-8 then becomes one replacement
+// character; a mark later in the text is a character); without one the text
+// is UTF-8, and a file that is not valid UTF-8 is read as Windows-1251, as
+// every text file of the suite.
 //
 // How a file is laid out is detected from its first lines (detectDelimited,
 // a pure function): the delimiter, the decimal mark, whether the first row
@@ -22,7 +24,9 @@
 // the rows below one record each. A field that passes the number test with
 // the file's decimal mark lands with the locale's decimal separator (the
 // digits as written, blanks around removed), so it reads as a number in the
-// table as every reader's numbers do; any other field is copied (an unquoted
+// table as every reader's numbers do; so does one that passes it with the
+// other mark (a file joined from two sources), and the read tells the first
+// line of such a number (delimitedWarning); any other field is copied (an unquoted
 // one without the blanks around it). Short rows leave their cells empty. The
 // table is as wide as its last column holding a value and as high as its
 // last row holding one.
@@ -52,6 +56,10 @@ struct DelimitedFormat {
     bool units = false;
     // Lines before the table (a title, comments), passed over.
     int skip = 0;
+    // Told by a read, not a part of the layout: the first line (from 0) of
+    // a number written with the other decimal mark, which is read as a
+    // number all the same; -1 when there was none.
+    qsizetype otherMarkLine = -1;
 
     bool operator==(const DelimitedFormat& o) const
     {
@@ -73,6 +81,10 @@ DelimitedFormat detectDelimited(QStringView firstLines, bool cut = false, char16
 // What was detected or chosen, for a caption: `";" delimiter, decimal
 // comma, header row, units row, 2 lines skipped`.
 QString describeDelimited(const DelimitedFormat& format);
+// The warning of a read that met numbers with the other decimal mark:
+// "numbers with the decimal point from line 20002 on are read as numbers
+// too"; empty when it met none. describeDelimited() ends with it.
+QString delimitedWarning(const DelimitedFormat& format);
 
 // The first lines of a file (at most 64 KB of it, whole lines where there
 // are line breaks), decoded as the reader decodes them: enough to detect the

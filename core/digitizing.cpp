@@ -8,6 +8,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,9 +83,30 @@ void AxisCalibration::check(const QString& axis) const
                         .arg(axis, formatGeneral(value1 <= 0 ? value1 : value2)));
 }
 
+void AxisCalibration::check(const QString& axis, int extent) const
+{
+    check(axis);
+    if (!set) return;
+    const double last = std::max(0, extent - 1);
+    for (double p : {pixel1, pixel2})
+        if (p < 0 || p > last)
+            throw Error(QStringLiteral("The %1 axis: its point at pixel %2 lies outside the picture (pixels 0 to %3).")
+                            .arg(axis, formatGeneral(p), formatGeneral(last)));
+    const double a = valueAt(0), b = valueAt(last);
+    if (!std::isfinite(value2 - value1) || !std::isfinite(a) || !std::isfinite(b))
+        throw Error(QStringLiteral("The %1 axis: its points %2 and %3 give values beyond the finite numbers at the "
+                                   "picture's edges; give values closer together.")
+                        .arg(axis, formatGeneral(value1), formatGeneral(value2)));
+}
+
 namespace {
 
-QString valueText(double v) { return formatGeneral(static_cast<long double>(v), QLatin1Char(','), 15); }
+// A calibrated value as written; a value that is not finite is never written.
+QString valueText(double v)
+{
+    if (!std::isfinite(v)) throw Error(QStringLiteral("The calibration gives a value that is not a finite number."));
+    return formatGeneral(static_cast<long double>(v), QLatin1Char(','), 15);
+}
 
 QStringList yLines(const QList<CurvePixel>& pixels, int height, const AxisCalibration& y)
 {
@@ -99,8 +121,8 @@ QStringList yLines(const QList<CurvePixel>& pixels, int height, const AxisCalibr
 
 QStringList digitizedValueLines(const QImage& image, QRgb rgb, const DigitizeOptions& options)
 {
-    options.x.check(QStringLiteral("X"));
-    options.y.check(QStringLiteral("Y"));
+    options.x.check(QStringLiteral("X"), image.width());
+    options.y.check(QStringLiteral("Y"), image.height());
     // The exact scan without calibration is the one the tool has always made.
     if (options.tolerance <= 0 && !options.y.set) return heightLines(topmostHeights(image, rgb));
     return yLines(curvePixels(image, rgb, options.tolerance), image.height(), options.y);
@@ -108,8 +130,8 @@ QStringList digitizedValueLines(const QImage& image, QRgb rgb, const DigitizeOpt
 
 QStringList digitizedDataBaseLines(const QImage& image, QRgb rgb, const DigitizeOptions& options)
 {
-    options.x.check(QStringLiteral("X"));
-    options.y.check(QStringLiteral("Y"));
+    options.x.check(QStringLiteral("X"), image.width());
+    options.y.check(QStringLiteral("Y"), image.height());
     const QList<CurvePixel> pixels = curvePixels(image, rgb, options.tolerance);
     const QStringList ys = yLines(pixels, image.height(), options.y);
     DataTable table;

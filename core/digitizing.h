@@ -48,6 +48,11 @@ struct AxisCalibration {
     // same pixel twice, the same value twice, a value that is not finite, or
     // a value not above zero on a logarithmic axis. `axis` names it ("X").
     void check(const QString& axis) const;
+    // check(), and then against the picture's extent along the axis (its
+    // width for X, its height for Y): both points must lie on the picture,
+    // and the values at its two edges must be finite numbers, so no pixel
+    // of the picture gives an infinite or undefined value.
+    void check(const QString& axis, int extent) const;
 };
 
 // A value of an axis point as the user types it: a decimal comma or a

@@ -24,6 +24,18 @@ QString excerpt(QStringView text)
     return withoutControls(text.left(n).toString()) + QStringLiteral("...");
 }
 
+QString excerptPath(QStringView path)
+{
+    if (path.size() <= kExcerptPathChars) return withoutControls(path.toString());
+    // " ... " with blanks: a message box can break its line there.
+    const qsizetype keep = (kExcerptPathChars - 5) / 2;
+    qsizetype head = keep, tail = keep;
+    if (path[head - 1].isHighSurrogate()) --head;
+    if (path[path.size() - tail].isLowSurrogate()) --tail;
+    return withoutControls(path.left(head).toString()) + QStringLiteral(" ... ") +
+           withoutControls(path.right(tail).toString());
+}
+
 Error missingLine(qsizetype index)
 {
     return Error(QStringLiteral("List index out of bounds (%1)").arg(index), index, true);

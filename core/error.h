@@ -54,6 +54,12 @@ constexpr qsizetype kExcerptChars = 40;
 QString excerpt(QStringView text);
 // The same for UTF-8 text (a cut never splits a character).
 QString excerptUtf8(std::string_view text);
+// How a message quotes a path: by the same rule, with room for a path as
+// long as paths usually are (kExcerptPathChars), and its end kept, so that
+// the file's name still shows: "/home/user/da ... ments/report.kvb" (the
+// blanks let a message box break the line there).
+constexpr qsizetype kExcerptPathChars = 160;
+QString excerptPath(QStringView path);
 
 // "'%s' is not a valid floating point value", the text quoted by excerpt().
 Error notAFloat(QStringView text);

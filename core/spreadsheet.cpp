@@ -307,7 +307,7 @@ void placeCells(DataTable& table, std::deque<SheetCell>&& cells)
 SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
 {
     const auto failure = [&](const QString& why) {
-        return Error(QStringLiteral("Cannot read spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), why));
+        return Error(QStringLiteral("Cannot read spreadsheet \"%1\": %2.").arg(excerptPath(QDir::toNativeSeparators(path)), why));
     };
     try {
         SheetContent sheet =
@@ -347,9 +347,9 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         if (!reason.isEmpty()) throw Error(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);
     } catch (const std::bad_alloc&) {
         throw Error(QStringLiteral("Cannot write spreadsheet \"%1\": there is not enough memory to write it.")
-                        .arg(QDir::toNativeSeparators(path)));
+                        .arg(excerptPath(QDir::toNativeSeparators(path))));
     } catch (const Error& e) {
-        throw Error(QStringLiteral("Cannot write spreadsheet \"%1\": %2.").arg(QDir::toNativeSeparators(path), e.message()));
+        throw Error(QStringLiteral("Cannot write spreadsheet \"%1\": %2.").arg(excerptPath(QDir::toNativeSeparators(path)), e.message()));
     }
 }
 

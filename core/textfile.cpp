@@ -149,12 +149,12 @@ QByteArray encodeLines(const QStringList& lines)
 
 QString cannotOpenMessage(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(excerptPath(path), reason);
 }
 
 QString cannotCreateMessage(const QString& path, const QString& reason)
 {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(excerptPath(path), reason);
 }
 
 QString irregularFileReason(const QString& path)

@@ -307,12 +307,12 @@ def bmp(width, height, bits, pixels, palette=b"", compression=0, top_down=False)
     return b"BM" + struct.pack("<IHHI", header_size + len(pixels), 0, 0, header_size) + info + palette + pixels
 
 
-def png(width, height, rgba_rows, declared=None):
+def png(width, height, rgba_rows, declared=None, depth=8, colour=6, interlace=0):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     dw, dh = declared or (width, height)
     raw = b"".join(b"\x00" + row for row in rgba_rows)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", dw, dh, 8, 6, 0, 0, 0))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", dw, dh, depth, colour, 0, 0, interlace))
             + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
@@ -341,6 +341,40 @@ def gif(width, height, indexes, colours):
         block = bytes(codes[i:i + 255])
         out += bytes([len(block)]) + block
     return out + b"\x00;"
+
+
+# Two JPEGs of 64 x 64 white pixels, baseline and progressive, as Qt's writer made them.
+JPEG_BASELINE = (
+    "ffd8ffe000104a46494600010101006000600000ffdb004300080606070605080707070909080a0c140d0c0b0b0c1912"
+    "130f141d1a1f1e1d1a1c1c20242e2720222c231c1c2837292c30313434341f27393d38323c2e333432ffdb0043010909"
+    "090c0b0c180d0d1832211c21323232323232323232323232323232323232323232323232323232323232323232323232"
+    "3232323232323232323232323232ffc00011080040004003012200021101031101ffc4001f0000010501010101010100"
+    "000000000000000102030405060708090a0bffc400b5100002010303020403050504040000017d010203000411051221"
+    "31410613516107227114328191a1082342b1c11552d1f02433627282090a161718191a25262728292a3435363738393a"
+    "434445464748494a535455565758595a636465666768696a737475767778797a838485868788898a9293949596979899"
+    "9aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9cad2d3d4d5d6d7d8d9dae1e2e3e4e5e6e7e8e9eaf1"
+    "f2f3f4f5f6f7f8f9faffc4001f0100030101010101010101010000000000000102030405060708090a0bffc400b51100"
+    "020102040403040705040400010277000102031104052131061241510761711322328108144291a1b1c109233352f015"
+    "6272d10a162434e125f11718191a262728292a35363738393a434445464748494a535455565758595a63646566676869"
+    "6a737475767778797a82838485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4"
+    "c5c6c7c8c9cad2d3d4d5d6d7d8d9dae2e3e4e5e6e7e8e9eaf2f3f4f5f6f7f8f9faffda000c03010002110311003f00f7"
+    "fa28a2800a28a2800a28a2800a28a2800a28a2800a28a2800a28a2800a28a2800a28a2800a28a2800a28a2800a28a280"
+    "0a28a2800a28a2800a28a2800a28a2803fffd9"
+)
+JPEG_PROGRESSIVE = (
+    "ffd8ffe000104a46494600010101006000600000ffdb004300080606070605080707070909080a0c140d0c0b0b0c1912"
+    "130f141d1a1f1e1d1a1c1c20242e2720222c231c1c2837292c30313434341f27393d38323c2e333432ffdb0043010909"
+    "090c0b0c180d0d1832211c21323232323232323232323232323232323232323232323232323232323232323232323232"
+    "3232323232323232323232323232ffc20011080040004003012200021101031101ffc400150001010000000000000000"
+    "0000000000000006ffc40014010100000000000000000000000000000000ffda000c03010002100310000001bf000000"
+    "000000000000000001ffc40014100100000000000000000000000000000060ffda000801010001050201ffc400141101"
+    "00000000000000000000000000000040ffda0008010301013f0107ffc400141101000000000000000000000000000000"
+    "40ffda0008010201013f0107ffc40014100100000000000000000000000000000060ffda0008010100063f0201ffc400"
+    "14100100000000000000000000000000000060ffda0008010100013f2101ffda000c03010002000300000010f3cf3cf3"
+    "cf3cf3cf3cf3cf3cffc40014110100000000000000000000000000000040ffda0008010301013f1007ffc40014110100"
+    "000000000000000000000000000040ffda0008010201013f1007ffc40014100100000000000000000000000000000060"
+    "ffda0008010100013f1001ffd9"
+)
 
 
 def write_bmp_target():
@@ -373,6 +407,13 @@ def write_bmp_target():
                                    [(255, 255, 255), (255, 0, 0), (0, 0, 255)]))
     put(t, "truncated.gif", gif(6, 4, [1] * 24, [(255, 255, 255), (255, 0, 0)])[:30])
     put(t, "jpeg-start", b"\xff\xd8\xff\xe0\x00\x10JFIF\x00" + b"\x00" * 20)
+    # 16 bits a channel, and grey with alpha interlaced (one pass row of 8 pixels).
+    rows16 = [b"".join(b"\xff\xff\x00\x00\x80\x80" if x == y else b"\x00\x10\x20\x30\x40\x50" for x in range(6))
+              for y in range(4)]
+    put(t, "rgb16.png", png(6, 4, rows16, depth=16, colour=2))
+    put(t, "grey-alpha-interlaced.png", png(1, 1, [b"\x80\x40"], colour=4, interlace=1))
+    put(t, "jpeg-baseline.jpg", bytes.fromhex(JPEG_BASELINE))
+    put(t, "jpeg-progressive.jpg", bytes.fromhex(JPEG_PROGRESSIVE))
 
 
 def write_language_target():
@@ -413,6 +454,10 @@ def write_delimited_target():
         "utf8-bom.csv": b"\xef\xbb\xbf" + "Темп;Давление\n1,5;2\n".encode("utf-8"),
         "nul.csv": b"a;b\n1\x00;2\n",
         "empty": "",
+        "mark-and-bad-byte.csv": b"\xef\xbb\xbf" + "Темп;B\n1;x".encode() + b"\xffy\n",
+        "mark-inside.csv": b"A;B\n\xef\xbb\xbfx;1\n2;\xef\xbb\xbf\n",
+        "two-marks.csv": b"\xef\xbb\xbf\xef\xbb\xbfA;B\n1;2\n",
+        "both-decimal-marks.csv": "A;B\n1,5;2,5\n1.5;2.5\n",
     }
     for n, d in seeds.items():
         put(t, n, d)

@@ -1660,7 +1660,14 @@ void Chart::addCursorEntries(QMenu* menu)
     QAction* remove = menu->addAction(cursorEntryTexts().remove);
     remove->setObjectName(QStringLiteral("RemoveCursorsAction"));
     connect(remove, &QAction::triggered, this, [this] { removeCursors(); });
-    connect(menu, &QMenu::aboutToShow, this, [this, remove] { remove->setEnabled(m_cursorA.valid()); });
+    QAction* statistics = menu->addAction(statisticsEntryText());
+    statistics->setObjectName(QStringLiteral("CopyStatisticsAction"));
+    connect(statistics, &QAction::triggered, this, [this] { copyStretchStatistics(); });
+    connect(menu, &QMenu::aboutToShow, this, [this, remove, statistics] {
+        remove->setEnabled(m_cursorA.valid());
+        statistics->setText(statisticsEntryText());
+        statistics->setEnabled(!stretchStatistics().isEmpty());
+    });
 }
 
 void Chart::wheelZoom(const QPoint& pos, double factor)

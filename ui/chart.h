@@ -273,6 +273,18 @@ public:
     // made from now on in every chart (a chart's own small menu is made at
     // its first right click).
     static void setCursorEntryTexts(const QString& pin, const QString& remove);
+    // The statistics of the stretch between cursors A and B when both stand
+    // on one series, else of the whole curve of A's series (or of the first
+    // series with a source): the column's samples and the curve drawn from
+    // them (before scaling), as kor::statisticsText writes them; empty when
+    // no series has a source (chart_statistics.cpp).
+    QString stretchStatistics() const;
+    // That text on the clipboard, and its first figures in the readout: the
+    // pop-up menu's "Copy statistics", after the cursors' entries.
+    void copyStretchStatistics();
+    // The entry's caption and the language of the figures' names, for every chart.
+    static void setStatisticsTexts(const QString& entry, bool russian);
+    static QString statisticsEntryText();
     // Zooms around pos by factor (below 1: in) as one wheel step does.
     void wheelZoom(const QPoint& pos, double factor);
 

@@ -2,6 +2,7 @@
 
 #include "ui/settings_store.h"
 #include "core/error.h"
+#include "core/textfile.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,7 +37,7 @@ QString droppedFile(const QMimeData* mime)
 void requireFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        throw Error(QStringLiteral("\"%1\" is not a file that can be opened.").arg(QDir::toNativeSeparators(path)));
+        throw Error(QStringLiteral("\"%1\" is not a file that can be opened.").arg(excerptPath(QDir::toNativeSeparators(path))));
 }
 
 FileMemory::FileMemory(QString prefix) : m_prefix(std::move(prefix)) { load(); }
@@ -140,13 +141,15 @@ void RecentFilesMenu::refresh()
     }
     const QFontMetrics fm(m_menu->font());
     for (int i = 0; i < files.size(); ++i) {
-        const QString shown = fm.elidedText(QDir::toNativeSeparators(files[i]), Qt::ElideMiddle, kEntryWidth);
+        // A path of any length is cut to its excerpt before it is measured.
+        const QString quoted = excerptPath(QDir::toNativeSeparators(files[i]));
+        const QString shown = fm.elidedText(quoted, Qt::ElideMiddle, kEntryWidth);
         // A '&' of the path is shown, not taken for a mnemonic.
         QString caption = QStringLiteral("&%1 %2").arg(i + 1).arg(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
         auto* a = new QAction(caption, m_menu);
         a->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
-        a->setToolTip(files[i]);
-        a->setStatusTip(files[i]);
+        a->setToolTip(quoted);
+        a->setStatusTip(quoted);
         a->setData(files[i]);
         a->setEnabled(m_enabled);
         connect(a, &QAction::triggered, this, [this, path = files[i]] { choose(path); });
@@ -164,12 +167,17 @@ void RecentFilesMenu::setEnabled(bool on)
 void RecentFilesMenu::choose(const QString& path)
 {
     if (!m_enabled) return;
-    if (!QFileInfo(path).isFile()) {
+    // What is there but no file (a folder, a pipe, a device) says what it is.
+    const QString why = irregularFileReason(path);
+    if (!why.isEmpty() || !QFileInfo(path).isFile()) {
         m_memory.forget(path);
         refresh();
+        const QString quoted = excerptPath(QDir::toNativeSeparators(path));
         desktop().message(m_menu->parentWidget() ? m_menu->parentWidget()->window() : nullptr,
-                        QStringLiteral("\"%1\" is no longer there; it is taken off the recent files.")
-                            .arg(QDir::toNativeSeparators(path)));
+                          why.isEmpty()
+                              ? QStringLiteral("\"%1\" is no longer there; it is taken off the recent files.").arg(quoted)
+                              : QStringLiteral("\"%1\" cannot be opened: %2; it is taken off the recent files.")
+                                    .arg(quoted, why));
         return;
     }
     m_open(path);

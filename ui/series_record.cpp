@@ -8,12 +8,17 @@ namespace kor {
 
 DrawnPoint drawnPoint(const SeriesSource& src, int j, double x, double y, bool horizontal)
 {
-    DrawnPoint p;
+    DrawnPoint p = curvePoint(src, src.indexFromX ? int(std::lround(x)) : j);
     p.drawn = horizontal ? x : y;
+    return p;
+}
+
+DrawnPoint curvePoint(const SeriesSource& src, int index)
+{
+    DrawnPoint p;
     p.original = std::numeric_limits<double>::quiet_NaN();
     if (!src.original || src.original->empty()) return p;
     const std::vector<double>& curve = src.curve();
-    const int index = src.indexFromX ? int(std::lround(x)) : j;
     if (index < 0 || index >= int(curve.size())) return p;
     p.valid = true;
     p.index = index;

@@ -82,6 +82,9 @@ struct SeriesSource {
     bool raw() const { return !intermediate || intermediate->empty(); }
     // The curve a point's index counts along: the samples for the raw column.
     const std::vector<double>& curve() const { return intermediate ? *intermediate : *original; }
+    // Seconds between two points of the curve on the tab's clock (samples
+    // 0.5 s apart).
+    double secondsPerPoint() const { return 0.5 / (pointsPerSample > 1 ? pointsPerSample : 1); }
 };
 
 // What drawn point j of a series stands for: the one rule that the hover
@@ -112,5 +115,7 @@ struct DrawnPoint {
     double drawn = 0;  // the drawn coordinate (scaled)
 };
 DrawnPoint drawnPoint(const SeriesSource& src, int j, double x, double y, bool horizontal);
+// The same for point `index` of the curve itself (no drawn value).
+DrawnPoint curvePoint(const SeriesSource& src, int index);
 
 }  // namespace kor

@@ -13,7 +13,9 @@
 #include "workbench/ProgramFiles.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
+#include "workbench/SpectrumPage.h"
 #include "core/numbers.h"
+#include "core/textfile.h"
 #include "ui/chart.h"
 #include "ui/desktop.h"
 
@@ -51,6 +53,9 @@ QList<kor::Chart*> pictureCharts(const Shell& w, int tab)
     case 2: return {w.phasePage()->Chart2};
     case 3: return {w.pseudoPhasePage()->Chart3};
     case 4: return w.fiveSchedulesPage()->fiveCharts();
+    case 5:
+        if (kor::Chart* c = spectrumChart(w.spectrumPage())) return {c};
+        return {};
     default: return {};
     }
 }
@@ -98,27 +103,39 @@ void copyTabChart(Shell& w)
 
 void exportTabCurves(Shell& w)
 {
-    QVector<kor::CurveColumns> curves = tabCurves(w, w.currentTab());
-    if (curves.isEmpty()) {
-        kor::desktop().message(&w.window(), ownWord(w, QStringLiteral("There are no curves on this tab to export: construct one first.")));
+    // The spectrum tab writes the spectrum it drew.
+    const bool spectrum = w.currentTab() == 5;
+    QByteArray bytes;
+    if (spectrum) {
+        bytes = drawnSpectrumCsv(w.spectrumPage());
+    } else {
+        QVector<kor::CurveColumns> curves = tabCurves(w, w.currentTab());
+        if (!curves.isEmpty()) {
+            // The header's words in the language shown.
+            for (kor::CurveColumns& c : curves) {
+                c.intermediateName = ownWord(w, c.intermediateName);
+                c.record.unit = ownWord(w, c.record.unit);
+            }
+            kor::CurvesCsvWords words;
+            words.time = ownWord(w, words.time);
+            words.original = ownWord(w, words.original);
+            words.onChart = ownWord(w, words.onChart);
+            bytes = kor::curvesCsv(curves, kor::decimalSeparator(), words);
+        }
+    }
+    if (bytes.isEmpty()) {
+        kor::desktop().message(
+            &w.window(), ownWord(w, spectrum ? QStringLiteral("There is no spectrum on this tab to export: construct one first.")
+                                    : QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
-    // The header's words in the language shown.
-    for (kor::CurveColumns& c : curves) {
-        c.intermediateName = ownWord(w, c.intermediateName);
-        c.record.unit = ownWord(w, c.record.unit);
-    }
-    kor::CurvesCsvWords words;
-    words.time = ownWord(w, words.time);
-    words.original = ownWord(w, words.original);
-    words.onChart = ownWord(w, words.onChart);
     kor::FileRequest req;
     req.title = QStringLiteral("Export curves");
     req.filter = QStringLiteral("CSV file(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w.window(), req);
     if (!a.accepted) return;
-    kor::guarded(&w.window(), [&] { kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator(), words); });
+    kor::guarded(&w.window(), [&] { kor::writeFileSafely(a.path, bytes); });
 }
 
 void addChartCommands(Shell& w)

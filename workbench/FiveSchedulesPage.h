@@ -112,6 +112,7 @@ public:
     // What the options set on the tab: "Show time", the line width.
     void showTime(bool on);
     void setLineWidth(int width);
+    void setConstructAvailable(bool on) override { Button9->setEnabled(on); }
     void layoutFor(int pageWidth, int pageHeight) override;
     void stopTimers();
 

@@ -532,7 +532,7 @@ void LiveFollow::readWhole(bool watched)
     w.dataTable = std::move(incoming);
     w.dataBasePage()->refreshDataGrid();
     w.fillColumnLists();
-    w.m_schedule->consGraph->setEnabled(true);
+    w.m_schedule->setConstructAvailable(true);
     w.setLanguageGroupEnabled(true);
     w.forgetConstructions();
     w.projectFileName = project;  // the same work, read again

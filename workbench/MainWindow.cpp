@@ -387,9 +387,9 @@ void MainWindow::tellLongColumns()
 
 void MainWindow::showLoaded(const QString& path)
 {
-    phasePage()->Button5->setEnabled(true);
-    pseudoPhasePage()->Button6->setEnabled(true);
-    fiveSchedulesPage()->Button9->setEnabled(true);
+    phasePage()->setConstructAvailable(true);
+    pseudoPhasePage()->setConstructAvailable(true);
+    fiveSchedulesPage()->setConstructAvailable(true);
     // The layout of a delimited text file read is shown after its name.
     const QString layout = m_delimitedShown.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m_delimitedShown);
     m_delimitedShown.clear();
@@ -453,7 +453,7 @@ void MainWindow::openDataBase(TableReader reader, const QString& path, const kor
     dataBasePage()->refreshDataGrid();
 
     fillColumnLists();
-    m_schedule->consGraph->setEnabled(true);
+    m_schedule->setConstructAvailable(true);
     dataBaseLoaded = true;
     showLoaded(path);
     setLanguageGroupEnabled(true);
@@ -512,10 +512,10 @@ QAction* MainWindow::action(ShellAction a) const
 void MainWindow::setConstructAvailable(ConstructTab tab, bool on)
 {
     switch (tab) {
-    case ConstructTab::Schedule: m_schedule->consGraph->setEnabled(on); break;
-    case ConstructTab::Phase: phasePage()->Button5->setEnabled(on); break;
-    case ConstructTab::PseudoPhase: pseudoPhasePage()->Button6->setEnabled(on); break;
-    case ConstructTab::Five: fiveSchedulesPage()->Button9->setEnabled(on); break;
+    case ConstructTab::Schedule: m_schedule->setConstructAvailable(on); break;
+    case ConstructTab::Phase: phasePage()->setConstructAvailable(on); break;
+    case ConstructTab::PseudoPhase: pseudoPhasePage()->setConstructAvailable(on); break;
+    case ConstructTab::Five: fiveSchedulesPage()->setConstructAvailable(on); break;
     }
 }
 
@@ -542,9 +542,9 @@ void MainWindow::keepSchedules(int count)
 
 void MainWindow::offerConstructs()
 {
-    m_schedule->consGraph->setEnabled(st.slotCounter < 6);
-    phasePage()->Button5->setEnabled(true);
-    pseudoPhasePage()->Button6->setEnabled(true);
+    m_schedule->setConstructAvailable(st.slotCounter < 6);
+    phasePage()->setConstructAvailable(true);
+    pseudoPhasePage()->setConstructAvailable(true);
 }
 
 }  // namespace wb

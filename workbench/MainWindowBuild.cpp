@@ -9,6 +9,7 @@
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
+#include "workbench/SpectrumPage.h"
 
 #include <QAction>
 #include <QFrame>
@@ -228,12 +229,15 @@ void MainWindow::buildPages()
     m_phase = new PhasePage(*this, m_pages);
     m_pseudoPhase = new PseudoPhasePage(*this, m_pages);
     m_five = new FiveSchedulesPage(*this, m_pages);
+    m_spectrum = new SpectrumPage({[this]() -> const kor::DataTable& { return dataTable; }, [this] { return languageCode; }},
+                                  m_pages);
     const std::pair<QWidget*, QString> pages[] = {
         {m_dataBase, QStringLiteral("Data Base")},
         {m_schedule, QStringLiteral("Schedule")},
         {m_phase, QStringLiteral("Phase portrait")},
         {m_pseudoPhase, QStringLiteral("Pseudo-phase portait")},
         {m_five, QStringLiteral("5 Schedules")},
+        {m_spectrum, QStringLiteral("Spectrum")},
     };
     for (const auto& [page, caption] : pages) {
         page->setAutoFillBackground(true);
@@ -244,7 +248,8 @@ void MainWindow::buildPages()
     }
 
     PageControl1->setCurrentIndex(1);
-    for (TabPage* page : std::initializer_list<TabPage*>{m_dataBase, m_schedule, m_phase, m_pseudoPhase, m_five}) {
+    for (TabPage* page :
+         std::initializer_list<TabPage*>{m_dataBase, m_schedule, m_phase, m_pseudoPhase, m_five, m_spectrum}) {
         page->whenMade([this, page] { pageMade(*page); });
         page->makeWhenShown();
         hearPage(*page);

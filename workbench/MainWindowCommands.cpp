@@ -9,6 +9,7 @@
 #include "workbench/ProgramFiles.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
+#include "workbench/SpectrumPage.h"
 #include "ui/desktop.h"
 #include "core/error.h"
 
@@ -29,6 +30,7 @@ kor::Chart* tabChart(const MainWindow& w, int tab)
     case 1: return w.schedulePage()->Chart1;
     case 2: return w.phasePage()->Chart2;
     case 3: return w.pseudoPhasePage()->Chart3;
+    case 5: return spectrumChart(w.spectrumPage());
     default: return nullptr;
     }
 }

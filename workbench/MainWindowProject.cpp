@@ -121,14 +121,14 @@ void MainWindow::openProject(const QString& path)
         // number): the window shows the new table, under its name, but holds
         // no saved project, so Save project asks for a name.
         showLoaded(path);
-        m_schedule->consGraph->setEnabled(st.slotCounter <= 5);
+        m_schedule->setConstructAvailable(st.slotCounter <= 5);
         throw;
     }
 
     projectFileName = path;
     showLoaded(path);
     SaveProjectAction->setEnabled(false);
-    m_schedule->consGraph->setEnabled(st.slotCounter <= 5);
+    m_schedule->setConstructAvailable(st.slotCounter <= 5);
     fileOpened(path, std::nullopt);
 }
 
@@ -157,9 +157,9 @@ void MainWindow::replayProject(kor::DataTable&& table, const kor::Project& proje
     fillColumnLists();
 
     // Every replayed construction is drawn at once.
-    m_schedule->CheckBox1->setChecked(false);
-    phasePage()->CheckBox2->setChecked(false);
-    pseudoPhasePage()->CheckBox3->setChecked(false);
+    m_schedule->drawAtOnce();
+    phasePage()->drawAtOnce();
+    pseudoPhasePage()->drawAtOnce();
 
     // A construction that cannot be made (a column without a number, one the
     // analysis refuses, a setting the controls cannot take) is reported, and

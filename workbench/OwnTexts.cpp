@@ -1,6 +1,7 @@
 #include "workbench/OwnTexts.h"
 
 #include "workbench/Languages.h"
+#include "workbench/SpectrumPage.h"
 #include "ui/chart.h"
 
 #include <QAbstractButton>
@@ -33,6 +34,7 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
         {"ExportCurvesAction", "&Export curves…", "&Экспорт кривых…"},
         {"PinCursorAction", "Pin cursor", "Закрепить курсор"},
         {"RemoveCursorsAction", "Remove cursors", "Убрать курсоры"},
+        {"CopyStatisticsAction", "Copy statistics", "Копировать статистику"},
         {"PhaseTail", "Tail", "След"},
         {"PseudoPhaseTail", "Tail", "След"},
         {"PhaseTailOption", "Tail", "След"},
@@ -50,6 +52,7 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
     };
     // The charts' own small menus are made at their first right click.
     kor::Chart::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
+    kor::Chart::setStatisticsTexts(textOf("CopyStatisticsAction"), russian);
     for (const auto& t : texts) {
         const QString text = QString::fromUtf8(russian ? t.russian : t.english);
         const QString name = QLatin1String(t.name);
@@ -79,6 +82,9 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
             for (QSpinBox* seconds : root->findChildren<QSpinBox*>(QLatin1String(name) + QStringLiteral("Seconds")))
                 seconds->setSuffix(russian ? QStringLiteral(" с") : QStringLiteral(" s"));
         }
+    // The spectrum tab's texts, lists included, from its own table.
+    for (QObject* root : roots)
+        for (SpectrumPage* p : root->findChildren<SpectrumPage*>()) p->retranslate();
 }
 
 QString ownWord(const QString& language, const QString& english)
@@ -90,6 +96,8 @@ QString ownWord(const QString& language, const QString& english)
         {"There is no printer installed: the chart cannot be printed.", "Принтер не установлен: график нельзя напечатать."},
         {"There are no curves on this tab to export: construct one first.",
          "На этой вкладке нет кривых для экспорта: сначала постройте кривую."},
+        {"There is no spectrum on this tab to export: construct one first.",
+         "На этой вкладке нет спектра для экспорта: сначала постройте спектр."},
         {"Time (s)", "Время (с)"},
         {"original", "исходные"},
         {"smoothed", "сглаженные"},

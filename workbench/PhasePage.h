@@ -90,6 +90,8 @@ public:
     const TailControls& tailControls() const { return Tail; }
     // "Fat portait" shows the stored choice (its handler then selects it).
     void showFatChoice(bool fat) { CheckBox4->setChecked(fat); }
+    void setConstructAvailable(bool on) override { Button5->setEnabled(on); }
+    void drawAtOnce() override { CheckBox2->setChecked(false); }
     void layoutFor(int pageWidth, int pageHeight) override;
     // The captions laid over the chart, placed for its size.
     void placeChartLabels();

@@ -42,6 +42,7 @@ QString pictureFileName(const QString& name, int tab, const QString& extension)
     case 2: return base + QStringLiteral("-Phase portait") + extension;
     case 3: return base + QStringLiteral("-Pseudo-phase portait") + extension;
     case 4: return base + QStringLiteral("-5 Schedules") + extension;
+    case 5: return base + QStringLiteral("-Spectrum") + extension;
     default: return QString();
     }
 }

@@ -98,6 +98,8 @@ public:
     void setFatLines(bool fat);
     // The "Tail" choice of the tab, that the options' copy mirrors.
     const TailControls& tailControls() const { return Tail; }
+    void setConstructAvailable(bool on) override { Button6->setEnabled(on); }
+    void drawAtOnce() override { CheckBox3->setChecked(false); }
     void layoutFor(int pageWidth, int pageHeight) override;
     // The captions laid over the chart, placed for its size.
     void placeChartLabels();

@@ -91,6 +91,8 @@ public:
     void setView3D(bool on);
     void setLegendVisible(bool on);
     void setLineWidth(int width);
+    void setConstructAvailable(bool on) override { consGraph->setEnabled(on); }
+    void drawAtOnce() override { CheckBox1->setChecked(false); }
     void layoutFor(int pageWidth, int pageHeight) override;
     // The captions laid over the chart, placed for its size.
     void placeChartLabels();

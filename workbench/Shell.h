@@ -17,6 +17,7 @@ class SchedulePage;
 class PhasePage;
 class PseudoPhasePage;
 class FiveSchedulesPage;
+class SpectrumPage;
 class OptionsDialog;
 
 class Shell {
@@ -30,6 +31,7 @@ public:
     virtual PhasePage* madePhasePage() const = 0;
     virtual PseudoPhasePage* madePseudoPhasePage() const = 0;
     virtual FiveSchedulesPage* madeFiveSchedulesPage() const = 0;
+    virtual SpectrumPage* spectrumPage() const = 0;
     // The tab in front (0 the Data Base).
     virtual int currentTab() const = 0;
     virtual QString dialogTitle(const QString& dialog) const = 0;

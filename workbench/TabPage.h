@@ -27,6 +27,11 @@ public:
     // The controls placed for a page of the given size; a page laid out by a
     // layout of its own has nothing to do.
     virtual void layoutFor(int /*pageWidth*/, int /*pageHeight*/) {}
+    // The tab's Construct available or not, and "Animate" cleared so the next
+    // construction is drawn at once (a project's replay); nothing on a tab
+    // without them.
+    virtual void setConstructAvailable(bool /*on*/) {}
+    virtual void drawAtOnce() {}
 
     void setVisible(bool visible) override;
 

@@ -238,7 +238,7 @@ TEST_F(Batch, HelpForTheProgramAndEveryCommand)
     const Result all = batch({QStringLiteral("--help")});
     EXPECT_EQ(all.code, 0);
     EXPECT_TRUE(all.err.isEmpty());
-    for (const char* name : {"convert", "smooth", "eval", "curve", "digitize", "render", "export"}) {
+    for (const char* name : {"convert", "smooth", "eval", "curve", "digitize", "render", "export", "spectrum"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(all.out.contains(QByteArray("  ") + name));
         for (const QStringList& call : {QStringList{QString::fromLatin1(name), QStringLiteral("--help")},
@@ -345,6 +345,31 @@ TEST_F(Batch, ConvertWritesWhatTheConverterWrites)
 }
 
 // ------------------------------------------------------------------ curve vs the Creation tab
+
+TEST_F(Batch, CurveStopsAtItsTimeLimitAndWritesNothing)
+{
+    // A formula of some thousand characters over a million samples: far
+    // more than a second's work.
+    QString formula = QStringLiteral("x");
+    while (formula.size() < 3000) formula += QStringLiteral("+sin x*cos x+x^2/3");
+    const QString out = path(QStringLiteral("long.txt"));
+    const QStringList call = {QStringLiteral("curve"), formula, QStringLiteral("--from"), QStringLiteral("0"),
+                              QStringLiteral("--to"), QStringLiteral("999998"), QStringLiteral("--step"),
+                              QStringLiteral("1"), QStringLiteral("-o"), out};
+    const Result r = batch(call + QStringList{QStringLiteral("--time-limit"), QStringLiteral("1")});
+    EXPECT_EQ(r.code, 1);
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_TRUE(err.startsWith(QStringLiteral("The curve was not made: "))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("of its 999999 samples took more than the time limit of 1 s; nothing was "
+                                            "written. Give --time-limit more seconds, or 0 for no limit.")))
+        << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+    for (const char* wrong : {"-1", "soon", ""}) {
+        const Result w = batch(call + QStringList{QStringLiteral("--time-limit"), QString::fromLatin1(wrong)});
+        EXPECT_EQ(w.code, 2) << wrong;
+        EXPECT_TRUE(w.err.contains("--time-limit is a whole number of seconds, 0 for no limit")) << w.err.toStdString();
+    }
+}
 
 TEST_F(Batch, CurveWritesWhatTheCreationTabSaves)
 {

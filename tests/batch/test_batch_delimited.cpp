@@ -88,3 +88,39 @@ TEST(BatchDelimited, RenderAndExportFromACsv)
     EXPECT_EQ(exported.code, 0) << exported.err.toStdString();
     EXPECT_TRUE(exported.out.contains("Velocity")) << exported.out.toStdString();
 }
+
+TEST(BatchDelimited, NumbersWhoseDecimalMarkChangesPastTheDetectedPartAreNumbersInEveryOutput)
+{
+    // Detection reads the first 64 KB: decimal commas. The second half
+    // writes decimal points.
+    QTemporaryDir dir;
+    QByteArray csv = "A;B\n";
+    for (int i = 0; i < 20000; ++i) csv += "1,5;2,5\n";
+    for (int i = 0; i < 20000; ++i) csv += "1.5;2.5\n";
+    const QString in = writeTemp(dir, QStringLiteral("joined.csv"), csv);
+    const QString warning = QStringLiteral("Warning: joined.csv: numbers with the decimal point from line 20002 on are "
+                                           "read as numbers too.\n");
+    const QString kvb = dir.filePath(QStringLiteral("direct.kvb")), xlsx = dir.filePath(QStringLiteral("t.xlsx")),
+                  back = dir.filePath(QStringLiteral("back.kvb"));
+    for (const QString& out : {kvb, xlsx}) {
+        const kb::test::Result r = batch({QStringLiteral("convert"), in, out});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(r.err), warning);
+    }
+    // The workbook's cells are numbers: read back, they give the same data base.
+    const kb::test::Result r = batch({QStringLiteral("convert"), xlsx, back});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    const QByteArray direct = readAll(kvb);
+    EXPECT_FALSE(direct.contains("1.5")) << direct.left(200).toStdString();
+    EXPECT_EQ(direct.count("\r\n1,5\r\n"), 40000);
+    // (The workbook's route keeps two more rows, as from any workbook.)
+    const QByteArray viaWorkbook = readAll(back);
+    EXPECT_FALSE(viaWorkbook.contains("1.5"));
+    EXPECT_EQ(viaWorkbook.count("\r\n1,5\r\n"), 40000);
+    EXPECT_EQ(viaWorkbook.count("\r\n2,5\r\n"), 40000);
+    // The workbench's readers say it too.
+    const kb::test::Result s = batch({QStringLiteral("smooth"), in, QStringLiteral("--column"), QStringLiteral("A"),
+                                      QStringLiteral("--lsm"), QStringLiteral("1")});
+    EXPECT_TRUE(QString::fromUtf8(s.err).contains(warning)) << s.err.toStdString();
+}

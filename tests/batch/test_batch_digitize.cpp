@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -169,4 +170,44 @@ TEST_F(BatchDigitize, CallsItRefuses)
     const Result r = batch({QStringLiteral("digitize"), junk, QStringLiteral("--color"), QStringLiteral("FF0000")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(QString::fromUtf8(r.err).startsWith(QStringLiteral("'junk.gif' is not a readable picture"))) << r.err.toStdString();
+}
+
+TEST_F(BatchDigitize, CalibrationOutsideThePictureOrBeyondFiniteNumbersWritesNothing)
+{
+    // A red line across a 20 x 10 picture: every column has a pixel.
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int x = 0; x < 20; ++x) img.setPixel(x, 5, qRgb(255, 0, 0));
+    const QString png = path(QStringLiteral("line.png"));
+    ASSERT_TRUE(img.save(png, "PNG"));
+    struct Case {
+        QStringList extra;
+        const char* message;
+    } cases[] = {
+        {{"--x", "10=1e308;19=-1e308"}, "The X axis: its points 1E308 and -1E308 give values beyond the finite numbers"},
+        {{"--y", "4=1e300;5=1e308", "--log-y"}, "The Y axis: its points 1E300 and 1E308 give values beyond"},
+        {{"--x", "0=0,99999999999=1"}, "The X axis: its point at pixel 99999999999 lies outside the picture (pixels 0 to 19)."},
+        {{"--y", "-1=0,5=1"}, "The Y axis: its point at pixel -1 lies outside the picture (pixels 0 to 9)."},
+        {{"--y", "0=0,10=1"}, "The Y axis: its point at pixel 10 lies outside the picture (pixels 0 to 9)."},
+    };
+    for (const Case& c : cases) {
+        for (const char* out : {"scan.kvb", "scan.txt"}) {
+            SCOPED_TRACE((c.extra.join(' ') + QLatin1Char(' ') + QLatin1String(out)).toStdString());
+            const QString file = path(QLatin1String(out));
+            QFile::remove(file);
+            const Result r = batch(QStringList{QStringLiteral("digitize"), png, QStringLiteral("--color"),
+                                               QStringLiteral("FF0000"), QStringLiteral("-o"), file} +
+                                   c.extra);
+            EXPECT_EQ(r.code, 1) << r.err.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(file));
+        }
+    }
+    // Values that stay finite over the whole picture are written.
+    const QString file = path(QStringLiteral("ok.kvb"));
+    const Result r = batch({QStringLiteral("digitize"), png, QStringLiteral("--color"), QStringLiteral("FF0000"),
+                            QStringLiteral("-o"), file, QStringLiteral("--x"), QStringLiteral("0=-1e307;19=1e307")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QByteArray written = readAll(file);
+    EXPECT_FALSE(written.contains("INF") || written.contains("NAN") || written.contains("inf")) << written.toStdString();
 }

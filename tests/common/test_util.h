@@ -4,12 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+
+#include <utility>
 
 namespace kor::test {
 
@@ -68,5 +72,23 @@ private:
 
 inline QLocale commaLocale() { return QLocale(QLocale::Russian, QLocale::Russia); }
 inline QLocale pointLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
+
+// The python3 on the path or the system's that runs `check` (a line of
+// imports) without an error, with true; or any python3 there is, with false
+// (empty when there is none).
+inline std::pair<QString, bool> pythonWith(const QString& check)
+{
+    const QStringList candidates{QStandardPaths::findExecutable(QStringLiteral("python3")),
+                                 QStringLiteral("/usr/bin/python3")};
+    QString any;
+    for (const QString& p : candidates) {
+        if (p.isEmpty() || !QFile::exists(p)) continue;
+        if (any.isEmpty()) any = p;
+        QProcess q;
+        q.start(p, {QStringLiteral("-c"), check});
+        if (q.waitForFinished(60000) && q.exitStatus() == QProcess::NormalExit && q.exitCode() == 0) return {p, true};
+    }
+    return {any, false};
+}
 
 }  // namespace kor::test

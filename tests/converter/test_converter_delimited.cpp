@@ -89,6 +89,22 @@ TEST_F(ConverterDelimited, TextUnderExcelFilesAndACancel)
     EXPECT_TRUE(dlg.errors.isEmpty());
 }
 
+TEST_F(ConverterDelimited, NumbersWithTheOtherDecimalMarkAreNumbersAndSaidOnce)
+{
+    // Decimal commas where the layout is detected, decimal points far below.
+    QByteArray csv = "A;B\n";
+    for (int i = 0; i < 8000; ++i) csv += "1,5;2,5\n";
+    csv += "3.25;4.5\n7.5;8.5\n";
+    open(file(QStringLiteral("joined.csv"), csv), 4);
+    ASSERT_TRUE(dlg.errors.isEmpty()) << dlg.errors.join('\n').toStdString();
+    EXPECT_EQ(w->Table.cell(0, 8001), QStringLiteral("3,25"));
+    EXPECT_EQ(w->Table.cell(1, 8002), QStringLiteral("8,5"));
+    const QString warning = QStringLiteral("numbers with the decimal point from line 8002 on are read as numbers too");
+    ASSERT_EQ(dlg.messages.size(), 1);
+    EXPECT_EQ(dlg.messages[0], QStringLiteral("joined.csv: ") + warning + QLatin1Char('.'));
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("; ") + warning + QLatin1Char(')'))) << w->windowTitle().toStdString();
+}
+
 TEST_F(ConverterDelimited, CommandLineFileByItsExtension)
 {
     w->openFile(file(QStringLiteral("scope.TSV"), "t\tU\n0,5\t1\n1,5\t2\n"));

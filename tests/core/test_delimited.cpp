@@ -4,12 +4,14 @@
 #include "core/delimited.h"
 #include "core/error.h"
 #include "core/spreadsheet.h"
+#include "core/textfile.h"
 #include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <climits>
 #include <functional>
 
 using kor::DelimitedFormat;
@@ -294,4 +296,37 @@ TEST(DelimitedReader, TextOpenedAsASpreadsheet)
     EXPECT_TRUE(kor::isDelimitedName(QStringLiteral("/a/b/Scope.CSV")));
     EXPECT_TRUE(kor::isDelimitedName(QStringLiteral("x.tsv")));
     EXPECT_FALSE(kor::isDelimitedName(QStringLiteral("x.csv.txt")));
+}
+
+TEST(DelimitedEncoding, TheMarkDecidesAndTheReaderAndThePreviewGiveTheSameCells)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int col, row;
+        QString cell;
+    } cases[] = {
+        {"a mark, then UTF-8 with one byte that is no UTF-8",
+         QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("Темп;B\n1;x").toUtf8() + "\xFFy\n", 0, 0, QString::fromUtf8("Темп")},
+        {"the bad byte", QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("Темп;B\n1;x").toUtf8() + "\xFFy\n", 1, 1,
+         QStringLiteral("x\uFFFDy")},
+        {"a mark that begins a later field is a character", QByteArray("A;B\n\xEF\xBB\xBFx;1\n"), 0, 1,
+         QStringLiteral("\uFEFFx")},
+        {"the same after a mark", QByteArray("\xEF\xBB\xBF" "A;B\n2;\xEF\xBB\xBFz\n"), 1, 1, QStringLiteral("\uFEFFz")},
+        {"a second mark at the start is dropped with the first", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "A;B\n1;2\n"), 0,
+         0, QStringLiteral("A")},
+        {"no mark and no UTF-8: Windows-1251", QByteArray("\xD2\xE5\xEC\xEF;B\n1;2\n"), 0, 0, QString::fromUtf8("Темп")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kor::DataTable table, preview;
+        const DelimitedFormat used = kor::readDelimited(table, c.bytes);
+        EXPECT_EQ(table.cellView(c.col, c.row), c.cell);
+        kor::readDelimitedText(preview, kor::decodeText(c.bytes), used, INT_MAX);
+        ASSERT_EQ(preview.colCount(), table.colCount());
+        ASSERT_EQ(preview.rowCount(), table.rowCount());
+        for (int col = 0; col < table.colCount(); ++col)
+            for (int row = 0; row < table.rowCount(); ++row)
+                EXPECT_EQ(preview.cellView(col, row), table.cellView(col, row)) << col << " " << row;
+    }
 }

@@ -91,19 +91,7 @@ DataTable tableOf(const std::vector<Cell>& cells)
 QByteArray part(const QString& path, const char* name) { return sheetfix::readPart(path, name); }
 
 // The python3 that has openpyxl, or any python3 (openpyxl then reported missing).
-std::pair<QString, bool> python()
-{
-    QStringList candidates{QStandardPaths::findExecutable(QStringLiteral("python3")), QStringLiteral("/usr/bin/python3")};
-    QString any;
-    for (const QString& p : candidates) {
-        if (p.isEmpty() || !QFile::exists(p)) continue;
-        if (any.isEmpty()) any = p;
-        QProcess q;
-        q.start(p, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-        if (q.waitForFinished(60000) && q.exitStatus() == QProcess::NormalExit && q.exitCode() == 0) return {p, true};
-    }
-    return {any, false};
-}
+std::pair<QString, bool> python() { return test::pythonWith(QStringLiteral("import openpyxl")); }
 
 QByteArray runPython(const QString& exe, const QString& script, const QString& arg)
 {
@@ -198,11 +186,13 @@ TEST_F(XlsxWriter, LargestSheetCornerAndEmptySheet)
 // openpyxl (skipped where it is not installed) reads the cells.
 TEST_F(XlsxWriter, OtherReadersReadTheWorkbook)
 {
-    const auto [exe, openpyxl] = python();
-    if (exe.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+    // Written before python is looked for: a child process started first
+    // would leave a ThreadSanitizer run of this test blind to the writer's locks.
     const std::vector<Cell> cells = trickyCells();
     const QString path = dir.filePath(QStringLiteral("others.xlsx"));
     exportSpreadsheet(tableOf(cells), 4, 5001, path);
+    const auto [exe, openpyxl] = python();
+    if (exe.isEmpty()) GTEST_SKIP() << "python3 is not installed";
 
     const QByteArray zipCheck = runPython(exe,
                                           QStringLiteral("import sys, zipfile\n"

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -136,14 +137,40 @@ quint32 pngCrc(const QByteArray& bytes)
 }
 
 // A real PNG whose header announces another size, with a valid CRC.
-QByteArray pngClaiming(quint32 width, quint32 height)
+QByteArray pngClaiming(quint32 width, quint32 height, QImage::Format format = QImage::Format_RGB32)
 {
-    QByteArray png = encoded(QImage(4, 4, QImage::Format_RGB32), "png");
+    QByteArray png = encoded(QImage(4, 4, format), "png");
     // Signature (8), then the IHDR chunk: length (4), type (4), data (13), CRC.
     qToBigEndian(width, png.data() + 16);
     qToBigEndian(height, png.data() + 20);
     qToBigEndian(pngCrc(png.mid(12, 17)), png.data() + 29);
     return png;
+}
+
+// A JPEG as Qt's writer makes it, progressive or not.
+QByteArray jpegBytes(const QImage& img, bool progressive, int quality = 90)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter w(&buf, "jpeg");
+    w.setQuality(quality);
+    w.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(w.write(img));
+    return bytes;
+}
+
+// The same JPEG with its frame header announcing another size.
+QByteArray jpegClaiming(QByteArray jpeg, quint16 width, quint16 height)
+{
+    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i)
+        if (quint8(jpeg[i]) == 0xFF && (quint8(jpeg[i + 1]) == 0xC0 || quint8(jpeg[i + 1]) == 0xC2)) {
+            qToBigEndian(height, jpeg.data() + i + 5);
+            qToBigEndian(width, jpeg.data() + i + 7);
+            return jpeg;
+        }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
 }
 
 }  // namespace
@@ -194,6 +221,92 @@ TEST(PictureReading, RefusalsNameTheFile)
     EXPECT_FALSE(readError("GIF89a", QStringLiteral("cut.gif")).isEmpty());
     EXPECT_FALSE(readError(QByteArray(), QStringLiteral("empty.gif")).isEmpty());
     EXPECT_TRUE(readError(QByteArray(), QStringLiteral("empty.png")).contains(QStringLiteral("empty.png")));
+}
+
+TEST(PictureReading, JpegPixelsAreQtsAndDeepPngsAreReadInto8Bits)
+{
+    // JPEG, baseline and progressive, colour and grey: the pixels Qt's reader gives.
+    QImage grey = antialiasedChart().convertToFormat(QImage::Format_Grayscale8);
+    for (const QImage& img : {antialiasedChart(), grey})
+        for (bool progressive : {false, true}) {
+            SCOPED_TRACE(progressive ? "progressive" : "baseline");
+            const QByteArray bytes = jpegBytes(img, progressive);
+            QImage qt = QImage::fromData(bytes, "jpeg").convertToFormat(QImage::Format_RGB32);
+            const QImage ours = readBytes(bytes, QStringLiteral("chart.jpg"));
+            ASSERT_EQ(ours.format(), QImage::Format_RGB32);
+            EXPECT_TRUE(ours == qt);
+        }
+    // 16 bits a channel, with and without alpha, scaled to 8 (v / 257
+    // rounded); transparent parts over white.
+    QImage deep(3, 2, QImage::Format_RGBA64);
+    deep.setPixelColor(0, 0, QColor::fromRgba64(65535, 0, 32896, 65535));
+    deep.setPixelColor(1, 0, QColor::fromRgba64(257 * 200, 257 * 100 + 128, 300, 65535));
+    deep.setPixelColor(2, 0, QColor::fromRgba64(0, 0, 0, 0));
+    deep.setPixelColor(0, 1, QColor::fromRgba64(0, 0, 0, 32896));
+    deep.setPixelColor(1, 1, QColor::fromRgba64(65535, 65535, 65535, 65535));
+    deep.setPixelColor(2, 1, QColor::fromRgba64(257 * 10, 257 * 20, 257 * 30, 65535));
+    const QImage read = readBytes(encoded(deep, "png"), QStringLiteral("deep.png"));
+    ASSERT_EQ(read.format(), QImage::Format_RGB32);
+    EXPECT_EQ(read.pixel(0, 0), qRgb(255, 0, 128));
+    EXPECT_EQ(read.pixel(1, 0), qRgb(200, 100, 1));
+    EXPECT_EQ(read.pixel(2, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(read.pixel(0, 1), qRgb(127, 127, 127));  // black half covering white
+    EXPECT_EQ(read.pixel(2, 1), qRgb(10, 20, 30));
+    // 16-bit grey, and a palette with a transparent entry.
+    QImage grey16(2, 1, QImage::Format_Grayscale16);
+    reinterpret_cast<quint16*>(grey16.scanLine(0))[0] = 257 * 77;
+    reinterpret_cast<quint16*>(grey16.scanLine(0))[1] = 65535;
+    const QImage g = readBytes(encoded(grey16, "png"), QStringLiteral("grey16.png"));
+    EXPECT_EQ(g.pixel(0, 0), qRgb(77, 77, 77));
+    EXPECT_EQ(g.pixel(1, 0), qRgb(255, 255, 255));
+    QImage indexed(2, 1, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgba(0, 0, 0, 0), qRgb(10, 200, 30)});
+    indexed.setPixel(0, 0, 0);
+    indexed.setPixel(1, 0, 1);
+    const QImage pal = readBytes(encoded(indexed, "png"), QStringLiteral("palette.png"));
+    EXPECT_EQ(pal.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(pal.pixel(1, 0), qRgb(10, 200, 30));
+}
+
+TEST(PictureReading, BombsShortAndCutPicturesAreRefusedSayingWhichLimit)
+{
+    const QImage small = antialiasedChart();
+    const QString budget = QStringLiteral("more than the %1 MB a picture may take").arg(kor::kMaxPictureBytes >> 20);
+    // A progressive JPEG's header announcing 10000 x 10000: its coefficients
+    // and its pixels together pass the budget, told before decoding.
+    const QString bomb = readError(jpegClaiming(jpegBytes(small, true), 10000, 10000), QStringLiteral("bomb.jpg"));
+    EXPECT_TRUE(bomb.startsWith(QStringLiteral("'bomb.jpg' is too large to open: a progressive JPEG of 10000 x 10000 "
+                                               "pixels needs about ")))
+        << bomb.toStdString();
+    EXPECT_TRUE(bomb.endsWith(budget)) << bomb.toStdString();
+    // Within the budget, but the data ends early: baseline JPEG, PNG of 8
+    // and 16 bits; and a JPEG or PNG cut short.
+    const QByteArray png = encoded(small, "png"), jpeg = jpegBytes(small, false);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } shortOnes[] = {
+        {"claims.jpg", jpegClaiming(jpeg, 10000, 10000)},
+        {"claims.png", pngClaiming(10000, 10000)},
+        {"claims16.png", pngClaiming(10000, 10000, QImage::Format_RGBA64)},
+        {"half.jpg", jpeg.left(jpeg.size() / 2)},
+        {"half.png", png.left(png.size() / 2)},
+        {"progressive-half.jpg", jpegBytes(small, true).left(jpegBytes(small, true).size() / 2)},
+    };
+    for (const auto& c : shortOnes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readError(c.bytes, QLatin1String(c.name)),
+                  QStringLiteral("'%1' is not a readable picture: the file ends before its picture does")
+                      .arg(QLatin1String(c.name)));
+    }
+    // Past the pixel cap, whatever the format.
+    EXPECT_EQ(readError(jpegClaiming(jpeg, 65000, 65000), QStringLiteral("wide.jpg")),
+              QStringLiteral("'wide.jpg' is too large to open: 65000 x 65000 pixels (at most 100 megapixels)"));
+    // Damaged data is named by the decoder's own words.
+    QByteArray broken = png;
+    broken[40] = char(broken[40] ^ 0x55);
+    EXPECT_TRUE(readError(broken, QStringLiteral("broken.png"))
+                    .startsWith(QStringLiteral("'broken.png' is not a readable picture: its data is damaged (")));
 }
 
 TEST(ColourTolerance, FindsAnAntialiasedCurveSavedAsJpeg)

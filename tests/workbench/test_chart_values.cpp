@@ -8,6 +8,8 @@
 #include "ui/schedule_palette.h"
 
 #include <QHash>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -486,6 +488,62 @@ TEST_F(ChartValues, TwoCursorsTellTheirDifferenceAndEscRemovesThem)
     // A construction clears what the cursors stood on.
     w.schedulePage()->ClearActionExecute();
     EXPECT_FALSE(c->cursorA().valid());
+}
+
+// Statistics between the cursors of one series (over the whole curve
+// without them): the column's samples and the curve before scaling, the
+// times of the tab's clock; copied as text, its first figures in the status bar.
+TEST_F(ChartValues, StatisticsBetweenTheCursorsOfTheColumnAndTheCurve)
+{
+    drawAll();
+    Chart* c = w.schedulePage()->Chart1;
+    showTabOf(c);
+    const kor::SeriesRecords r = c->seriesRecords();
+    const auto figures = [&](const QString& text, int line) {
+        const QStringList cells = text.split(QLatin1Char('\n'))[line].split(QLatin1Char('\t'));
+        return cells;
+    };
+    // Without cursors: the whole of the first series, Wave as it is.
+    const QString whole = c->stretchStatistics();
+    EXPECT_EQ(figures(whole, 0), (QStringList{"", "Column", "Curve"}));
+    EXPECT_EQ(figures(whole, 1), (QStringList{"Count", "40", "40"}));
+    double sum = 0;
+    for (int i = 0; i < 40; ++i) sum += cell(0, i);
+    EXPECT_NEAR(figures(whole, 2)[1].replace(',', '.').toDouble(), sum / 40, 1e-12);
+
+    // Cursors on Pulse-L7 at samples 10 and 4 (B before A): seven samples,
+    // 0,5 s apart.
+    c->pinCursor({1, 10});
+    c->pinCursor({1, 4});
+    ASSERT_EQ(c->cursorB(), (Chart::PointRef{1, 4}));
+    const QString between = c->stretchStatistics();
+    EXPECT_EQ(figures(between, 1), (QStringList{"Count", "7", "7"}));
+    double lo = 1e300, hi = -1e300, curveSum = 0, tMean = 3.5, stt = 0, sty = 0;
+    for (int i = 4; i <= 10; ++i) {
+        lo = std::min(lo, cell(1, i));
+        hi = std::max(hi, cell(1, i));
+        curveSum += r[1].intermediate[i];
+    }
+    for (int i = 4; i <= 10; ++i) {
+        const double t = i * 0.5 - tMean;
+        stt += t * t;
+        sty += t * (r[1].intermediate[i] - curveSum / 7);
+    }
+    EXPECT_EQ(figures(between, 5)[1], num(lo));
+    EXPECT_EQ(figures(between, 6)[1], num(hi));
+    EXPECT_NEAR(figures(between, 2)[2].replace(',', '.').toDouble(), curveSum / 7, 1e-9);
+    EXPECT_NEAR(figures(between, 8)[2].replace(',', '.').toDouble(), sty / stt, 1e-9);
+
+    QAction* copy = nullptr;
+    for (QAction* a : w.schedulePage()->PopupMenu1->actions())
+        if (a->objectName() == QStringLiteral("CopyStatisticsAction")) copy = a;
+    ASSERT_TRUE(copy);
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), between);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Count= 7, Mean= "))) << qPrintable(status());
+    // Nothing drawn: nothing to tell.
+    w.schedulePage()->ClearActionExecute();
+    EXPECT_TRUE(c->stretchStatistics().isEmpty());
 }
 
 TEST_F(ChartValues, WheelZoomsAroundThePointerAndDoubleClickOrBackspaceUndoIt)

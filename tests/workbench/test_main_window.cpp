@@ -75,10 +75,12 @@ TEST_F(MainWindow, OpensAsDesigned)
     wb::MainWindow w;
     EXPECT_EQ(w.windowTitle(), kCaption);
     EXPECT_EQ(w.minimumSize(), QSize(800, 500));
-    EXPECT_EQ(w.PageControl1->count(), 5);
+    // The designed five tabs, then the spectrum's after them.
+    EXPECT_EQ(w.PageControl1->count(), 6);
     EXPECT_EQ(w.PageControl1->currentIndex(), 1);
-    const QStringList captions = {"Data Base", "Schedule", "Phase portrait", "Pseudo-phase portait", "5 Schedules"};
-    for (int i = 0; i < 5; ++i) {
+    const QStringList captions = {"Data Base", "Schedule", "Phase portrait", "Pseudo-phase portait", "5 Schedules",
+                                  "Spectrum"};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(w.PageControl1->tabText(i), captions[i]);
         EXPECT_EQ(w.PageControl1->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
     }

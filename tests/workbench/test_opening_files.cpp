@@ -15,6 +15,7 @@
 #include "tests/common/fake_desktop.h"
 #include "tests/common/test_util.h"
 #include "tests/workbench/test_options_support.h"
+#include "core/error.h"
 #include "core/project.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@
 #include <QUrl>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using kor::test::writeTemp;
 
@@ -274,6 +277,49 @@ TEST_F(OpeningFiles, RecentFilesKeepTheLastEightLatestFirstInTheStore)
     EXPECT_FALSE(recentEntries(next).contains(files[9]));
     EXPECT_EQ(next.windowTitle(), kCaption);  // nothing was opened
     EXPECT_EQ(store.raw(QStringLiteral("SystemRecentFile8")), QVariant());
+}
+
+TEST_F(OpeningFiles, RecentEntriesThatAreNoFileSayWhatTheyAreAndLongPathsAreQuotedShort)
+{
+    const QString folder = dir.filePath(QStringLiteral("a folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString longPath = QStringLiteral("/") + QString(100000, QLatin1Char('d')) + QStringLiteral("/end.kvb");
+    struct Entry {
+        QString path;
+        QString message;
+    } entries[] = {
+        {folder, QStringLiteral("\"%1\" cannot be opened: it is a folder; it is taken off the recent files.").arg(folder)},
+        {fifo, QStringLiteral("\"%1\" cannot be opened: it is a pipe (FIFO), not a file; it is taken off the recent "
+                              "files.").arg(fifo)},
+        {QStringLiteral("/dev/zero"), QStringLiteral("\"/dev/zero\" cannot be opened: it is a device, not a file; it "
+                                                     "is taken off the recent files.")},
+        {longPath, QStringLiteral("\"/") + QString(76, QLatin1Char('d')) + QStringLiteral(" ... ") +
+                       QString(69, QLatin1Char('d')) + QStringLiteral("/end.kvb\" is no longer there; it is taken off "
+                                                                     "the recent files.")},
+    };
+    QList<QPair<QString, QVariant>> values;
+    for (int i = 0; i < 4; ++i) values.append({QStringLiteral("SystemRecentFile%1").arg(i + 1), entries[i].path});
+    store.create(values);
+    wb::MainWindow w;
+    ASSERT_EQ(recentEntries(w).size(), 4);
+    // The long path's entry, tip and status tip are its excerpt too.
+    for (QAction* a : w.recentFilesMenu()->entries()) {
+        EXPECT_LE(a->text().size(), 4 + kor::kExcerptPathChars);
+        EXPECT_LE(a->toolTip().size(), kor::kExcerptPathChars);
+        EXPECT_LE(a->statusTip().size(), kor::kExcerptPathChars);
+    }
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.path.left(60).toStdString());
+        dialogs.messages.clear();
+        w.recentFilesMenu()->entries().first()->trigger();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0], e.message);
+        EXPECT_FALSE(recentEntries(w).contains(e.path));
+    }
+    EXPECT_TRUE(recentEntries(w).isEmpty());
+    EXPECT_EQ(w.windowTitle(), kCaption);
 }
 
 TEST_F(OpeningFiles, RecentFilesWithoutAStoreLastWhileTheProgramRuns)
@@ -616,7 +662,8 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
     QStringList entries;
     for (const QAction* a : own->actions())
         if (a->isVisible()) entries << a->text();
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("Закрепить курсор"), QStringLiteral("Убрать курсоры")}));
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Закрепить курсор"), QStringLiteral("Убрать курсоры"),
+                                    QStringLiteral("Копировать статистику")}));
     const auto* tail = w.findChild<QAbstractButton*>(QStringLiteral("PhaseTail"));
     ASSERT_TRUE(tail);
     EXPECT_EQ(tail->text(), QStringLiteral("След"));

@@ -444,13 +444,14 @@ TEST_F(ScheduleTab, ChartPopUpMenuHoldsTheRunActions)
     for (QAction* x : a)
         if (!x->isSeparator()) real << x;
     // The designed entries, then the additions: Copy chart, Export curves
-    // and the cursors' two.
-    ASSERT_EQ(real.size(), 9);
+    // and the cursors' entries.
+    ASSERT_EQ(real.size(), 10);
     EXPECT_EQ(real.mid(0, 5), (QList<QAction*>{w.ClearAction, w.AbortAction, w.SSAction, w.UndoAction, w.RedoAction}));
     QStringList added;
     for (int i = 5; i < real.size(); ++i) added << real[i]->objectName();
     added.sort();
-    EXPECT_EQ(added, (QStringList{"CopyChartAction", "ExportCurvesAction", "PinCursorAction", "RemoveCursorsAction"}));
+    EXPECT_EQ(added, (QStringList{"CopyChartAction", "CopyStatisticsAction", "ExportCurvesAction", "PinCursorAction",
+                                  "RemoveCursorsAction"}));
     // A context-menu request on the plot inside the chart (as a right press
     // makes it) opens it.
     w.show();

@@ -1,0 +1,401 @@
+#include "workbench/SpectrumPage.h"
+
+#include "core/datatable.h"
+#include "core/error.h"
+#include "core/filters.h"
+#include "core/numbers.h"
+#include "ui/chart.h"
+#include "ui/desktop.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace wb {
+
+namespace {
+
+// The page's texts: English, Russian.
+enum TextId {
+    kTab,
+    kColumn,
+    kSmoothing,
+    kDegree,
+    kWindowLength,
+    kOrder,
+    kPolynomialOrder,
+    kCutoff,
+    kWindow,
+    kWelch,
+    kSegment,
+    kDecibels,
+    kInterval,
+    kTime,
+    kIntervalItem,
+    kConstruct,
+    kCopy,
+    kPeak,
+    kNo,
+    kLsm,
+    kMovingAverage,
+    kMedian,
+    kSavitzkyGolay,
+    kLowPass,
+    kRectangular,
+    kHann,
+    kHamming,
+    kBlackmanHarris,
+    kCurve,
+    kTextCount
+};
+
+const char* const kTexts[kTextCount][2] = {
+    {"Spectrum", "Спектр"},
+    {"Column", "Столбец"},
+    {"Smoothing", "Сглаживание"},
+    {"Degree", "Степень"},
+    {"Window, samples", "Окно, отсчётов"},
+    {"Order", "Порядок"},
+    {"Polynomial order", "Порядок полинома"},
+    {"Cut-off, Hz", "Частота среза, Гц"},
+    {"Spectral window", "Спектральное окно"},
+    {"Welch density", "Плотность по Уэлчу"},
+    {"Segment", "Сегмент"},
+    {"dB", "дБ"},
+    {"Interval, s", "Интервал, с"},
+    {"Time", "Время"},
+    {"(interval)", "(интервал)"},
+    {"Construct", "Построить"},
+    {"Copy", "Копировать"},
+    {"Peak: %1 Hz, %2", "Пик: %1 Гц, %2"},
+    {"No", "Нет"},
+    {"LSM", "МНК"},
+    {"Moving average", "Скользящее среднее"},
+    {"Median", "Медиана"},
+    {"Savitzky-Golay", "Савицкого-Голея"},
+    {"Low-pass", "Фильтр нижних частот"},
+    {"Rectangular", "Прямоугольное"},
+    {"Hann", "Ханна"},
+    {"Hamming", "Хэмминга"},
+    {"Blackman-Harris", "Блэкмана-Харриса"},
+    {"Curve", "Кривая"},
+};
+
+// The smoothing list, in its order.
+enum Choice { kChoiceNone, kChoiceLsm, kChoiceMovingAverage, kChoiceMedian, kChoiceSavitzkyGolay, kChoiceLowPass };
+
+}  // namespace
+
+void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& values, const QString& title,
+                  bool decibels)
+{
+    kor::ChartSeries* series =
+        chart.seriesCount() > 0 ? chart.series(0) : chart.addSeries(QStringLiteral("Series1"), QColor(Qt::red));
+    chart.setLegendVisible(true);
+    chart.setLeftGridDashed(true);
+    chart.setBottomGridDashed(true);
+    series->clear();
+    series->setTitle(title);
+    series->reserve(int(values.size()));
+    for (size_t k = 0; k < values.size(); ++k) series->addXY(s.frequency[k], values[k]);
+    if (values.empty()) return;
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    double bottom = std::min(0.0, *lo), top = *hi;
+    // Decibels: the 200 dB below the peak (a bin of 0 would reach -400 dB).
+    if (decibels) bottom = std::max(*lo, top - 200);
+    if (top <= bottom) top = bottom + 1;
+    const double margin = (top - bottom) * 0.05;
+    chart.setLeftAxisRange(bottom - (bottom < 0 ? margin : 0), top + margin);
+    chart.setBottomAxisRange(0, s.frequency.back() > 0 ? s.frequency.back() : 1);
+    chart.replotNow(true);
+}
+
+namespace {
+
+// A figure in the table: six significant digits (the copied text has them all).
+QString shortNumber(double v) { return kor::formatGeneral(static_cast<long double>(v), kor::decimalSeparator(), 6); }
+
+}  // namespace
+
+QByteArray spectrumCsv(const kor::Spectrum& s, const kor::TArray& values, bool decibels, QChar separator)
+{
+    const QChar delimiter = separator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
+    QString name = s.power ? QStringLiteral("Density (units^2/Hz)") : QStringLiteral("Amplitude");
+    if (decibels) name = s.power ? QStringLiteral("Density (dB)") : QStringLiteral("Amplitude (dB)");
+    QByteArray out = (QStringLiteral("Frequency (Hz)") + delimiter + name).toUtf8() + "\r\n";
+    out.reserve(out.size() + qsizetype(values.size()) * 40);
+    for (size_t k = 0; k < values.size(); ++k) {
+        out += kor::formatGeneral(s.frequency[k], separator).toUtf8();
+        out += char(delimiter.unicode());
+        out += kor::formatGeneral(values[k], separator).toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
+kor::Chart* spectrumChart(const SpectrumPage* p) { return p && p->made() ? p->SpectrumChart : nullptr; }
+
+QByteArray drawnSpectrumCsv(const SpectrumPage* p)
+{
+    if (!p || p->shown().empty()) return {};
+    return spectrumCsv(p->spectrum(), p->shown(), p->decibels(), kor::decimalSeparator());
+}
+
+SpectrumPage::SpectrumPage(SpectrumSources sources, QWidget* parent)
+    : TabPage("TabSheet6", parent), m_sources(std::move(sources))
+{
+}
+
+bool SpectrumPage::russian() const { return m_sources.language() == QLatin1String("Rus"); }
+
+QString SpectrumPage::text(int id) const { return QString::fromUtf8(kTexts[id][russian() ? 1 : 0]); }
+
+void SpectrumPage::makeControls()
+{
+    auto named = [](auto* w, const char* name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+    SpectrumColumn = named(new QComboBox(this), "SpectrumColumn");
+    SpectrumSmoothing = named(new QComboBox(this), "SpectrumSmoothing");
+    for (int i = kNo; i <= kLowPass; ++i) SpectrumSmoothing->addItem(QString());
+    SpectrumParameter = named(new QSpinBox(this), "SpectrumParameter");
+    SpectrumSecond = named(new QDoubleSpinBox(this), "SpectrumSecond");
+    SpectrumSecond->setDecimals(3);
+    SpectrumWindow = named(new QComboBox(this), "SpectrumWindow");
+    for (int i = kRectangular; i <= kBlackmanHarris; ++i) SpectrumWindow->addItem(QString());
+    SpectrumWelch = named(new QCheckBox(this), "SpectrumWelch");
+    SpectrumSegment = named(new QSpinBox(this), "SpectrumSegment");
+    SpectrumSegment->setRange(2, kor::kMaxSamples);
+    SpectrumSegment->setValue(256);
+    SpectrumDecibels = named(new QCheckBox(this), "SpectrumDecibels");
+    SpectrumInterval = named(new QDoubleSpinBox(this), "SpectrumInterval");
+    SpectrumInterval->setDecimals(6);
+    SpectrumInterval->setRange(1e-6, 1e6);
+    SpectrumInterval->setValue(kor::kDesignedInterval);
+    SpectrumTimeColumn = named(new QComboBox(this), "SpectrumTimeColumn");
+    SpectrumConstruct = named(new QPushButton(this), "SpectrumConstruct");
+    SpectrumChart = named(new kor::Chart(this), "SpectrumChart");
+    SpectrumChart->setZoomEnabled(true);
+    SpectrumPeak = named(new QLabel(this), "SpectrumPeak");
+    SpectrumStatistics = named(new QTableWidget(kor::kStatisticsFigures, 2, this), "SpectrumStatistics");
+    SpectrumStatistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SpectrumStatistics->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    SpectrumCopy = named(new QPushButton(this), "SpectrumCopy");
+    for (QLabel*& l : m_labels) l = new QLabel(this);
+
+    auto* controls = new QGridLayout;
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {m_labels[0], SpectrumColumn},   {m_labels[1], SpectrumSmoothing},  {m_labels[2], SpectrumParameter},
+        {m_labels[3], SpectrumSecond},   {m_labels[4], SpectrumWindow},     {m_labels[5], SpectrumSegment},
+        {m_labels[6], SpectrumInterval}, {m_labels[7], SpectrumTimeColumn},
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        controls->addWidget(rows[i].first, i / 4 * 2, i % 4);
+        controls->addWidget(rows[i].second, i / 4 * 2 + 1, i % 4);
+    }
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(SpectrumWelch);
+    checks->addWidget(SpectrumDecibels);
+    checks->addStretch();
+    checks->addWidget(SpectrumPeak);
+    checks->addStretch();
+    checks->addWidget(SpectrumConstruct);
+    auto* side = new QVBoxLayout;
+    side->addWidget(SpectrumStatistics);
+    side->addWidget(SpectrumCopy);
+    auto* body = new QHBoxLayout;
+    body->addWidget(SpectrumChart, 2);
+    body->addLayout(side, 1);
+    SpectrumStatistics->setMinimumWidth(380);
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(controls);
+    page->addLayout(checks);
+    page->addLayout(body, 1);
+
+    connect(SpectrumConstruct, &QPushButton::clicked, this, &SpectrumPage::SpectrumConstructClick);
+    connect(SpectrumCopy, &QPushButton::clicked, this, &SpectrumPage::SpectrumCopyClick);
+    connect(SpectrumSmoothing, qOverload<int>(&QComboBox::currentIndexChanged), this, &SpectrumPage::smoothingChanged);
+    connect(SpectrumWelch, &QCheckBox::toggled, SpectrumSegment, &QWidget::setEnabled);
+    connect(SpectrumTimeColumn, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int i) { SpectrumInterval->setEnabled(i <= 0); });
+    SpectrumSegment->setEnabled(false);
+    smoothingChanged();
+    refreshColumns();
+    retranslate();
+}
+
+void SpectrumPage::setVisible(bool visible)
+{
+    TabPage::setVisible(visible);
+    if (visible && made()) {
+        refreshColumns();
+        retranslate();
+    }
+}
+
+void SpectrumPage::refreshColumns()
+{
+    QStringList names;
+    const kor::DataTable& table = m_sources.table();
+    for (int c = 0; c < table.colCount(); ++c) names.append(table.cell(c, 0));
+    if (names == m_columns && SpectrumColumn->count() == names.size()) return;
+    m_columns = names;
+    SpectrumColumn->clear();
+    SpectrumColumn->addItems(names);
+    SpectrumTimeColumn->clear();
+    SpectrumTimeColumn->addItem(text(kIntervalItem));
+    SpectrumTimeColumn->addItems(names);
+}
+
+void SpectrumPage::retranslate()
+{
+    if (auto* tabs = qobject_cast<QTabWidget*>(parentWidget() ? parentWidget()->parentWidget() : nullptr)) {
+        const int i = tabs->indexOf(this);
+        if (i >= 0) tabs->setTabText(i, text(kTab));
+    }
+    if (!made()) return;
+    m_labels[0]->setText(text(kColumn));
+    m_labels[1]->setText(text(kSmoothing));
+    m_labels[4]->setText(text(kWindow));
+    m_labels[5]->setText(text(kSegment));
+    m_labels[6]->setText(text(kInterval));
+    m_labels[7]->setText(text(kTime));
+    for (int i = kNo; i <= kLowPass; ++i) SpectrumSmoothing->setItemText(i - kNo, text(i));
+    for (int i = kRectangular; i <= kBlackmanHarris; ++i) SpectrumWindow->setItemText(i - kRectangular, text(i));
+    if (SpectrumTimeColumn->count() > 0) SpectrumTimeColumn->setItemText(0, text(kIntervalItem));
+    SpectrumWelch->setText(text(kWelch));
+    SpectrumDecibels->setText(text(kDecibels));
+    SpectrumConstruct->setText(text(kConstruct));
+    SpectrumCopy->setText(text(kCopy));
+    SpectrumStatistics->setHorizontalHeaderLabels({text(kColumn), text(kCurve)});
+    SpectrumStatistics->setVerticalHeaderLabels(kor::statisticsNames(russian()));
+    smoothingChanged();
+}
+
+void SpectrumPage::smoothingChanged()
+{
+    // The parameters each kind takes, with their ranges and first values.
+    const int choice = SpectrumSmoothing->currentIndex();
+    const bool first = choice != kChoiceNone;
+    const bool second = choice == kChoiceSavitzkyGolay || choice == kChoiceLowPass;
+    SpectrumParameter->setEnabled(first);
+    SpectrumSecond->setEnabled(second);
+    const QSignalBlocker b1(SpectrumParameter), b2(SpectrumSecond);
+    switch (choice) {
+    case kChoiceLsm:
+        m_labels[2]->setText(text(kDegree));
+        SpectrumParameter->setRange(1, 10);
+        break;
+    case kChoiceMovingAverage:
+    case kChoiceMedian:
+    case kChoiceSavitzkyGolay:
+        m_labels[2]->setText(text(kWindowLength));
+        SpectrumParameter->setRange(1, kor::kMaxFilterWindow);
+        SpectrumParameter->setSingleStep(2);
+        break;
+    case kChoiceLowPass:
+        m_labels[2]->setText(text(kOrder));
+        SpectrumParameter->setRange(1, kor::kMaxButterworthOrder);
+        SpectrumParameter->setSingleStep(1);
+        break;
+    default: m_labels[2]->setText(QString());
+    }
+    if (choice == kChoiceSavitzkyGolay) {
+        m_labels[3]->setText(text(kPolynomialOrder));
+        SpectrumSecond->setDecimals(0);
+        SpectrumSecond->setRange(0, kor::kMaxSavgolOrder);
+    } else if (choice == kChoiceLowPass) {
+        m_labels[3]->setText(text(kCutoff));
+        SpectrumSecond->setDecimals(3);
+        SpectrumSecond->setRange(0.001, 1e6);
+    } else {
+        m_labels[3]->setText(QString());
+    }
+}
+
+kor::TimeBase SpectrumPage::timeBase(int samples) const
+{
+    const int column = SpectrumTimeColumn->currentIndex() - 1;
+    if (column < 0) return kor::TimeBase(SpectrumInterval->value());
+    return kor::timeBaseOfColumn(m_sources.table(), column, samples);
+}
+
+kor::TArray SpectrumPage::curveOf(const kor::TArray& samples, const kor::TimeBase& time, QString* suffix)
+{
+    const int choice = SpectrumSmoothing->currentIndex();
+    const int p = SpectrumParameter->value();
+    if (choice == kChoiceNone) return samples;
+    if (choice == kChoiceLsm) {
+        *suffix = QStringLiteral("-L%1").arg(p);
+        return kor::mnk(samples, p).values;
+    }
+    kor::FilterSpec f;
+    f.window = p;
+    if (choice == kChoiceMedian) f.kind = kor::FilterSpec::Median;
+    if (choice == kChoiceSavitzkyGolay) {
+        f.kind = kor::FilterSpec::SavitzkyGolay;
+        f.order = int(SpectrumSecond->value());
+    }
+    if (choice == kChoiceLowPass) {
+        f = {kor::FilterSpec::LowPass, 0, p, SpectrumSecond->value()};
+    }
+    *suffix = kor::filterSuffix(f);
+    return kor::applyFilter(f, samples, time);
+}
+
+void SpectrumPage::SpectrumConstructClick()
+{
+    kor::guarded(this, [&] {
+        const int column = SpectrumColumn->currentIndex();
+        if (column < 0)
+            throw kor::Error(QStringLiteral("There is no column to take the spectrum of: open a data base."));
+        kor::AnalysisState st;
+        st.readColumn(m_sources.table(), column);
+        st.requireCurve();
+        const kor::TimeBase time = timeBase(st.sampleCount);
+        time.requireEven();
+        QString suffix;
+        const kor::TArray curve = curveOf(st.samples, time, &suffix);
+        const auto window = static_cast<kor::SpectrumWindow>(SpectrumWindow->currentIndex());
+        kor::Spectrum s = SpectrumWelch->isChecked()
+                              ? kor::welchDensity(curve, time.interval(), SpectrumSegment->value(), window)
+                              : kor::amplitudeSpectrum(curve, time.interval(), window);
+        const bool db = SpectrumDecibels->isChecked();
+        const kor::TArray shown = db ? kor::spectrumDecibels(s) : s.value;
+        SpectrumChart->removeCursors();
+        drawSpectrum(*SpectrumChart, s, shown, SpectrumColumn->currentText() + suffix, db);
+        const kor::SpectrumPeak peak = kor::spectrumPeak(s);
+        SpectrumPeak->setText(text(kPeak).arg(shortNumber(peak.frequency), shortNumber(shown[size_t(peak.index)])));
+        const int last = st.sampleCount - 1;
+        const kor::SampleStatistics original = kor::sampleStatistics(st.samples, 0, last, time);
+        const kor::SampleStatistics drawn = kor::sampleStatistics(curve, 0, last, time);
+        m_statistics = kor::statisticsText(original, drawn, russian());
+        const auto a = kor::statisticsFigures(original), b = kor::statisticsFigures(drawn);
+        for (int r = 0; r < int(a.size()); ++r) {
+            SpectrumStatistics->setItem(r, 0, new QTableWidgetItem(shortNumber(a[size_t(r)])));
+            SpectrumStatistics->setItem(r, 1, new QTableWidgetItem(shortNumber(b[size_t(r)])));
+        }
+        m_spectrum = std::move(s);
+        m_shown = shown;
+        m_decibels = db;
+    });
+}
+
+void SpectrumPage::SpectrumCopyClick() { QGuiApplication::clipboard()->setText(m_statistics); }
+
+}  // namespace wb
