@@ -359,7 +359,10 @@ void SchedulePage::graph()
     } else {
         const int count = std::min(st.sampleCount, int(points.size()));
         series->reserve(count);
-        for (; st.pointCursor < count; ++st.pointCursor) postroenie(points, curve.norm, st.pointCursor, count);
+        // The points postroenie() would add one by one, added in one sweep.
+        for (; st.pointCursor < count; ++st.pointCursor)
+            series->addXY(count > 1 ? double(st.pointCursor) / (count - 1) : 0.0,
+                          kvn::Normir(points.data(), size_t(st.pointCursor), curve.norm));
     }
 
     ++st.slotCounter;
