@@ -153,6 +153,15 @@ void writeStandardOutput(const QByteArray& bytes)
     }
 }
 
+void writeStreamed(const Output& out, const std::function<void(const kor::ByteSink&)>& produce)
+{
+    if (!out.path.isEmpty()) {
+        kor::writeFileSafely(out.path, produce);
+        return;
+    }
+    produce([](const char* p, qsizetype n) { writeStandardOutput(QByteArray::fromRawData(p, n)); });
+}
+
 void writeCurve(const Output& out, const QString& title, const QStringList& values)
 {
     if (out.path.isEmpty()) writeStandardOutput(kor::encodeLines(kor::curveFileLines(title, values)));

@@ -17,6 +17,7 @@
 // Exit status: 0 done, 1 the work failed (the message the window would show
 // goes to standard error), 2 a wrong call (what is wrong, and where help is).
 #include "core/smoothing.h"
+#include "core/textfile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -53,6 +54,10 @@ struct OptionSpec {
     bool repeatable = false;  // may be given more than once (values() has them all)
 };
 
+// --long, of every command that does the workbench's work: long records,
+// every number of a column up to 100 million, as the window's option.
+inline OptionSpec longOption() { return {QStringLiteral("long"), QChar(), false}; }
+
 class Arguments {
 public:
     Arguments(const QString& command, const QList<OptionSpec>& specs, const QStringList& args);
@@ -83,6 +88,9 @@ struct Output {
 
 // Writes bytes to standard output; throws kor::Error when they cannot be written.
 void writeStandardOutput(const QByteArray& bytes);
+// Bytes made as they are written (`produce` hands each piece to its sink),
+// to the output: the file through the safe save, or standard output.
+void writeStreamed(const Output& out, const std::function<void(const kor::ByteSink&)>& produce);
 // Writes a curve text file (title line, then values) to the output.
 void writeCurve(const Output& out, const QString& title, const QStringList& values);
 

@@ -21,6 +21,7 @@
 #include "core/table_readers.h"
 #include "core/spreadsheet.h"
 #include "core/textfile.h"
+#include "core/xlsx_sheet.h"
 
 #include <kvn.h>
 
@@ -119,7 +120,8 @@ kor::DataTable workbenchTable(const QString& path, const Arguments& a)
     else if (spreadsheet) {
         kor::DelimitedFormat used;
         bool text = false;
-        kor::importSheetOrText(table, path, 65535, format, &used, &text);
+        kor::importSheetOrText(table, path, a.has(longOption().name) ? kor::kSheetMaxRows : 65535, format, &used,
+                               &text);
         if (text) warnOfMarks(path, used);
     } else if (kor::isDelimitedName(path)) warnOfMarks(path, kor::loadDelimited(table, path, format));
     else if (ext == QLatin1String(".kvp")) kor::readProjectFile(path, table);
@@ -241,6 +243,7 @@ int runSmooth(const Arguments& a)
     // The Schedule tab's Construct: CM, the refusal of a single number, then
     // the chosen smoothing.
     kor::AnalysisState st;
+    if (a.has(longOption().name)) st.sampleLimit = kor::kMaxLongSamples;
     about(fromColumns(in, {table.cell(column, 0)}), [&] {
         st.readColumn(table, column);
         st.requireCurve();
@@ -249,13 +252,31 @@ int runSmooth(const Arguments& a)
 
     const kor::SmoothedCurve curve = kor::smoothedCurve(st, smoothing, derivative);
     const kor::TArray& points = *curve.values;
-    QStringList values;
-    values.reserve(qsizetype(points.size()));
-    for (size_t i = 0; i < points.size(); ++i)
-        values.append(kor::formatGeneral(normalised ? kvn::Normir(points.data(), i, curve.norm) : points[i]));
     // The degree label shows the up-down's position as a whole number.
     const QString title = kor::smoothedTitle(table.cell(column, 0), smoothing, derivative);
-    writeCurve(out, title, values);
+    // The curve file's lines (the title, then a value a line), written as
+    // they are made, in pieces: a long curve is never held as text whole.
+    const QChar separator = kor::decimalSeparator();
+    writeStreamed(out, [&](const kor::ByteSink& sink) {
+        QByteArray piece = kor::encodeLines({title});
+        constexpr qsizetype kPiece = qsizetype(1) << 20;
+        piece.reserve(kPiece + 64);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const double v = normalised ? kvn::Normir(points.data(), i, curve.norm) : points[i];
+            if (separator.unicode() < 0x80) {
+                char text[64];
+                piece.append(text, kor::formatGeneralLatin1(v, char(separator.unicode()), text));
+            } else {
+                piece.append(kor::formatGeneral(v).toUtf8());
+            }
+            piece.append("\r\n", 2);
+            if (piece.size() >= kPiece) {
+                sink(piece.constData(), piece.size());
+                piece.clear();
+            }
+        }
+        sink(piece.constData(), piece.size());
+    });
     return kDone;
 }
 
@@ -476,6 +497,8 @@ Command smoothCommand()
                 "%2"
                 "--derivative      the curve's first derivative (with %3)\n"
                 "--normalised      the values the chart draws, scaled into -1 .. 1\n"
+                "--long            long records: every number of the column, up to 100 million\n"
+                "                  (without it at most 65535, as in the window)\n"
                 "-o, --output OUT  the file to write; standard output without it\n"
                 "--delimiter D     for delimited text: ';', ',', tab or blank (else detected)\n"
                 "--decimal M       for delimited text: ',' or '.' (else detected)\n"
@@ -485,6 +508,7 @@ Command smoothCommand()
             QList<OptionSpec>{{QStringLiteral("column"), QChar(), true}} + smoothingOptionSpecs() +
                 QList<OptionSpec>{{QStringLiteral("derivative"), QChar(), false},
                                   {QStringLiteral("normalised"), QChar(), false},
+                                  longOption(),
                                   kOutputOption,
                                   kDelimitedOptions[0],
                                   kDelimitedOptions[1]},

@@ -29,9 +29,12 @@ int runExport(const Arguments& a)
     const QVector<kor::CurveColumns> curves = wb::tabCurves(drawn.window(), int(drawing.tab));
     if (curves.isEmpty())
         throw kor::Error(QStringLiteral("There are no curves on the tab to export: nothing was drawn there."));
-    const QByteArray bytes = kor::curvesCsv(curves, kor::decimalSeparator());
-    if (out.isEmpty()) writeStandardOutput(bytes);
-    else kor::writeFileSafely(out, bytes);
+    // Streamed, to the file or the standard output, as the rows are made.
+    if (out.isEmpty())
+        kor::curvesCsvTo(curves, kor::decimalSeparator(),
+                         [](const char* p, qsizetype n) { writeStandardOutput(QByteArray::fromRawData(p, n)); });
+    else
+        kor::writeCurvesCsv(out, curves, kor::decimalSeparator());
     return drawn.errors() > 0 ? kFailed : kDone;
 }
 

@@ -145,7 +145,8 @@ QList<OptionSpec> drawingOptions()
                              kColumnOption,
                              {QStringLiteral("x"), QChar(), true},
                              {QStringLiteral("y"), QChar(), true},
-                             {QStringLiteral("derivative"), QChar(), false}} +
+                             {QStringLiteral("derivative"), QChar(), false},
+                             longOption()} +
            smoothingOptionSpecs();
 }
 
@@ -164,7 +165,10 @@ QString drawingHelp()
         "                  phase, up to five times on five (top to bottom)\n"
         "--x C, --y C      the two columns of the pseudo-phase portrait\n"
         "%1"
-        "--derivative      the derivative (schedule only, with %2)\n")
+        "--derivative      the derivative (schedule only, with %2)\n"
+        "--long            long records: every number of a column, up to 100 million\n"
+        "                  (without it at most 65535, as in the window with the option\n"
+        "                  \"Long records\" off)\n")
         .arg(smoothingHelp(true), smoothingWithDerivative());
 }
 
@@ -185,6 +189,7 @@ Drawing drawingOf(const Arguments& a)
     d.columns = a.values(QStringLiteral("column"));
     d.x = a.value(QStringLiteral("x"));
     d.y = a.value(QStringLiteral("y"));
+    d.longRecords = a.has(longOption().name);
     const QString tab = tabName(d.tab);
 
     const int most = maxColumns(d.tab);
@@ -259,6 +264,9 @@ void DrawnTab::Impl::open(const Drawing& d)
     // The user's options (legend, 3D look, line widths, the second charts),
     // as the window reads them when it first shows; nothing is written back.
     window.Form4->readSettings();
+    // Long records as the command line says, whatever the store holds.
+    window.Form4->LongRecordsCheck->setChecked(d.longRecords);
+    window.st.sampleLimit = d.longRecords ? kor::kMaxLongSamples : kor::kMaxSamples;
     if (d.project) {
         // The project's bytes, read once. A file that is no project (a bad
         // size line) ends here; an error that ends the opening is thrown on;
@@ -337,7 +345,7 @@ void DrawnTab::Impl::constructFive(const Drawing& d, const QList<int>& columns)
     if (!constructing(d, columns, [p] { p->Button9Click(); })) return;
     // The five schedules are always a run: its ticks, one after the other,
     // without waiting for the timer. A run ends after at most a tick a point.
-    for (long tick = 0; p->running() && tick <= 2L * kor::kMaxSamples + 2; ++tick)
+    for (long tick = 0; p->running() && tick <= 2L * window.st.sampleLimit + 2; ++tick)
         constructing(d, columns, [p] { p->tick(); });
 }
 

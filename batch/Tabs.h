@@ -49,6 +49,7 @@ struct Drawing {
     QString x, y;           // --x, --y
     kor::Smoothing smoothing = kor::Smoothing::leastSquares(7);
     bool derivative = false;
+    bool longRecords = false;  // --long
     bool constructs() const { return !columns.isEmpty() || !x.isEmpty(); }
 };
 Drawing drawingOf(const Arguments& a);

@@ -18,6 +18,8 @@
 #include "core/project.h"
 #include "core/textfile.h"
 
+#include "bench/child_run.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -253,32 +255,8 @@ BENCHMARK(BM_Render65536x6_ReadToSamples)->Iterations(1)->Unit(benchmark::kMilli
 
 // ------------------------------------------------------------ render's memory
 
-struct Run {
-    double seconds = 0;
-    double peakMiB = 0;
-    int status = -1;
-};
-
-Run runChild(const std::vector<QByteArray>& args)
-{
-    std::vector<char*> argv;
-    for (const QByteArray& a : args) argv.push_back(const_cast<char*>(a.constData()));
-    argv.push_back(nullptr);
-    const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage u{};
-    wait4(pid, &status, 0, &u);
-    Run r;
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    r.peakMiB = double(u.ru_maxrss) / 1024.0;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using korbench::Run;
+using korbench::runChild;
 
 void BM_Render65536x6_PeakMemory(benchmark::State& state)
 {

@@ -14,10 +14,11 @@
 // half of the run (target: the same, a few hundred bytes a sample).
 // KORVANE_LIVE_SECONDS sets the run (10 s unless set). KORVANE_LIVE_HOUR=1
 // adds a run of an hour's samples (3.6 million) written 20 times faster than
-// real time, with long records on when the build has them.
+// real time, with long records on.
 #include "workbench/MainWindow.h"
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/LiveFollow.h"
+#include "workbench/OptionsDialog.h"
 #include "workbench/SchedulePage.h"
 #include "core/delimited.h"
 #include "core/follow.h"
@@ -124,7 +125,7 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-void follow(benchmark::State& state, int rateHz, double seconds)
+void follow(benchmark::State& state, int rateHz, double seconds, bool longRecords = false)
 {
     Quiet quiet;
     QTemporaryDir dir;
@@ -144,6 +145,7 @@ void follow(benchmark::State& state, int rateHz, double seconds)
 
     wb::MainWindow w;
     w.ReloadOnChangeAction->setChecked(true);
+    if (longRecords) w.Form4->LongRecordsCheck->setChecked(true);
     logger.start();
     while (logger.written() < 1000) QThread::msleep(1);
     // Opened before the window shows: its layout detected, no dialog.
@@ -232,7 +234,7 @@ void BM_FollowAnHourOfSamples(benchmark::State& state)
         for (auto _ : state) {}
         return;
     }
-    follow(state, 20000, 3600.0 / 20);
+    follow(state, 20000, 3600.0 / 20, true);
 }
 BENCHMARK(BM_FollowAnHourOfSamples)->Unit(benchmark::kMillisecond)->Iterations(1);
 

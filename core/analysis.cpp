@@ -22,10 +22,35 @@ bool allFinite(const TArray& a)
 
 double maxa(const TArray& a) { return kvn::Maxa(a.data(), a.size()); }
 
-RefusalError tooManyNumbers()
+// The numbers of the column from `row` down to the first cell left empty
+// by the clean-up, counted without converting them.
+qint64 numbersFrom(const DataTable& table, int column, int row, qint64 counted)
 {
-    return RefusalError(QStringLiteral("The column holds more than %1 numbers: at most %1 can be used, so nothing was drawn.")
-                     .arg(kMaxSamples));
+    const int end = table.storedRows(column);
+    for (; row < end; ++row) {
+        const QStringView cell = table.cellView(column, row);
+        if (cell.trimmed().isEmpty()) break;
+        ++counted;
+    }
+    return counted;
+}
+
+RefusalError tooManyNumbers(const DataTable& table, int column, int row, int limit)
+{
+    const qint64 count = numbersFrom(table, column, row, limit);
+    const QString name = excerpt(table.cellView(column, 0));
+    const QString which = name.isEmpty() ? QStringLiteral("Column %1").arg(column) : QStringLiteral("The column \"%1\"").arg(name);
+    if (limit == kMaxSamples)
+        return RefusalError(QStringLiteral("%1 holds %2 numbers, more than the %3 that can be used, so nothing was drawn. "
+                                           "The option \"Long records\" (Options; --long in korvane_batch) uses and "
+                                           "draws all of them.")
+                                .arg(which)
+                                .arg(count)
+                                .arg(limit));
+    return RefusalError(QStringLiteral("%1 holds %2 numbers, more than the %3 that can be used, so nothing was drawn.")
+                            .arg(which)
+                            .arg(count)
+                            .arg(limit));
 }
 
 }  // namespace
@@ -45,34 +70,33 @@ bool hasBlankOrPoint(QStringView text)
 
 }  // namespace
 
-TArray columnSamples(const DataTable& table, int column)
+TArray columnSamples(const DataTable& table, int column, int limit)
 {
     // The comma reads under every locale, the locale's own separator too.
     const QChar separator = readingSeparator();
-    // Numbers converted as the column was read are these very values.
-    TArray kept;
-    bool tooMany = false;
-    if (table.takeNumbers(column, separator, &kept, &tooMany)) {
-        if (tooMany) throw tooManyNumbers();
-        if (!kept.empty()) return kept;
-    }
     // Rows from the one below the stored cells on read as empty and end the
     // column; the loop never runs past them.
     const int end = table.storedRows(column);
     TArray out;
-    out.reserve(size_t(std::min(std::max(end - 1, 0), kMaxSamples)));
+    out.reserve(size_t(std::min(std::max(end - 1, 0), limit)));
     for (int row = 1; row < end; ++row) {
         // A cell without blanks or points is its own clean-up: converted in
         // place, the usual short decimal at once.
-        const QStringView cell = table.cellView(column, row);
         double quick = 0.0;
+        // A number kept packed is its value at once.
+        if (table.packedNumber(column, row, &quick)) {
+            if (int(out.size()) == limit) throw tooManyNumbers(table, column, row, limit);
+            out.push_back(quick);
+            continue;
+        }
+        const QStringView cell = table.cellView(column, row);
         if (parseShortDecimal(cell, separator, &quick)) {
-            if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+            if (int(out.size()) == limit) throw tooManyNumbers(table, column, row, limit);
             out.push_back(quick);
             continue;
         }
         if (!cell.isEmpty() && !hasBlankOrPoint(cell)) {
-            if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+            if (int(out.size()) == limit) throw tooManyNumbers(table, column, row, limit);
             double v = 0.0;
             if (!parseNumber(cell, separator, &v)) throw notAFloat(cell);
             out.push_back(v);
@@ -80,7 +104,7 @@ TArray columnSamples(const DataTable& table, int column)
         }
         QString text = kvn::ProbelDel(cell.toString());
         if (text.isEmpty()) break;
-        if (int(out.size()) == kMaxSamples) throw tooManyNumbers();
+        if (int(out.size()) == limit) throw tooManyNumbers(table, column, row, limit);
         // The clean-up leaves a decimal comma, which reads under any locale.
         text = kvn::TchkVZpt(text);
         double v = 0.0;
@@ -323,7 +347,7 @@ void AnalysisState::readColumn(const DataTable& table, int column)
     samples.clear();
     sampleCount = 0;
     try {
-        samples = columnSamples(table, column);
+        samples = columnSamples(table, column, sampleLimit);
     } catch (const NoNumberError&) {
         noNumber = true;
         throw;

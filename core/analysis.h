@@ -46,10 +46,17 @@ using TMatr = std::vector<TArray>;
 
 // Counts are kept as int; these are the limits the computations refuse beyond.
 constexpr int kMaxSamples = 65535;            // numbers in a column
+// Numbers in a column with the option "Long records" (the spline keeps its own limits).
+constexpr int kMaxLongSamples = 100000000;
 constexpr int kSplineStepsPerInterval = 50;   // spline points per sample interval
 constexpr int kMaxSplinePoints = 65535;
 constexpr int kMaxSplineSamples = 1311;       // 50 * (1311 - 1) = 65500 points
 constexpr int kMaxDegree = 255;               // the degree is an 8-bit setting
+
+// The points one tick of an animation draws for a curve of n points: one,
+// and for a long record as many as make its run last the ticks of a run of
+// kMaxSamples points (at the speed bar's time a tick).
+inline int pointsPerTick(int n) { return n > kMaxSamples ? int((qint64(n) + kMaxSamples - 1) / kMaxSamples) : 1; }
 
 // "There is no number in column!": the column's first data cell is empty.
 // Distinct from every other kor::Error (a cell that is not a number, a
@@ -77,8 +84,10 @@ public:
 // decimal comma is accepted under any locale).
 // Throws NoNumberError when no number is read; kor::Error "'%s' is not a valid
 // floating point value" (%s the cleaned text) for a cell that does not
-// convert; kor::Error when the column holds more than kMaxSamples numbers.
-TArray columnSamples(const DataTable& table, int column);
+// convert; kor::Error when the column holds more than `limit` numbers (the
+// message names the column and its count, and at kMaxSamples the option that
+// uses all of them).
+TArray columnSamples(const DataTable& table, int column, int limit = kMaxSamples);
 
 // Refuses a curve over fewer than two samples: NoNumberError for none,
 // kor::Error "The column holds only one number: a curve needs at least two."
@@ -163,6 +172,9 @@ struct AnalysisState {
     int sampleCount = 0;
     double sampleNorm = 0.0;  // kvn::Maxa over samples
     bool noNumber = false;    // the last readColumn found no number
+    // The most numbers readColumn takes: kMaxSamples as designed,
+    // kMaxLongSamples with the option "Long records".
+    int sampleLimit = kMaxSamples;
 
     // Least squares (smoothLeastSquares).
     TArray lsmValues, lsmDerivative;
@@ -192,7 +204,7 @@ struct AnalysisState {
     std::array<double, 5> curveMin{};
 
     // The data part of CM: samples, sampleCount and sampleNorm from the
-    // column (columnSamples). On any error the samples are left empty and
+    // column (columnSamples, up to sampleLimit). On any error the samples are left empty and
     // sampleCount 0; on NoNumberError noNumber is also set. Rethrows.
     void readColumn(const DataTable& table, int column);
     // requireCurveSamples(int(samples.size())).

@@ -63,17 +63,11 @@ void readDataBase(DataTable& table, const QStringList& lines)
 
 namespace {
 
-// A column's numbers are kept for its samples from this many on (fewer are
-// read at once anyway), and the table keeps this many at most.
-constexpr size_t kFewestKeptNumbers = 16;
-constexpr size_t kMostKeptNumbers = size_t(1) << 22;
-
 // The cells of ASCII text by the column run rule, into a table that holds
 // none: each line is split, tested and stored in one pass over its bytes (the
-// usual number, a sign and digits with at most one separator, at once), and
-// each column's rows below its name are placed at once. A column whose rows
-// below the name are all the usual short numbers keeps them converted
-// (DataTable::keepNumbers), for the first reading of its samples.
+// usual number, a sign and digits with at most one separator, at once; kept
+// packed, without a text), and each column's rows below its name are placed
+// at once.
 void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar separator)
 {
     const char16_t sep = separator.unicode();
@@ -85,26 +79,19 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
     const size_t room = std::min(size_t(size) / 2 + 1, size_t(1) << 16);
     std::vector<DataTable::TextPlace> run;
     run.reserve(room);
-    // The run's numbers, while each is the usual short number; room for them
-    // at once too.
-    std::vector<double> numbers;
-    numbers.reserve(room);
-    bool converted = true;
-    size_t kept = 0;
     int c = 0;
+    // A long column is placed a run at a time as the run fills (the column's
+    // places grow in place), so its places are never held twice.
+    int placed = 0;
+    const auto flush = [&] {
+        table.placeRun(c, 1 + placed, run.data(), run.size());
+        placed += int(run.size());
+        run.clear();
+    };
     const auto place = [&] {
         table.placeText(c, 0, name.start, name.size);
-        table.placeRun(c, 1, run.data(), run.size());
-        const bool tooMany = run.size() > size_t(kMaxSamples);
-        if (converted && run.size() >= kFewestKeptNumbers && (tooMany || kept + run.size() <= kMostKeptNumbers)) {
-            if (!tooMany) kept += run.size();
-            table.keepNumbers(c, separator, std::move(numbers), tooMany);
-            numbers = {};
-            numbers.reserve(room);
-        }
-        numbers.clear();
-        converted = true;
-        run.clear();
+        flush();
+        placed = 0;
     };
     bool opening = true;
     while (p < end) {
@@ -137,11 +124,7 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
             name = text;
         } else {
             run.push_back(text);
-            double v = 0;
-            if (converted && run.size() <= size_t(kMaxSamples)) {
-                converted = parseShortDecimalLatin1(p, q - p, separator, &v);
-                if (converted) numbers.push_back(v);
-            }
+            if (run.size() == room) flush();
         }
         opening = false;
         p = q;
@@ -298,6 +281,9 @@ void forEachCellLine(const DataTable& table, int cols, int rows, F&& f)
 // Lines as UTF-8, each with its CR LF, in one buffer grown by half at a time.
 class LineBytes {
 public:
+    LineBytes() = default;
+    // The lines go after these bytes.
+    explicit LineBytes(QByteArray head) : m_out(std::move(head)), m_used(m_out.size()) {}
     // Room for n more bytes at the end; done() then takes what was written.
     char* room(qsizetype n)
     {
@@ -347,8 +333,17 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
     for (int c = 0; c < storedCols; ++c) {
         const int stored = std::min(rows, table.storedRows(c));
         for (int r = table.nextCell(c, 0); r >= 0 && r < stored; r = table.nextCell(c, r + 1)) {
-            const QString text = dataBaseCellText(table.cell(c, r));
-            const bool number = isNumber(text, sep);
+            // A packed number's line is its digits with a decimal comma,
+            // which reads as a number under every locale.
+            double packed = 0;
+            QString text;
+            bool number;
+            if (table.packedNumber(c, r, &packed)) {
+                number = true;
+            } else {
+                text = dataBaseCellText(table.cell(c, r));
+                number = isNumber(text, sep);
+            }
             const bool opening = first;
             const int lastColumn = first ? -1 : rc;
             if (first) {
@@ -362,7 +357,10 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
             if (rc != c || rr != r) {
                 // The first line opens column 0, whatever it holds.
                 if (opening && c > 0) return {ReadBackLoss::EmptyColumn, 0, 0};
-                if (r > 0 && !number && !opening) return {text.isEmpty() ? ReadBackLoss::Blanks : ReadBackLoss::NotANumber, c, r};
+                if (r > 0 && !number && !opening)
+                    return {text.isEmpty() && !table.packedNumber(c, r, &packed) ? ReadBackLoss::Blanks
+                                                                                  : ReadBackLoss::NotANumber,
+                            c, r};
                 if (r == 0 && number && !opening) return {ReadBackLoss::NumberName, c, 0};
                 const int empty = firstEmptyRow(table, c, r);
                 if (empty >= 0) return {ReadBackLoss::EmptyCell, c, empty};
@@ -452,9 +450,12 @@ QStringList dataBaseLines(const DataTable& table, int cols, int rows)
 
 QByteArray dataBaseBytes(const DataTable& table, int cols, int rows)
 {
-    LineBytes out;
-    out.append(QString::number(cols));
-    out.append(QString::number(rows));
+    return cellBytesAfter(encodeLines({QString::number(cols), QString::number(rows)}), table, cols, rows);
+}
+
+QByteArray cellBytesAfter(QByteArray head, const DataTable& table, int cols, int rows)
+{
+    LineBytes out(std::move(head));
     forEachCellLine(
         table, cols, rows,
         [&](QStringView text) {
@@ -479,10 +480,15 @@ void writeDataBase(const DataTable& table, const QString& path)
 
 void writeTextColumn(const DataTable& table, const QString& path)
 {
-    QStringList out;
+    // The bytes encodeLines() gives, made without a list of lines.
+    LineBytes out;
     const int n = table.storedRows(0);
-    for (int r = 0; r < n; ++r) out.append(table.cell(0, r));
-    writeTextLines(path, out);
+    for (int r = 0; r < n; ++r) {
+        const QStringView cell = table.cellView(0, r);
+        if (cell.contains(u'\r') || cell.contains(u'\n')) out.append(singleLine(cell.toString()));
+        else out.append(cell);
+    }
+    writeFileSafely(path, out.take());
 }
 
 }  // namespace kor

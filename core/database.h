@@ -14,9 +14,11 @@
 namespace kor {
 
 // The largest shown size a file may declare: a grid and nine column lists
-// of more columns, or a grid of more rows, cannot be shown.
+// of more columns cannot be shown; rows as many as a long record's 10^8
+// numbers under their names (a grid shows the first kMaxGridRows of them).
 constexpr int kMaxDeclaredCols = 65535;
-constexpr int kMaxDeclaredRows = 16777216;
+constexpr int kMaxDeclaredRows = 100000001;
+constexpr int kMaxGridRows = 16777216;
 
 // A declared column or row count (line 0 or 1 of a data base or project):
 // a whole number, refused with a clear message above the limits.
@@ -95,6 +97,9 @@ QString lostValuesMessage(const DataTable& table);
 // dataBaseLines() as a file's bytes (UTF-8, CR LF after each), made in one
 // buffer without a list of lines: encodeLines(dataBaseLines(...)).
 QByteArray dataBaseBytes(const DataTable& table, int cols, int rows);
+// `head`, then the cell lines of dataBaseBytes() (without its counts), in
+// the same one buffer (a project's header before its table).
+QByteArray cellBytesAfter(QByteArray head, const DataTable& table, int cols, int rows);
 
 // Writes dataBaseBytes() of the shown size to path, safely.
 void writeDataBase(const DataTable& table, const QString& path);

@@ -61,6 +61,84 @@ void TextStore::clear()
     m_used = 0;
 }
 
+// ------------------------------------------------------- packed numbers ----
+
+namespace {
+constexpr int kPackedDigits = 14;  // 10^14 - 1 fits the 47 mantissa bits
+constexpr int kPackedChars = kPackedDigits + 2;
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+}  // namespace
+
+template <typename Char>
+bool DataTable::pack(const Char* p, qsizetype n, Span* out, char16_t mark, char16_t as)
+{
+    if (n <= 0 || n > kPackedChars) return false;
+    qsizetype i = 0;
+    std::uint32_t sign = 0;
+    if (p[0] == Char('-')) sign = 1, ++i;
+    else if (p[0] == Char('+')) sign = 2, ++i;
+    std::uint64_t m = 0;
+    std::uint32_t digits = 0, before = 0, separator = 0;
+    for (; i < n; ++i) {
+        char16_t c = char16_t(p[i]);
+        if (c >= u'0' && c <= u'9') {
+            m = m * 10 + std::uint64_t(c - u'0');
+            ++digits;
+            continue;
+        }
+        if (separator) return false;
+        if (mark && c == mark) c = as;
+        if (c == u',') separator = 1;
+        else if (c == u'.') separator = 2;
+        else return false;
+        before = digits;
+    }
+    if (digits == 0 || digits > std::uint32_t(kPackedDigits)) return false;
+    if (!separator) before = digits;
+    out->start = std::uint32_t(m);
+    out->size = kPackedBit | sign << 29 | separator << 27 | digits << 22 | before << 17 | std::uint32_t(m >> 32);
+    return true;
+}
+
+bool DataTable::packLatin1(const char* text, qsizetype size, TextPlace* place, char mark, char as)
+{
+    Span s;
+    if (!pack(reinterpret_cast<const unsigned char*>(text), size, &s, char16_t(static_cast<unsigned char>(mark)),
+              char16_t(static_cast<unsigned char>(as))))
+        return false;
+    *place = TextPlace{s.start, s.size};
+    return true;
+}
+
+double DataTable::packedValue(Span s)
+{
+    const std::uint64_t m = std::uint64_t(s.size & 0x7FFFu) << 32 | s.start;
+    const std::uint32_t digits = s.size >> 22 & 31u, before = s.size >> 17 & 31u;
+    // As parseShortDecimal() converts the text: the digits over a power of ten.
+    const double v = double(m) / kPowersOfTen[digits - before];
+    return (s.size >> 29 & 3u) == 1 ? -v : v;
+}
+
+QStringView DataTable::packedView(Span s)
+{
+    thread_local char16_t ring[256][kPackedChars];
+    thread_local unsigned next = 0;
+    char16_t* out = ring[next++ % 256];
+    std::uint64_t m = std::uint64_t(s.size & 0x7FFFu) << 32 | s.start;
+    const std::uint32_t sign = s.size >> 29 & 3u, separator = s.size >> 27 & 3u;
+    const std::uint32_t digits = s.size >> 22 & 31u, before = s.size >> 17 & 31u;
+    qsizetype n = 0;
+    if (sign) out[n++] = sign == 1 ? u'-' : u'+';
+    char16_t d[kPackedDigits];
+    for (std::uint32_t i = digits; i-- > 0; m /= 10) d[i] = char16_t(u'0' + m % 10);
+    for (std::uint32_t i = 0; i < digits; ++i) {
+        if (i == before && separator) out[n++] = separator == 1 ? u',' : u'.';
+        out[n++] = d[i];
+    }
+    if (before == digits && separator) out[n++] = separator == 1 ? u',' : u'.';
+    return QStringView(out, n);
+}
+
 // --------------------------------------------------------------- Column ----
 
 const DataTable::Span* DataTable::findSparse(const Column& c, size_t row) const
@@ -133,13 +211,18 @@ DataTable::Column& DataTable::column(int col)
     return m_data[size_t(col)];
 }
 
-DataTable::Span& DataTable::slot(int col, int row, qsizetype size)
+DataTable::Span& DataTable::heldSlot(int col, int row)
 {
-    dropNumbers(col);
     Column& c = column(col);
     Span& s = at(c, size_t(row));
     if (s.size == 0 && row > 0 && !c.isSparse()) ++c.rows[0].start;
-    if (size_t(s.size) >= size_t(size) && s.size != 0 && !m_sharedPlaces) {
+    return s;
+}
+
+DataTable::Span& DataTable::slot(int col, int row, qsizetype size)
+{
+    Span& s = heldSlot(col, row);
+    if (size_t(s.size) >= size_t(size) && s.size != 0 && !isPacked(s) && !m_sharedPlaces) {
         // A text no longer than the old one reuses its place.
         s.size = std::uint32_t(size);
         return s;
@@ -154,8 +237,7 @@ void DataTable::setCell(int col, int row, QStringView text)
     if (col < 0 || row < 0) return;
     if (text.isEmpty()) {
         // Emptying never allocates.
-        dropNumbers(col);
-        if (size_t(col) < m_data.size()) {
+            if (size_t(col) < m_data.size()) {
             Column& c = m_data[size_t(col)];
             auto* s = const_cast<Span*>(find(c, size_t(row)));
             if (s && s->size) {
@@ -163,6 +245,11 @@ void DataTable::setCell(int col, int row, QStringView text)
                 s->size = 0;
             }
         }
+        return;
+    }
+    Span packed;
+    if (pack(reinterpret_cast<const char16_t*>(text.data()), text.size(), &packed, 0, 0)) {
+        heldSlot(col, row) = packed;
         return;
     }
     // The store never moves, so the text may even be a cell of this table
@@ -177,6 +264,11 @@ void DataTable::setCellLatin1(int col, int row, const char* text, qsizetype size
     if (col < 0 || row < 0) return;
     if (size <= 0) {
         setCell(col, row, QStringView());
+        return;
+    }
+    Span packed;
+    if (pack(reinterpret_cast<const unsigned char*>(text), size, &packed, 0, 0)) {
+        heldSlot(col, row) = packed;
         return;
     }
     widenLatin1(text, size, m_text.chars(slot(col, row, size).start));
@@ -229,7 +321,6 @@ void DataTable::takeStore(TextStore&& store)
 void DataTable::placeText(int col, int row, std::uint32_t start, std::uint32_t size)
 {
     if (col < 0 || row < 0 || size == 0) return;
-    dropNumbers(col);
     Column& c = column(col);
     Span& s = at(c, size_t(row));
     if (s.size == 0 && row > 0 && !c.isSparse()) ++c.rows[0].start;
@@ -239,7 +330,6 @@ void DataTable::placeText(int col, int row, std::uint32_t start, std::uint32_t s
 void DataTable::placeRun(int col, int first, const TextPlace* places, size_t count)
 {
     if (col < 0 || first < 0 || count == 0) return;
-    dropNumbers(col);
     Column& c = column(col);
     size_t held = 0;
     for (size_t i = 0; i < count; ++i) held += places[i].size != 0;
@@ -263,37 +353,15 @@ void DataTable::placeRun(int col, int first, const TextPlace* places, size_t cou
 DataTable::TextPlace DataTable::storeLatin1(const char* text, qsizetype size)
 {
     if (size <= 0) return {};
+    TextPlace packed;
+    if (packLatin1(text, size, &packed)) return packed;
     const std::uint32_t at = m_text.store(size);
     widenLatin1(text, size, m_text.chars(at));
     return {at, std::uint32_t(size)};
 }
 
-void DataTable::keepNumbers(int col, QChar separator, std::vector<double>&& numbers, bool tooMany)
-{
-    if (col < 0) return;
-    Numbers& n = m_numbers[col];
-    n.separator = separator.unicode();
-    n.tooMany = tooMany;
-    n.values = std::move(numbers);
-    if (tooMany) n.values = {};
-}
-
-bool DataTable::takeNumbers(int col, QChar separator, std::vector<double>* numbers, bool* tooMany) const
-{
-    const auto it = m_numbers.find(col);
-    if (it == m_numbers.end()) return false;
-    const bool same = it->second.separator == separator.unicode();
-    if (same) {
-        *numbers = std::move(it->second.values);
-        *tooMany = it->second.tooMany;
-    }
-    m_numbers.erase(it);
-    return same;
-}
-
 void DataTable::clearCells()
 {
-    m_numbers.clear();
     m_data.clear();
     m_data.shrink_to_fit();
     m_sparse.clear();

@@ -7,7 +7,11 @@
 // cells lie close together keeps one place per row (the fast, usual case); a
 // column with few cells far apart keeps a list of (row, place) in row order,
 // so a column costs what it holds, wherever its cells are, and a file of
-// millions of one-line columns costs a few bytes per column only.
+// millions of one-line columns costs a few bytes per column only. A short
+// decimal ("-12,345": a sign, at most 14 digits, one ',' or '.') keeps no
+// text at all: its digits are packed into its place, so a long column of
+// numbers costs 8 bytes a cell, and its text is written back out, character
+// for character, when it is asked for.
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -16,7 +20,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <map>
 #include <new>
 #include <memory>
 #include <vector>
@@ -60,7 +63,8 @@ public:
 
     // The cell's text; empty for a cell never set.
     QString cell(int col, int row) const { return cellView(col, row).toString(); }
-    // The cell's text without a copy; valid until the table is next changed.
+    // The cell's text without a copy; valid until the table is next changed
+    // (a packed number's text: for the next 255 views asked on the thread).
     QStringView cellView(int col, int row) const
     {
         if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
@@ -116,16 +120,18 @@ public:
     // reader that then shows it in one cell with placeText() or placeRun().
     TextPlace storeLatin1(const char* text, qsizetype size);
 
-    // Numbers a reader converted from a column's cells as it placed them, for
-    // the first reading of the column's samples: the cells of rows 1 down to
-    // the column's last stored row, each of them the usual short number that
-    // parseShortDecimal() converts under `separator`, in row order
-    // (`tooMany`: more of them than are kept, none given). Any change to the
-    // column's cells lets them go, and so does taking them.
-    void keepNumbers(int col, QChar separator, std::vector<double>&& numbers, bool tooMany);
-    // The numbers kept for the column under `separator`, given away once:
-    // false when there are none (or were kept under another separator).
-    bool takeNumbers(int col, QChar separator, std::vector<double>* numbers, bool* tooMany) const;
+    // A place that keeps a short decimal in itself (see above), for a reader
+    // to show with placeText() or placeRun(); false for any other text. The
+    // character `mark` of the text is kept as `as` (both ',' or '.').
+    static bool packLatin1(const char* text, qsizetype size, TextPlace* place, char mark = 0, char as = 0);
+    // The number of a cell kept packed, as parseShortDecimal() converts its
+    // text under either separator; false for any other cell.
+    bool packedNumber(int col, int row, double* value) const
+    {
+        if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return false;
+        const Span* found = find(m_data[size_t(col)], size_t(row));
+        return found && isPacked(*found) && (*value = packedValue(*found), true);
+    }
 
     // Empties every stored cell, also those outside the shown size.
     void clearCells();
@@ -204,32 +210,31 @@ private:
         return c.isSparse() ? findSparse(c, row) : nullptr;
     }
     const Span* findSparse(const Column& c, size_t row) const;
+    // A packed number: the flag in the size's top bit (never the sparse
+    // mark, whose bits 15 and 16 are set), sign, separator, digit counts and
+    // the high mantissa bits in the rest of the size, its low 32 bits in start.
+    static constexpr std::uint32_t kPackedBit = 0x80000000u;
+    static bool isPacked(Span s) { return (s.size & kPackedBit) != 0; }
+    static double packedValue(Span s);
+    static QStringView packedView(Span s);
+    template <typename Char>
+    static bool pack(const Char* text, qsizetype size, Span* out, char16_t mark, char16_t as);
+    // The place of (col, row) for a new text, counted as held.
+    Span& heldSlot(int col, int row);
     // The place of a row, made when missing; a dense column that would be
     // mostly empty turns sparse, a sparse one mostly full dense.
     Span& at(Column& c, size_t row);
     void toSparse(Column& c);
     void toDense(Column& c);
-    QStringView view(Span s) const { return m_text.view(s.start, s.size); }
+    QStringView view(Span s) const { return isPacked(s) ? packedView(s) : m_text.view(s.start, s.size); }
     Column& column(int col);
     Span& slot(int col, int row, qsizetype size);
-
-    struct Numbers {
-        char16_t separator = 0;
-        bool tooMany = false;
-        std::vector<double> values;
-    };
-    void dropNumbers(int col)
-    {
-        if (!m_numbers.empty()) m_numbers.erase(col);
-    }
 
     // A deque: adding a column never moves (or doubles) the others.
     std::deque<Column> m_data;
     std::deque<std::vector<Entry>> m_sparse;  // the lists of the sparse columns
     TextStore m_text;
     bool m_sharedPlaces = false;  // some places show in more than one cell
-    // keepNumbers(), by column; taking them is no change to the table.
-    mutable std::map<int, Numbers> m_numbers;
     int m_cols = 1;
     int m_rows = 1;
 };

@@ -22,10 +22,14 @@ namespace kor {
 namespace {
 
 constexpr qsizetype kSampleBytes = 64 * 1024;
-constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = kMaxReadBytes;
 constexpr int kMaxCols = kMaxDeclaredCols;
-constexpr qint64 kMaxCells = 8000000;
+// A field's text, and the cells of a table: a text's cells cost what its
+// bytes hold (no cell shows more text than the field it came from), so these
+// bound no sound file.
 constexpr qint64 kMaxChars = 32000000;
+constexpr qint64 kMaxCells = 100000000;
+constexpr qint64 kMaxTableChars = qint64(UINT32_MAX);
 // Records looked at by the detection.
 constexpr int kDetectRecords = 400;
 
@@ -614,10 +618,11 @@ private:
     {
         m_chars += chars;
         if (++m_cellCount > kMaxCells)
-            throw Error(QStringLiteral("the table has more than 8 million cells holding a value, more than can be read here"),
+            throw Error(QStringLiteral("the table has more than 100 million cells holding a value, more than can be read "
+                                       "here"),
                         line);
-        if (m_chars > kMaxChars)
-            throw Error(QStringLiteral("the table's cells hold more than 32 million characters, more than can be read here"),
+        if (m_chars > kMaxTableChars)
+            throw Error(QStringLiteral("the table's cells hold more than 4 G characters, more than can be read here"),
                         line);
     }
 
@@ -701,6 +706,13 @@ private:
                     return putText(j, enc == Encoding::Cp1251 ? QStringView(m_text = decodeCp1251(p, n))
                                                                 : QStringView(m_text = utf8Text(p, n)),
                                    line);
+        }
+        // A short number is kept packed, its mark made the locale's.
+        DataTable::TextPlace packed;
+        if (DataTable::packLatin1(p, n, &packed, mark, sep)) {
+            count(0, line);
+            place(j, packed.start, packed.size);
+            return true;
         }
         count(n, line);
         const std::uint32_t at = m_store.store(n);
@@ -847,7 +859,7 @@ void requireText(const char* p, qsizetype n)
 Prepared prepare(QByteArray bytes)
 {
     if (bytes.size() > kMaxFileBytes)
-        throw Error(QStringLiteral("the file is larger than 256 MB, more than can be read here"));
+        throw Error(fileTooLargeReason(bytes.size()));
     Prepared out;
     const auto u = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     const bool utf16 = bytes.size() >= 2 && ((u(0) == 0xFF && u(1) == 0xFE) || (u(0) == 0xFE && u(1) == 0xFF));
@@ -897,8 +909,7 @@ QByteArray fileBytes(const QString& path)
     if (!why.isEmpty()) throw Error(why);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("it cannot be opened (%1)").arg(f.errorString()));
-    if (f.size() > kMaxFileBytes)
-        throw Error(QStringLiteral("the file is larger than 256 MB, more than can be read here"));
+    if (f.size() > kMaxFileBytes) throw Error(fileTooLargeReason(f.size()));
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) throw Error(QStringLiteral("it cannot be read (%1)").arg(f.errorString()));
     return bytes;

@@ -31,9 +31,10 @@
 // table is as wide as its last column holding a value and as high as its
 // last row holding one.
 //
-// A read is bounded like the spreadsheet readers: at most 65,535 columns,
-// 8 million cells holding a value and 32 million characters in all, from a
-// file of at most 256 MB. Anything beyond, an unclosed quote, NUL bytes or
+// A read is bounded: at most 65,535 columns, 100 million cells holding a
+// value and 32 million characters in a field, from a file of at most 4 GB;
+// a number is kept packed in its cell (no text), so a table costs about its
+// file's size and 8 bytes a number. Anything beyond, an unclosed quote, NUL bytes or
 // a binary file ends the read with a clear message, and the table it was to
 // fill is not touched.
 #include "core/datatable.h"

@@ -398,45 +398,56 @@ void significantDigits(long double value, int digits, SignificantDigits* out)
     significantDigitsByCLibrary(value, digits, out);
 }
 
-QString formatGeneral(long double value, QChar separator, int digits)
+namespace {
+
+// formatGeneral() into buf (room for 40 characters); the length. With
+// `rounded`, a double's digits come from its exact rounding at once (one
+// conversion, the digits significantDigits() gives: its faster paths are
+// for a value written once, not for millions).
+template <typename Char, typename Value>
+int formatGeneralInto(Value value, Char separator, int digits, Char* buf, bool rounded = false)
 {
-    if (std::isnan(value)) return QStringLiteral("NAN");
-    if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0) return QStringLiteral("0");
+    int o = 0;
+    const auto put = [&](const char* text) {
+        for (; *text; ++text) buf[o++] = Char(*text);
+        return o;
+    };
+    if (std::isnan(value)) return put("NAN");
+    if (std::isinf(value)) return put(value < 0 ? "-INF" : "INF");
+    if (value == 0) return put("0");
     if (digits < 1) digits = 1;
     if (digits > 18) digits = 18;
     SignificantDigits sd;
-    significantDigits(value, digits, &sd);
+    if (rounded) roundedDigits(static_cast<double>(value), digits, &sd);
+    else significantDigits(static_cast<long double>(value), digits, &sd);
     const char* mant = sd.digits;
     const int nd = sd.count;
     const int exp10 = sd.exponent;
-    char16_t buf[64];
-    int o = 0;
-    if (sd.negative) buf[o++] = u'-';
+    if (sd.negative) buf[o++] = Char('-');
     if (exp10 >= -5 + 1 && exp10 < digits) {
         // Fixed notation.
         if (exp10 < 0) {
-            buf[o++] = u'0';
-            buf[o++] = separator.unicode();
-            for (int k = 0; k < -exp10 - 1; ++k) buf[o++] = u'0';
-            for (int k = 0; k < nd; ++k) buf[o++] = char16_t(mant[k]);
+            buf[o++] = Char('0');
+            buf[o++] = separator;
+            for (int k = 0; k < -exp10 - 1; ++k) buf[o++] = Char('0');
+            for (int k = 0; k < nd; ++k) buf[o++] = Char(mant[k]);
         } else {
-            for (int k = 0; k <= exp10; ++k) buf[o++] = k < nd ? char16_t(mant[k]) : u'0';
+            for (int k = 0; k <= exp10; ++k) buf[o++] = k < nd ? Char(mant[k]) : Char('0');
             if (nd > exp10 + 1) {
-                buf[o++] = separator.unicode();
-                for (int k = exp10 + 1; k < nd; ++k) buf[o++] = char16_t(mant[k]);
+                buf[o++] = separator;
+                for (int k = exp10 + 1; k < nd; ++k) buf[o++] = Char(mant[k]);
             }
         }
     } else {
-        buf[o++] = char16_t(mant[0]);
+        buf[o++] = Char(mant[0]);
         if (nd > 1) {
-            buf[o++] = separator.unicode();
-            for (int k = 1; k < nd; ++k) buf[o++] = char16_t(mant[k]);
+            buf[o++] = separator;
+            for (int k = 1; k < nd; ++k) buf[o++] = Char(mant[k]);
         }
-        buf[o++] = u'E';
+        buf[o++] = Char('E');
         int x = exp10;
         if (x < 0) {
-            buf[o++] = u'-';
+            buf[o++] = Char('-');
             x = -x;
         }
         char e[8];
@@ -445,9 +456,23 @@ QString formatGeneral(long double value, QChar separator, int digits)
             e[ne++] = char('0' + x % 10);
             x /= 10;
         } while (x);
-        while (ne) buf[o++] = char16_t(e[--ne]);
+        while (ne) buf[o++] = Char(e[--ne]);
     }
-    return QString(reinterpret_cast<const QChar*>(buf), o);
+    return o;
+}
+
+}  // namespace
+
+QString formatGeneral(long double value, QChar separator, int digits)
+{
+    char16_t buf[64];
+    const int n = formatGeneralInto(value, separator.unicode(), digits, buf);
+    return QString(reinterpret_cast<const QChar*>(buf), n);
+}
+
+int formatGeneralLatin1(double value, char separator, char* out)
+{
+    return formatGeneralInto(value, separator, 15, out, true);
 }
 
 }  // namespace kor

@@ -70,6 +70,10 @@ int toInt(QStringView text);
 QString formatGeneral(long double value, QChar separator, int digits = 15);
 inline QString formatGeneral(double value) { return formatGeneral(static_cast<long double>(value), decimalSeparator()); }
 inline QString formatGeneral(double value, QChar separator) { return formatGeneral(static_cast<long double>(value), separator); }
+// formatGeneral(value, separator) as 8-bit text into out (room for 40
+// bytes), without a string: the length written. For writers of millions of
+// numbers.
+int formatGeneralLatin1(double value, char separator, char* out);
 
 // A finite non-zero value rounded to nearest at a number of significant
 // digits, exactly as the C library's "%.*Le" rounds it: the digits without

@@ -131,14 +131,14 @@ Project readProjectFile(const QString& path, DataTable& table)
     return readingFile(path, [&] { return readProject(bytes, table); });
 }
 
-QStringList projectLines(const DataTable& table, const ProjectRecords& records)
+namespace {
+
+// The lines before the table's cells: the counts and the records.
+QStringList headerLines(const DataTable& table, const ProjectRecords& records)
 {
     QStringList out;
     const int cols = table.colCount();
     const int rows = table.rowCount();
-    // Sized from what is stored, never from the declared size (a file may
-    // declare any count); columns beyond the stored ones hold nothing.
-    const int storedCols = std::min(cols, table.storedCols());
     out.reserve(kProjectHeaderLines);
     out.append(QString::number(cols));  // kProjectColCountLine
     out.append(QString::number(rows));  // kProjectRowCountLine
@@ -161,6 +161,19 @@ QStringList projectLines(const DataTable& table, const ProjectRecords& records)
         out[kProjectPseudoSmoothingLine] = QString::number(portraitCode(records.pseudoPhase.smoothing));
         out[kProjectPseudoDegreeLine] = QString::number(records.pseudoPhase.smoothing.degree);
     }
+    return out;
+}
+
+}  // namespace
+
+QStringList projectLines(const DataTable& table, const ProjectRecords& records)
+{
+    QStringList out = headerLines(table, records);
+    const int cols = table.colCount();
+    const int rows = table.rowCount();
+    // Sized from what is stored, never from the declared size (a file may
+    // declare any count); columns beyond the stored ones hold nothing.
+    const int storedCols = std::min(cols, table.storedCols());
     // The cells as the data base writer writes them (blanks removed, points
     // made commas), so that numbers read back as numbers.
     for (int c = 0; c < storedCols; ++c) {
@@ -169,6 +182,11 @@ QStringList projectLines(const DataTable& table, const ProjectRecords& records)
             out.append(dataBaseCellText(table.cell(c, r)));
     }
     return out;
+}
+
+QByteArray projectBytes(const DataTable& table, const ProjectRecords& records)
+{
+    return cellBytesAfter(encodeLines(headerLines(table, records)), table, table.colCount(), table.rowCount());
 }
 
 }  // namespace kor

@@ -126,5 +126,8 @@ Project readProjectFile(const QString& path, DataTable& table);
 // cells as the data base writer writes them (dataBaseCellText), so where
 // readBackWarning() of the table is empty, opening gives the same table.
 QStringList projectLines(const DataTable& table, const ProjectRecords& records);
+// The same as a file's bytes, encodeLines(projectLines(...)), made in one
+// buffer without a list of the table's lines.
+QByteArray projectBytes(const DataTable& table, const ProjectRecords& records);
 
 }  // namespace kor

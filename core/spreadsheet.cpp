@@ -342,6 +342,22 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
     try {
         if (rows > kSheetMaxRows || cols > kSheetMaxCols)
             throw Error(QStringLiteral("a sheet holds at most %1 rows and %2 columns").arg(kSheetMaxRows).arg(kSheetMaxCols));
+        // What is written must read back: the reader's budget holds for it.
+        const SheetBudget budget;
+        qint64 cells = 0, chars = 0;
+        for (int c = 0; c < std::min(cols, table.storedCols()); ++c)
+            table.forEachCell(c, [&](int r, QStringView text) {
+                if (r >= rows) return;
+                ++cells;
+                chars += text.size();
+            });
+        if (cells > budget.maxCells || chars > budget.maxChars)
+            throw Error(QStringLiteral("the table has %1 cells holding %2 characters; a workbook holds at most %3 cells "
+                                       "and %4 characters, so that it reads back")
+                            .arg(cells)
+                            .arg(chars)
+                            .arg(millions(budget.maxCells))
+                            .arg(millions(budget.maxChars)));
         const QByteArray bytes = xlsx::workbookBytes(table, cols, rows);
         const QString reason = saveFileSafely(path, bytes);
         if (!reason.isEmpty()) throw Error(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);

@@ -23,7 +23,8 @@ struct SheetSize {
 // maxCount: the largest used row or column count accepted (65535 in the
 // workbench, larger in the converter); a larger sheet is refused, as is one
 // past the read's budget (SheetBudget in xlsx_sheet.h: 8 million cells
-// holding a value, 32 million characters shown in all, a shared text counted
+// holding a value, 80 million characters shown in all (an .xls: 32
+// million), a shared text counted
 // in every cell that shows it).
 // Throws kor::Error with a clear message for anything unreadable or hostile.
 //

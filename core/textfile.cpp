@@ -177,11 +177,24 @@ void requireRegularFile(const QString& path)
     throw Error(cannotOpenMessage(path, why + QLatin1Char('.')));
 }
 
+QString fileTooLargeReason(qint64 size)
+{
+    if (size <= kMaxReadBytes) return QString();
+    QString bytes = QString::number(size);
+    for (qsizetype i = bytes.size() - 3; i > 0; i -= 3) bytes.insert(i, u' ');
+    return QStringLiteral("it is %1 GB (%2 bytes), larger than the %3 GB a file may be")
+        .arg(double(size) / double(qint64(1) << 30), 0, 'f', 1)
+        .arg(bytes)
+        .arg(kMaxReadBytes >> 30);
+}
+
 QByteArray readFileBytes(const QString& path)
 {
     requireRegularFile(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw Error(cannotOpenMessage(path, f.errorString()));
+    const QString tooLarge = fileTooLargeReason(f.size());
+    if (!tooLarge.isEmpty()) throw Error(cannotOpenMessage(path, QLatin1Char('I') + tooLarge.mid(1) + QLatin1Char('.')));
     // Read into a buffer of the file's size (readAll() would double its
     // buffer up to twice the file); a file that grows meanwhile, or whose
     // size is not told, is read on to its end.
@@ -196,9 +209,11 @@ QByteArray readFileBytes(const QString& path)
     if (got < bytes.size()) {
         bytes.truncate(got);
     } else {
-        const QByteArray rest = f.readAll();
+        const QByteArray rest = f.read(kMaxReadBytes - bytes.size() + 1);
         if (f.error() != QFileDevice::NoError) throw Error(cannotOpenMessage(path, f.errorString()));
         bytes += rest;
+        if (!fileTooLargeReason(bytes.size()).isEmpty())
+            throw Error(cannotOpenMessage(path, QStringLiteral("It grows past the %1 GB a file may be.").arg(kMaxReadBytes >> 30)));
     }
     return bytes;
 }
@@ -460,6 +475,11 @@ int writeAll(int fd, const char* p, size_t n)
 
 QString saveFileSafely(const QString& path, const QByteArray& bytes)
 {
+    return saveFileSafely(path, [&](const ByteSink& sink) { sink(bytes.constData(), bytes.size()); });
+}
+
+QString saveFileSafely(const QString& path, const std::function<void(const ByteSink&)>& produce)
+{
     const QString target = saveTarget(path);
     const QFileInfo fi(target);
     if (fi.isDir()) return QStringLiteral("It is a folder.");
@@ -482,7 +502,17 @@ QString saveFileSafely(const QString& path, const QByteArray& bytes)
     const QByteArray targetName = QFile::encodeName(target);
     const mode_t mode = ::stat(targetName.constData(), &old) == 0 ? mode_t(old.st_mode & 07777) : newFileMode();
     if (fchmod(fd, mode) != 0) return fail(errno);
-    if (const int err = writeAll(fd, bytes.constData(), size_t(bytes.size()))) return fail(err);
+    int written = 0;
+    try {
+        produce([&](const char* data, qsizetype size) {
+            if (!written && size > 0) written = writeAll(fd, data, size_t(size));
+        });
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        throw;
+    }
+    if (written) return fail(written);
     // On the disk before it replaces anything: a full disk or a failing
     // device shows here at the latest.
     if (fsync(fd) != 0) return fail(errno);
@@ -508,6 +538,12 @@ QString saveFileSafely(const QString& path, const QByteArray& bytes)
 void writeFileSafely(const QString& path, const QByteArray& bytes)
 {
     const QString reason = saveFileSafely(path, bytes);
+    if (!reason.isEmpty()) throw Error(cannotCreateMessage(path, reason));
+}
+
+void writeFileSafely(const QString& path, const std::function<void(const ByteSink&)>& produce)
+{
+    const QString reason = saveFileSafely(path, produce);
     if (!reason.isEmpty()) throw Error(cannotCreateMessage(path, reason));
 }
 

@@ -22,6 +22,8 @@
 #include <QStringDecoder>
 #include <QStringView>
 
+#include <functional>
+
 namespace kor {
 
 // Why a path cannot be read as a file of the user's: "it is a folder", "it is
@@ -31,7 +33,13 @@ namespace kor {
 QString irregularFileReason(const QString& path);
 // Throws kor::Error "Cannot open file ..." with that reason.
 void requireRegularFile(const QString& path);
-// The bytes of a regular file, read whole. Throws kor::Error.
+// The largest file the suite reads (a table of 10^8 cells fits in it).
+constexpr qint64 kMaxReadBytes = qint64(4) << 30;
+// Why a file of `size` bytes is not read: "it is 5.2 GB (5 600 000 000
+// bytes), larger than the 4 GB a file may be"; empty within kMaxReadBytes.
+QString fileTooLargeReason(qint64 size);
+// The bytes of a regular file, read whole; a file beyond kMaxReadBytes is
+// refused before anything is read. Throws kor::Error.
 QByteArray readFileBytes(const QString& path);
 
 // The lines of a text one at a time, by the rules above, without a list of
@@ -101,6 +109,14 @@ void writeFileSafely(const QString& path, const QByteArray& bytes);
 // The same, giving the reason of a failure ("No space left on device") in
 // place of throwing; empty when the file was saved.
 QString saveFileSafely(const QString& path, const QByteArray& bytes);
+// The same safe save of bytes made as they are written: `produce` hands
+// each piece to the sink it is given, so a long file is never held whole.
+// A failed write is reported when `produce` returns (the pieces after it
+// are dropped); an exception from `produce` removes the temporary file and
+// goes on.
+using ByteSink = std::function<void(const char* data, qsizetype size)>;
+QString saveFileSafely(const QString& path, const std::function<void(const ByteSink&)>& produce);
+void writeFileSafely(const QString& path, const std::function<void(const ByteSink&)>& produce);
 
 QString cannotOpenMessage(const QString& path, const QString& reason);
 QString cannotCreateMessage(const QString& path, const QString& reason);

@@ -509,7 +509,11 @@ SheetContent readWorkbook(const QString& path, int maxCount)
     }
     ::close(fds[1]);
 
-    SheetCollector cells(maxCount);
+    // A workbook of this format holds at most 65,536 rows: the budget of its
+    // own keeps an amplifying one (a long text shown in many cells) short.
+    SheetBudget budget;
+    budget.maxChars = 32000000;
+    SheetCollector cells(maxCount, budget);
     QString failure;
     bool ended = false;
     try {

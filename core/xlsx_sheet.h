@@ -30,12 +30,14 @@ namespace kor {
 constexpr int kSheetMaxRows = 1048576;
 constexpr int kSheetMaxCols = 16384;
 
-// What one read may build. With these the table and the read's own copy stay
-// well within 512 MB: a cell costs 16 bytes while read and 8 in the table,
-// a character 2 bytes (once for its text, shared or not).
+// What one read may build, and what the exported workbook is kept within,
+// so that every workbook the suite writes reads back (a sheet of 1,048,576
+// rows of 7 numbers fits). With these the table and the read's own copy stay
+// within 512 MB: a cell costs 16 bytes while read and 8 in the table, a
+// character 2 bytes (once for its text, shared or not).
 struct SheetBudget {
     qint64 maxCells = 8000000;         // cells holding a value
-    qint64 maxChars = 32000000;        // characters shown by all cells
+    qint64 maxChars = 80000000;        // characters shown by all cells
     qint64 maxSharedChars = 32000000;  // characters of all shared strings
 };
 

@@ -350,6 +350,7 @@ void ChartSeries::clear()
 {
     if (m_pts.empty()) return;
     m_pts.clear();
+    m_pyramid.clear();
     m_sorted = true;
     m_drawn = 0;
     m_fadedTo = 0;
@@ -364,6 +365,13 @@ void ChartSeries::setTail(int n)
     m_tail = n;
     m_fadedTo = 0;
     m_chart->seriesChanged();
+}
+
+const chartlines::MinMaxPyramid* ChartSeries::pyramid()
+{
+    if (!m_sorted || m_pts.size() < chartlines::MinMaxPyramid::kFromPoints) return nullptr;
+    m_pyramid.update(&m_pts.data()->x, m_pts.size());
+    return &m_pyramid;
 }
 
 void ChartSeries::reserve(int n)
@@ -860,7 +868,7 @@ QRect Chart::drawSeries(ChartSeries& s, int from, int to, bool faded) const
     thread_local Polylines pl;
     const double* xy = &s.m_pts.data()->x;
     if (s.m_sorted)
-        pl.buildSorted(xy, from, to, m);
+        pl.buildSorted(xy, from, to, m, s.pyramid());
     else
         pl.build(xy, from, to, m);
     if (pl.count() == 0) return {};
@@ -898,7 +906,7 @@ void Chart::fadeTailTo(ChartSeries& s, int to, QRect& dirty)
     const double* xy = &s.m_pts.data()->x;
     const auto build = [&](int a, int b) {
         if (s.m_sorted)
-            pl.buildSorted(xy, a, b, m);
+            pl.buildSorted(xy, a, b, m, s.pyramid());
         else
             pl.build(xy, a, b, m);
     };
@@ -949,7 +957,7 @@ void ChartSeriesItem::draw(QCPPainter* painter)
         if (!s->m_visible || s->count() == 0) continue;
         const double* xy = &s->m_pts.data()->x;
         if (s->m_sorted)
-            pl.buildSorted(xy, 0, s->count(), m);
+            pl.buildSorted(xy, 0, s->count(), m, s->pyramid());
         else
             pl.build(xy, 0, s->count(), m);
         const auto stroke = [&](const QColor& col, const QPointF& off, double width, const QRect& clip) {

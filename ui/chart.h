@@ -33,6 +33,7 @@
 // drawn in its colour and the older ones in a light tone of it; each
 // appended stretch hands the points leaving the tail to the light tone
 // incrementally. Without a tail nothing of this is drawn.
+#include "ui/chart_decimation.h"
 #include "ui/series_record.h"
 
 #include <QColor>
@@ -109,6 +110,10 @@ private:
     int m_drawn = 0;       // points already in the series picture
     int m_tail = 0;
     int m_fadedTo = 0;     // points before this one are drawn in the light tone
+    // The extremes of a long sorted series, brought up to its points when
+    // drawn; null for a short or unsorted one.
+    chartlines::MinMaxPyramid m_pyramid;
+    const chartlines::MinMaxPyramid* pyramid();
 };
 
 class Chart : public QWidget {

@@ -1,5 +1,7 @@
 #include "ui/chart_lines.h"
 
+#include "ui/chart_decimation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -253,7 +255,7 @@ void Polylines::build(const double* xy, int from, int to, const PixelMap& m)
     finish(t);
 }
 
-void Polylines::buildSorted(const double* xy, int from, int to, const PixelMap& m)
+void Polylines::buildSorted(const double* xy, int from, int to, const PixelMap& m, const MinMaxPyramid* pyramid)
 {
     if (!(m.xScale > 0) || !(m.yScale > 0)) {
         build(xy, from, to, m);
@@ -315,8 +317,12 @@ void Polylines::buildSorted(const double* xy, int from, int to, const PixelMap& 
         double ymin = yAt(i), ymax = ymin;
         bool bad = false;
         int j = i;
+        if (pyramid && size_t(e) <= pyramid->count()) {
+            pyramid->range(xy, size_t(i), size_t(e), &ymin, &ymax, &bad);
+            j = e;
+        }
 #if defined(__SSE2__)
-        {
+        if (j < e) {
             __m128d vmn = _mm_set1_pd(ymin), vmx = vmn, vbad = _mm_setzero_pd();
             for (; j + 1 < e; j += 2) {
                 const __m128d v = _mm_unpackhi_pd(_mm_loadu_pd(xy + 2 * size_t(j)), _mm_loadu_pd(xy + 2 * size_t(j) + 2));

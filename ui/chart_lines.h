@@ -24,6 +24,8 @@
 
 namespace kor::chartlines {
 
+class MinMaxPyramid;
+
 struct PixelMap {
     double xLo = 0, xScale = 1, xOff = 0;  // px = xOff + (x - xLo) * xScale
     double yLo = 0, yScale = 1, yOff = 0;  // py = yOff - (y - yLo) * yScale
@@ -40,8 +42,9 @@ public:
     void build(const double* xy, int from, int to, const PixelMap& m);
     // The same polylines for xs non-decreasing (and never NaN) over from..to-1,
     // much faster: points wholly beside the view are skipped and each pixel
-    // column is taken in one sweep over its values.
-    void buildSorted(const double* xy, int from, int to, const PixelMap& m);
+    // column is taken in one sweep over its values, or, with a pyramid of the
+    // points (ui/chart_decimation.h), in one look-up.
+    void buildSorted(const double* xy, int from, int to, const PixelMap& m, const MinMaxPyramid* pyramid = nullptr);
     void clear();
 
     int count() const { return int(m_ends.size()); }

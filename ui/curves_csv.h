@@ -10,6 +10,7 @@
 // in rising order, and a series without a point at that time leaves its
 // cells empty (so are the original values of the points between samples).
 #include "ui/series_record.h"
+#include "core/textfile.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -38,8 +39,12 @@ QChar csvDelimiter(QChar decimalSeparator);
 
 // The file's bytes for the series, with the given decimal separator.
 QByteArray curvesCsv(const QVector<CurveColumns>& series, QChar decimalSeparator, const CurvesCsvWords& words = {});
+// The same bytes handed to sink in pieces of about a megabyte, as they are
+// made: a long record is never held whole.
+void curvesCsvTo(const QVector<CurveColumns>& series, QChar decimalSeparator, const ByteSink& sink,
+                 const CurvesCsvWords& words = {});
 
-// Writes them through the safe save; throws kor::Error.
+// Writes them, streamed, through the safe save; throws kor::Error.
 void writeCurvesCsv(const QString& path, const QVector<CurveColumns>& series, QChar decimalSeparator,
                     const CurvesCsvWords& words = {});
 

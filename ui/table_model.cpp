@@ -1,14 +1,18 @@
 #include "ui/table_model.h"
 
+#include "core/database.h"
+
 #include <QHeaderView>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace kor {
 
 DataTableModel::DataTableModel(const DataTable* table, QObject* parent, int toolTipFrom)
     : QAbstractTableModel(parent), m_table(table), m_toolTipFrom(toolTipFrom)
 {
-    m_rows = m_table->rowCount();
+    m_rows = std::min(m_table->rowCount(), kMaxGridRows);  // a view of more rows cannot scroll
     m_cols = m_table->colCount();
 }
 
@@ -59,7 +63,7 @@ void DataTableModel::rowsAppended()
 
 void DataTableModel::endChange()
 {
-    m_rows = m_table->rowCount();
+    m_rows = std::min(m_table->rowCount(), kMaxGridRows);  // a view of more rows cannot scroll
     m_cols = m_table->colCount();
     endResetModel();
 }

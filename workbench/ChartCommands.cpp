@@ -103,39 +103,38 @@ void copyTabChart(Shell& w)
 
 void exportTabCurves(Shell& w)
 {
-    // The spectrum tab writes the spectrum it drew.
+    // The spectrum tab writes the spectrum it drew; the other tabs their
+    // curves, streamed (a long record is never held whole).
     const bool spectrum = w.currentTab() == 5;
     QByteArray bytes;
-    if (spectrum) {
-        bytes = drawnSpectrumCsv(w.spectrumPage());
-    } else {
-        QVector<kor::CurveColumns> curves = tabCurves(w, w.currentTab());
-        if (!curves.isEmpty()) {
-            // The header's words in the language shown.
-            for (kor::CurveColumns& c : curves) {
-                c.intermediateName = ownWord(w, c.intermediateName);
-                c.record.unit = ownWord(w, c.record.unit);
-            }
-            kor::CurvesCsvWords words;
-            words.time = ownWord(w, words.time);
-            words.original = ownWord(w, words.original);
-            words.onChart = ownWord(w, words.onChart);
-            bytes = kor::curvesCsv(curves, kor::decimalSeparator(), words);
-        }
-    }
-    if (bytes.isEmpty()) {
+    QVector<kor::CurveColumns> curves;
+    if (spectrum) bytes = drawnSpectrumCsv(w.spectrumPage());
+    else curves = tabCurves(w, w.currentTab());
+    if (spectrum ? bytes.isEmpty() : curves.isEmpty()) {
         kor::desktop().message(
             &w.window(), ownWord(w, spectrum ? QStringLiteral("There is no spectrum on this tab to export: construct one first.")
                                     : QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
+    // The header's words in the language shown.
+    for (kor::CurveColumns& c : curves) {
+        c.intermediateName = ownWord(w, c.intermediateName);
+        c.record.unit = ownWord(w, c.record.unit);
+    }
+    kor::CurvesCsvWords words;
+    words.time = ownWord(w, words.time);
+    words.original = ownWord(w, words.original);
+    words.onChart = ownWord(w, words.onChart);
     kor::FileRequest req;
     req.title = QStringLiteral("Export curves");
     req.filter = QStringLiteral("CSV file(*.csv)|*.csv");
     req.defaultSuffix = QStringLiteral("csv");
     const kor::FileAnswer a = kor::desktop().saveFile(&w.window(), req);
     if (!a.accepted) return;
-    kor::guarded(&w.window(), [&] { kor::writeFileSafely(a.path, bytes); });
+    kor::guarded(&w.window(), [&] {
+        if (spectrum) kor::writeFileSafely(a.path, bytes);
+        else kor::writeCurvesCsv(a.path, curves, kor::decimalSeparator(), words);
+    });
 }
 
 void addChartCommands(Shell& w)

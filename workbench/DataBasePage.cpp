@@ -16,8 +16,9 @@ void DataBasePage::makeControls()
     lay->setContentsMargins(0, 0, 0, 0);
     StringGrid1 = named(new QTableView(this), "StringGrid1");
     StringGrid1Model = named(new DataTableModel(&m_ctx.table(), StringGrid1), "StringGrid1Model");
-    StringGrid1->setModel(StringGrid1Model);
+    // The rows' size set before the rows come: setting it after walks them all.
     setUpGridView(StringGrid1);
+    StringGrid1->setModel(StringGrid1Model);
     lay->addWidget(StringGrid1);
 }
 

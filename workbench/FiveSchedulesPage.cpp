@@ -323,9 +323,12 @@ void FiveSchedulesPage::Timer4Timer()
     ProgressBar4->setValue(st.pointCursor);
     m_run->takeInterval(Timer4);
     Label20->setText(timeText(st.pointCursor / 2));
-    drawPoints(st.pointCursor);
-    if (st.pointCursor >= m_length - 1) endRun();
-    ++st.pointCursor;
+    // A long record draws several points a tick (kor::pointsPerTick).
+    const int from = st.pointCursor;
+    const int to = std::max(from + 1, std::min(from + kor::pointsPerTick(m_length), m_length));
+    for (int i = from; i < to; ++i) drawPoints(i);
+    if (to - 1 >= m_length - 1) endRun();
+    st.pointCursor = to;
 }
 
 void FiveSchedulesPage::Timer5Timer()

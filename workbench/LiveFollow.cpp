@@ -520,7 +520,7 @@ void LiveFollow::readWhole(bool watched)
         }
         m_follow.start(path, used, !watched);
     } else {
-        layout = MainWindow::readTable(incoming, reader, path, m_format ? &*m_format : nullptr);
+        layout = w.readTable(incoming, reader, path, m_format ? &*m_format : nullptr);
         m_follow.stop();
     }
 
@@ -569,12 +569,12 @@ bool LiveFollow::readColumn(int column)
         for (int r = kept.rows; r < rows; ++r) added.setCell(0, r - kept.rows + 1, table.cellView(column, r));
         std::vector<double> more;
         try {
-            more = kor::columnSamples(added, 0);
+            more = kor::columnSamples(added, 0, st.sampleLimit);
         } catch (const kor::Error&) {
             m_samples.erase(it);
             return false;  // the whole reading says what it says of them
         }
-        if (more.size() != size_t(rows - kept.rows) || kept.values.size() + more.size() > size_t(kor::kMaxSamples)) {
+        if (more.size() != size_t(rows - kept.rows) || kept.values.size() + more.size() > size_t(st.sampleLimit)) {
             m_samples.erase(it);
             return false;
         }

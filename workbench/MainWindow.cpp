@@ -18,6 +18,7 @@
 #include "core/error.h"
 #include "ui/splash.h"
 #include "core/spreadsheet.h"
+#include "core/xlsx_sheet.h"
 #include "core/textfile.h"
 #include "ui/window_look.h"
 
@@ -330,13 +331,15 @@ bool MainWindow::chooseDelimited(TableReader reader, const QString& path, kor::D
 }
 
 QString MainWindow::readTable(kor::DataTable& table, TableReader reader, const QString& path,
-                              const kor::DelimitedFormat* format)
+                              const kor::DelimitedFormat* format) const
 {
     switch (reader) {
     case TableReader::Spreadsheet: {
         kor::DelimitedFormat used;
         bool text = false;
-        kor::importSheetOrText(table, path, 65535, format, &used, &text);
+        // A sheet's rows as the columns may be long: all of them with long records.
+        kor::importSheetOrText(table, path, st.sampleLimit > kor::kMaxSamples ? kor::kSheetMaxRows : 65535, format,
+                               &used, &text);
         return text ? kor::describeDelimited(used) : QString();
     }
     case TableReader::Delimited:

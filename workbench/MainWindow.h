@@ -293,8 +293,9 @@ private:
     void tellLongColumns();
     // Reads the file into `table` with `reader`; throws kor::Error. Gives the
     // layout of a delimited text file as the caption shows it, else nothing.
-    static QString readTable(kor::DataTable& table, TableReader reader, const QString& path,
-                             const kor::DelimitedFormat* format = nullptr);
+    // A spreadsheet of more than 65535 rows is read with long records only.
+    QString readTable(kor::DataTable& table, TableReader reader, const QString& path,
+                      const kor::DelimitedFormat* format = nullptr) const;
     // Whether the reader reads `path` as delimited text, and then its layout
     // from the import dialog (false: cancelled, nothing to read).
     bool chooseDelimited(TableReader reader, const QString& path, kor::DelimitedFormat* format);

@@ -42,7 +42,7 @@ bool saveAnyway(QWidget* parent, const kor::DataTable& table)
 
 void MainWindow::writeProject(const QString& path) const
 {
-    kor::writeTextLines(path, kor::projectLines(dataTable, records));
+    kor::writeFileSafely(path, kor::projectBytes(dataTable, records));
 }
 
 bool MainWindow::saveProjectAs()

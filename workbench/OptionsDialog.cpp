@@ -3,6 +3,7 @@
 
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/Shell.h"
+#include "core/analysis.h"
 
 #include <QMainWindow>
 #include "workbench/ManagementWindow.h"
@@ -155,6 +156,7 @@ OptionsDialog::OptionsDialog(Shell& main)
             if (on) (this->*h)();
         });
     buildTailOptions();
+    buildLongRecordsOption();
 }
 
 void OptionsDialog::Button1Click() { accept(); }
@@ -205,6 +207,7 @@ void OptionsDialog::readSettings()
         if (value.second) tail->length->setValue(*value.second);
         tail->on->setChecked(value.first);
     }
+    LongRecordsCheck->setChecked(o.longRecords);
 }
 
 void OptionsDialog::writeSettings()
@@ -222,6 +225,7 @@ void OptionsDialog::writeSettings()
     o.pseudoPhaseTail = PseudoPhaseTail.on->isChecked();
     o.pseudoPhaseTailLength = PseudoPhaseTail.length->value();
     SettingsStore store;
+    o.longRecords = LongRecordsCheck->isChecked();
     writeStoredOptions(store, o);
     store.sync();
 }
@@ -424,6 +428,19 @@ void OptionsDialog::buildTailOptions()
     pseudo->setGeometry(140, 44, 368, 20);
     if (PhasePage* page = m_main->madePhasePage()) linkTail(PhaseTail, page->tailControls());
     if (PseudoPhasePage* page = m_main->madePseudoPhasePage()) linkTail(PseudoPhaseTail, page->tailControls());
+}
+
+void OptionsDialog::buildLongRecordsOption()
+{
+    // Another row of our own, below the tail's.
+    setFixedSize(width(), height() + 46);
+    LongRecordsGroup = group(this, "LongRecordsGroup", QStringLiteral("Long records"), QRect(4, 368, 516, 44));
+    LongRecordsCheck = check(LongRecordsGroup, "LongRecordsCheck",
+                             QStringLiteral("Use every number of a column, up to 100 million, not only 65535"),
+                             QRect(8, 18, 500, 20), false);
+    connect(LongRecordsCheck, &QCheckBox::toggled, this, [this](bool on) {
+        m_main->analysis().sampleLimit = on ? kor::kMaxLongSamples : kor::kMaxSamples;
+    });
 }
 
 void OptionsDialog::linkTail(const TailControls& option, const TailControls& page)

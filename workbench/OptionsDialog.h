@@ -113,6 +113,12 @@ public:
     QGroupBox* TailGroup = nullptr;
     TailControls PhaseTail, PseudoPhaseTail;
 
+    // "Long records", in a row of its own below the tail (value
+    // "LongRecords", off unless stored "1"): every number of a long column
+    // is used and drawn, up to 100 million, in place of at most 65535.
+    QGroupBox* LongRecordsGroup = nullptr;
+    QCheckBox* LongRecordsCheck = nullptr;
+
 private:
     // Handlers, one per control; each runs on every change of its control's state.
     void Button1Click();
@@ -135,6 +141,7 @@ private:
     void RadioButton10Click();
     void storeLanguage(const QString& code);
     void buildTailOptions();
+    void buildLongRecordsOption();
     // The control of each boolean of the store.
     std::vector<std::pair<bool StoredOptions::*, QAbstractButton*>> storedControls() const;
     // From one interface language to the other, when `from` is the one in use.

@@ -26,7 +26,7 @@ void reservePoints(std::initializer_list<kor::ChartSeries*> portraitAndSchedules
 
 int lastPointOfTick(int p, bool spline, int length)
 {
-    return std::min(spline ? p + kor::kSplineStepsPerInterval - 1 : p, length - 1);
+    return std::min(spline ? p + kor::kSplineStepsPerInterval - 1 : p + kor::pointsPerTick(length) - 1, length - 1);
 }
 
 void layoutPortrait(kor::Chart* c, kor::Chart* second, QWidget* red, QWidget* blue, QWidget* props, int pw, int ph)

@@ -20,8 +20,9 @@ QString withMaximum(const QString& name, const kor::TArray& samples);
 // portrait always, its two schedules while they are shown.
 void reservePoints(std::initializer_list<kor::ChartSeries*> portraitAndSchedules, bool schedulesShown, int n);
 
-// The last point a portrait tick starting at point p draws: p itself, or the
-// end of its 50-point spline interval; never past the run.
+// The last point a portrait tick starting at point p draws: p itself (a long
+// record: the last of kor::pointsPerTick(length) points), or the end of its
+// 50-point spline interval; never past the run.
 int lastPointOfTick(int p, bool spline, int length);
 
 // A portrait page's layout: the portrait chart and, while it is shown, the

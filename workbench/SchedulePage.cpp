@@ -410,7 +410,10 @@ void SchedulePage::Timer1Timer()
         }
         st.pointCursor = std::max(end, cursor);
     } else if (cursor < count) {
-        postroenie(points, curve.norm, cursor, count);
+        // A long record draws several points a tick (kor::pointsPerTick).
+        const int to = std::min(cursor + kor::pointsPerTick(count), count);
+        for (int p = cursor; p < to; ++p) postroenie(points, curve.norm, p, count);
+        last = to - 1;
     }
 
     ProgressBar1->setValue(std::max(ProgressBar1->value(), 0) + 1);
@@ -421,7 +424,7 @@ void SchedulePage::Timer1Timer()
         if (st.slotCounter == kSlots) consGraph->setEnabled(false);
         m_ctx.action(ShellAction::Undo)->setEnabled(true);
     }
-    if (!spline) st.pointCursor = cursor + 1;
+    if (!spline) st.pointCursor = std::max(last, cursor) + 1;
 }
 
 void SchedulePage::endRun()

@@ -9,6 +9,7 @@ namespace wb {
 namespace {
 
 const QString kLanguages = QStringLiteral("Languages");
+const QString kLongRecords = QStringLiteral("LongRecords");
 
 // The tails' values: "1" or "0", and the length beside it.
 struct TailValues {
@@ -83,6 +84,7 @@ void readStoredOptions(const kor::SettingsStore& store, StoredOptions& o,
         if (ok) o.*t.length = length;
         o.*t.on = store.readText(QLatin1String(t.name)) == QStringLiteral("1");
     }
+    o.longRecords = store.readText(kLongRecords) == QStringLiteral("1");
 }
 
 void writeStoredOptions(kor::SettingsStore& store, const StoredOptions& o)
@@ -95,6 +97,7 @@ void writeStoredOptions(kor::SettingsStore& store, const StoredOptions& o)
         store.writeText(QLatin1String(t.name), o.*t.on ? QStringLiteral("1") : QStringLiteral("0"));
         if (const std::optional<int>& length = o.*t.length) store.writeText(lengthName(t.name), QString::number(*length));
     }
+    store.writeText(kLongRecords, o.longRecords ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void writeStoredLanguage(kor::SettingsStore& store, const QString& code) { store.writeText(kLanguages, code); }

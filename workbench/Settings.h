@@ -29,6 +29,8 @@ struct StoredOptions {
     // Values of our own: the portraits' tails, off where the store has none.
     bool phaseTail = false, pseudoPhaseTail = false;
     std::optional<int> phaseTailLength, pseudoPhaseTailLength;
+    // "LongRecords": every number of a column read, beyond the designed limit.
+    bool longRecords = false;
 };
 
 // A boolean of the store: its field, its name as written and as read (the

@@ -2,10 +2,14 @@
 // What the main window's helpers, the options dialog and the chart
 // commands, get of the window: its pages (made when asked for, or only when
 // already made), the tab in front, the file dialogs' titles, the interface
-// language, the tool bar and the other windows the language reaches, and a
-// new layout. The main window is the one implementation; the helpers never
+// language, the tool bar and the other windows the language reaches, a new
+// layout, and the analysis state. The main window is the one implementation; the helpers never
 // include it.
 #include <QString>
+
+namespace kor {
+struct AnalysisState;
+}
 
 class QDialog;
 class QMainWindow;
@@ -43,6 +47,9 @@ public:
     virtual QDialog* managementWindow() const = 0;
     virtual QDialog* aboutBox() const = 0;
     virtual void layOutPages() = 0;
+    // The analysis state the constructions share (its limit of numbers a
+    // column is read to, set by "Long records").
+    virtual kor::AnalysisState& analysis() = 0;
 
 protected:
     ~Shell() = default;

@@ -1,4 +1,5 @@
 #include "workbench/SpectrumPage.h"
+#include "core/smoothing.h"
 
 #include "core/datatable.h"
 #include "core/error.h"
@@ -341,7 +342,7 @@ kor::TArray SpectrumPage::curveOf(const kor::TArray& samples, const kor::TimeBas
     const int p = SpectrumParameter->value();
     if (choice == kChoiceNone) return samples;
     if (choice == kChoiceLsm) {
-        *suffix = QStringLiteral("-L%1").arg(p);
+        *suffix = kor::Smoothing::leastSquares(p).titleSuffix();
         return kor::mnk(samples, p).values;
     }
     kor::FilterSpec f;

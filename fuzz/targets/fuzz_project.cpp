@@ -22,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     records.pseudoPhase = project.pseudoPhase;
     const QStringList out = kor::projectLines(table, records);
     KORFUZZ_CHECK(out.size() >= kor::kProjectHeaderLines);
+    // The bytes Save project writes are those lines, made without the list.
+    KORFUZZ_CHECK(kor::projectBytes(table, records) == kor::encodeLines(out));
     return 0;
 }

@@ -257,3 +257,37 @@ TEST(BatchTabs, RenderWritesEveryFormatOfTheFiveSchedules)
 }
 
 }  // namespace
+
+// --long does what the window's "Long records" does: a column of 100,000
+// numbers is smoothed, drawn and exported whole with it, and refused with the
+// message that names the option without it.
+TEST(BatchTabs, LongRecordsOnEveryCommandThatDrawsOrSmooths)
+{
+    QTemporaryDir dir;
+    const int n = 100000;
+    QByteArray file = "2\r\n" + QByteArray::number(n + 1) + "\r\nT\r\n";
+    for (int i = 0; i < n; ++i) file += QByteArray::number(i) + "\r\n";
+    file += "Wave\r\n";
+    for (int i = 0; i < n; ++i) file += QByteArray::number(i % 200) + ",5\r\n";
+    const QString kvb = kor::test::writeTemp(dir, QStringLiteral("long.kvb"), file);
+    const QString png = dir.filePath(QStringLiteral("long.png"));
+    const QString csv = dir.filePath(QStringLiteral("long.csv"));
+    const QString txt = dir.filePath(QStringLiteral("long.txt"));
+    const QList<QStringList> calls = {
+        {"smooth", kvb, "--column", "Wave", "--lsm", "3", "-o", txt},
+        {"render", kvb, "--tab", "schedule", "--column", "Wave", "--none", "-o", png},
+        {"render", kvb, "--tab", "pseudo-phase", "--x", "T", "--y", "Wave", "--lsm", "2", "-o", png},
+        {"export", kvb, "--tab", "five", "--column", "Wave", "--column", "T", "--none", "-o", csv},
+    };
+    for (const QStringList& call : calls) {
+        SCOPED_TRACE(call.join(' ').toStdString());
+        Result r = batch(call);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains("holds 100000 numbers, more than the 65535 that can be used")) << r.err.toStdString();
+        r = batch(call + QStringList{"--long"});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    }
+    EXPECT_EQ(readAll(txt).count('\n'), n + 1);
+    EXPECT_EQ(readAll(csv).count('\n'), n + 1);
+    EXPECT_FALSE(QImage(png).isNull());
+}

@@ -25,6 +25,15 @@ inline QString writeTemp(const QTemporaryDir& dir, const QString& name, const QB
     return p;
 }
 
+// A file of `size` bytes that holds no data (sparse: it costs no disk); an
+// empty path where the file system cannot make one.
+inline QString writeSparse(const QTemporaryDir& dir, const QString& name, qint64 size)
+{
+    const QString p = dir.filePath(name);
+    QFile f(p);
+    return f.open(QIODevice::WriteOnly) && f.resize(size) ? p : QString();
+}
+
 // A data base file: the counts, then each column's name and values.
 inline QByteArray dataBaseBytes(const QList<QStringList>& columns, int rows)
 {

@@ -6,6 +6,7 @@
 #include "core/textfile.h"
 #include "core/datatable.h"
 #include "core/error.h"
+#include "core/numbers.h"
 #include "tests/common/test_util.h"
 
 #include <gtest/gtest.h>
@@ -137,22 +138,39 @@ TEST(ColumnSamples, DecimalCommaAndPointConvertUnderAPointLocaleToo)
     EXPECT_EQ(columnSamples(tableWithColumn({"P", "1.5", "1,5", "2"}), 1), (TArray{1.5, 1.5, 2}));
 }
 
-TEST(ColumnSamples, AtMost65535Numbers)
+// As designed a column gives at most 65535 numbers, and the refusal says
+// which column, how many it holds and what draws them all; with long records
+// the same column is read whole, up to that limit.
+TEST(ColumnSamples, AtMost65535NumbersUnlessLongRecords)
 {
     DataTable t;
     t.setCell(0, 0, QStringLiteral("Long"));
     for (int r = 1; r <= kMaxSamples; ++r) t.setCell(0, r, QString::number(r % 100));
     EXPECT_EQ(columnSamples(t, 0).size(), size_t(kMaxSamples));
-    t.setCell(0, kMaxSamples + 1, QStringLiteral("1"));
+    for (int r = kMaxSamples + 1; r <= 100000; ++r) t.setCell(0, r, QStringLiteral("1"));
+    t.setCell(0, 100002, QStringLiteral("5"));  // below the empty cell that ends the column
     EXPECT_EQ(messageOf([&] { columnSamples(t, 0); }),
-              QStringLiteral("The column holds more than 65535 numbers: at most 65535 can be used, so nothing was drawn."));
+              QStringLiteral("The column \"Long\" holds 100000 numbers, more than the 65535 that can be used, so nothing "
+                             "was drawn. The option \"Long records\" (Options; --long in korvane_batch) uses and "
+                             "draws all of them."));
+    const TArray all = columnSamples(t, 0, kMaxLongSamples);
+    ASSERT_EQ(all.size(), size_t(100000));
+    EXPECT_EQ(all[99999], 1.0);
+    EXPECT_EQ(messageOf([&] { columnSamples(t, 0, 99999); }),
+              QStringLiteral("The column \"Long\" holds 100000 numbers, more than the 99999 that can be used, so "
+                             "nothing was drawn."));
+    AnalysisState s;
+    EXPECT_THROW(s.readColumn(t, 0), RefusalError);
+    s.sampleLimit = kMaxLongSamples;
+    s.readColumn(t, 0);
+    EXPECT_EQ(s.sampleCount, 100000);
 }
 
-// The numbers a data base's reader converts as it places the cells are the
-// very samples the cells' texts give (bit for bit, -0 too), under either
-// separator; any change to the column, a column too long or one with another
-// kind of number is read from its texts, with the same results and errors.
-TEST(ColumnSamples, NumbersConvertedWhileReadingAreThoseOfTheTexts)
+// The numbers a data base's reader keeps packed are the very samples the
+// cells' texts give (bit for bit, -0 too), under either separator; any change
+// to the column, a column too long or one with another kind of number gives
+// the same results and errors as the texts.
+TEST(ColumnSamples, NumbersKeptPackedAreThoseOfTheTexts)
 {
     std::mt19937 random(2207);
     const auto shortNumber = [&](char sep, int most) {
@@ -187,13 +205,23 @@ TEST(ColumnSamples, NumbersConvertedWhileReadingAreThoseOfTheTexts)
         loadDataBase(read, file);
         readDataBase(fromTexts, splitLines(decodeText(file)));
         {
-            DataTable probe;
-            loadDataBase(probe, file);
-            TArray kept;
-            bool tooMany = false;
-            EXPECT_TRUE(probe.takeNumbers(0, kor::readingSeparator(), &kept, &tooMany));
-            EXPECT_FALSE(probe.takeNumbers(0, kor::readingSeparator(), &kept, &tooMany));  // given once
-            EXPECT_FALSE(probe.takeNumbers(3 + 1, kor::readingSeparator(), &kept, &tooMany));  // an exponent
+            // Cells kept packed give back their very text, and their number is
+            // the one that text converts to under the separator it holds.
+            const QList<QByteArray> lines = file.split('\n');
+            int packed = 0;
+            for (int r = 1; r <= 3000; ++r) {
+                const QStringView text = read.cellView(0, r);
+                EXPECT_EQ(text.toLatin1() + '\r', lines[2 + r]) << r;
+                double v = 0, expected = 0;
+                if (!read.packedNumber(0, r, &v)) continue;
+                ++packed;
+                ASSERT_TRUE(parseShortDecimal(text, QLatin1Char(sep), &expected)) << r;
+                EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << r;
+            }
+            EXPECT_GT(packed, 2000);
+            double v = 0;
+            EXPECT_FALSE(read.packedNumber(4, 21, &v));  // an exponent
+            EXPECT_FALSE(read.packedNumber(4, 0, &v));   // a name
         }
         ASSERT_EQ(read.storedCols(), int(columns.size()));
         for (int c = 0; c < read.storedCols(); ++c) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <climits>
@@ -230,6 +231,41 @@ TEST(DelimitedReader, HostileInputsEndWithAClearMessageAndTouchNothing)
                   .arg(path));
     DelimitedFormat all = fmt(u';', u',', true, false, 5);
     EXPECT_TRUE(refusal([&] { kor::loadDelimited(t, path, &all); }).contains(QLatin1String("no table follows")));
+}
+
+// A long numeric table reads whole: more cells and characters than a
+// 32-bit budget of characters would allow, each number packed in its cell
+// with the locale's separator.
+TEST(DelimitedReader, LongNumericTablesReadWhole)
+{
+    const kor::test::LocaleScope comma(kor::test::commaLocale());
+    QTemporaryDir dir;
+    const int rows = 3000000;
+    QByteArray bytes = "t;U;V\n";
+    bytes.reserve(qsizetype(rows) * 22);
+    for (int i = 0; i < rows; ++i) bytes += QByteArray::number(i) + ";" + QByteArray::number(i % 1000) + ".25;-0.5\n";
+    const QString path = kor::test::writeTemp(dir, QStringLiteral("long.csv"), bytes);
+    bytes = QByteArray();
+    kor::DataTable t;
+    const DelimitedFormat f = fmt(u';', u'.', true, false, 0);
+    kor::loadDelimited(t, path, &f);
+    EXPECT_EQ(t.rowCount(), rows + 1);
+    EXPECT_EQ(t.cell(1, rows), QStringLiteral("999,25"));
+    EXPECT_EQ(t.cell(2, 1), QStringLiteral("-0,5"));
+    double v = 0;
+    EXPECT_TRUE(t.packedNumber(0, rows, &v));
+    EXPECT_EQ(v, double(rows - 1));
+}
+
+// A file beyond what can be read is refused before it is read, with its size.
+TEST(DelimitedReader, FilesBeyondFourGigabytesAreRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = kor::test::writeSparse(dir, QStringLiteral("huge.csv"), qint64(5) << 30);
+    if (path.isEmpty()) GTEST_SKIP() << "no sparse file here";
+    kor::DataTable t;
+    const QString message = refusal([&] { kor::loadDelimited(t, path); });
+    EXPECT_TRUE(message.contains(QStringLiteral("5.0 GB (5 368 709 120 bytes)"))) << message.toStdString();
 }
 
 TEST(DelimitedReader, SampleAndPreviewAgreeWithTheRead)

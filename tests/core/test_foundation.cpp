@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <fast_float/fast_float.h>
 #include <random>
 #include <string>
@@ -386,8 +388,8 @@ TEST(DataBase, DeclaredSizesBeyondWhatCanBeShownAreRefused)
         const char* message;
     } cases[] = {
         {"2000000000\r\n2\r\nA\r\n", "The file declares 2000000000 columns; at most 65535 can be shown."},
-        {"2\r\n20000000\r\nA\r\n", "The file declares 20000000 rows; at most 16777216 can be shown."},
-        {"2\r\n20000000\r\n\xD0\x90\r\n", "The file declares 20000000 rows; at most 16777216 can be shown."},
+        {"2\r\n200000000\r\nA\r\n", "The file declares 200000000 rows; at most 100000001 can be shown."},
+        {"2\r\n200000000\r\n\xD0\x90\r\n", "The file declares 200000000 rows; at most 100000001 can be shown."},
     };
     for (const auto& c : cases) {
         DataTable t;
@@ -399,6 +401,122 @@ TEST(DataBase, DeclaredSizesBeyondWhatCanBeShownAreRefused)
         }
     }
     DataTable ok;
-    loadDataBase(ok, QByteArray("65535\r\n16777216\r\nA\r\n"));
+    loadDataBase(ok, QByteArray("65535\r\n100000001\r\nA\r\n"));
     EXPECT_EQ(ok.colCount(), 65535);
+}
+
+// A short decimal is kept packed, without a text: its text comes back
+// character for character and its number is the one the text converts to;
+// anything else is kept as text. Changing a cell either way keeps the rest.
+TEST(DataTable, ShortNumbersArePackedAndGiveBackTheirText)
+{
+    const struct {
+        const char* text;
+        bool packed;
+    } cases[] = {
+        {"0", true},           {"-0", true},           {"+7", true},           {"0012,5000", true},
+        {"-12.345", true},     {",5", true},           {"5,", true},           {"99999999999999", true},
+        {"-9999999,9999999", true}, {"123456789012345", false}, {"1,2,3", false}, {"1e5", false},
+        {"-", false},          {",", false},           {" 1", false},          {"1,5 ", false},
+        {"١٢", false},         {"12;5", false},
+    };
+    DataTable t;
+    int row = 1;
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        t.setCell(0, row, text);
+        const QByteArray latin = text.toLatin1();
+        if (text == QString::fromLatin1(latin)) t.setCellLatin1(1, row, latin.constData(), latin.size());
+        else t.setCell(1, row, text);
+        for (int col = 0; col < 2; ++col) {
+            EXPECT_EQ(t.cell(col, row), text) << c.text;
+            double v = 0;
+            EXPECT_EQ(t.packedNumber(col, row, &v), c.packed) << c.text;
+            if (!c.packed) continue;
+            double expected = 0;
+            const QChar sep = text.contains(u'.') ? QLatin1Char('.') : QLatin1Char(',');
+            ASSERT_TRUE(parseShortDecimal(text, sep, &expected)) << c.text;
+            EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << c.text;
+        }
+        ++row;
+    }
+    // Many views held at once stay what they were.
+    std::vector<QStringView> views;
+    for (int r = 1; r < row; ++r) views.push_back(t.cellView(0, r));
+    for (int r = 1; r < row; ++r) EXPECT_EQ(views[size_t(r - 1)].toString(), QString::fromUtf8(cases[r - 1].text));
+    // A packed cell overwritten by text and by a number again, and copied
+    // from its own view.
+    t.setCell(0, 1, QStringLiteral("a text longer than a number"));
+    t.setCell(0, 2, t.cellView(0, 3));
+    EXPECT_EQ(t.cell(0, 1), QStringLiteral("a text longer than a number"));
+    EXPECT_EQ(t.cell(0, 2), QStringLiteral("+7"));
+    t.setCell(0, 1, QStringLiteral("-3,25"));
+    double v = 0;
+    EXPECT_TRUE(t.packedNumber(0, 1, &v));
+    EXPECT_EQ(v, -3.25);
+    t.setCell(0, 1, QString());
+    EXPECT_TRUE(t.isEmpty(0, 1));
+    EXPECT_FALSE(t.packedNumber(0, 1, &v));
+    EXPECT_EQ(t.storedRows(0), row);
+    // The mark of a reader's text kept as the locale's.
+    DataTable::TextPlace place;
+    ASSERT_TRUE(DataTable::packLatin1("-1.5", 4, &place, '.', ','));
+    t.placeText(2, 1, place.start, place.size);
+    EXPECT_EQ(t.cell(2, 1), QStringLiteral("-1,5"));
+}
+
+// A file beyond what can be read is refused before any of it is read, with
+// its size; a sparse file of 5 GB costs no disk.
+TEST(TextFile, FilesBeyondFourGigabytesAreRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = kor::test::writeSparse(dir, QStringLiteral("huge.kvb"), qint64(5) << 30);
+    if (path.isEmpty()) GTEST_SKIP() << "no sparse file here";
+    for (const auto& read : std::vector<std::function<void()>>{
+             [&] { DataTable t; loadDataBase(t, path); },
+             [&] { DataTable t; loadTextFile(t, path); },
+         }) {
+        try {
+            read();
+            FAIL();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("5.0 GB (5 368 709 120 bytes)"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("4 GB"))) << e.message().toStdString();
+        }
+    }
+}
+
+// The 8-bit form of the general number format writes the very characters of
+// formatGeneral(), under either separator.
+TEST(Numbers, GeneralFormatInBytesIsTheSameText)
+{
+    std::mt19937_64 rng(5);
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.5, 0.1, 1e15, 1e-5, 123456789012345.0, 5e-324, 1.7976931348623157e308,
+                                  2.5e-320, -4.9406564584124654e-322, 2.2250738585072014e-308, 999999999999999.5,
+                                  0.000099999999999999995, 0.00001, 99999999999999.99, 1e14, 1e16, 0.30000000000000004,
+                                  std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < 20000; ++i) {
+        double v;
+        const std::uint64_t bits = rng();
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        values.push_back(double(rng() % 2000000) / 1000.0 - 1000.0);
+    }
+    for (const char sep : {',', '.'})
+        for (const double v : values) {
+            char text[64];
+            const int n = formatGeneralLatin1(v, sep, text);
+            ASSERT_EQ(QString::fromLatin1(text, n), formatGeneral(v, QLatin1Char(sep))) << v;
+        }
+}
+
+// A long record's data base declares its 10^8 numbers and their name, and
+// reads; every row of it is kept, beyond what a grid shows.
+TEST(DataBase, ALongRecordDeclaresItsRows)
+{
+    DataTable t;
+    loadDataBase(t, QByteArray("1\r\n100000001\r\nA\r\n1\r\n2\r\n"));
+    EXPECT_EQ(t.rowCount(), kMaxDeclaredRows);
+    EXPECT_GT(kMaxDeclaredRows, kMaxGridRows);
+    EXPECT_EQ(dataBaseBytes(t, t.colCount(), t.rowCount()), QByteArray("1\r\n100000001\r\nA\r\n1\r\n2\r\n"));
 }

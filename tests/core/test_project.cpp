@@ -34,6 +34,30 @@ ProjectRecords oneRawSchedule()
     return r;
 }
 
+// The bytes Save project writes are the project's lines, whatever the cells
+// hold (breaks, blanks, points, text beyond ASCII, cells below the shown rows
+// and far apart), made without a list of the table's lines.
+TEST(Project, BytesAreTheLinesEncoded)
+{
+    DataTable t = twoColumns();
+    t.setCell(0, 3, QStringLiteral(" 1.5 "));
+    t.setCell(1, 3, QStringLiteral("two\r\nlines"));
+    t.setCell(1, 4, QStringLiteral("   "));
+    t.setCell(1, 5, QStringLiteral("Темп ё"));
+    t.setCell(2, 0, QStringLiteral("C"));
+    t.setCell(2, 90000, QStringLiteral("-7,25"));
+    t.setRowCount(6);
+    ProjectRecords r = oneRawSchedule();
+    r.phase.present = true;
+    r.phase.column = 1;
+    for (int cols : {1, 2, 3}) {
+        t.setColCount(cols);
+        EXPECT_EQ(projectBytes(t, r), encodeLines(projectLines(t, r))) << cols;
+    }
+    t.setRowCount(100000);
+    EXPECT_EQ(projectBytes(t, r), encodeLines(projectLines(t, r)));
+}
+
 TEST(Project, OneRawScheduleGivesThirtyNineLines)
 {
     const QStringList lines = projectLines(twoColumns(), oneRawSchedule());

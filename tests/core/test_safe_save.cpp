@@ -83,7 +83,7 @@ std::vector<Writer> writers(const QString& refDir)
                      records.phase.present = true;
                      records.phase.column = v;
                      records.schedules.append({v, kor::Smoothing::leastSquares(5), false});
-                     kor::writeTextLines(p, kor::projectLines(versionTable(v, 40000), records));
+                     kor::writeFileSafely(p, kor::projectBytes(versionTable(v, 40000), records));
                  },
                  [refs](const QString& p) { return byteVersion(p, refs("work.kvp")); }});
     w.push_back({"curve file", "curve.txt",
@@ -93,6 +93,17 @@ std::vector<Writer> writers(const QString& refDir)
                      kor::writeTextLines(p, lines);
                  },
                  [refs](const QString& p) { return byteVersion(p, refs("curve.txt")); }});
+    // Bytes made as they are written, handed over in pieces.
+    w.push_back({"streamed pieces", "curves.csv",
+                 [](const QString& p, int v) {
+                     kor::writeFileSafely(p, [v](const kor::ByteSink& sink) {
+                         for (int i = 0; i < 2000; ++i) {
+                             const QByteArray piece = QByteArray::number(i * (v + 1)).repeated(50) + "\r\n";
+                             sink(piece.constData(), piece.size());
+                         }
+                     });
+                 },
+                 [refs](const QString& p) { return byteVersion(p, refs("curves.csv")); }});
     // A workbook carries its time of writing, so it is told by its content:
     // the name cell names the version and the last row must be there.
     w.push_back({"spreadsheet", "sheet.xlsx",
@@ -238,6 +249,23 @@ TEST(SafeSave, FailedWriteKeepsTheOldFileAndSaysSo)
         EXPECT_EQ(kor::test::readAll(target), old);
         EXPECT_EQ(w.version(target), 0);
     }
+}
+
+// A streamed save whose maker fails part way removes its temporary file,
+// keeps the old file and lets the failure go on.
+TEST(SafeSave, AStreamedSaveThatThrowsKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("curves.csv"));
+    kor::writeFileSafely(target, QByteArray("old\r\n"));
+    EXPECT_THROW(kor::writeFileSafely(target,
+                                      [](const kor::ByteSink& sink) {
+                                          sink("new", 3);
+                                          throw kor::Error(QStringLiteral("stopped"));
+                                      }),
+                 kor::Error);
+    EXPECT_EQ(kor::test::readAll(target), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("curves.csv")});
 }
 
 // A save into a folder that may not be written.

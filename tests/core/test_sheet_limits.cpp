@@ -187,7 +187,7 @@ TEST_F(SheetLimits, AmplifyingWorkbooksAreRefusedQuickly)
          write(QStringLiteral("shared.xlsx"),
                workbook(sheetOfRows(400, "<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(250) + "</row>"),
                         sstXml("<si><t>" + longText + "</t></si>"))),
-         "show more than 32 million characters"},
+         "show more than 80 million characters"},
         {"an .xls of one 8,000-character text in 5,000 cells", kData + QStringLiteral("shared-text.xls"),
          "show more than 32 million characters"},
         {"200,000 sheets, none a worksheet", write(QStringLiteral("sheets.xlsx"), manySheets(200000, false)),

@@ -1,5 +1,6 @@
 // The polylines and the pixel canvas behind the chart's series.
 #include "ui/chart_lines.h"
+#include "ui/chart_decimation.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,55 @@ TEST(ChartLines, SortedPathBuildsTheSameLines)
                 b.buildSorted(xy.data(), from, n, m);
                 EXPECT_EQ(vertices(a), vertices(b)) << "n=" << n << " from=" << from << " view " << view[0];
                 EXPECT_EQ(a.bounds(), b.bounds());
+            }
+        }
+    }
+}
+
+// A long series drawn through its pyramid of extremes gives the very lines
+// of every point swept (so the same pixels), in every view, with NaNs, equal
+// X and far values among the points, and with the pyramid grown as points are
+// appended or built anew for fewer.
+TEST(ChartLines, PyramidOfALongSeriesBuildsTheSameLines)
+{
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise(0, 0.002);
+    const int n = 1000000;
+    std::vector<double> x(static_cast<size_t>(n)), y(x.size());
+    double v = 0;
+    for (int i = 0; i < n; ++i) {
+        x[size_t(i)] = double(i) / (n - 1);
+        v += noise(rng);
+        y[size_t(i)] = v + (i % 5000 == 0 ? 0.5 : 0.0);
+    }
+    x[size_t(n / 2)] = x[size_t(n / 2 - 1)];
+    std::vector<double> withNan = y;
+    for (int i = 777; i < n; i += 99991) withNan[size_t(i)] = std::nan("");
+    withNan[size_t(n - 3)] = 1e200;
+    const QRect r(30, 10, 1100, 800);
+    const std::array<double, 4> views[] = {{0, 1, -1, 1},          {0.25, 0.5, -0.3, 0.3},  {0.4, 0.4005, -1, 1},
+                                           {0.1, 0.9, -0.01, 0.01}, {-0.5, 0.2, -5, 5},       {0.99, 1.5, -1, 1}};
+    for (const std::vector<double>* ys : {&y, &withNan}) {
+        const std::vector<double> xy = interleave(x, *ys);
+        MinMaxPyramid once, grown;
+        once.update(xy.data(), size_t(n));
+        for (size_t k = 1000; k < size_t(n); k += 77777) grown.update(xy.data(), k);
+        grown.update(xy.data(), size_t(n));
+        MinMaxPyramid shrunk = once;
+        shrunk.update(xy.data(), size_t(n / 3));
+        for (const auto& view : views) {
+            const PixelMap m = PixelMap::forRect(r, view[0], view[1], view[2], view[3]);
+            for (int from : {0, n / 3 + 5}) {
+                Polylines all, viaOnce, viaGrown;
+                all.buildSorted(xy.data(), from, n, m);
+                viaOnce.buildSorted(xy.data(), from, n, m, &once);
+                viaGrown.buildSorted(xy.data(), from, n, m, &grown);
+                EXPECT_EQ(vertices(all), vertices(viaOnce)) << "view " << view[0] << " from " << from;
+                EXPECT_EQ(vertices(all), vertices(viaGrown)) << "view " << view[0] << " from " << from;
+                Polylines part, viaShrunk;
+                part.buildSorted(xy.data(), from / 2, n / 3, m);
+                viaShrunk.buildSorted(xy.data(), from / 2, n / 3, m, &shrunk);
+                EXPECT_EQ(vertices(part), vertices(viaShrunk)) << "view " << view[0];
             }
         }
     }

@@ -2,6 +2,7 @@
 // the designed controls, Open data base and the column lists, the layout
 // rules, the handlers that only change controls, the about box.
 #include "workbench/MainWindow.h"
+#include "core/database.h"
 #include "workbench/PageParts.h"
 #include "workbench/DataBasePage.h"
 #include "workbench/DataGrid.h"
@@ -319,6 +320,10 @@ TEST_F(MainWindow, OpenDataBaseFillsTheNineColumnLists)
     EXPECT_EQ(w.dataBasePage()->StringGrid1Model->index(0, 1).data().toString(), QStringLiteral("B"));
     EXPECT_EQ(w.dataBasePage()->StringGrid1Model->index(2, 2).data().toString(), QStringLiteral("6"));
     EXPECT_FALSE(w.dataBasePage()->StringGrid1Model->flags(w.dataBasePage()->StringGrid1Model->index(0, 0)) & Qt::ItemIsEditable);
+    // A table of more rows than a view can scroll shows the first of them.
+    w.dataTable.setRowCount(kor::kMaxDeclaredRows);
+    w.dataBasePage()->refreshDataGrid();
+    EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), kor::kMaxGridRows);
 }
 
 TEST_F(MainWindow, SecondOpenLeavesNoCellOfTheOldTable)

@@ -78,7 +78,7 @@ protected:
 TEST_F(OptionsTest, DialogIsAsDesigned)
 {
     // The designed client area, and below it the row of the portraits' tail.
-    EXPECT_EQ(o.size(), QSize(524, 298 + 72));
+    EXPECT_EQ(o.size(), QSize(524, 298 + 72 + 46));
     EXPECT_EQ(o.TailGroup->geometry().top(), 296);
     EXPECT_EQ(o.minimumSize(), o.maximumSize());
     EXPECT_EQ(o.windowTitle(), QStringLiteral("Options"));
@@ -271,7 +271,8 @@ TEST_F(OptionsTest, ClosingWritesEveryChoiceAsOneOrZeroButNotTheLanguage)
     // Besides: the language, and the tails' four values of our own (off, 500).
     EXPECT_EQ(store.raw(QStringLiteral("PPTail")).toString(), QStringLiteral("0"));
     EXPECT_EQ(store.raw(QStringLiteral("PPPTailLength")).toString(), QStringLiteral("500"));
-    EXPECT_EQ(store.keys().size(), expected.size() + 1 + 4);
+    EXPECT_EQ(store.raw(QStringLiteral("LongRecords")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(store.keys().size(), expected.size() + 1 + 4 + 1);
 }
 
 TEST_F(OptionsTest, ThinFatChoicesAndFatPortraitBoxesMirrorWithoutLooping)

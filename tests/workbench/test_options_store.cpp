@@ -108,7 +108,7 @@ TEST(SettingsStore, TheStoredOptionsComeBackFieldForField)
     EXPECT_EQ(back.phaseTailLength, 17);
     EXPECT_EQ(back.pseudoPhaseTailLength, 3);
     QStringList keys = store.keys();
-    EXPECT_EQ(keys.size(), 18 + 4 + 1) << keys.join(',').toStdString();
+    EXPECT_EQ(keys.size(), 18 + 4 + 1 + 1) << keys.join(',').toStdString();
     // The write order is a permutation of the read order.
     std::vector<int> order;
     for (const wb::StoredFlag& f : wb::storedFlags()) order.push_back(f.writeOrder);

@@ -12,6 +12,7 @@
 #include "workbench/OptionsDialog.h"
 #include "workbench/ManagementWindow.h"
 #include "workbench/PageParts.h"
+#include "workbench/PortraitParts.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/test_util.h"
 
@@ -837,4 +838,26 @@ TEST_F(Portraits, CurvesAreDrawnOverTheWhiteChart)
     runToEnd(w.fiveSchedulesPage()->Timer5, std::function<void()>([&] { w.fiveSchedulesPage()->Timer5Timer(); }));
     QApplication::processEvents();
     EXPECT_LT(inkShare(w.fiveSchedulesPage()->Chart4), 0.10);
+}
+
+// A tick draws one point, a spline interval, or for a long record as many
+// points as keep its run to the ticks of a 65,535-point run.
+TEST(PortraitTicks, PointsATickAndTheRunsLength)
+{
+    const struct {
+        int p;
+        bool spline;
+        int length, last;
+    } cases[] = {
+        {0, false, 65535, 0},       {65534, false, 65535, 65534}, {0, true, 65500, 49},   {65450, true, 65500, 65499},
+        {0, false, 65536, 1},       {0, false, 1000000, 15},      {999990, false, 1000000, 999999},
+        {0, false, 100000000, 1525}, {10, false, 5, 4},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wb::lastPointOfTick(c.p, c.spline, c.length), c.last) << c.p << " " << c.length;
+    // Ticks of a long run: at most those of a 65,535-point run.
+    for (int length : {65536, 1000000, 99999999, 100000000}) {
+        int ticks = 0;
+        for (int p = 0; p < length; p = wb::lastPointOfTick(p, false, length) + 1) ++ticks;
+        EXPECT_LE(ticks, 65535) << length;
+    }
 }

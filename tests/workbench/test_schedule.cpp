@@ -2,6 +2,7 @@
 // and info labels, Stop / Abort / Clear, Undo and Redo, the project record
 // that follows the chart, run separation, and the errors that draw nothing.
 #include "workbench/MainWindow.h"
+#include "workbench/OptionsDialog.h"
 #include "workbench/DataBasePage.h"
 #include "workbench/DataGrid.h"
 #include "workbench/FiveSchedulesPage.h"
@@ -736,4 +737,41 @@ TEST_F(ScheduleTab, ErrorOnAnEmptyChartLeavesClearDisabled)
     EXPECT_FALSE(w.UndoAction->isEnabled());
     EXPECT_FALSE(w.SaveProjectAction->isEnabled());
     EXPECT_TRUE(scheduleLines().isEmpty());
+}
+
+// As designed a column of more than 65535 numbers is refused with a message
+// that names it, its count and the option; with "Long records" on, the same
+// column of 10^6 samples is drawn whole, raw and by least squares.
+TEST_F(ScheduleTab, LongRecordsDrawAMillionSamplesAndOffRefusesThem)
+{
+    const int n = 1000000;
+    QByteArray file = "1\r\n" + QByteArray::number(n + 1) + "\r\nLong\r\n";
+    file.reserve(n * 8);
+    for (int i = 0; i < n; ++i) file += QByteArray::number(i % 1000) + "\r\n";
+    dialogs.answerFile(writeTemp(dir, QStringLiteral("long.kvb"), file), 2);
+    w.OpenAction->trigger();
+    ASSERT_TRUE(dialogs.errors.isEmpty());
+    construct(0, Smooth::No);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors.last(),
+              QStringLiteral("The column \"Long\" holds 1000000 numbers, more than the 65535 that can be used, so "
+                             "nothing was drawn. The option \"Long records\" (Options; --long in korvane_batch) "
+                             "uses and draws all of them."));
+    EXPECT_EQ(counts(), std::vector<int>(6, 0));
+
+    w.Form4->LongRecordsCheck->setChecked(true);
+    EXPECT_EQ(w.st.sampleLimit, kor::kMaxLongSamples);
+    construct(0, Smooth::No);
+    construct(0, Smooth::Lsm, false, 10);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(slot(0)->count(), n);
+    EXPECT_EQ(slot(1)->count(), n);
+    EXPECT_EQ(w.st.sampleCount, n);
+    // Animated, a tick draws 16 points: the run lasts the ticks of a
+    // 65,535-point run and draws every point.
+    construct(0, Smooth::No, false, 7, true);
+    EXPECT_EQ(tickToEnd(), (n + 15) / 16);
+    EXPECT_EQ(slot(2)->count(), n);
+    w.Form4->LongRecordsCheck->setChecked(false);
+    EXPECT_EQ(w.st.sampleLimit, kor::kMaxSamples);
 }
