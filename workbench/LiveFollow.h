@@ -13,9 +13,11 @@
 // line waits), taken at most once a frame; a file read whole (a data base,
 // a workbook, a file truncated or replaced) at most once an interval for as
 // long as changes arrive. The constructions are made again at most once a
-// redraw, and no more often than keeps their cost within a tenth of the
-// time. A file deleted keeps the last table and is followed again when it
-// comes back.
+// frame, and no more often than keeps the window's thread within a tenth of
+// a processor; on screen only the tab shown, each other tab when it is
+// shown. A column's samples are kept from one remake to the next, only the
+// rows appended since read. A file deleted keeps the last table and is
+// followed again when it comes back.
 //
 // "Follow" on the Schedule and 5 Schedules tabs keeps the last N seconds of
 // the drawn curves in view as rows arrive; a zoom or pan by hand ends it.
