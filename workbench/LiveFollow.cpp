@@ -530,7 +530,7 @@ void LiveFollow::readWhole(bool watched)
     m_inView = true;
     w.emptyTable();
     w.dataTable = std::move(incoming);
-    w.dataBasePage()->refreshDataGrid();
+    w.refreshDataGrid();
     w.fillColumnLists();
     w.m_schedule->setConstructAvailable(true);
     w.setLanguageGroupEnabled(true);
@@ -618,7 +618,9 @@ void LiveFollow::takeAppend(const kor::FileFollow::Result& r)
         return;
     }
     ++m_appends;
-    w.dataBasePage()->StringGrid1Model->rowsAppended();
+    // The grid told of the new rows alone; one not made yet is made from the table.
+    if (w.m_dataBase->made()) w.m_dataBase->StringGrid1Model->rowsAppended();
+    else w.refreshDataGrid();
     scheduleRemake();
 }
 
