@@ -134,7 +134,7 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
     Hidetoolbar1 = makeAction(this, "Hidetoolbar1", QStringLiteral("Hide toolbar"), QString());
     Hidetoolbar1->setCheckable(true);
     About1 = makeAction(this, "About1", QStringLiteral("About"), QString());
-    ReloadAction = makeAction(this, "ReloadAction", QStringLiteral("Reload"), QString());
+    ReloadAction = makeAction(this, "ReloadAction", tr("Reload"), QString());
     ReloadAction->setShortcut(QKeySequence(Qt::Key_F5));
     ReloadAction->setEnabled(false);
     addAction(ReloadAction);
