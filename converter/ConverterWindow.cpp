@@ -140,6 +140,10 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
     Hidetoolbar1 = makeAction(this, "Hidetoolbar1", tr("Hide toolbar"), QString());
     Hidetoolbar1->setCheckable(true);
     About1 = makeAction(this, "About1", tr("About"), QString());
+    ReloadAction = makeAction(this, "ReloadAction", tr("Reload"), QString());
+    ReloadAction->setShortcut(QKeySequence(Qt::Key_F5));
+    ReloadAction->setEnabled(false);
+    addAction(ReloadAction);
 
     // Tool bar: white, 23 pixels high.
     ToolBar1 = new QToolBar(this);
@@ -201,7 +205,9 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
     File1->addAction(OpenAction);
     File1->addAction(SaveAction);
     File1->addAction(Exit1);
-    // After the designed entries: the files opened last.
+    // After the designed entries: Reload, the files opened last.
+    File1->addSeparator();
+    File1->addAction(ReloadAction);
     m_recentMenu = new kor::RecentFilesMenu(File1, m_files, [this](const QString& path) {
         kor::guarded(this, [&] { openByExtension(path); });
     });
@@ -217,6 +223,7 @@ ConverterWindow::ConverterWindow(const QStringList& args, QWidget* parent) : QMa
 
     connect(OpenAction, &QAction::triggered, this, &ConverterWindow::OpenActionExecute);
     connect(SaveAction, &QAction::triggered, this, &ConverterWindow::SaveActionExecute);
+    connect(ReloadAction, &QAction::triggered, this, [this] { kor::guarded(this, [this] { ReloadActionExecute(); }); });
     connect(ConvertAction, &QAction::triggered, this, &ConverterWindow::ConvertActionExecute);
     connect(ConvKVBAction, &QAction::triggered, this, &ConverterWindow::ConvKVBActionExecute);
     connect(ConvXLSAction, &QAction::triggered, this, &ConverterWindow::ConvXLSActionExecute);
@@ -398,6 +405,10 @@ void ConverterWindow::loadFile(const QString& path, int filterIndex, const kor::
         }
     });
     StringGrid1->scrollToTop();
+    m_loadedPath = path;
+    m_loadedFilter = filterIndex;
+    m_loadedFormat = used;
+    ReloadAction->setEnabled(true);
     // What was detected or chosen for a delimited text file shows in the caption.
     if (used) {
         setWindowTitle(QStringLiteral("%1 - %2 (%3)").arg(caption(), QFileInfo(path).fileName(), kor::describeDelimited(*used)));
@@ -405,6 +416,24 @@ void ConverterWindow::loadFile(const QString& path, int filterIndex, const kor::
         if (!warning.isEmpty())
             kor::desktop().message(this, QStringLiteral("%1: %2.").arg(QFileInfo(path).fileName(), warning));
     }
+}
+
+void ConverterWindow::ReloadActionExecute()
+{
+    if (m_loadedPath.isEmpty()) return;
+    // Into a table of its own first: a file that cannot be read now (a
+    // logger half way through it) leaves the grid as it was.
+    kor::DataTable incoming;
+    std::optional<kor::DelimitedFormat> used;
+    const kor::SheetSize size =
+        loadTable(incoming, m_loadedPath, m_loadedFilter, m_loadedFormat ? &*m_loadedFormat : nullptr, &used);
+    Model->change([&] {
+        Table = std::move(incoming);
+        if (m_loadedFilter == kOpenExcel) {
+            RecRowCount = size.rows;
+            RecColCount = size.cols;
+        }
+    });
 }
 
 void ConverterWindow::SaveActionExecute()

@@ -55,6 +55,10 @@ public:
     // What the open dialog remembers and the recent files of the File menu.
     kor::FileMemory& fileMemory() { return m_files; }
     kor::RecentFilesMenu* recentFilesMenu() const { return m_recentMenu; }
+    // File > Reload (F5): the file opened last read again into the grid,
+    // with the reader and layout it was read with; a file that cannot be
+    // read now leaves the grid as it was.
+    void ReloadActionExecute();
     void SaveActionExecute();
     void ConvertActionExecute();
     void ConvKVBActionExecute();
@@ -85,6 +89,7 @@ public:
     QAction* ConvertAction = nullptr;
     QAction* ConvKVBAction = nullptr;
     QAction* ConvXLSAction = nullptr;
+    QAction* ReloadAction = nullptr;  // after the designed entries of File
 
     // The windows created with the main window.
     kor::TAboutBox* AboutBox = nullptr;
@@ -129,6 +134,10 @@ private:
     QRect m_helpClosedArea;
     kor::FileMemory m_files{QStringLiteral("Converter")};
     kor::RecentFilesMenu* m_recentMenu = nullptr;
+    // What Reload reads: the file, its filter entry and the layout read.
+    QString m_loadedPath;
+    int m_loadedFilter = 0;
+    std::optional<kor::DelimitedFormat> m_loadedFormat;
 };
 
 }  // namespace cv

@@ -47,6 +47,20 @@ void DataTableModel::reload()
     endChange();
 }
 
+void DataTableModel::rowsAppended()
+{
+    const int rows = m_table->rowCount();
+    if (m_table->colCount() != m_cols || rows < m_rows) {
+        reload();
+        return;
+    }
+    if (m_rows > 0) emit dataChanged(index(m_rows - 1, 0), index(m_rows - 1, m_cols - 1));
+    if (rows == m_rows) return;
+    beginInsertRows(QModelIndex(), m_rows, rows - 1);
+    m_rows = rows;
+    endInsertRows();
+}
+
 void DataTableModel::endChange()
 {
     m_rows = std::min(m_table->rowCount(), kMaxGridRows);  // a view of more rows cannot scroll

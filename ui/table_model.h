@@ -29,6 +29,10 @@ public:
     // Takes the table's shown size and contents anew; call after the table
     // was changed.
     void reload();
+    // The table only gained rows at its end (its last row may have been
+    // written again): the view is told of the new rows alone, keeping its
+    // place and selection; any other change is taken as reload() takes it.
+    void rowsAppended();
 
     // Runs f, which changes the table, and tells the view afterwards (also
     // when f throws, so the grid shows what was loaded up to an error).

@@ -46,6 +46,8 @@ const Named kNames[] = {
     {"Chart6", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Schedule 3"), nullptr},
     {"Chart7", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Schedule 4"), nullptr},
     {"Chart8", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Schedule 5"), nullptr},
+    {"ScheduleFollowSeconds", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Seconds kept in view"), nullptr},
+    {"FiveFollowSeconds", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Seconds kept in view"), nullptr},
     {"SpectrumParameter", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Parameter of the smoothing"), nullptr},
     {"SpectrumSecond", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Second parameter of the smoothing"), nullptr},
     {"SpectrumChart", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Spectrum"), nullptr},

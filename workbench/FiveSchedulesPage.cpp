@@ -91,6 +91,7 @@ void FiveSchedulesPage::build()
 
     Label20 = label(p, "Label20", QStringLiteral("T= 0 s."), 8, 390, 128, 28);
     Label20->setFont(pixelFont(19));
+    Follow = makeFollowControls(p, "FiveFollow", 8, 424);
 
     // Name and maximum labels: behind the charts, so that charts moved to
     // 139 lie over them.
@@ -293,6 +294,9 @@ void FiveSchedulesPage::Button9Click()
         throw;
     }
     for (int k = 0; k < 5; ++k) m_chosen[size_t(k)] = !m_curves[size_t(k)].empty();
+    m_made = {any, {}, smoothing};
+    for (int k = 0; k < 5; ++k)
+        if (m_chosen[size_t(k)]) m_made.columns[size_t(k)] = lists[k]->currentText();
     if (!any) {
         endRun();
         return;
@@ -344,6 +348,19 @@ void FiveSchedulesPage::Timer5Timer()
     if (st.pointCursor >= m_length) endRun();
 }
 
+void FiveSchedulesPage::finishAtOnce()
+{
+    if (!running()) return;
+    kor::AnalysisState& st = m_ctx.analysis();
+    // Where the last tick starts: ticks of the spline run start at whole steps.
+    const int steps = kor::kSplineStepsPerInterval;
+    const int last = m_splineRun ? std::max(m_length - 1, 0) / steps * steps : m_length - 1;
+    for (int k = 0; k < 5; ++k)
+        if (m_chosen[size_t(k)]) positionSeries(k)->reserve(std::min(int(m_curves[size_t(k)].size()), m_length));
+    for (; st.pointCursor < last; ++st.pointCursor) drawPoints(st.pointCursor);
+    for (qint64 guard = 0; running() && guard <= qint64(m_length) + 2; ++guard) tick();
+}
+
 void FiveSchedulesPage::endRun()
 {
     m_run->finish(Timer5);
@@ -368,6 +385,7 @@ void FiveSchedulesPage::Button11Click()
 
 void FiveSchedulesPage::forgetTable()
 {
+    m_made = {};
     clearSeries();
     Label20->setText(timeText(0));
     clearLabels();

@@ -4,6 +4,7 @@
 // Timer5 (spline); Stop, Abort, the name and maximum labels.
 #include "workbench/RunControls.h"
 #include "workbench/PageParts.h"
+#include "workbench/FollowControls.h"
 #include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
@@ -70,6 +71,18 @@ public:
     kor::Chart* Chart8 = nullptr;
     QTimer* Timer4 = nullptr;
     QTimer* Timer5 = nullptr;
+    // "Follow", after the designed controls.
+    FollowControls Follow;
+
+    // What the last Construct drew, until its curves are forgotten: the
+    // column of each position by name (empty: none) and the smoothing. A
+    // reload makes it again.
+    struct Construction {
+        bool made = false;
+        std::array<QString, 5> columns;
+        kor::Smoothing smoothing;
+    };
+    const Construction& construction() const { return m_made; }
 
     void Button9Click();
     void Button10Click();
@@ -79,6 +92,10 @@ public:
     bool running() const { return m_run && m_run->running(); }
     // One tick of the run under way, from the timer that drives it.
     void tick() { m_splineRun ? Timer5Timer() : Timer4Timer(); }
+    // The run under way drawn to its end at once: every point but the last
+    // tick's without its labels, then that tick as the timer gives it, so the
+    // page ends as the ticks leave it.
+    void finishAtOnce();
     // The name and maximum labels emptied. (g5abort)
     void clearLabels();
     // Another table was opened: the five curves, their labels and the time
@@ -131,6 +148,7 @@ private:
     std::array<bool, 5> m_chosen{};
     bool m_splineRun = false;  // the run's ticks come from Timer5, else Timer4
     int m_length = 0;
+    Construction m_made;
 };
 
 }  // namespace wb

@@ -127,6 +127,7 @@ void MainWindow::pageMade(TabPage& page)
         m_schedule->Chart1->addCursorEntries(m_schedule->PopupMenu1);
     }
     showChartValues(*this, page);
+    followPage(page);
     QObject* construct = &page == m_schedule      ? static_cast<QObject*>(m_schedule->consGraph)
                          : &page == m_phase       ? m_phase->Button5
                          : &page == m_pseudoPhase ? m_pseudoPhase->Button6
@@ -467,6 +468,7 @@ void MainWindow::openDataBase(TableReader reader, const QString& path, const kor
     showLoaded(path);
     setLanguageGroupEnabled(true);
     forgetConstructions();
+    m_openFormat = format ? std::optional<kor::DelimitedFormat>(*format) : std::nullopt;
     fileOpened(path, reader);
     tellLongColumns();
 }
@@ -493,7 +495,9 @@ void MainWindow::AboutActionExecute() { kor::desktop().runModal(AboutBox); }
 void MainWindow::CM(int combo)
 {
     setLanguageGroupEnabled(false);
+    if (liveColumn(combo)) return;
     st.readColumn(dataTable, combo);
+    keepLiveColumn(combo);
 }
 
 int MainWindow::currentTab() const { return PageControl1->currentIndex(); }

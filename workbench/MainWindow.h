@@ -63,6 +63,7 @@ class SpectrumPage;
 class TabPage;
 class OptionsDialog;
 class ManagementWindow;
+class LiveFollow;
 
 class MainWindow : public QMainWindow, public PageContext, public Shell {
     Q_OBJECT
@@ -182,9 +183,12 @@ public:
     // What the open dialogs remember and the recent files of the File menu.
     kor::FileMemory& fileMemory() { return m_files; }
     kor::RecentFilesMenu* recentFilesMenu() const { return m_recentMenu; }
-    // How long the watch waits after the open file changed before it reads it
-    // again, so that a burst of writes gives one reload (milliseconds).
+    // The shortest time between two reads of the whole open file while the
+    // watch sees it change (milliseconds, 250 unless set).
     void setReloadDelay(int ms);
+    // The follow of the open file: reloads keep the work, appends are read
+    // as appends, Follow keeps the end in view (workbench/LiveFollow.*).
+    LiveFollow& liveFollow();
 
     // ---------------------------------------------------------------- options
     void createManagementWindow();
@@ -334,10 +338,12 @@ private:
     void writeProject(const QString& path) const;
     // MainWindowFiles.cpp
     void buildFileEntries(QMenu* file);
+    // The live view's hooks: a page with Follow made; a column's samples
+    // while the constructions are made again (false: read it), and kept.
+    void followPage(TabPage& page);
+    bool liveColumn(int column);
+    void keepLiveColumn(int column);
     void ReloadOnChangeActionClick(bool on);
-    void watchOpenFile();
-    void openFileChanged();
-    void reloadAfterChange();
 
     DataBasePage* m_dataBase = nullptr;
     SchedulePage* m_schedule = nullptr;
@@ -364,8 +370,9 @@ private:
     QAction* m_recentGuard = nullptr;  // taken away by a run with the Open commands
     QString m_openPath;                // what Reload reads
     std::optional<TableReader> m_openReader;  // its reader; none: a project
-    QFileSystemWatcher* m_watcher = nullptr;
-    QTimer* m_reloadTimer = nullptr;   // gathers a burst of changes into one reload
+    std::optional<kor::DelimitedFormat> m_openFormat;  // the layout chosen for it, when one was
+    LiveFollow* m_live = nullptr;
+    friend class LiveFollow;
 };
 
 }  // namespace wb

@@ -1,12 +1,14 @@
 // Files reaching the main window other than through its open dialogs: files
 // dropped on it, the recent files of the File menu, File > Reload and the
-// watch that reloads a file a running logger writes. Every one of them opens
+// watch on a file a running logger writes (its work in LiveFollow.*). Every one of them opens
 // as the command line opens a file (openByExtension) and follows the run
 // separation as Open data base does.
 #include "workbench/MainWindow.h"
 #include "workbench/ChartCommands.h"
+#include "workbench/LiveFollow.h"
 
 #include "workbench/DataBasePage.h"
+#include "workbench/FiveSchedulesPage.h"
 #include "workbench/Languages.h"
 #include "workbench/OptionsDialog.h"
 #include "workbench/OwnTexts.h"
@@ -23,7 +25,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -33,7 +34,6 @@ namespace wb {
 namespace {
 // The store's value of "Reload when the file changes"; off unless stored.
 const QString kReloadOnChange = QStringLiteral("ReloadOnChange");
-constexpr int kReloadDelayMs = 500;
 }  // namespace
 
 // ------------------------------------------------------------------ the File menu's own entries
@@ -70,23 +70,31 @@ void MainWindow::buildFileEntries(QMenu* file)
     });
     connect(m_recentGuard, &QAction::changed, this, [this] { m_recentMenu->setEnabled(m_recentGuard->isEnabled()); });
 
-    m_watcher = new QFileSystemWatcher(this);
-    m_reloadTimer = new QTimer(this);
-    m_reloadTimer->setSingleShot(true);
-    m_reloadTimer->setInterval(kReloadDelayMs);
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::openFileChanged);
-    // A file replaced by renaming another over it leaves the watch; it shows
-    // in its folder, and is watched again.
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!m_openPath.isEmpty() && !m_watcher->files().contains(m_openPath) && QFileInfo(m_openPath).isFile())
-            openFileChanged();
-    });
-    connect(m_reloadTimer, &QTimer::timeout, this, &MainWindow::reloadAfterChange);
+    liveFollow();
     connect(ReloadAction, &QAction::triggered, this, guardedCall(this, &MainWindow::ReloadActionExecute));
     connect(ReloadOnChangeAction, &QAction::toggled, this, &MainWindow::ReloadOnChangeActionClick);
 }
 
-void MainWindow::setReloadDelay(int ms) { m_reloadTimer->setInterval(ms); }
+void MainWindow::setReloadDelay(int ms) { liveFollow().setInterval(ms); }
+
+LiveFollow& MainWindow::liveFollow()
+{
+    if (!m_live) m_live = new LiveFollow(*this);
+    return *m_live;
+}
+
+void MainWindow::followPage(TabPage& page)
+{
+    if (&page == m_schedule) liveFollow().followOn(m_schedule, m_schedule->Follow);
+    if (&page == m_five) liveFollow().followOn(m_five, m_five->Follow);
+}
+
+bool MainWindow::liveColumn(int column) { return m_live && m_live->readColumn(column); }
+
+void MainWindow::keepLiveColumn(int column)
+{
+    if (m_live) m_live->keepColumn(column);
+}
 
 void MainWindow::ReloadOnChangeActionClick(bool on)
 {
@@ -96,7 +104,7 @@ void MainWindow::ReloadOnChangeActionClick(bool on)
             store.writeBool(kReloadOnChange, on);
             store.sync();
         });
-    watchOpenFile();
+    liveFollow().watch();
 }
 
 // ------------------------------------------------------------------ opening by extension
@@ -108,7 +116,7 @@ void MainWindow::fileOpened(const QString& path, std::optional<TableReader> read
     m_files.opened(m_openPath);
     m_recentMenu->refresh();
     m_runs.setEnabledAfter(ReloadAction, true);
-    watchOpenFile();
+    liveFollow().opened();
 }
 
 // ------------------------------------------------------------------ drag and drop
@@ -160,71 +168,8 @@ void MainWindow::ReloadActionExecute()
         openProject(m_openPath);
         return;
     }
-    // Read into a table of its own first: a file that cannot be read now (a
-    // logger half way through a line) leaves the window as it was.
-    kor::DataTable incoming;
-    readTable(incoming, *m_openReader, m_openPath);
-
-    const QList<QComboBox*> lists = columnLists();
-    QStringList chosen;
-    for (QComboBox* l : lists) chosen.append(l->currentText());
-    const QString project = projectFileName;
-
-    emptyTable();
-    dataTable = std::move(incoming);
-    refreshDataGrid();
-    fillColumnLists();
-    m_schedule->setConstructAvailable(true);
-    setLanguageGroupEnabled(true);
-    forgetConstructions();
-    projectFileName = project;  // the same work, read again
-    // The columns chosen before are chosen again where the table still has
-    // them (by name; the five schedules' empty item stays "no column").
-    for (int i = 0; i < lists.size(); ++i) {
-        if (chosen[i].isEmpty()) continue;
-        const int at = lists[i]->findText(chosen[i], Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (at >= 0) lists[i]->setCurrentIndex(at);
-    }
-    showLoaded(m_openPath);
-    watchOpenFile();
-}
-
-// ------------------------------------------------------------------ the watch on the open file
-
-void MainWindow::watchOpenFile()
-{
-    if (!m_watcher) return;
-    if (!m_watcher->files().isEmpty()) m_watcher->removePaths(m_watcher->files());
-    if (!m_watcher->directories().isEmpty()) m_watcher->removePaths(m_watcher->directories());
-    if (!ReloadOnChangeAction->isChecked() || m_openPath.isEmpty()) {
-        m_reloadTimer->stop();
-        return;
-    }
-    m_watcher->addPath(m_openPath);
-    m_watcher->addPath(QFileInfo(m_openPath).absolutePath());
-}
-
-void MainWindow::openFileChanged()
-{
-    // A burst of writes gives one reload, a moment after the last of them.
-    if (ReloadOnChangeAction->isChecked()) m_reloadTimer->start();
-}
-
-void MainWindow::reloadAfterChange()
-{
-    if (!ReloadOnChangeAction->isChecked() || m_openPath.isEmpty()) return;
-    // Never under a run, nor under a message or dialog (a reload that
-    // fails while its own message is up): tried again once they are over.
-    if (m_runs.active() || QApplication::activeModalWidget()) {
-        m_reloadTimer->start();
-        return;
-    }
-    // Gone for now (being replaced): the folder's watch tells when it is back.
-    if (!QFileInfo(m_openPath).isFile()) return;
-    kor::guarded(this, [this] { ReloadActionExecute(); });
-    // Watched again whatever the reload gave (a file replaced by renaming
-    // left the watch).
-    watchOpenFile();
+    // Every construction is made again on the new table.
+    liveFollow().reload();
 }
 
 }  // namespace wb

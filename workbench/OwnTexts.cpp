@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
@@ -48,6 +49,8 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
         {"TailPseudoPhaseLabel", QT_TRANSLATE_NOOP("wb::OwnTexts", "Pseudo-phase portait")},
         {"LongRecordsGroup", QT_TRANSLATE_NOOP("wb::OwnTexts", "Long records")},
         {"LongRecordsCheck", QT_TRANSLATE_NOOP("wb::OwnTexts", "Use every number of a column, up to 100 million, not only 65535")},
+        {"ScheduleFollow", QT_TRANSLATE_NOOP("wb::OwnTexts", "Follow")},
+        {"FiveFollow", QT_TRANSLATE_NOOP("wb::OwnTexts", "Follow")},
     };
     const auto shown = [](const char* english) { return QCoreApplication::translate("wb::OwnTexts", english); };
     const auto textOf = [&](const char* name) {
@@ -90,6 +93,14 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
             for (QWidget* length : root->findChildren<QWidget*>(QLatin1String(name)))
                 length->setToolTip(QCoreApplication::translate("wb::TailControls",
                                                                "Points of the trajectory drawn at full strength during an animation"));
+    // Follow: its tool tip and the unit of its seconds.
+    const QString followTip = QCoreApplication::translate("wb::OwnTexts", "Keep the last seconds of the curves in view as rows arrive");
+    for (QObject* root : roots)
+        for (const char* name : {"ScheduleFollow", "FiveFollow"}) {
+            for (QWidget* box : root->findChildren<QWidget*>(QLatin1String(name))) box->setToolTip(followTip);
+            for (QSpinBox* seconds : root->findChildren<QSpinBox*>(QLatin1String(name) + QStringLiteral("Seconds")))
+                seconds->setSuffix(QCoreApplication::translate("wb::OwnTexts", " s"));
+        }
     // The spectrum tab's texts, lists included, from its own table; its tab's
     // caption also before the page is made.
     for (QObject* root : roots)

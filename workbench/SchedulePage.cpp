@@ -72,6 +72,7 @@ void SchedulePage::build()
     Label4->setWordWrap(true);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label5 = label(GroupBox3, "Label5", QString(), 7, 55, 118, 20);
+    Follow = makeFollowControls(p, "ScheduleFollow", 4, GroupBox3->y() + GroupBox3->height() + 6);
 
     Chart1 = chart(p, "Chart1", 138, 0, 786, 591);
     const char* const series[kSlots] = {"Series1", "Series7", "Series2", "Series3", "Series4", "Series5"};
@@ -204,6 +205,7 @@ void SchedulePage::CheckBox1Click()
     GroupBox2->resize(GroupBox2->width(), on ? 149 : 102);
     // "Schedule info" sits 4 pixels below the group, 48 lower while animated.
     GroupBox3->move(GroupBox3->x(), GroupBox2->y() + 106 + (on ? 48 : 0));
+    Follow.moveTo(4, GroupBox3->y() + GroupBox3->height() + 6);
 }
 
 void SchedulePage::UpDown2MouseDown() { Label11->setText(QString::number(UpDown2->position())); }
@@ -357,7 +359,10 @@ void SchedulePage::graph()
     } else {
         const int count = std::min(st.sampleCount, int(points.size()));
         series->reserve(count);
-        for (; st.pointCursor < count; ++st.pointCursor) postroenie(points, curve.norm, st.pointCursor, count);
+        // The points postroenie() would add one by one, added in one sweep.
+        for (; st.pointCursor < count; ++st.pointCursor)
+            series->addXY(count > 1 ? double(st.pointCursor) / (count - 1) : 0.0,
+                          kvn::Normir(points.data(), size_t(st.pointCursor), curve.norm));
     }
 
     ++st.slotCounter;

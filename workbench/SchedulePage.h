@@ -10,6 +10,7 @@
 // more, so never more than six.
 #include "workbench/RunControls.h"
 #include "workbench/PageParts.h"
+#include "workbench/FollowControls.h"
 #include "workbench/PageContext.h"
 #include "workbench/TabPage.h"
 #include "workbench/Widgets.h"
@@ -63,6 +64,8 @@ public:
     QLabel* Label36 = nullptr;  // "t", on Chart1
     QTimer* Timer1 = nullptr;
     QMenu* PopupMenu1 = nullptr;  // pop-up menu of Chart1
+    // "Follow", after the designed controls, below "Schedule info".
+    FollowControls Follow;
 
     void consGraphClick();
     // Draws the construction Construct has prepared into the current slot, or

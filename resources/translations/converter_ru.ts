@@ -91,5 +91,9 @@
         <source>Converting completed</source>
         <translation>Конвертирование завершено</translation>
     </message>
+    <message>
+        <source>Reload</source>
+        <translation>Обновить</translation>
+    </message>
 </context>
 </TS>

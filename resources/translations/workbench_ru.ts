@@ -131,6 +131,10 @@
         <source>Second parameter of the smoothing</source>
         <translation>Второй параметр сглаживания</translation>
     </message>
+    <message>
+        <source>Seconds kept in view</source>
+        <translation>Секунды в поле зрения</translation>
+    </message>
 </context>
 <context>
     <name>wb::Messages</name>
@@ -284,6 +288,18 @@
     <message>
         <source>Use every number of a column, up to 100 million, not only 65535</source>
         <translation>Использовать все числа столбца, до 100 миллионов, а не только 65535</translation>
+    </message>
+    <message>
+        <source>Follow</source>
+        <translation>Следить</translation>
+    </message>
+    <message>
+        <source>Keep the last seconds of the curves in view as rows arrive</source>
+        <translation>Показывать последние секунды кривых по мере прихода строк</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> с</translation>
     </message>
 </context>
 <context>

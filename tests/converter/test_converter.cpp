@@ -156,7 +156,9 @@ TEST_F(Converter, WindowAtStart)
     QStringList titles;
     for (QAction* a : w->menuBar()->actions()) titles.append(a->text());
     EXPECT_EQ(titles, (QStringList{"&File", "&Tools", "&Service", "&Help"}));  // marked for Alt and the letter
-    EXPECT_EQ(menuTexts(w->File1), (QStringList{"Open data base|Ctrl+O", "Save as...|Ctrl+S", "Exit|Alt+F4"}));
+    // The designed entries, then ours: Reload.
+    EXPECT_EQ(menuTexts(w->File1),
+              (QStringList{"Open data base|Ctrl+O", "Save as...|Ctrl+S", "Exit|Alt+F4", "-", "Reload|F5"}));
     EXPECT_EQ(menuTexts(w->Tools1), (QStringList{"Convert|Ctrl+Alt+C"}));
     EXPECT_EQ(menuTexts(w->Service1), (QStringList{"Hide toolbar|"}));
     EXPECT_TRUE(w->Hidetoolbar1->isCheckable());

@@ -3,6 +3,7 @@
 // what its open dialog remembers.
 #include "converter/ConverterWindow.h"
 
+#include "ui/table_model.h"
 #include "tests/common/drop.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/test_util.h"
@@ -127,4 +128,31 @@ TEST_F(ConverterFiles, RecentFilesAndTheDialogsFolderAndFilterLastInTheStore)
     ASSERT_EQ(dlg.fileRequests.size(), 1);
     EXPECT_EQ(dlg.fileRequests[0].filterIndex, 2);
     EXPECT_EQ(dlg.fileRequests[0].folder, dir.filePath(QStringLiteral("sub")));
+}
+
+TEST_F(ConverterFiles, ReloadReadsTheFileAgainWithItsLayout)
+{
+    cv::ConverterWindow w;
+    EXPECT_FALSE(w.ReloadAction->isEnabled());
+    EXPECT_EQ(w.ReloadAction->shortcut(), QKeySequence(Qt::Key_F5));
+    // Semicolons and the decimal comma, detected once and kept by Reload.
+    const QString log = file(QStringLiteral("log.csv"), "t;U\r\n0,5;1\r\n1,5;2\r\n");
+    w.openFile(log);
+    ASSERT_TRUE(dlg.errors.isEmpty()) << errors();
+    ASSERT_TRUE(w.ReloadAction->isEnabled());
+    EXPECT_EQ(w.Model->rowCount(), 3);
+
+    file(QStringLiteral("log.csv"), "t;U\r\n0,5;1\r\n1,5;2\r\n2,5;3\r\n");
+    w.ReloadAction->trigger();
+    ASSERT_TRUE(dlg.errors.isEmpty()) << errors();
+    EXPECT_EQ(w.Model->rowCount(), 4);
+    EXPECT_EQ(w.Table.cell(0, 3), QStringLiteral("2,5"));
+    EXPECT_EQ(w.Table.cell(1, 3), QStringLiteral("3"));
+
+    // Gone for now: one message, the grid as it was.
+    QFile::remove(log);
+    w.ReloadAction->trigger();
+    EXPECT_EQ(dlg.errors.size(), 1);
+    EXPECT_EQ(w.Model->rowCount(), 4);
+    EXPECT_EQ(w.Table.cell(0, 3), QStringLiteral("2,5"));
 }

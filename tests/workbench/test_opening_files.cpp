@@ -38,6 +38,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTest>
 #include <QUrl>
@@ -366,7 +367,10 @@ TEST_F(OpeningFiles, ReloadReadsTheFileAgainAndKeepsTheChosenColumns)
     EXPECT_EQ(w.fiveSchedulesPage()->ComboBox5->currentText(), QStringLiteral("Saw"));
     EXPECT_EQ(w.fiveSchedulesPage()->ComboBox6->currentIndex(), 0);  // still no column
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - log.kvb"));
-    EXPECT_EQ(w.st.slotCounter, 0);  // curves of the old table are not shown
+    // The schedule of Ramp is made again on the new table, where Ramp is the third column.
+    EXPECT_EQ(w.st.slotCounter, 1);
+    ASSERT_EQ(w.records.schedules.size(), 1);
+    EXPECT_EQ(w.records.schedules[0].column, 2);
     EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
 
     // A file that cannot be read now leaves the table as it was.
@@ -670,6 +674,15 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
         if (!box) box = w.Form4->findChild<QWidget*>(QLatin1String(length));
         ASSERT_TRUE(box) << length;
         EXPECT_TRUE(box->toolTip().startsWith(QStringLiteral("Точки траектории"))) << box->toolTip().toStdString();
+    }
+    // Follow on both tabs, the five schedules' made after the switch.
+    w.fiveSchedulesPage();
+    for (const char* name : {"ScheduleFollow", "FiveFollow"}) {
+        const auto* follow = w.findChild<QAbstractButton*>(QLatin1String(name));
+        const auto* seconds = w.findChild<QSpinBox*>(QLatin1String(name) + QStringLiteral("Seconds"));
+        ASSERT_TRUE(follow && seconds) << name;
+        EXPECT_EQ(follow->text(), QStringLiteral("Следить")) << name;
+        EXPECT_EQ(seconds->suffix(), QStringLiteral(" с")) << name;
     }
     // The no-printer message in the language shown.
     program.printer = [] { return std::unique_ptr<QPrinter>(); };
