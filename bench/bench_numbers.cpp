@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -82,5 +83,49 @@ BENCHMARK(BM_GeneralFormatDoubles)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 void BM_GeneralFormatLongDoubles(benchmark::State& state) { run(state, longDoubles()); }
 BENCHMARK(BM_GeneralFormatLongDoubles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The 15 digits of a long double as one whole number, as the curve tool
+// rounds every intermediate result: significantInteger15() beside its
+// former path (the scaled long double product for values that are no
+// double, the exact conversion for all others), and the C library's
+// "%.14Le" (its reference), over the same values; ns a value.
+void BM_SignificantInteger15(benchmark::State& state)
+{
+    const std::vector<long double>& values = longDoubles();
+    auto time = [&](auto digits) {
+        QElapsedTimer t;
+        t.start();
+        unsigned long long total = 0;
+        for (long double v : values) total += digits(v);
+        benchmark::DoNotOptimize(total);
+        return double(t.nsecsElapsed()) / double(values.size());
+    };
+    double fresh = 1e300, scaled = 1e300, library = 1e300;
+    for (auto _ : state) {
+        fresh = std::min(fresh, time([](long double v) {
+            kor::SignificantInteger d;
+            kor::significantInteger15(v, &d);
+            return d.digits;
+        }));
+        scaled = std::min(scaled, time([](long double v) {
+            unsigned long long n = 0;
+            int e = 0;
+            if (!kor::detail::takenAsDouble(v) && kor::detail::fastInteger15(v, &n, &e)) return n;
+            kor::SignificantInteger d;
+            kor::detail::significantInteger15Slow(v, &d);
+            return d.digits;
+        }));
+        library = std::min(library, time([](long double v) {
+            kor::SignificantDigits d;
+            kor::significantDigitsByCLibrary(v, 15, &d);
+            return static_cast<unsigned long long>(d.count);
+        }));
+    }
+    state.counters["new_ns"] = fresh;
+    state.counters["scaled_ns"] = scaled;
+    state.counters["clibrary_ns"] = library;
+    state.counters["ratio_to_scaled"] = scaled > 0 ? fresh / scaled : 0;
+}
+BENCHMARK(BM_SignificantInteger15)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -370,11 +370,62 @@ inline void eightDigits(std::uint32_t n, char* to)
     std::memcpy(to + 6, kPairs + 2 * (lo % 100), 2);
 }
 
-// A finite non-zero double rounded at 15 digits by one product of its
-// integer mantissa and 10^q's 64-bit mantissa: d * 10^q in [10^14, 10^15)
-// comes out with a relative error below 2^-64 (absolute below 2^-14), so its
-// nearest whole number is the rounding unless the fraction lies within 2^-12
-// of one half, where the exact conversion decides (false).
+// A finite non-zero binary value m * 2^e2 (m of up to 64 bits) rounded at 15
+// digits by one product of m and 10^q's 64-bit mantissa: m * 2^e2 * 10^q in
+// [10^14, 10^15) comes out with a relative error below 2^-64 (absolute
+// below 2^-14), so its nearest whole number is the rounding unless the
+// fraction lies within 2^-12 of one half, where the exact conversion decides
+// (false). *n is the 15 digits as one whole number, *exponent that of the
+// first.
+bool productInteger15(std::uint64_t m, int e2, std::uint64_t* n15, int* exponent10)
+{
+    if (m == 0) return false;
+    // m with its top bit set: the product lies in [2^126, 2^128), so the
+    // whole number n (below 2^50) and the bits that decide its rounding
+    // (from 2^-12 on) are all in the product's upper half.
+    const int lead = __builtin_clzll(m);
+    m <<= lead;
+    e2 -= lead;
+    // floor(log10 |d|) or one less, from floor(log2 |d|) (78913 / 2^18 is
+    // log10 2 to within 1E-6; the search below mends the rest).
+    int q = 14 - (((e2 + 63) * 78913) >> 18);
+    const Power64* pow10 = powers64();
+    constexpr std::uint64_t kLow = 100000000000000ULL, kHigh = 1000000000000000ULL;
+    for (int tries = 0; tries < 3; ++tries) {
+        if (q < kPower64Low || q > kPower64High) return false;
+        const Power64 p = pow10[q];
+        const int shift = -(e2 + p.exponent) - 64;  // of the upper half
+        if (shift < 13 || shift > 63) return false;
+        const std::uint64_t high =
+            static_cast<std::uint64_t>((static_cast<unsigned __int128>(m) * p.mantissa) >> 64);
+        const std::uint64_t n = high >> shift;
+        if (n >= kHigh) {
+            --q;
+            continue;
+        }
+        if (n < kLow) {
+            ++q;
+            continue;
+        }
+        // The fraction's upper bits: the lower half adds less than one unit
+        // of them, so a distance of at most 2^-12 from one half is refused.
+        const std::uint64_t frac = high & ((std::uint64_t(1) << shift) - 1);
+        const std::uint64_t half = std::uint64_t(1) << (shift - 1), near = std::uint64_t(1) << (shift - 12);
+        if ((frac >= half ? frac - half : half - frac) <= near) return false;
+        std::uint64_t rounded = n + (frac > half ? 1 : 0);
+        int exponent = 14 - q;
+        if (rounded == kHigh) {
+            rounded = kLow;
+            ++exponent;
+        }
+        *n15 = rounded;
+        *exponent10 = exponent;
+        return true;
+    }
+    return false;
+}
+
+// A finite non-zero double rounded at 15 digits by productInteger15().
 bool productDigits15(double d, SignificantDigits* out)
 {
     std::uint64_t bits;
@@ -388,54 +439,24 @@ bool productDigits15(double d, SignificantDigits* out)
         m |= std::uint64_t(1) << 52;
         e2 = biased - 1075;
     }
-    if (m == 0) return false;
-    // floor(log2 |d|), then floor(log10 |d|) or one less.
-    const int b = e2 + 63 - __builtin_clzll(m);
-    int q = 14 - ((b * 78913) >> 18);
-    const Power64* pow10 = powers64();
-    constexpr std::uint64_t kLow = 100000000000000ULL, kHigh = 1000000000000000ULL;
-    for (int tries = 0; tries < 3; ++tries) {
-        if (q < kPower64Low || q > kPower64High) return false;
-        const Power64 p = pow10[q];
-        const unsigned __int128 product = static_cast<unsigned __int128>(m) * p.mantissa;
-        const int shift = -(e2 + p.exponent);
-        if (shift < 20 || shift > 127) return false;
-        const std::uint64_t n = static_cast<std::uint64_t>(product >> shift);
-        if (n >= kHigh) {
-            --q;
-            continue;
-        }
-        if (n < kLow) {
-            ++q;
-            continue;
-        }
-        const unsigned __int128 one = static_cast<unsigned __int128>(1) << shift;
-        const unsigned __int128 frac = product & (one - 1);
-        const unsigned __int128 half = one >> 1, near = one >> 12;
-        if ((frac > half ? frac - half : half - frac) < near) return false;
-        std::uint64_t rounded = n + (frac > half ? 1 : 0);
-        int exponent = 14 - q;
-        if (rounded == kHigh) {
-            rounded = kLow;
-            ++exponent;
-        }
-        char* to = out->digits;
-        const std::uint32_t top = std::uint32_t(rounded / 100000000), rest = std::uint32_t(rounded % 100000000);
-        // top below 10^7: its seven digits.
-        to[0] = char('0' + top / 1000000);
-        const std::uint32_t six = top % 1000000;
-        std::memcpy(to + 1, kPairs + 2 * (six / 10000), 2);
-        std::memcpy(to + 3, kPairs + 2 * (six / 100 % 100), 2);
-        std::memcpy(to + 5, kPairs + 2 * (six % 100), 2);
-        eightDigits(rest, to + 7);
-        int count = 15;
-        while (count > 1 && to[count - 1] == '0') --count;
-        out->count = count;
-        out->exponent = exponent;
-        out->negative = d < 0;
-        return true;
-    }
-    return false;
+    std::uint64_t rounded = 0;
+    int exponent = 0;
+    if (!productInteger15(m, e2, &rounded, &exponent)) return false;
+    char* to = out->digits;
+    const std::uint32_t top = std::uint32_t(rounded / 100000000), rest = std::uint32_t(rounded % 100000000);
+    // top below 10^7: its seven digits.
+    to[0] = char('0' + top / 1000000);
+    const std::uint32_t six = top % 1000000;
+    std::memcpy(to + 1, kPairs + 2 * (six / 10000), 2);
+    std::memcpy(to + 3, kPairs + 2 * (six / 100 % 100), 2);
+    std::memcpy(to + 5, kPairs + 2 * (six % 100), 2);
+    eightDigits(rest, to + 7);
+    int count = 15;
+    while (count > 1 && to[count - 1] == '0') --count;
+    out->count = count;
+    out->exponent = exponent;
+    out->negative = d < 0;
+    return true;
 }
 
 }  // namespace
@@ -477,6 +498,24 @@ const long double* powersOfTen()
         return t;
     }();
     return table.v;
+}
+
+bool productInteger15(long double value, SignificantInteger* out)
+{
+    // The 80-bit form: a 64-bit mantissa with its leading bit, then the
+    // sign and the biased exponent.
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof bytes);
+    std::uint64_t m;
+    std::memcpy(&m, bytes, sizeof m);
+    const int biased = (bytes[9] & 0x7F) << 8 | bytes[8];
+    if (biased == 0x7FFF) return false;
+    const int e2 = (biased == 0 ? 1 : biased) - 16383 - 63;
+    std::uint64_t n = 0;
+    if (!::kor::productInteger15(m, e2, &n, &out->exponent)) return false;
+    out->digits = n;
+    out->count = 15;
+    return true;
 }
 
 void significantInteger15Slow(long double value, SignificantInteger* out)

@@ -195,6 +195,12 @@ inline bool takenAsDouble(long double value)
            static_cast<long double>(static_cast<double>(value)) == value;
 }
 
+// The 15 digits of a finite value, all of them kept, by one 128-bit
+// product of its 64-bit mantissa with a power of ten's; false (nothing
+// set but the digits' fields) beside a rounding tie or beyond the table of
+// powers, where the slower paths decide.
+bool productInteger15(long double value, SignificantInteger* out);
+
 // significantInteger15() of a value the fast digits leave alone.
 void significantInteger15Slow(long double value, SignificantInteger* out);
 
@@ -203,10 +209,11 @@ void significantInteger15Slow(long double value, SignificantInteger* out);
 inline void significantInteger15(long double value, SignificantInteger* out)
 {
     out->negative = value < 0;
-    if (!detail::takenAsDouble(value) && detail::fastInteger15(value, &out->digits, &out->exponent)) {
+    if (detail::fastInteger15(value, &out->digits, &out->exponent)) {
         out->count = 15;  // all 15 digits, trailing zeros too
         return;
     }
+    if (detail::productInteger15(value, out)) return;
     detail::significantInteger15Slow(value, out);
 }
 

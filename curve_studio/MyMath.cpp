@@ -1052,7 +1052,16 @@ long double CompiledFormula::evaluate(long double x)
     r[kMinusXRegister] = -xv;
     for (const Program::Step& s : p->steps) {
         switch (s.kind) {
-        case Program::Binary: r[s.to] = writtenAndRead(checked(operate(s.op, r[s.a], r[s.b])), true); break;
+        case Program::Binary: {
+            // The sums and products here, the rest by operate().
+            const long double u = r[s.a], w = r[s.b];
+            const long double v = s.op == u'+'   ? u + w
+                                  : s.op == u'-' ? u - w
+                                  : s.op == u'*' ? u * w
+                                                 : operate(s.op, u, w);
+            r[s.to] = writtenAndRead(checked(v), true);
+            break;
+        }
         case Program::Function: r[s.to] = writtenAndRead(checked(functionOf(s.op, r[s.a])), true); break;
         case Program::Poll:
             if (poll) poll();

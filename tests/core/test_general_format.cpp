@@ -88,6 +88,22 @@ struct Values {
     }
 };
 
+// Whether significantInteger15(v) is the C library's digits `b` as one
+// whole number of `count` digits (trailing zeros allowed).
+::testing::AssertionResult sameWholeDigits(long double v, const SignificantDigits& b)
+{
+    SignificantInteger w;
+    significantInteger15(v, &w);
+    std::string t = std::to_string(w.digits);
+    if (int(t.size()) != w.count) return ::testing::AssertionFailure() << t << " counted as " << w.count;
+    while (t.size() > 1 && t.back() == '0') t.pop_back();
+    const std::string expected(b.digits, size_t(b.count));
+    if (t != expected || w.exponent != b.exponent || w.negative != b.negative)
+        return ::testing::AssertionFailure() << (w.negative ? "-" : "") << t << "E" << w.exponent << " in place of "
+                                             << (b.negative ? "-" : "") << expected << "E" << b.exponent;
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(GeneralFormat, SignificantDigitsAreTheCLibrarys)
@@ -108,14 +124,7 @@ TEST(GeneralFormat, SignificantDigitsAreTheCLibrarys)
         ASSERT_EQ(a.negative, b.negative) << describe(v);
         if (digits == 15) {
             // The same digits as one whole number, maybe with trailing zeros.
-            SignificantInteger w;
-            significantInteger15(v, &w);
-            std::string t = std::to_string(w.digits);
-            ASSERT_EQ(int(t.size()), w.count) << describe(v);
-            while (t.size() > 1 && t.back() == '0') t.pop_back();
-            ASSERT_EQ(t, std::string(b.digits, size_t(b.count))) << describe(v);
-            ASSERT_EQ(w.exponent, b.exponent) << describe(v);
-            ASSERT_EQ(w.negative, b.negative) << describe(v);
+            ASSERT_TRUE(sameWholeDigits(v, b)) << describe(v);
         }
     }
     // Named edges.
@@ -142,6 +151,28 @@ TEST(GeneralFormat, SignificantDigitsAreTheCLibrarys)
         significantDigitsByCLibrary(v, 15, &b);
         EXPECT_EQ(std::string(a.digits, size_t(a.count)), std::string(b.digits, size_t(b.count))) << describe(v);
         EXPECT_EQ(a.exponent, b.exponent) << describe(v);
+    }
+}
+
+// Values beside a rounding tie at the 15th digit, where the scaled product
+// refuses and the 128-bit product or the exact conversion decides, as whole
+// digits against the C library: long doubles and doubles, at magnitudes
+// from 1E-286 to 1E294, from a few units of the last bit to 2^-10 of one.
+TEST(GeneralFormat, WholeDigitsBesideATieAreTheCLibrarys)
+{
+    std::mt19937_64 rng(7);
+    const long double offsets[] = {0, 0x1p-6L, 0x1p-10L, 0x1p-11L, 0x1p-12L, 0x1p-13L, 0x1p-20L, 0x1p-40L};
+    for (int i = 0; i < 20000; ++i) {
+        const long double n = static_cast<long double>(100000000000000ULL + rng() % 900000000000000ULL);
+        const long double offset = offsets[i % 8] * ((i & 8) ? -1 : 1);
+        long double v = n + 0.5L + offset;  // exact: at most 63 bits
+        const int e = int(rng() % 581) - 300;  // within the range of doubles
+        v = e >= 0 ? v * std::pow(10.0L, e) : v / std::pow(10.0L, -e);
+        if (i % 3 == 0) v = static_cast<long double>(static_cast<double>(v));
+        if (i & 16) v = -v;
+        SignificantDigits b;
+        significantDigitsByCLibrary(v, 15, &b);
+        ASSERT_TRUE(sameWholeDigits(v, b)) << describe(v);
     }
 }
 
