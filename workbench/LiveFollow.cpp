@@ -633,6 +633,8 @@ unsigned LiveFollow::pagesWithWork() const
            (five && five->construction().made ? kFivePage : 0u);
 }
 
+bool LiveFollow::remakePending() const { return m_remake->isActive(); }
+
 void LiveFollow::scheduleRemake()
 {
     if (m_remake->isActive()) return;

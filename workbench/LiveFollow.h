@@ -77,6 +77,8 @@ public:
     int appends() const { return m_appends; }
     int wholeReads() const { return m_wholeReads; }
     int remakes() const { return m_remakes; }
+    // A remake of the constructions is due (rows came since the last one).
+    bool remakePending() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -140,6 +140,16 @@ protected:
         openAndConstruct(fresh, path, false);
         return drawn(page(fresh));
     }
+
+    // The page's curves become those of a fresh window on the file: a remake
+    // comes at most once a frame, and later on a slow machine (its pace keeps
+    // the window's processor use low), so it is waited for.
+    void expectRemadeAsFresh(wb::MainWindow& w, const QString& path, QWidget* (*page)(wb::MainWindow&))
+    {
+        const QList<QList<QPointF>> fresh = drawnFresh(path, page);
+        waitFor([&] { return drawn(page(w)) == fresh; }, 15000);
+        EXPECT_EQ(drawn(page(w)), fresh);
+    }
 };
 
 QWidget* schedulePage(wb::MainWindow& w) { return w.schedulePage(); }
@@ -174,14 +184,14 @@ TEST_F(LiveFollowTest, AGrowingCaptureIsTheFileAtTheEndOnEveryTab)
         logger.stop();
         ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 1; }))
             << w.dataTable.rowCount() << " rows for " << logger.written();
-        spin(300);  // the last remake
+        ASSERT_TRUE(waitFor([&] { return !w.liveFollow().remakePending(); }, 15000));  // the last remake
         EXPECT_TRUE(tableIsTheFile(w, path));
         EXPECT_TRUE(rowsAreRecords(w, c.style));
         EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
         EXPECT_EQ(w.st.slotCounter, 2);
         EXPECT_EQ(w.schedulePage()->Chart1->series(0)->count(), logger.written());
         for (auto page : {schedulePage, phasePage, pseudoPhasePage, fivePage})
-            EXPECT_EQ(drawn(page(w)), drawnFresh(path, page));
+            expectRemadeAsFresh(w, path, page);
     }
 }
 
@@ -236,7 +246,7 @@ TEST_F(LiveFollowTest, ConstructionsSurviveAReplaceATruncationAndADeletion)
     spin(400);
     logger.stop();
     ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 1 && tableIsTheFile(w, path); }));
-    spin(300);
+    ASSERT_TRUE(waitFor([&] { return !w.liveFollow().remakePending(); }, 15000));
     EXPECT_GE(w.liveFollow().wholeReads(), 3);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
     EXPECT_EQ(w.st.slotCounter, 2);
@@ -244,8 +254,7 @@ TEST_F(LiveFollowTest, ConstructionsSurviveAReplaceATruncationAndADeletion)
     EXPECT_TRUE(w.records.phase.present);
     EXPECT_TRUE(w.records.pseudoPhase.present);
     EXPECT_TRUE(w.fiveSchedulesPage()->construction().made);
-    for (auto page : {schedulePage, phasePage, pseudoPhasePage, fivePage})
-        EXPECT_EQ(drawn(page(w)), drawnFresh(path, page));
+    for (auto page : {schedulePage, phasePage, pseudoPhasePage, fivePage}) expectRemadeAsFresh(w, path, page);
     EXPECT_EQ(chart->cursorA().index, 50);
     EXPECT_TRUE(chart->isZoomed());
     EXPECT_NEAR(chart->viewBottomMin() * double(w.dataTable.rowCount() - 2), zoomedTime, 1e-6);
@@ -313,14 +322,16 @@ TEST_F(LiveFollowTest, ReloadsKeepComingWhileAWriterReplacesTheFile)
     QElapsedTimer t;
     t.start();
     QList<int> seen;
-    for (int n = 11; t.elapsed() < 2000; ++n) {
+    // At least 2 s of writing, and on a slow machine until five reloads came
+    // (never, if the wait for them restarted at every change).
+    for (int n = 11; t.elapsed() < 2000 || (w.liveFollow().wholeReads() < 5 && t.elapsed() < 20000); ++n) {
         write(n);
         QTest::qWait(50);
         if (seen.isEmpty() || seen.last() != w.dataTable.rowCount()) seen.append(w.dataTable.rowCount());
     }
     const int reads = w.liveFollow().wholeReads();
     EXPECT_GE(reads, 5) << "reloads while the writer wrote";
-    EXPECT_LE(reads, 2000 / 250 + 2);
+    EXPECT_LE(reads, int(t.elapsed() / 250) + 2);
     EXPECT_GE(seen.size(), 5);
     EXPECT_EQ(w.st.slotCounter, 1);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
@@ -360,7 +371,7 @@ TEST_F(LiveFollowTest, FollowKeepsTheLastSecondsInViewUntilAZoomByHand)
     spin(600);
     logger.stop();
     ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 1; }));
-    spin(300);
+    ASSERT_TRUE(waitFor([&] { return !w.liveFollow().remakePending(); }, 15000));
     expectEnd();
     EXPECT_TRUE(s->Follow.on->isChecked());
 
@@ -374,7 +385,7 @@ TEST_F(LiveFollowTest, FollowKeepsTheLastSecondsInViewUntilAZoomByHand)
     for (std::int64_t i = logger.written(); i < logger.written() + 200; ++i) log.write(kor::test::loggerRecord(i, LoggerStyle{}));
     log.close();
     ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 201; }));
-    spin(300);
+    ASSERT_TRUE(waitFor([&] { return !w.liveFollow().remakePending(); }, 15000));
     EXPECT_NE(s->Chart1->viewBottomMin(), 1.0 - 40.0 / (w.dataTable.rowCount() - 2));
     (void)x0;
     s->Follow.on->setChecked(true);  // on again: at the end at once
@@ -430,7 +441,7 @@ TEST_F(LiveFollowTest, OnScreenTheTabShownIsMadeAgainAndTheOthersWhenShown)
     spin(600);
     logger.stop();
     ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 1; }));
-    spin(300);
+    ASSERT_TRUE(waitFor([&] { return !w.liveFollow().remakePending(); }, 15000));
     // The schedule's tab is up to date; the five schedules wait to be shown.
     EXPECT_EQ(drawn(w.schedulePage()), drawnFresh(path, schedulePage));
     EXPECT_NE(drawn(w.fiveSchedulesPage()), drawnFresh(path, fivePage));
