@@ -35,6 +35,11 @@
 namespace wb {
 
 namespace {
+// How often a followed file is looked at besides the watch's notices.
+constexpr int kPollMs = 1000;
+}  // namespace
+
+namespace {
 
 // A look at a growing file at most once a frame.
 constexpr qint64 kFrameMs = 16;
@@ -352,6 +357,9 @@ LiveFollow::LiveFollow(MainWindow& window) : QObject(&window), w(window)
         if (path.isEmpty()) return;
         if (m_isGone || !m_watcher->files().contains(path) || !QFileInfo(path).isFile()) noticed();
     });
+    m_poll = new QTimer(this);
+    m_poll->setInterval(kPollMs);
+    connect(m_poll, &QTimer::timeout, this, &LiveFollow::noticed);
     connect(m_update, &QTimer::timeout, this, &LiveFollow::update);
     connect(m_remake, &QTimer::timeout, this, &LiveFollow::remake);
     m_sinceWhole.start();
@@ -375,7 +383,11 @@ void LiveFollow::rewatch()
         if (!on || f != path) m_watcher->removePath(f);
     for (const QString& d : folders)
         if (d != folder) m_watcher->removePath(d);
-    if (!on) return;
+    if (!on) {
+        m_poll->stop();
+        return;
+    }
+    if (!m_poll->isActive()) m_poll->start();
     if (!files.contains(path) && QFileInfo(path).isFile()) m_watcher->addPath(path);
     if (!m_watcher->directories().contains(folder)) m_watcher->addPath(folder);
 }

@@ -117,6 +117,9 @@ private:
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_update = nullptr;  // the next look at the file
     QTimer* m_remake = nullptr;  // the next remake of the constructions
+    // A look every second besides the watch's notices: a notice can be lost
+    // (a file gone and back, a network file system), a look never is.
+    QTimer* m_poll = nullptr;
     int m_interval = 250;
     QElapsedTimer m_sinceWhole;   // since the file was last read whole
     QElapsedTimer m_sinceRemake;  // since the constructions were last made
