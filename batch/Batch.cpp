@@ -24,7 +24,7 @@ void printTo(std::FILE* stream, const QString& text)
 
 QList<Command> commands()
 {
-    return {convertCommand(), withFilters(smoothCommand()), evalCommand(), curveCommand(),
+    return {convertCommand(), withTimeBase(smoothCommand()), evalCommand(), curveCommand(),
             digitizeCommand(), renderCommand(), exportCommand(), spectrumCommand()};
 }
 

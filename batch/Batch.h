@@ -135,8 +135,8 @@ Command digitizeCommand();
 Command renderCommand();
 Command exportCommand();
 Command spectrumCommand();  // Analysis.cpp
-// smooth with the filters and the time base besides (Analysis.cpp).
-Command withFilters(Command smooth);
+// smooth with the time base besides (Analysis.cpp).
+Command withTimeBase(Command smooth);
 
 // The workbench's table of IN (data base, text file, spreadsheet, delimited
 // text or a project's table), with --delimiter and --decimal for delimited text.

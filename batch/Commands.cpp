@@ -1,6 +1,7 @@
 // convert, smooth, eval, curve and digitize: each reads its input with the
 // reader the window uses, does the window's work with the window's code and
 // writes what the window writes.
+#include "batch/Analysis.h"
 #include "batch/Batch.h"
 
 #include "converter/Convert.h"
@@ -247,7 +248,7 @@ int runSmooth(const Arguments& a)
     about(fromColumns(in, {table.cell(column, 0)}), [&] {
         st.readColumn(table, column);
         st.requireCurve();
-        kor::smooth(st, smoothing);
+        kor::smooth(st, smoothing, timeBaseOf(a, table, st.sampleCount));
     });
 
     const kor::SmoothedCurve curve = kor::smoothedCurve(st, smoothing, derivative);
