@@ -7,6 +7,8 @@
 
 #include <kvn.h>
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace kor {
@@ -276,7 +278,7 @@ QString filterProjectText(const Smoothing& s)
     switch (s.kind) {
     case SmoothingKind::SavitzkyGolay: return o->name + QStringLiteral(" %1,%2").arg(s.window).arg(s.order);
     case SmoothingKind::LowPass:
-        return o->name + QStringLiteral(" %1,").arg(s.order) + QString::number(s.cutoff, 'g', 17);
+        return o->name + QStringLiteral(" %1,").arg(s.order) + QString::number(s.cutoff, 'g', QLocale::FloatingPointShortest);
     default: return o->name + QStringLiteral(" %1").arg(s.window);
     }
 }

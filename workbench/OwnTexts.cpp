@@ -1,5 +1,6 @@
 #include "workbench/OwnTexts.h"
 
+#include "workbench/FilterBox.h"
 #include "workbench/Languages.h"
 #include "workbench/SpectrumPage.h"
 #include "ui/chart.h"
@@ -73,6 +74,9 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
     // The spectrum tab's texts, lists included, from its own table.
     for (QObject* root : roots)
         for (SpectrumPage* p : root->findChildren<SpectrumPage*>()) p->retranslate();
+    // The smoothing pages' filter boxes, from their own table.
+    for (QObject* root : roots)
+        for (FilterBox* f : root->findChildren<FilterBox*>()) f->retranslate(russian);
 }
 
 QString ownWord(const QString& language, const QString& english)

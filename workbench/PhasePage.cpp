@@ -1,5 +1,7 @@
 #include "workbench/PhasePage.h"
 
+#include "workbench/FilterBox.h"
+
 #include "workbench/CurveSources.h"
 #include "workbench/PageParts.h"
 #include "workbench/RunSeparation.h"
@@ -28,6 +30,7 @@ void PhasePage::makeControls()
                          UpDown3,
                          Label13,
                          kor::SmoothingKind::LeastSquares, {}};
+    m_smoothingChoice.filter = new FilterBox(this, "PhaseFilter", 4, 196, 131);
     wire();
     buildTail();
 }
@@ -182,7 +185,7 @@ QString PhasePage::showRecord(const kor::PhaseRecord& r)
     bad = setDegree(UpDown3, Label13, r.smoothing.degree, kor::kProjectPhaseDegreeLine,
                     r.known && r.smoothing.is(kor::SmoothingKind::LeastSquares));
     if (!bad.isEmpty()) return bad;
-    if (r.known) checkKind(m_smoothingChoice, r.smoothing.kind);
+    if (r.known) checkKind(m_smoothingChoice, r.smoothing);
     ComboBox2->setCurrentIndex(r.column);
     return QString();
 }
@@ -237,6 +240,7 @@ void PhasePage::endRun()
     if (RadioButton4->isChecked()) UpDown3->setEnabled(true);
     RadioButton4->setEnabled(true);
     RadioButton5->setEnabled(true);
+    m_smoothingChoice.filter->setEnabled(true);
 }
 
 void PhasePage::Button5Click()
@@ -256,11 +260,13 @@ void PhasePage::Button5Click()
         st.requireCurve();
         RadioButton4->setEnabled(false);
         RadioButton5->setEnabled(false);
+        m_smoothingChoice.filter->setEnabled(false);
         kor::smooth(st, smoothing);
     } catch (...) {
         // Nothing is drawn: the tab keeps what it showed.
         RadioButton4->setEnabled(true);
         RadioButton5->setEnabled(true);
+        m_smoothingChoice.filter->setEnabled(true);
         m_ctx.setLanguageChoiceAvailable(true);
         throw;
     }
@@ -310,6 +316,7 @@ void PhasePage::Button5Click()
         m_ctx.setLanguageChoiceAvailable(true);
         RadioButton4->setEnabled(true);
         RadioButton5->setEnabled(true);
+        m_smoothingChoice.filter->setEnabled(true);
     }
 
     kor::PhaseRecord record;
