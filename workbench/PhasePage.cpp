@@ -218,12 +218,13 @@ void PhasePage::clearPortrait()
 void PhasePage::drawPoint(int i)
 {
     const kor::AnalysisState& s = m_ctx.analysis();
-    const bool spline = m_spline;
-    const TArray& sig = spline ? s.splineValues : s.lsmValues;
-    const TArray& der = spline ? s.splineDerivative : s.lsmDerivative;
+    const kor::SmoothedCurve values = kor::smoothedCurve(s, m_smoothing, false);
+    const kor::SmoothedCurve derivative = kor::smoothedCurve(s, m_smoothing, true);
+    const TArray& sig = *values.values;
+    const TArray& der = *derivative.values;
     if (i < 0 || size_t(i) >= sig.size() || size_t(i) >= der.size()) return;
-    const double sigNorm = spline ? s.splineNorm : s.lsmNorm;
-    const double derNorm = spline ? s.splineDerivativeNorm : s.lsmDerivativeNorm;
+    const double sigNorm = values.norm;
+    const double derNorm = derivative.norm;
     const size_t k = size_t(i);
     Chart2->series(0)->addXY(kvn::Normir(sig.data(), k, sigNorm), kvn::Normir(der.data(), k, derNorm));
     if (!Chart9->isHidden()) {
@@ -297,6 +298,7 @@ void PhasePage::Button5Click()
     Chart9->series(1)->clear();
 
     m_spline = spline;
+    m_smoothing = smoothing;
     m_length = std::min({points, int(sig.size()), int(der.size())});
     st.pointCursor = 0;
     reservePoints({portrait, Chart9->series(0), Chart9->series(1)}, !Chart9->isHidden(), m_length);
