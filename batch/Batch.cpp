@@ -168,6 +168,12 @@ void writeCurve(const Output& out, const QString& title, const QStringList& valu
     else kor::writeCurveFile(out.path, title, values);
 }
 
+void writeCurveBytes(const Output& out, const QByteArray& bytes)
+{
+    if (out.path.isEmpty()) writeStandardOutput(bytes);
+    else kor::writeFileSafely(out.path, bytes);
+}
+
 // ------------------------------------------------------------------ the program
 
 bool needsWidgets(int argc, char** argv)

@@ -93,6 +93,8 @@ void writeStandardOutput(const QByteArray& bytes);
 void writeStreamed(const Output& out, const std::function<void(const kor::ByteSink&)>& produce);
 // Writes a curve text file (title line, then values) to the output.
 void writeCurve(const Output& out, const QString& title, const QStringList& values);
+// A curve text file already encoded (encodeLines), written the same way.
+void writeCurveBytes(const Output& out, const QByteArray& bytes);
 
 // A column chosen by its index from 0 (digits only) or by its name in row 0,
 // among the columns of the table; kor::Error when there is none.

@@ -335,7 +335,11 @@ int runCurve(const Arguments& a)
     const cs::CreationBounds bounds = cs::creationBounds(from, to);
     const cs::CreationStep step = about(QStringLiteral("--step"), [&] { return cs::creationStep(bounds, stepText); });
     cs::refuseDecimalPoint(formula);
-    std::vector<long double> positions, values;
+    // The file's bytes made as the samples come, each value's line and no
+    // more kept (room for the longest lines is reserved, touched only as
+    // they are written).
+    QByteArray bytes = kor::encodeLines({formula});
+    bytes.reserve(bytes.size() + qsizetype(step.count) * 26);
     QElapsedTimer clock;
     clock.start();
     int done = 0;
@@ -344,12 +348,15 @@ int runCurve(const Arguments& a)
         if (limit > 0 && clock.elapsed() > qint64(limit) * 1000) throw OutOfTime{};
     };
     try {
-        cs::sampleFormula(formula, bounds.lower, step.step, step.count, positions, values,
-                          [&](int i, long double, long double) {
-                              done = i + 1;
-                              if ((i & 63) == 0) check();
-                          },
-                          check);
+        cs::sampleFormula(
+            formula, bounds.lower, step.step, step.count,
+            [&](int i, long double, long double y) {
+                kor::appendGeneral(bytes, y, ',');
+                bytes.append("\r\n", 2);
+                done = i + 1;
+                if ((i & 63) == 0) check();
+            },
+            check);
     } catch (const OutOfTime&) {
         throw kor::Error(QStringLiteral("The curve was not made: %1 of its %2 samples took more than the time "
                                         "limit of %3 s; nothing was written. Give --time-limit more seconds, or 0 "
@@ -358,7 +365,7 @@ int runCurve(const Arguments& a)
                              .arg(step.count)
                              .arg(limit));
     }
-    writeCurve(out, formula, cs::creationValueLines(values));
+    writeCurveBytes(out, bytes);
     return kDone;
 }
 

@@ -7,6 +7,7 @@
 // export's ("," and the decimal point).
 #include "core/datatable.h"
 #include "core/delimited.h"
+#include "bench/child_run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -156,5 +159,53 @@ void BM_Csv65536x10_Read(benchmark::State& state)
     state.counters["cells"] = double(kRows) * kCols;
 }
 BENCHMARK(BM_Csv65536x10_Read)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// korvane_batch convert of a 65,536 x 10 CSV of full-precision numbers (","
+// and the decimal point) into a .kvb, as a process, against a C program that
+// reads the file and converts every field with strtod (bench/strtod_csv.cpp):
+// interleaved runs, medians.
+void BM_Csv65536x10_ConvertProcess_VsStrtod(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("full.csv"));
+    {
+        QByteArray text;
+        for (int c = 0; c < kCols; ++c) text += (c ? "," : "") + QByteArray("c") + QByteArray::number(c);
+        text += "\r\n";
+        std::uint64_t x = 88172645463325252ULL;
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kCols; ++c) {
+                x ^= x << 13;
+                x ^= x >> 7;
+                x ^= x << 17;
+                if (c) text += ',';
+                text += QByteArray::number(double(x >> 11) / double(1ULL << 53) * 2000 - 1000, 'g', 17);
+            }
+            text += "\r\n";
+        }
+        QFile f(csv);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) state.SkipWithError("cannot write the CSV");
+    }
+    const QByteArray in = QFile::encodeName(csv), out = QFile::encodeName(dir.filePath(QStringLiteral("out.kvb")));
+    const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
+    const QByteArray floor = KORVANE_BINARY_DIR "/bench/strtod_csv";
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        for (int i = 0; i < 7; ++i) {
+            const korbench::Run a = korbench::runChild({batch, "convert", in, out});
+            const korbench::Run b = korbench::runChild({floor, in});
+            if (a.status != 0 || b.status != 0) {
+                state.SkipWithError("a process failed");
+                return;
+            }
+            ours.push_back(a.seconds);
+            theirs.push_back(b.seconds);
+        }
+    }
+    state.counters["process_s"] = korbench::median(ours);
+    state.counters["strtod_process_s"] = korbench::median(theirs);
+    state.counters["ratio_to_strtod"] = korbench::median(ours) / korbench::median(theirs);
+}
+BENCHMARK(BM_Csv65536x10_ConvertProcess_VsStrtod)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,13 +10,15 @@
 //  - render's reading: a project of six columns of 65,535 numbers into the
 //    table, then all six as column samples.
 // And render's peak memory and time against a plain QCustomPlot program that
-// reads and draws the same (bench/plain_render.cpp), each a child process,
-// its peak resident memory from wait4().
+// reads and draws the same (bench/plain_render.cpp: the file read whole with
+// memchr and fast_float, and read a line at a time with strtod), each a child
+// process, its peak resident memory from wait4().
 #include "core/analysis.h"
 #include "core/database.h"
 #include "core/datatable.h"
 #include "core/project.h"
 #include "core/textfile.h"
+#include "bench/child_run.h"
 
 #include "bench/child_run.h"
 
@@ -153,11 +155,7 @@ std::vector<std::vector<double>> referenceReadFile(const QString& path, int skip
 
 // ------------------------------------------------------------ pairs
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using korbench::median;
 
 double msOf(const std::function<void()>& f)
 {
@@ -267,21 +265,28 @@ void BM_Render65536x6_PeakMemory(benchmark::State& state)
     // The comma locale for the numbers (Qt takes the separator from its name).
     setenv("LC_ALL", "ru_RU.UTF-8", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<double> ourMiB, plainMiB, ourS, plainS;
+    std::vector<double> ourMiB, plainMiB, ourS, plainS, strtodMiB, strtodS;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             const Run a = runChild({batch, "render", project, "--tab", "schedule", "-o", out});
             const Run b = runChild({plain, project, out});
-            if (a.status != 0 || b.status != 0) {
+            const Run c = runChild({plain, "--strtod", project, out});
+            if (a.status != 0 || b.status != 0 || c.status != 0) {
                 state.SkipWithError("a render failed");
                 return;
             }
             ourMiB.push_back(a.peakMiB);
             plainMiB.push_back(b.peakMiB);
+            strtodMiB.push_back(c.peakMiB);
             ourS.push_back(a.seconds);
             plainS.push_back(b.seconds);
+            strtodS.push_back(c.seconds);
         }
     }
+    // The plain program reading one line at a time with strtod.
+    state.counters["strtod_peak_MiB"] = median(strtodMiB);
+    state.counters["memory_ratio_vs_strtod"] = median(ourMiB) / median(strtodMiB);
+    state.counters["strtod_s"] = median(strtodS);
     state.counters["peak_MiB"] = median(ourMiB);
     state.counters["plain_peak_MiB"] = median(plainMiB);
     state.counters["memory_ratio"] = median(ourMiB) / median(plainMiB);

@@ -16,8 +16,12 @@
 //     memory;
 //   - a 10^7 x 2 CSV read into the table, against pandas' read_csv of the
 //     same file (its own timing, in a python3 that has pandas);
-//   - a 10^6 x 10 CSV converted to a .kvb by korvane_batch convert, its peak
-//     memory against the file's size + 12 bytes a number + 100 MB.
+//   - a 10^6 x 10 CSV and a 10^7 x 2 CSV converted to a .kvb by
+//     korvane_batch convert, the peak memory against the file's size + 12
+//     bytes a number + 100 MB;
+//   - a 64 MB .kvb whose every line is no number (each opens a column),
+//     refused by korvane_batch convert: its peak memory against the file's
+//     size + 100 MB, and its time.
 #include "ui/chart.h"
 #include "ui/curves_csv.h"
 
@@ -94,12 +98,13 @@ LongChart& portrait()
 // them, the decimal comma in the data base, the point in the CSVs.
 struct LongFiles {
     QTemporaryDir dir;
-    QByteArray kvb, csv, wide, out;
+    QByteArray kvb, csv, wide, names, out;
     LongFiles()
     {
         kvb = QFile::encodeName(dir.filePath(QStringLiteral("long.kvb")));
         csv = QFile::encodeName(dir.filePath(QStringLiteral("long.csv")));
         wide = QFile::encodeName(dir.filePath(QStringLiteral("wide.csv")));
+        names = QFile::encodeName(dir.filePath(QStringLiteral("names.kvb")));
         out = QFile::encodeName(dir.filePath(QStringLiteral("out")));
         write(kvb, [](QByteArray& b) {
             b += "2\r\n" + QByteArray::number(kLong + 1) + "\r\nTime\r\n";
@@ -111,6 +116,10 @@ struct LongFiles {
             b += "Time;Pulse\r\n";
             for (int i = 0; i < kLong; ++i)
                 b += QByteArray::number(i) + ";" + QByteArray::number(signalValue(0, i, kLong), 'f', 5) + "\r\n";
+        });
+        write(names, [](QByteArray& b) {
+            b += "2\r\n65536\r\n";
+            b += QByteArray("a\n").repeated(32 << 20);
         });
         write(wide, [](QByteArray& b) {
             b += "A;B;C;D;E;F;G;H;I;J\r\n";
@@ -165,16 +174,19 @@ void BM_LongKvbFirstPictureAgainstPlainQCustomPlot(benchmark::State& state)
 }
 BENCHMARK(BM_LongKvbFirstPictureAgainstPlainQCustomPlot)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_WideCsvToKvbMemoryRule(benchmark::State& state)
+// korvane_batch convert of `in` into `out`, which ends with `status`: its
+// peak memory against the file's size + 12 bytes a number + 100 MB.
+void convertAgainstMemoryRule(benchmark::State& state, const QByteArray& in, const QByteArray& out, double numbers,
+                              int status)
 {
     const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
-    const double fileMiB = double(QFile(QFile::decodeName(files().wide)).size()) / 1048576.0;
-    const double ruleMiB = fileMiB + 12.0 * 1e7 / 1048576.0 + 100.0;
+    const double fileMiB = double(QFile(QFile::decodeName(in)).size()) / 1048576.0;
+    const double ruleMiB = fileMiB + 12.0 * numbers / 1048576.0 + 100.0;
     std::vector<double> peak, seconds;
     for (auto _ : state) {
-        const korbench::Run r = korbench::runChild({batch, "convert", files().wide, files().out + ".kvb"});
-        if (r.status != 0) {
-            state.SkipWithError("the conversion failed");
+        const korbench::Run r = korbench::runChild({batch, "convert", in, out});
+        if (r.status != status) {
+            state.SkipWithError("the conversion did not end as it should");
             return;
         }
         peak.push_back(r.peakMiB);
@@ -185,7 +197,21 @@ void BM_WideCsvToKvbMemoryRule(benchmark::State& state)
     state.counters["seconds"] = median(seconds);
     state.counters["memory_over_rule_ratio"] = median(peak) / ruleMiB;
 }
-BENCHMARK(BM_WideCsvToKvbMemoryRule)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The 10^6 x 10 CSV (argument 0) and the 10^7 x 2 one (1) into a .kvb.
+void BM_CsvToKvbMemoryRule(benchmark::State& state)
+{
+    const bool wide = state.range(0) == 0;
+    convertAgainstMemoryRule(state, wide ? files().wide : files().csv, files().out + ".kvb", wide ? 1e7 : 2e7, 0);
+}
+BENCHMARK(BM_CsvToKvbMemoryRule)->ArgName("long")->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// A .kvb of names only, refused (exit status 1).
+void BM_NameLinesKvbRefusedWithinRule(benchmark::State& state)
+{
+    convertAgainstMemoryRule(state, files().names, files().out + ".txt", 0, 1);
+}
+BENCHMARK(BM_NameLinesKvbRefusedWithinRule)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_LongCsvIntoTableAgainstPandas(benchmark::State& state)
 {

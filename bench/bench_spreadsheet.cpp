@@ -19,6 +19,8 @@
 #include "core/database.h"
 #include "core/datatable.h"
 #include "core/spreadsheet.h"
+#include "bench/child_run.h"
+#include "bench/count_tags.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +35,7 @@
 #include <libdeflate.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -118,17 +121,7 @@ void BM_ExportXlsx65535x10(benchmark::State& state)
 }
 BENCHMARK(BM_ExportXlsx65535x10)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-qint64 countTags(const QByteArray& out)
-{
-    qint64 tags = 0;
-    const char* p = out.constData();
-    const char* end = p + out.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p))))) {
-        ++tags;
-        ++p;
-    }
-    return tags;
-}
+qint64 countTags(const QByteArray& out) { return korbench::countTags(out.constData(), size_t(out.size())); }
 
 // The same floor with libzip's own (zlib) inflate, as a reader without
 // libdeflate has it.
@@ -325,5 +318,68 @@ void BM_ExportDeclaredLargestSheet(benchmark::State& state)
     for (auto _ : state) kor::exportSpreadsheet(t, t.colCount(), t.rowCount(), path);
 }
 BENCHMARK(BM_ExportDeclaredLargestSheet)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// korvane_batch convert of a workbook into a .kvb as a process, against the
+// floor as a process (bench/xlsx_floor.cpp: the sheet part inflated by
+// libzip, every '<' found with memchr), interleaved runs, medians. The
+// workbooks hold full-precision numbers (17 significant digits): 65,535 x 10,
+// 60,000 x 20, and 60,000 x 20 of which 30 % short texts; each is made by
+// korvane_batch from a CSV first.
+void BM_XlsxToKvbProcess_VsFloor(benchmark::State& state)
+{
+    const int rows = state.range(0) == 0 ? 65535 : 60000, cols = state.range(0) == 0 ? 10 : 20;
+    const bool texts = state.range(0) == 2;
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("book.csv")), book = dir.filePath(QStringLiteral("book.xlsx"));
+    {
+        QByteArray text;
+        for (int c = 0; c < cols; ++c) text += (c ? "," : "") + QByteArray("c") + QByteArray::number(c);
+        text += "\r\n";
+        std::uint64_t x = 88172645463325252ULL;
+        auto next = [&] {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            return x;
+        };
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                if (c) text += ',';
+                const std::uint64_t v = next();
+                if (texts && v % 10 < 3) text += "word" + QByteArray::number(int(v >> 40) % 1000);
+                else text += QByteArray::number(double(v >> 11) / double(1ULL << 53) * 2000 - 1000, 'g', 17);
+            }
+            text += "\r\n";
+        }
+        QFile f(csv);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) state.SkipWithError("cannot write the CSV");
+    }
+    const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
+    const QByteArray floor = KORVANE_BINARY_DIR "/bench/xlsx_floor";
+    const QByteArray in = QFile::encodeName(book), out = QFile::encodeName(dir.filePath(QStringLiteral("out.kvb")));
+    if (korbench::runChild({batch, "convert", QFile::encodeName(csv), in}).status != 0) {
+        state.SkipWithError("the workbook cannot be made");
+        return;
+    }
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            // (A table with texts among its numbers converts with a warning.)
+            const korbench::Run a = korbench::runChild({batch, "convert", in, out});
+            const korbench::Run b = korbench::runChild({floor, in});
+            if (a.status < 0 || a.status > 1 || b.status != 0) {
+                state.SkipWithError("a process failed");
+                return;
+            }
+            ours.push_back(a.seconds);
+            theirs.push_back(b.seconds);
+        }
+    }
+    state.SetLabel(texts ? "60000x20, 30% texts" : state.range(0) == 0 ? "65535x10" : "60000x20");
+    state.counters["process_s"] = korbench::median(ours);
+    state.counters["floor_process_s"] = korbench::median(theirs);
+    state.counters["ratio_to_floor"] = korbench::median(ours) / korbench::median(theirs);
+}
+BENCHMARK(BM_XlsxToKvbProcess_VsFloor)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,15 +16,76 @@
 
 namespace kor {
 
+namespace {
+
+// What the lines of a file open and hold, counted as they are read: a file
+// beyond kMaxFileColumns, kMaxFileValues or kMaxFileText is refused at the
+// line (0-based) that passes the limit.
+class RunLimits {
+public:
+    // A line that is no number, of `chars` characters: kept as text (in a
+    // data base, the name that opens a column).
+    void text(qsizetype line, qsizetype chars)
+    {
+        count(m_text, kMaxFileText, line, 8 + 2 * chars, "the file's lines that are no number take more than %1 MB to keep",
+              kMaxFileText >> 20);
+    }
+    // The line that opens a column; lineText() gives its text, asked only
+    // when the file is refused: numbers of the other decimal mark, each a
+    // name of its own, are then named.
+    template <typename LineText>
+    void column(qsizetype line, qsizetype chars, LineText&& lineText)
+    {
+        text(line, chars);
+        if (++m_columns <= kMaxFileColumns) return;
+        QString message = QStringLiteral("the file opens more than %1 columns (every line that is no number opens one), "
+                                         "more than can be read here")
+                              .arg(kMaxFileColumns);
+        const QString t = lineText();
+        if (isNumber(t, kCommaOrPoint) && !isNumber(t, readingSeparator()))
+            message += QStringLiteral("; its numbers, such as \"%1\", are written with the decimal %2, which the locale "
+                                      "in force, %3, does not read")
+                           .arg(excerpt(t), t.contains(QLatin1Char(',')) ? QStringLiteral("comma") : QStringLiteral("point"),
+                                numberLocaleName());
+        throw Error(message, line);
+    }
+    void value(qsizetype line) { count(m_values, kMaxFileValues, line, 1, "the file holds more than %1 values below the column names"); }
+
+private:
+    static void count(qsizetype& n, qsizetype limit, qsizetype line, qsizetype add, const char* beyond,
+                      qsizetype shown = -1)
+    {
+        n += add;
+        if (n > limit)
+            throw Error(QString::fromLatin1(beyond).arg(shown < 0 ? limit : shown) +
+                            QStringLiteral(", more than can be read here"),
+                        line);
+    }
+    qsizetype m_columns = 0, m_values = 0, m_text = 0;
+};
+
+// A text file of more lines than a column takes, at the first line beyond.
+Error tooManyLines()
+{
+    return Error(QStringLiteral("the file has more than %1 lines, more than can be read here").arg(kMaxDeclaredRows),
+                 kMaxDeclaredRows);
+}
+
+}  // namespace
+
 void placeColumnRun(DataTable& table, const QStringList& lines, qsizetype first)
 {
     const QChar sep = readingSeparator();
+    RunLimits limits;
     int c = 0, r = 0;
     for (qsizetype i = first; i < lines.size(); ++i) {
         const QString& line = lines[i];
-        if (!isNumber(line, sep)) {
+        if (i == first || !isNumber(line, sep)) {
+            limits.column(i, line.size(), [&] { return line; });
             if (i != first) ++c;
             r = 0;
+        } else {
+            limits.value(i);
         }
         table.setCell(c, r, line);
         ++r;
@@ -68,8 +129,10 @@ namespace {
 // usual number, a sign and digits with at most one separator, at once; kept
 // packed, without a text), and each column's rows below its name are placed
 // at once.
-void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar separator)
+void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar separator, qsizetype firstLine)
 {
+    RunLimits limits;
+    qsizetype lineIndex = firstLine;
     const char16_t sep = separator.unicode();
     const char* const end = p + size;
     // Rows 1.. of the column. Room for a usual column at once: a run that
@@ -119,14 +182,16 @@ void placeAsciiCells(DataTable& table, const char* p, qsizetype size, QChar sepa
             place();
             ++c;
         }
-        const DataTable::TextPlace text = table.storeLatin1(p, q - p);
         if (!number || opening) {
-            name = text;
+            limits.column(lineIndex, q - p, [&] { return QString::fromLatin1(p, q - p); });
+            name = table.storeLatin1(p, q - p);
         } else {
-            run.push_back(text);
+            limits.value(lineIndex);
+            run.push_back(table.storeLatin1(p, q - p));
             if (run.size() == room) flush();
         }
         opening = false;
+        ++lineIndex;
         p = q;
         if (p < end) p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
     }
@@ -153,15 +218,21 @@ void readCountsAndCells(DataTable& table, LineReader& lines, qsizetype firstCell
     }
     const char* ascii = nullptr;
     qsizetype asciiSize = 0;
+    const qsizetype firstLine = lines.count();
     if (table.storedCols() == 0 && lines.takeAsciiRest(&ascii, &asciiSize)) {
-        placeAsciiCells(table, ascii, asciiSize, sep);
+        placeAsciiCells(table, ascii, asciiSize, sep, firstLine);
         return;
     }
     // The cells: an ASCII line is tested and stored from its bytes.
+    RunLimits limits;
     int c = 0, r = 0;
     bool opening = true;
     while (lines.next(&line)) {
         const bool number = line.ascii ? isNumberLatin1(line.bytes.data(), line.bytes.size(), sep) : isNumber(line.text, sep);
+        if (!number || opening) limits.column(lines.count() - 1, line.ascii ? line.bytes.size() : line.text.size(), [&] {
+                return line.ascii ? QString(line.bytes) : line.text.toString();
+            });
+        else limits.value(lines.count() - 1);
         if (!number) {
             if (!opening) ++c;
             r = 0;
@@ -187,11 +258,19 @@ void loadDataBase(DataTable& table, const QString& path)
 
 void loadTextFile(DataTable& table, LineReader& lines)
 {
+    const QChar sep = readingSeparator();
+    RunLimits limits;
     LineReader::Line line;
     int row = 0;
     while (lines.next(&line)) {
-        if (line.ascii) table.setCellLatin1(0, row++, line.bytes.data(), line.bytes.size());
-        else table.setCell(0, row++, line.text);
+        if (row == kMaxDeclaredRows) throw tooManyLines();
+        if (line.ascii) {
+            if (!isNumberLatin1(line.bytes.data(), line.bytes.size(), sep)) limits.text(row, line.bytes.size());
+            table.setCellLatin1(0, row++, line.bytes.data(), line.bytes.size());
+        } else {
+            if (!isNumber(line.text, sep)) limits.text(row, line.text.size());
+            table.setCell(0, row++, line.text);
+        }
     }
     table.setRowCount(row);
     if (row == 0) throw missingLine(0);
@@ -205,9 +284,15 @@ void loadTextFile(DataTable& table, const QString& path)
 
 void readTextFile(DataTable& table, const QStringList& lines)
 {
+    if (lines.size() > kMaxDeclaredRows) throw tooManyLines();
     table.setRowCount(lines.size());
     if (lines.isEmpty()) throw missingLine(0);
-    for (qsizetype i = 0; i < lines.size(); ++i) table.setCell(0, int(i), lines[i]);
+    const QChar sep = readingSeparator();
+    RunLimits limits;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!isNumber(lines[i], sep)) limits.text(i, lines[i].size());
+        table.setCell(0, int(i), lines[i]);
+    }
 }
 
 QString dataBaseCellText(const QString& cell)
@@ -328,48 +413,112 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
     // the first cell that lands elsewhere than it stood.
     const QChar sep = readingSeparator();
     const int storedCols = std::min(cols, table.storedCols());
-    bool first = true;
-    int rc = 0, rr = 0;
-    for (int c = 0; c < storedCols; ++c) {
-        const int stored = std::min(rows, table.storedRows(c));
-        for (int r = table.nextCell(c, 0); r >= 0 && r < stored; r = table.nextCell(c, r + 1)) {
-            // A packed number's line is its digits with a decimal comma,
-            // which reads as a number under every locale.
-            double packed = 0;
-            QString text;
-            bool number;
-            if (table.packedNumber(c, r, &packed)) {
-                number = true;
-            } else {
-                text = dataBaseCellText(table.cell(c, r));
-                number = isNumber(text, sep);
+    // What a cell's line is, cleaned as the writer cleans it (the usual cell
+    // here without a copy of its own, any other by the library).
+    enum Kind : unsigned char { Absent, Number, Other, Blank };
+    // The usual cell, a sign and digits with at most one point or comma and
+    // blanks anywhere, is a number when the cleaned comma separates: told in
+    // one look at it; any other goes the writer's way.
+    const bool commaSeparates = isNumberLatin1("0,5", 3, sep);
+    auto kindOf = [&](int c, int r, QStringView cell) {
+        // A packed number's line is its digits with a decimal comma, which
+        // reads as a number under every locale.
+        double packed = 0;
+        if (table.packedNumber(c, r, &packed)) return Number;
+        if (cell.size() <= kPlainRoom && commaSeparates) {
+            int digits = 0;
+            bool first = true, separator = false, usual = true;
+            for (const QChar ch : cell) {
+                const char16_t u = ch.unicode();
+                if (u == u' ') continue;
+                if (u >= u'0' && u <= u'9') ++digits;
+                else if ((u == u'-' || u == u'+') && first) {
+                } else if ((u == u'.' || u == u',') && !separator) separator = true;
+                else {
+                    usual = false;
+                    break;
+                }
+                first = false;
             }
-            const bool opening = first;
-            const int lastColumn = first ? -1 : rc;
-            if (first) {
-                rc = 0;
-                rr = 0;
-            } else if (!number) {
-                ++rc;
-                rr = 0;
-            }
-            first = false;
-            if (rc != c || rr != r) {
-                // The first line opens column 0, whatever it holds.
-                if (opening && c > 0) return {ReadBackLoss::EmptyColumn, 0, 0};
-                if (r > 0 && !number && !opening)
-                    return {text.isEmpty() && !table.packedNumber(c, r, &packed) ? ReadBackLoss::Blanks
-                                                                                  : ReadBackLoss::NotANumber,
-                            c, r};
-                if (r == 0 && number && !opening) return {ReadBackLoss::NumberName, c, 0};
-                const int empty = firstEmptyRow(table, c, r);
-                if (empty >= 0) return {ReadBackLoss::EmptyCell, c, empty};
-                return {ReadBackLoss::EmptyColumn, lastColumn + 1, 0};
-            }
-            ++rr;
+            if (usual && digits > 0) return Number;
         }
+        char plain[kPlainRoom];
+        const qsizetype n = plainCleanUp(cell, plain);
+        if (n) return isNumberLatin1(plain, n, sep) ? Number : Other;
+        const QString text = dataBaseCellText(cell.toString());
+        return isNumber(text, sep) ? Number : text.isEmpty() ? Blank : Other;
+    };
+    bool first = true, found = false;
+    int rc = 0, rr = 0;
+    ReadBackLoss loss;
+    auto visit = [&](int c, int r, Kind kind) {
+        const bool number = kind == Number;
+        const bool opening = first;
+        const int lastColumn = first ? -1 : rc;
+        if (first) {
+            rc = 0;
+            rr = 0;
+        } else if (!number) {
+            ++rc;
+            rr = 0;
+        }
+        first = false;
+        if (rc != c || rr != r) {
+            found = true;
+            // The first line opens column 0, whatever it holds.
+            if (opening && c > 0) loss = {ReadBackLoss::EmptyColumn, 0, 0};
+            else if (r > 0 && !number && !opening)
+                loss = {kind == Blank ? ReadBackLoss::Blanks : ReadBackLoss::NotANumber, c, r};
+            else if (r == 0 && number && !opening) loss = {ReadBackLoss::NumberName, c, 0};
+            else if (const int empty = firstEmptyRow(table, c, r); empty >= 0) loss = {ReadBackLoss::EmptyCell, c, empty};
+            else loss = {ReadBackLoss::EmptyColumn, lastColumn + 1, 0};
+            return;
+        }
+        ++rr;
+    };
+    // The first few thousand cells in column order first: a loss near the
+    // start (a word among the first values) is found without a walk of the
+    // whole table.
+    int looked = 0;
+    for (int c = 0; c < storedCols && !found && looked < 4096; ++c) {
+        const int stored = std::min(rows, table.storedRows(c));
+        for (int r = table.nextCell(c, 0); r >= 0 && r < stored && !found && looked < 4096;
+             r = table.nextCell(c, r + 1), ++looked)
+            visit(c, r, kindOf(c, r, table.cellView(c, r)));
     }
-    return {};
+    if (found || looked < 4096) return loss;  // the loss, or every cell seen
+    first = true;
+    rc = rr = 0;
+    // Cells stored densely are told apart row by row, as their texts lie in
+    // the store, then followed column by column.
+    // (A byte a row of each column, made once the columns are known to be
+    // dense, so no more than their rows hold.)
+    std::vector<std::vector<unsigned char>> kinds;
+    const bool byRows = table.forEachCellByRows(storedCols, [&](int c, int r, QStringView cell) {
+        if (kinds.empty()) {
+            kinds.resize(size_t(storedCols));
+            for (int j = 0; j < storedCols; ++j)
+                kinds[size_t(j)].assign(size_t(std::min(rows, table.storedRows(j))), Absent);
+        }
+        std::vector<unsigned char>& k = kinds[size_t(c)];
+        if (size_t(r) < k.size()) k[size_t(r)] = kindOf(c, r, cell);
+    });
+    if (byRows) {
+        for (int c = 0; c < int(kinds.size()) && !found; ++c) {
+            const std::vector<unsigned char>& k = kinds[size_t(c)];
+            for (size_t r = 0; r < k.size() && !found; ++r)
+                if (k[r] != Absent) visit(c, int(r), Kind(k[r]));
+        }
+        return loss;
+    }
+    kinds = {};
+    for (int c = 0; c < storedCols && !found; ++c) {
+        const int stored = std::min(rows, table.storedRows(c));
+        table.forEachCell(c, [&](int r, QStringView cell) {
+            if (!found && r < stored) visit(c, r, kindOf(c, r, cell));
+        });
+    }
+    return loss;
 }
 
 QString readBackWarning(const DataTable& table, int cols, int rows)
@@ -448,6 +597,76 @@ QStringList dataBaseLines(const DataTable& table, int cols, int rows)
     return out;
 }
 
+namespace {
+
+// The data base's bytes of a table stored densely, its cells read row by
+// row as they lie in the store, each line written in its column's place:
+// every column is first given room for its cells' sizes (a line of the
+// usual cell is at most its cell's length and CR LF), the columns are then
+// closed up. A column whose lines need more (letters beyond ASCII) has its
+// lines counted first and is written again. False for any other table.
+bool dataBaseBytesByRows(const QByteArray& head, const DataTable& table, int cols, int rows, QByteArray* bytes)
+{
+    const int storedCols = std::min(cols, table.storedCols());
+    const size_t n = size_t(std::max(storedCols, 0));
+    std::vector<qsizetype> room(n + 1, 0), used(n, 0);
+    const bool dense = table.forEachCellByRows(storedCols, [&](int c, int r, QStringView cell) {
+        if (r < rows) room[size_t(c) + 1] += cell.size() + 2;
+    });
+    if (!dense) return false;
+    bool fits = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        room[0] = head.size();
+        for (size_t c = 1; c <= n; ++c) room[c] += room[c - 1];
+        QByteArray out(room[n], Qt::Uninitialized);
+        std::memcpy(out.data(), head.constData(), size_t(head.size()));
+        std::fill(used.begin(), used.end(), 0);
+        table.forEachCellByRows(storedCols, [&](int c, int r, QStringView cell) {
+            if (r >= rows) return;
+            const size_t k = size_t(c);
+            if (room[k] + used[k] + cell.size() + 2 <= room[k + 1]) {
+                char* p = out.data() + room[k] + used[k];
+                const qsizetype m = plainCleanUp(cell, p);
+                if (m) {
+                    p[m] = '\r';
+                    p[m + 1] = '\n';
+                    used[k] += m + 2;
+                    return;
+                }
+            }
+            const QByteArray line = dataBaseCellText(cell.toString()).toUtf8();
+            if (room[k] + used[k] + line.size() + 2 > room[k + 1]) {
+                fits = false;
+                used[k] += line.size() + 2;  // counted for the second pass
+                return;
+            }
+            char* p = out.data() + room[k] + used[k];
+            std::memcpy(p, line.constData(), size_t(line.size()));
+            p[line.size()] = '\r';
+            p[line.size() + 1] = '\n';
+            used[k] += line.size() + 2;
+        });
+        if (fits) {
+            // Close up the columns.
+            qsizetype at = room[0];
+            for (size_t c = 0; c < n; ++c) {
+                if (at != room[c]) std::memmove(out.data() + at, out.data() + room[c], size_t(used[c]));
+                at += used[c];
+            }
+            out.truncate(at);
+            *bytes = std::move(out);
+            return true;
+        }
+        // A column needed more room: all written again, each column with
+        // room for what its lines were counted at.
+        for (size_t c = 0; c < n; ++c) room[c + 1] = used[c];
+        fits = true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QByteArray dataBaseBytes(const DataTable& table, int cols, int rows)
 {
     return cellBytesAfter(encodeLines({QString::number(cols), QString::number(rows)}), table, cols, rows);
@@ -455,6 +674,8 @@ QByteArray dataBaseBytes(const DataTable& table, int cols, int rows)
 
 QByteArray cellBytesAfter(QByteArray head, const DataTable& table, int cols, int rows)
 {
+    QByteArray bytes;
+    if (dataBaseBytesByRows(head, table, cols, rows, &bytes)) return bytes;
     LineBytes out(std::move(head));
     forEachCellLine(
         table, cols, rows,

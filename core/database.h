@@ -20,6 +20,17 @@ constexpr int kMaxDeclaredCols = 65535;
 constexpr int kMaxDeclaredRows = 100000001;
 constexpr int kMaxGridRows = 16777216;
 
+// The most a data base (or a project's table) may hold, whatever it
+// declares: the columns its lines open (every line that is no number opens
+// one, and a column costs its place beside its text) and the values below
+// their names, in all its columns; a text file's lines. A file beyond one of
+// them is refused at the line that passes it, with the limit in the message.
+// The lines that are no number are kept as text (a place of 8 bytes and
+// 2 bytes a character), at most kMaxFileText bytes of them in all.
+constexpr int kMaxFileColumns = 1 << 20;
+constexpr qsizetype kMaxFileValues = 100000000;
+constexpr qsizetype kMaxFileText = qsizetype(32) << 20;
+
 // A declared column or row count (line 0 or 1 of a data base or project):
 // a whole number, refused with a clear message above the limits.
 int declaredCount(QStringView text, bool columns);

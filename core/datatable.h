@@ -104,6 +104,31 @@ public:
             if (c.rows[i].size) f(int(i), view(c.rows[i]));
     }
 
+    // Calls f(col, row, text) for every non-empty cell of the columns below
+    // `cols`, row by row (each row's cells left to right): the order in which
+    // a reader of records stored them, so that their texts are read in the
+    // order they lie in. Only for a table whose columns are all stored densely
+    // (a walk by rows costs the height); false, and nothing called, otherwise.
+    // The table must not change during the walk.
+    template <typename F>
+    bool forEachCellByRows(int cols, F&& f) const
+    {
+        const size_t n = std::min(size_t(std::max(cols, 0)), m_data.size());
+        size_t rows = 1;
+        for (size_t c = 0; c < n; ++c) {
+            if (m_data[c].isSparse()) return false;
+            rows = std::max(rows, m_data[c].rows.size());
+        }
+        for (size_t c = 0; c < n; ++c)
+            if (m_data[c].name.size) f(int(c), 0, view(m_data[c].name));
+        for (size_t r = 1; r < rows; ++r)
+            for (size_t c = 0; c < n; ++c) {
+                const Column& col = m_data[c];
+                if (r < col.rows.size() && col.rows[r].size) f(int(c), int(r), view(col.rows[r]));
+            }
+        return true;
+    }
+
     // For a reader that gathered its texts first: an empty table takes the
     // store whole, then placeText() shows a text of it in a cell (one text
     // may show in many cells; no place is then ever reused in place).

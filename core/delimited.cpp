@@ -807,9 +807,11 @@ private:
     QString m_text;
 };
 
+// With `source`, the bytes p lies in are let go once every row is read,
+// before the table is made of the rows: the two are then never held at once.
 template <typename Ch>
 DataTable build(const Ch* p, qsizetype n, Encoding enc, const DelimitedFormat& f, int maxRows, bool lenient,
-                qsizetype* otherMarkLine = nullptr)
+                qsizetype* otherMarkLine = nullptr, QByteArray* source = nullptr)
 {
     if (f.delimiter != u';' && f.delimiter != u',' && f.delimiter != u'\t' && f.delimiter != u' ')
         throw Error(QStringLiteral("fields are separated by \";\", \",\", a tab or blanks"));
@@ -826,6 +828,7 @@ DataTable build(const Ch* p, qsizetype n, Encoding enc, const DelimitedFormat& f
     const qsizetype rowsLikely = std::min<qsizetype>(maxRows, breaks > 0 ? n / std::max<qsizetype>(head / breaks, 1) + 16 : 16);
     TableBuilder b(f, maxRows, rowsLikely, n);
     while (!b.full() && s.next()) b.add(s, enc);
+    if (source) *source = QByteArray();
     DataTable table = b.finish();
     if (otherMarkLine) *otherMarkLine = b.otherMarkLine();
     return table;
@@ -965,7 +968,7 @@ void readDelimitedText(DataTable& table, QStringView text, const DelimitedFormat
 DelimitedFormat readDelimited(DataTable& table, QByteArray bytes, const DelimitedFormat* format)
 {
     if (bytes.isEmpty()) throw Error(QStringLiteral("the file is empty"));
-    const Prepared p = prepare(std::move(bytes));
+    Prepared p = prepare(std::move(bytes));
     DelimitedFormat f;
     if (format) {
         f = *format;
@@ -973,7 +976,7 @@ DelimitedFormat readDelimited(DataTable& table, QByteArray bytes, const Delimite
         const DelimitedSample s = sampleOf(p);
         f = detectDelimited(s.text, s.cut);
     }
-    table = build(p.data(), p.size(), p.encoding, f, INT_MAX, false, &f.otherMarkLine);
+    table = build(p.data(), p.size(), p.encoding, f, INT_MAX, false, &f.otherMarkLine, &p.bytes);
     return f;
 }
 

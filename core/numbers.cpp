@@ -304,68 +304,15 @@ void roundedDigits(double d, int digits, SignificantDigits* out)
 
 static_assert(std::numeric_limits<long double>::digits == 64, "the 80-bit extended format");
 
-// Powers of ten as long doubles: exact up to 10^27 (5^27 < 2^64), correctly
-// rounded above.
-constexpr int kExactPowers = 27;
-constexpr int kPowers = 400;
-const long double* powersOfTen()
-{
-    static const auto table = [] {
-        struct T {
-            long double v[kPowers + 1];
-        } t{};
-        long double p = 1;
-        for (int k = 0; k <= kExactPowers; ++k, p *= 10) t.v[k] = p;
-        for (int k = kExactPowers + 1; k <= kPowers; ++k) {
-            char text[16];
-            std::snprintf(text, sizeof text, "1e%d", k);
-            t.v[k] = std::strtold(text, nullptr);
-        }
-        return t;
-    }();
-    return table.v;
-}
+using detail::fastInteger15;
+using detail::kPowers;
+using detail::powersOfTen;
 
-// |v| * 10^p with one or two roundings, relative error below 2^-62.
-inline long double scaled(long double a, int p, const long double* pow10)
-{
-    return p >= 0 ? a * pow10[p] : a / pow10[-p];
-}
-
-// 15 significant digits of a long double: a * 10^p lands in [10^14, 10^15)
-// with an absolute error below 2^-12 (relative 2^-62 of at most 2^50); the
-// nearest whole number is the digits unless the fraction lies within 2^-8 of
-// one half, where the exact rounding needs every binary digit.
 bool fastDigits15(long double value, SignificantDigits* out)
 {
-    const long double a = std::fabs(value);
-    // The binary exponent from the 80-bit form's sign-and-exponent word.
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &a, sizeof bytes);
-    const int e2 = ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
-    if (e2 < -1200 || e2 > 1200) return false;
-    const long double* pow10 = powersOfTen();
-    // floor(e2 * log10 2) (78913 / 2^18 is log10 2 to within 1E-6): log10 of
-    // a, or at most two less or one more.
-    int k = (e2 * 78913) >> 18;
-    int p = 14 - k;
-    if (p > kPowers || -p > kPowers) return false;
-    long double s = scaled(a, p, pow10);
-    for (int tries = 0; tries < 2 && (s >= 1e15L || s < 1e14L); ++tries) {
-        p += s >= 1e15L ? -1 : 1;
-        if (p > kPowers || -p > kPowers) return false;
-        s = scaled(a, p, pow10);
-    }
-    if (!(s >= 1e14L && s < 1e15L)) return false;
-    unsigned long long n = static_cast<unsigned long long>(s);
-    const long double frac = s - static_cast<long double>(n);
-    if (std::fabs(frac - 0.5L) < 0.00390625L) return false;
-    int exponent = 14 - p;
-    if (frac > 0.5L) ++n;
-    if (n == 1000000000000000ULL) {
-        n = 100000000000000ULL;
-        ++exponent;
-    }
+    unsigned long long n = 0;
+    int exponent = 0;
+    if (!fastInteger15(value, &n, &exponent)) return false;
     char d[15];
     for (int i = 14; i >= 0; --i) {
         d[i] = char('0' + n % 10);
@@ -380,30 +327,178 @@ bool fastDigits15(long double value, SignificantDigits* out)
     return true;
 }
 
+using detail::takenAsDouble;
+
+// 10^q as a 64-bit mantissa (top bit set) and a binary exponent, 10^q being
+// mantissa * 2^exponent to within half a unit of the mantissa's last bit (the
+// long double nearest it, exact up to 10^27).
+struct Power64 {
+    std::uint64_t mantissa;
+    int exponent;
+};
+constexpr int kPower64Low = -300, kPower64High = 345;
+const Power64* powers64()
+{
+    static const auto table = [] {
+        struct T {
+            Power64 v[kPower64High - kPower64Low + 1];
+        } t{};
+        for (int q = kPower64Low; q <= kPower64High; ++q) {
+            char text[16];
+            std::snprintf(text, sizeof text, "1e%d", q);
+            int e = 0;
+            const long double f = std::frexp(std::strtold(text, nullptr), &e);  // [0.5, 1)
+            t.v[q - kPower64Low] = {static_cast<std::uint64_t>(std::ldexp(f, 64)), e - 64};
+        }
+        return t;
+    }();
+    return table.v - kPower64Low;
+}
+
+// The two-digit pairs "00" to "99".
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                          "8081828384858687888990919293949596979899";
+
+// n below 10^8 as 8 digits.
+inline void eightDigits(std::uint32_t n, char* to)
+{
+    const std::uint32_t hi = n / 10000, lo = n % 10000;
+    std::memcpy(to, kPairs + 2 * (hi / 100), 2);
+    std::memcpy(to + 2, kPairs + 2 * (hi % 100), 2);
+    std::memcpy(to + 4, kPairs + 2 * (lo / 100), 2);
+    std::memcpy(to + 6, kPairs + 2 * (lo % 100), 2);
+}
+
+// A finite non-zero double rounded at 15 digits by one product of its
+// integer mantissa and 10^q's 64-bit mantissa: d * 10^q in [10^14, 10^15)
+// comes out with a relative error below 2^-64 (absolute below 2^-14), so its
+// nearest whole number is the rounding unless the fraction lies within 2^-12
+// of one half, where the exact conversion decides (false).
+bool productDigits15(double d, SignificantDigits* out)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    const int biased = int(bits >> 52 & 0x7FF);
+    std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
+    int e2;
+    if (biased == 0) {
+        e2 = -1074;
+    } else {
+        m |= std::uint64_t(1) << 52;
+        e2 = biased - 1075;
+    }
+    if (m == 0) return false;
+    // floor(log2 |d|), then floor(log10 |d|) or one less.
+    const int b = e2 + 63 - __builtin_clzll(m);
+    int q = 14 - ((b * 78913) >> 18);
+    const Power64* pow10 = powers64();
+    constexpr std::uint64_t kLow = 100000000000000ULL, kHigh = 1000000000000000ULL;
+    for (int tries = 0; tries < 3; ++tries) {
+        if (q < kPower64Low || q > kPower64High) return false;
+        const Power64 p = pow10[q];
+        const unsigned __int128 product = static_cast<unsigned __int128>(m) * p.mantissa;
+        const int shift = -(e2 + p.exponent);
+        if (shift < 20 || shift > 127) return false;
+        const std::uint64_t n = static_cast<std::uint64_t>(product >> shift);
+        if (n >= kHigh) {
+            --q;
+            continue;
+        }
+        if (n < kLow) {
+            ++q;
+            continue;
+        }
+        const unsigned __int128 one = static_cast<unsigned __int128>(1) << shift;
+        const unsigned __int128 frac = product & (one - 1);
+        const unsigned __int128 half = one >> 1, near = one >> 12;
+        if ((frac > half ? frac - half : half - frac) < near) return false;
+        std::uint64_t rounded = n + (frac > half ? 1 : 0);
+        int exponent = 14 - q;
+        if (rounded == kHigh) {
+            rounded = kLow;
+            ++exponent;
+        }
+        char* to = out->digits;
+        const std::uint32_t top = std::uint32_t(rounded / 100000000), rest = std::uint32_t(rounded % 100000000);
+        // top below 10^7: its seven digits.
+        to[0] = char('0' + top / 1000000);
+        const std::uint32_t six = top % 1000000;
+        std::memcpy(to + 1, kPairs + 2 * (six / 10000), 2);
+        std::memcpy(to + 3, kPairs + 2 * (six / 100 % 100), 2);
+        std::memcpy(to + 5, kPairs + 2 * (six % 100), 2);
+        eightDigits(rest, to + 7);
+        int count = 15;
+        while (count > 1 && to[count - 1] == '0') --count;
+        out->count = count;
+        out->exponent = exponent;
+        out->negative = d < 0;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void significantDigits(long double value, int digits, SignificantDigits* out)
 {
     // (Beyond the double range the conversion itself would be undefined.)
-    if (std::fabs(value) <= std::numeric_limits<double>::max()) {
+    if (takenAsDouble(value)) {
         const double d = static_cast<double>(value);
-        if (static_cast<long double>(d) == value) {
-            if (shortestDigits(d, digits, out)) return;
-            if (digits == 15 && fastDigits15(value, out)) return;
-            roundedDigits(d, digits, out);
-            return;
-        }
+        if (shortestDigits(d, digits, out)) return;
+        if (digits == 15 && fastDigits15(value, out)) return;
+        roundedDigits(d, digits, out);
+        return;
     }
     if (digits == 15 && fastDigits15(value, out)) return;
     significantDigitsByCLibrary(value, digits, out);
 }
 
+namespace detail {
+
+const long double* powersOfTen()
+{
+    static const auto table = [] {
+        struct T {
+            long double v[2 * kPowers + 1];
+        } t{};
+        long double p = 1;
+        for (int k = 0; k <= kExactPowers; ++k, p *= 10) t.v[k] = p;
+        for (int k = kExactPowers + 1; k <= kPowers; ++k) {
+            char text[16];
+            std::snprintf(text, sizeof text, "1e%d", k);
+            t.v[k] = std::strtold(text, nullptr);
+        }
+        for (int k = 1; k <= kPowers; ++k) {
+            char text[16];
+            std::snprintf(text, sizeof text, "1e-%d", k);
+            t.v[kPowers + k] = std::strtold(text, nullptr);
+        }
+        return t;
+    }();
+    return table.v;
+}
+
+void significantInteger15Slow(long double value, SignificantInteger* out)
+{
+    unsigned long long n = 0;
+    SignificantDigits d;
+    significantDigits(value, 15, &d);
+    for (int i = 0; i < d.count; ++i) n = n * 10 + unsigned(d.digits[i] - '0');
+    out->digits = n;
+    out->count = d.count;
+    out->exponent = d.exponent;
+}
+
+}  // namespace detail
+
 namespace {
 
 // formatGeneral() into buf (room for 40 characters); the length. With
-// `rounded`, a double's digits come from its exact rounding at once (one
-// conversion, the digits significantDigits() gives: its faster paths are
-// for a value written once, not for millions).
+// `rounded`, a double's digits come from its rounding at once (at 15 digits
+// the product above, else one exact conversion: the digits
+// significantDigits() gives, whose faster paths are for a value written
+// once, not for millions).
 template <typename Char, typename Value>
 int formatGeneralInto(Value value, Char separator, int digits, Char* buf, bool rounded = false)
 {
@@ -418,7 +513,10 @@ int formatGeneralInto(Value value, Char separator, int digits, Char* buf, bool r
     if (digits < 1) digits = 1;
     if (digits > 18) digits = 18;
     SignificantDigits sd;
-    if (rounded) roundedDigits(static_cast<double>(value), digits, &sd);
+    if (rounded) {
+        const double d = static_cast<double>(value);
+        if (digits != 15 || !productDigits15(d, &sd)) roundedDigits(d, digits, &sd);
+    }
     else significantDigits(static_cast<long double>(value), digits, &sd);
     const char* mant = sd.digits;
     const int nd = sd.count;
@@ -468,6 +566,13 @@ QString formatGeneral(long double value, QChar separator, int digits)
     char16_t buf[64];
     const int n = formatGeneralInto(value, separator.unicode(), digits, buf);
     return QString(reinterpret_cast<const QChar*>(buf), n);
+}
+
+void appendGeneral(QByteArray& out, long double value, char separator, int digits)
+{
+    char buf[64];
+    const int n = formatGeneralInto(value, separator, digits, buf);
+    out.append(buf, n);
 }
 
 int formatGeneralLatin1(double value, char separator, char* out)

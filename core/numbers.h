@@ -1,9 +1,15 @@
 #pragma once
 // Numbers as the suite writes and reads them: the locale's decimal separator
 // (QLocale()), no group separators, and one general number format.
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringView>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace kor {
 
@@ -68,11 +74,14 @@ int toInt(QStringView text);
 // exponent and no leading zeros in the exponent (1,5E-5, 1E15). NaN and
 // infinities give "NAN", "INF" and "-INF".
 QString formatGeneral(long double value, QChar separator, int digits = 15);
+// The same appended to out as single-byte characters (an ASCII separator).
+void appendGeneral(QByteArray& out, long double value, char separator, int digits = 15);
 inline QString formatGeneral(double value) { return formatGeneral(static_cast<long double>(value), decimalSeparator()); }
 inline QString formatGeneral(double value, QChar separator) { return formatGeneral(static_cast<long double>(value), separator); }
 // formatGeneral(value, separator) as 8-bit text into out (room for 40
 // bytes), without a string: the length written. For writers of millions of
-// numbers.
+// numbers: a double's 15 digits come from one 128-bit product with 10^q (the
+// exact conversion only beside a rounding tie).
 int formatGeneralLatin1(double value, char separator, char* out);
 
 // A finite non-zero value rounded to nearest at a number of significant
@@ -93,5 +102,112 @@ struct SignificantDigits {
 void significantDigits(long double value, int digits, SignificantDigits* out);
 // The same through the C library alone (the reference of the fast paths).
 void significantDigitsByCLibrary(long double value, int digits, SignificantDigits* out);
+
+// The digits of significantDigits(value, 15) as one whole number of `count`
+// digits (the first not zero; trailing zeros may be kept): value is about
+// digits x 10^(exponent - count + 1). For a finite non-zero value.
+struct SignificantInteger {
+    unsigned long long digits = 0;
+    int count = 0;
+    int exponent = 0;
+    bool negative = false;
+};
+
+namespace detail {
+
+// Powers of ten as long doubles, v[k] = 10^k: exact up to 10^27 (5^27 <
+// 2^64), correctly rounded above; and their reciprocals, v[kPowers + k] =
+// 10^-k, correctly rounded.
+constexpr int kExactPowers = 27;
+constexpr int kPowers = 400;
+const long double* powersOfTen();
+
+// |v| * 10^p as one product with a correctly rounded power: two roundings,
+// relative error below 2^-62.
+inline long double scaled(long double a, int p, const long double* pow10)
+{
+    return a * (p >= 0 ? pow10[p] : pow10[kPowers - p]);
+}
+
+// 15 significant digits of a long double: a * 10^p lands in [10^14, 10^15)
+// with an absolute error below 2^-12 (relative 2^-62 of at most 2^50); the
+// nearest whole number is the digits unless the fraction lies within 2^-8 of
+// one half, where the exact rounding needs every binary digit. *n is the
+// digits as one whole number in [10^14, 10^15), *exponent that of the first.
+__attribute__((always_inline)) inline bool fastInteger15(long double value, unsigned long long* digits,
+                                                         int* exponent10)
+{
+    const long double a = std::fabs(value);
+    // The binary exponent, from the value as a double (one more when the
+    // rounding to a double reaches the next power of two: the search below
+    // mends that); beyond the range of normal doubles, from the 80-bit form's
+    // sign-and-exponent word.
+    int e2 = 0;
+    if (a < 1.7e308L && a > 2.3e-308L) {
+        const double d = static_cast<double>(a);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        e2 = int(bits >> 52) - 1023;
+    } else {
+        unsigned char bytes[sizeof(long double)];
+        std::memcpy(bytes, &a, sizeof bytes);
+        e2 = ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+    }
+    if (e2 < -1200 || e2 > 1200) return false;
+    static const long double* const pow10 = powersOfTen();
+    // floor(e2 * log10 2) (78913 / 2^18 is log10 2 to within 1E-6): log10 of
+    // a, or at most two less or one more.
+    int k = (e2 * 78913) >> 18;
+    int p = 14 - k;
+    if (p > kPowers || -p > kPowers) return false;
+    long double s = scaled(a, p, pow10);
+    for (int tries = 0; tries < 3 && (s >= 1e15L || s < 1e14L); ++tries) {
+        p += s >= 1e15L ? -1 : 1;
+        if (p > kPowers || -p > kPowers) return false;
+        s = scaled(a, p, pow10);
+    }
+    if (!(s >= 1e14L && s < 1e15L)) return false;
+    // The nearest whole number (the current rounding, to nearest, with no
+    // change of the control word); the exact distance to it tells a near tie.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    long long whole = 0;
+    asm("fistpll %0" : "=m"(whole) : "t"(s) : "st");
+#else
+    const long long whole = std::llrint(s);
+#endif
+    unsigned long long n = static_cast<unsigned long long>(whole);
+    const long double frac = s - static_cast<long double>(n);
+    if (std::fabs(frac) > 0.5L - 0.00390625L) return false;
+    int exponent = 14 - p;
+    if (n == 1000000000000000ULL) {
+        n = 100000000000000ULL;
+        ++exponent;
+    }
+    *digits = n;
+    *exponent10 = exponent;
+    return true;
+}
+
+// Whether a value takes the paths of doubles in significantDigits().
+inline bool takenAsDouble(long double value)
+{
+    return std::fabs(value) <= std::numeric_limits<double>::max() &&
+           static_cast<long double>(static_cast<double>(value)) == value;
+}
+
+// significantInteger15() of a value the fast digits leave alone.
+void significantInteger15Slow(long double value, SignificantInteger* out);
+
+}  // namespace detail
+
+inline void significantInteger15(long double value, SignificantInteger* out)
+{
+    out->negative = value < 0;
+    if (!detail::takenAsDouble(value) && detail::fastInteger15(value, &out->digits, &out->exponent)) {
+        out->count = 15;  // all 15 digits, trailing zeros too
+        return;
+    }
+    detail::significantInteger15Slow(value, out);
+}
 
 }  // namespace kor

@@ -39,6 +39,33 @@ CreationStep creationStep(const CreationBounds& bounds, const QString& stepText)
     return s;
 }
 
+namespace {
+
+// before(i, x) runs when x is made, after(i, x, y) when its y is.
+template <typename Before, typename After>
+void sampleLoop(const QString& formula, long double lower, long double step, int count,
+                const std::function<void()>& poll, Before before, After after)
+{
+    // The preparation and the order of the operations depend on the formula
+    // only: worked out once for all samples.
+    CompiledFormula compiled(PrepareExpression(formula));
+    compiled.poll = poll;
+    for (int i = 0; i < count; ++i) {
+        const long double x = i * step + lower;
+        before(i, x);
+        after(i, x, compiled.evaluate(x));
+    }
+}
+
+}  // namespace
+
+void sampleFormula(const QString& formula, long double lower, long double step, int count,
+                   const SampleCallback& onSample, const std::function<void()>& poll)
+{
+    CheckExpressionLength(formula);
+    sampleLoop(formula, lower, step, count, poll, [](int, long double) {}, onSample);
+}
+
 void sampleFormula(const QString& formula, long double lower, long double step, int count,
                    std::vector<long double>& positions, std::vector<long double>& values,
                    const SampleCallback& onSample, const std::function<void()>& poll)
@@ -46,28 +73,12 @@ void sampleFormula(const QString& formula, long double lower, long double step, 
     CheckExpressionLength(formula);
     positions.assign(size_t(count), 0);
     values.assign(size_t(count), 0);
-    // The preparation depends on the formula only: once for all samples.
-    const QString prepared = PrepareExpression(formula);
-    const char16_t* f = reinterpret_cast<const char16_t*>(prepared.constData());
-    const size_t n = size_t(prepared.size());
-    Evaluator evaluator;
-    evaluator.poll = poll;
-    std::u16string xt, text;
-    for (int i = 0; i < count; ++i) {
-        const long double x = i * step + lower;
-        positions[size_t(i)] = x;
-        xt.clear();
-        appendNumberText(xt, x, u'-', false);
-        text.clear();
-        for (size_t k = 0; k < n; ++k) {
-            if (f[k] == u'x' || f[k] == u'X') text.append(xt);
-            else text.push_back(f[k]);
-        }
-        evaluator.evaluate(QStringView(text.data(), qsizetype(text.size())), false);
-        const long double y = evaluator.resultValue();
-        values[size_t(i)] = y;
-        if (onSample) onSample(i, x, y);
-    }
+    sampleLoop(
+        formula, lower, step, count, poll, [&](int i, long double x) { positions[size_t(i)] = x; },
+        [&](int i, long double x, long double y) {
+            values[size_t(i)] = y;
+            if (onSample) onSample(i, x, y);
+        });
 }
 
 QStringList creationValueLines(const std::vector<long double>& values)

@@ -56,6 +56,10 @@ void sampleFormula(const QString& formula, long double lower, long double step, 
                    std::vector<long double>& positions, std::vector<long double>& values,
                    const SampleCallback& onSample = {}, const std::function<void()>& poll = {});
 
+// The same sampling keeping nothing: each sample only handed to onSample.
+void sampleFormula(const QString& formula, long double lower, long double step, int count,
+                   const SampleCallback& onSample, const std::function<void()>& poll = {});
+
 // The value lines of a construction's curve text file (below its title
 // line): every value in the general number-to-text form (decimal comma).
 QStringList creationValueLines(const std::vector<long double>& values);

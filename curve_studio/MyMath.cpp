@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -52,10 +53,14 @@ kor::Error tooManySteps()
 }
 
 // A finite result or the floating-point error that the value stands for.
-long double checked(long double v)
+[[noreturn]] void notFinite(long double v)
 {
     if (std::isnan(v)) throw invalidOperation();
-    if (std::isinf(v)) throw overflow();
+    throw overflow();
+}
+inline long double checked(long double v)
+{
+    if (__builtin_expect(!std::isfinite(v), 0)) notFinite(v);
     return v;
 }
 
@@ -255,9 +260,16 @@ inline bool functionAt(const char16_t* p, int k)
            (p[0] == u's' && p[1] == u'i' && p[2] == u'n' && p[3] == u'h');
 }
 
-// The preparation pass of [b, b + n) into out.
+// The stand-in for x while a formula is compiled: a digit to the preparation
+// pass, one character for the number of x (private use, never typed).
+constexpr char16_t kXMark = u'\uE000';
+
+// The preparation pass of [b, b + n) into out; with XMark, kXMark counts as
+// a digit.
+template <bool XMark = false>
 void prepare(const char16_t* b, size_t n, Text& out, Text& tmp)
 {
+    const auto digit = [](char16_t c) { return isDigit(c) || (XMark && c == kXMark); };
     out.clear();
     // Balance: only the final count matters.
     long depth = 0;
@@ -280,7 +292,7 @@ void prepare(const char16_t* b, size_t n, Text& out, Text& tmp)
     for (size_t i = 0; i < n; ++i) {
         const char16_t c = b[i];
         s.push_back(c);
-        if ((isDigit(c) || c == u')') && i + 3 < n) {
+        if ((digit(c) || c == u')') && i + 3 < n) {
             const char16_t* w = b + i + 1;
             static const char16_t* const names[] = {u"sin", u"cos", u"tan", u"ctg", u"log"};
             for (const char16_t* nm : names)
@@ -301,9 +313,9 @@ void prepare(const char16_t* b, size_t n, Text& out, Text& tmp)
     out.push_back(s[0]);
     for (size_t k = 1; k < s.size();) {
         const char16_t a = out.back(), c = s[k];
-        if (!isDigit(a) && c == u',') {
+        if (!digit(a) && c == u',') {
             out.push_back(u'0');
-        } else if ((isDigit(a) || a == u')') && (c == u'(' || isLowerLatin(c))) {
+        } else if ((digit(a) || a == u')') && (c == u'(' || isLowerLatin(c))) {
             out.push_back(u'&');
         } else if (c == u'-' &&
                    (a == u'*' || a == u'&' || a == u' ' || a == u'/' || a == u'+' || a == u'-' || a == u'(')) {
@@ -667,6 +679,387 @@ void Evaluator::evaluate(QStringView text, bool checkLength)
 QString Evaluator::resultText() const { return toQString(out_); }
 
 long double Evaluator::resultValue() const { return toExtended(out_.data(), out_.data() + out_.size(), false); }
+
+// ---------------------------------------------------------------------------
+// CompiledFormula
+
+namespace {
+
+// A value as writing it into the text in evaluator number form and reading it
+// back gives it: 15 significant digits (with capAt30, "0" for magnitudes of
+// 1E31 and more and below 1E-30), read as toExtended reads them.
+long double writtenAndRead(long double v, bool capAt30)
+{
+    if (v == 0) return 0;
+    kor::SignificantInteger d;
+    kor::significantInteger15(v, &d);
+    if (capAt30 && (d.exponent > 30 || d.exponent < -30)) return 0;
+    // The text's digits without its trailing zeros times a power of ten
+    // (as toExtended reads it) are the same number as all the digits times
+    // another: one correctly rounded product or quotient of exact numbers
+    // either way.
+    unsigned long long m = d.digits;
+    int q = d.exponent + 1 - d.count;
+    while (q > kExactPowers && m <= ~0ULL / 10) {
+        m *= 10;
+        --q;
+    }
+    if (q <= kExactPowers && q >= -kExactPowers) {
+        long double r = static_cast<long double>(m);
+        r = q >= 0 ? r * kPow10[q] : r / kPow10[-q];
+        return d.negative ? -r : r;
+    }
+    // Beyond the exact powers: the C library's conversion, as the reading
+    // of the text does it (the same decimal number, written as digits and
+    // an exponent, reads as the same correctly rounded value).
+    char text[48];
+    char* e = std::to_chars(text, text + 24, m).ptr;
+    *e++ = 'e';
+    e = std::to_chars(e, text + sizeof text, q).ptr;
+    long double r = 0;
+    const auto got = std::from_chars(text, e, r, std::chars_format::scientific);
+    if (got.ptr != e || got.ec != std::errc() || !std::isfinite(r)) {
+        Text t;
+        appendNumberText(t, v, u'~', capAt30);
+        return toExtended(t.data(), t.data() + t.size(), true);
+    }
+    return d.negative ? -r : r;
+}
+
+// One function by the one-letter code the compiled program keeps of its name.
+long double functionOf(char16_t code, long double x)
+{
+    switch (code) {
+    case u'c': return function(u"cos", 3, x);
+    case u's': return function(u"sin", 3, x);
+    case u't': return function(u"tan", 3, x);
+    case u'g': return function(u"ctg", 3, x);
+    case u'l': return function(u"log", 3, x);
+    case u'S': return function(u"sinh", 4, x);
+    default: return function(u"cosh", 4, x);
+    }
+}
+
+char16_t functionCode(const char16_t* name, int k)
+{
+    if (k == 4) return name[0] == u's' ? u'S' : u'C';
+    if (name[0] == u'c') return name[1] == u'o' ? u'c' : u'g';
+    return name[0];
+}
+
+// Registers 0 and 1 of a program: the number of x as written without its
+// sign, and with "~" in front of it.
+constexpr int kXRegister = 0;
+constexpr int kMinusXRegister = 1;
+
+}  // namespace
+
+struct CompiledFormula::Program {
+    enum Kind : unsigned char { Binary, Function, Poll };
+    struct Step {
+        Kind kind;
+        char16_t op;  // the operator, or the function's code
+        int a, b, to;
+    };
+    std::vector<Step> steps;
+    std::vector<long double> registers;  // x, -x, the numbers written in the formula, results
+    int result = -1;
+    // Whether the texts of a sample stay within the limits (checked for
+    // magnitudes of x from 1E-30 to below 1E30, whose texts have at most 47
+    // characters).
+    bool fits = false;
+
+    bool compile(const Text& prepared, bool negative);
+
+private:
+    // A token of the text: a run of number characters (c == 0, its value in
+    // register reg) or one other character.
+    struct Token {
+        char16_t c;
+        int reg;
+    };
+    struct Failed {};
+    using Tokens = std::vector<Token>;
+
+    int rewrites = 0;
+    Tokens pass_;
+
+    static bool isNumber(const Token& t) { return t.c == 0; }
+    static bool isParenToken(const Token& t) { return t.c == u'(' || t.c == u')'; }
+    int constant(long double v)
+    {
+        registers.push_back(v);
+        return int(registers.size()) - 1;
+    }
+    bool isConstant(int reg) const { return reg > kMinusXRegister && constantRegisters[size_t(reg)]; }
+    std::vector<bool> constantRegisters;
+    int number(long double v)
+    {
+        const int r = constant(v);
+        constantRegisters.resize(registers.size(), false);
+        constantRegisters[size_t(r)] = true;
+        return r;
+    }
+    int addStep(Kind kind, char16_t op, int a, int b);
+    void rewrite();
+    void operatorPass(Tokens& g, char16_t a, char16_t b);
+    void functionPass(Tokens& g, int k);
+    void reduceGroup(Tokens& g);
+};
+
+// A step computed on constants is done once here when it succeeds; one that
+// fails is kept, to fail at its place in the order.
+int CompiledFormula::Program::addStep(Kind kind, char16_t op, int a, int b)
+{
+    if (isConstant(a) && (kind == Function || isConstant(b))) {
+        try {
+            const long double v = kind == Function ? functionOf(op, registers[size_t(a)])
+                                                   : operate(op, registers[size_t(a)], registers[size_t(b)]);
+            return number(writtenAndRead(checked(v), true));
+        } catch (const kor::Error&) {
+        }
+    }
+    const int to = constant(0);
+    constantRegisters.resize(registers.size(), false);
+    steps.push_back({kind, op, a, b, to});
+    return to;
+}
+
+void CompiledFormula::Program::rewrite()
+{
+    if (++rewrites > kMaxRewriteSteps) throw Failed{};
+    if ((rewrites & 1023) == 0) steps.push_back({Poll, 0, 0, 0, 0});
+}
+
+void CompiledFormula::Program::operatorPass(Tokens& g, char16_t a, char16_t b)
+{
+    Tokens& out = pass_;
+    out.clear();
+    for (size_t j = 0; j < g.size(); ++j) {
+        const Token& t = g[j];
+        if (isNumber(t) || (t.c != a && t.c != b)) {
+            out.push_back(t);
+            continue;
+        }
+        if (out.empty() || !isNumber(out.back()) || j + 1 >= g.size() || !isNumber(g[j + 1])) throw Failed{};
+        out.back().reg = addStep(Binary, t.c, out.back().reg, g[j + 1].reg);
+        ++j;
+        rewrite();
+    }
+    g.swap(out);
+}
+
+void CompiledFormula::Program::functionPass(Tokens& g, int k)
+{
+    Tokens& out = pass_;
+    out.clear();
+    const size_t n = g.size(), kk = size_t(k);
+    for (size_t j = 0; j < n; ++j) {
+        // The name, its blank and one character more.
+        if (j + kk + 1 < n) {
+            char16_t w[5];
+            for (size_t i = 0; i <= kk; ++i) w[i] = g[j + i].c;  // 0 for a number: no letter
+            if (functionAt(w, k)) {
+                const Token& arg = g[j + kk + 1];
+                // A number just before the name would run into the result.
+                if (!isNumber(arg) || (!out.empty() && isNumber(out.back()))) throw Failed{};
+                out.push_back({0, addStep(Function, functionCode(w, k), arg.reg, 0)});
+                j += kk + 1;
+                rewrite();
+                continue;
+            }
+        }
+        out.push_back(g[j]);
+    }
+    g.swap(out);
+}
+
+void CompiledFormula::Program::reduceGroup(Tokens& g)
+{
+    operatorPass(g, u'^', u'^');
+    operatorPass(g, u'&', u'\\');
+    functionPass(g, 3);
+    functionPass(g, 4);
+    operatorPass(g, u'*', u'/');
+    operatorPass(g, u'+', u'-');
+}
+
+// The rewriting of EvaluateExpression (as Evaluator::evaluate does it) on
+// tokens: numbers are registers, each operation a step of the program.
+bool CompiledFormula::Program::compile(const Text& prepared, bool negative)
+{
+    try {
+        Text wrapped, text, tmp;
+        wrapped.push_back(u'(');
+        for (char16_t c : prepared) {
+            if (c == kXMark) return false;
+            if (c == u'x' || c == u'X') {
+                if (negative) wrapped.push_back(u'-');
+                wrapped.push_back(kXMark);
+            } else {
+                wrapped.push_back(c);
+            }
+        }
+        wrapped.push_back(u')');
+        prepare<true>(wrapped.data(), wrapped.size(), text, tmp);
+
+        registers.assign(2, 0);
+        constantRegisters.assign(2, false);
+        size_t xCount = 0;
+        Tokens src;
+        for (size_t i = 0; i < text.size();) {
+            const char16_t c = text[i];
+            if (!isNumberChar(c) && c != kXMark) {
+                src.push_back({c, 0});
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < text.size() && (isNumberChar(text[j]) || text[j] == kXMark)) ++j;
+            const Text run = text.substr(i, j - i);
+            const size_t marks = size_t(std::count(run.begin(), run.end(), kXMark));
+            if (run.size() == 1 && marks == 1) {
+                src.push_back({0, kXRegister});
+            } else if (run.size() == 2 && run[0] == u'~' && run[1] == kXMark) {
+                src.push_back({0, kMinusXRegister});
+            } else if (marks) {
+                return false;  // the digits of x run together with others
+            } else {
+                src.push_back({0, number(toExtended(run.data(), run.data() + run.size(), true))});
+            }
+            xCount += marks;
+            i = j;
+        }
+
+        // The text is out (done, no ")" in it, its "(" at opens) followed
+        // by src from i.
+        Tokens out, g;
+        std::vector<size_t> opens;
+        size_t i = 0;
+        long other = 0, parens = 0;
+        auto count = [&](const Token* b, size_t n, long sign) {
+            for (size_t k = 0; k < n; ++k) {
+                if (isParenToken(b[k])) parens += sign;
+                else if (!isNumber(b[k])) other += sign;
+            }
+        };
+        count(src.data(), src.size(), 1);
+        auto complete = [&] {
+            if (other) return false;
+            const size_t n = out.size() + (src.size() - i);
+            if (n < 3) return true;
+            const Token first = out.empty() ? src[i] : out.front();
+            const Token last = i < src.size() ? src.back() : out.back();
+            return parens - long(isParenToken(first)) - long(isParenToken(last)) == 0;
+        };
+        auto stripOuter = [](Tokens& t) {
+            if (!t.empty() && t.front().c == u'(') t.erase(t.begin());
+            if (!t.empty() && t.back().c == u')') t.pop_back();
+        };
+        bool whole = false;
+        while (!complete()) {
+            while (i < src.size() && src[i].c != u')') {
+                if (src[i].c == u'(') opens.push_back(out.size());
+                out.push_back(src[i++]);
+            }
+            if (i == src.size()) {
+                reduceGroup(out);
+                whole = true;
+                break;
+            }
+            size_t from = 0;
+            if (!opens.empty()) {
+                from = opens.back();
+                opens.pop_back();
+            }
+            g.assign(out.begin() + long(from), out.end());
+            g.push_back(src[i++]);
+            out.resize(from);
+            count(g.data(), g.size(), -1);
+            bool plain = true;
+            for (const Token& t : g)
+                if (!isNumber(t) && !isParenToken(t)) {
+                    plain = false;
+                    break;
+                }
+            if (!plain) reduceGroup(g);
+            stripOuter(g);
+            count(g.data(), g.size(), 1);
+            // A number on either side would run into the group's.
+            if (!g.empty() && ((isNumber(g.front()) && !out.empty() && isNumber(out.back())) ||
+                               (isNumber(g.back()) && i < src.size() && isNumber(src[i]))))
+                return false;
+            out.insert(out.end(), g.begin(), g.end());
+            rewrite();
+        }
+        if (!whole) out.insert(out.end(), src.begin() + long(i), src.end());
+        stripOuter(out);
+        if (out.size() != 1 || !isNumber(out[0])) return false;
+        result = out[0].reg;
+        // Each step writes at most 47 characters in place of at least 3.
+        fits = text.size() + xCount * 47 + size_t(rewrites) * 47 <= size_t(kMaxTextLength);
+        return fits;
+    } catch (const Failed&) {
+        return false;
+    } catch (const kor::Error&) {
+        return false;
+    }
+}
+
+CompiledFormula::CompiledFormula(const QString& prepared)
+    : prepared_(chars(prepared), size_t(prepared.size()))
+{
+    for (int negative = 0; negative < 2; ++negative) {
+        programs_[negative] = new Program;
+        if (!programs_[negative]->compile(prepared_, negative != 0)) {
+            delete programs_[negative];
+            programs_[negative] = nullptr;
+        }
+    }
+}
+
+CompiledFormula::~CompiledFormula()
+{
+    delete programs_[0];
+    delete programs_[1];
+}
+
+bool CompiledFormula::compiled(bool negative) const { return programs_[negative ? 1 : 0] != nullptr; }
+
+long double CompiledFormula::rewrite(long double x)
+{
+    xText_.clear();
+    appendNumberText(xText_, x, u'-', false);
+    text_.clear();
+    for (char16_t c : prepared_) {
+        if (c == u'x' || c == u'X') text_.append(xText_);
+        else text_.push_back(c);
+    }
+    fallback_.poll = poll;
+    fallback_.evaluate(QStringView(text_.data(), qsizetype(text_.size())), false);
+    return fallback_.resultValue();
+}
+
+long double CompiledFormula::evaluate(long double x)
+{
+    Program* p = programs_[x < 0 ? 1 : 0];
+    const long double a = std::fabs(x);
+    if (!p || !(x == 0 || (a >= 1e-30L && a < 1e30L))) return rewrite(x);
+    long double* r = p->registers.data();
+    const long double xv = std::fabs(writtenAndRead(x, false));
+    r[kXRegister] = xv;
+    r[kMinusXRegister] = -xv;
+    for (const Program::Step& s : p->steps) {
+        switch (s.kind) {
+        case Program::Binary: r[s.to] = writtenAndRead(checked(operate(s.op, r[s.a], r[s.b])), true); break;
+        case Program::Function: r[s.to] = writtenAndRead(checked(functionOf(s.op, r[s.a])), true); break;
+        case Program::Poll:
+            if (poll) poll();
+            break;
+        }
+    }
+    return r[p->result];
+}
 
 void CheckExpressionLength(QStringView text)
 {

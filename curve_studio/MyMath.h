@@ -90,6 +90,44 @@ private:
     int steps_ = 0;
 };
 
+// A prepared formula evaluated at many values of x with the same results as
+// replacing its x by the plain text of each value and evaluating that text.
+// The order in which the rewriting takes the operations depends only on where
+// the numbers, operators, parentheses and names stand, and on whether x is
+// written with a minus, so it is worked out once for each of the two, by the
+// rewriting itself done on marks in place of numbers; each sample then
+// computes the same operations in that order on numbers, every intermediate
+// rounded exactly as writing it into the text and reading it back rounds it.
+// Where that order cannot be shown to be the same (a number of x written next
+// to other number characters, an operand missing, letters left over, a text
+// that could outgrow the limits), the sample is evaluated by the rewriting.
+class CompiledFormula {
+public:
+    // `prepared`: the formula after PrepareExpression.
+    explicit CompiledFormula(const QString& prepared);
+    ~CompiledFormula();
+    CompiledFormula(const CompiledFormula&) = delete;
+    CompiledFormula& operator=(const CompiledFormula&) = delete;
+
+    // Called as Evaluator::poll is, about every thousand rewrite steps.
+    std::function<void()> poll;
+
+    // y for one x (the result value of the evaluation); throws its error.
+    long double evaluate(long double x);
+    // Whether the samples where x is written with (negative) or without a
+    // minus are computed without the rewriting.
+    bool compiled(bool negative) const;
+
+    struct Program;
+
+private:
+    long double rewrite(long double x);
+
+    std::u16string prepared_, xText_, text_;
+    Evaluator fallback_;
+    Program* programs_[2];
+};
+
 // Inner operations. Positions are 1-based in `group`.
 // One binary operation; word is "step", "umn", "drob", "del", "sum" or "min".
 void ApplyOperation(const QString& group, int p, const QString& word);

@@ -20,10 +20,15 @@ void DataBasePage::makeControls()
     setUpGridView(StringGrid1);
     StringGrid1->setModel(StringGrid1Model);
     lay->addWidget(StringGrid1);
+    if (m_refreshWhenMade) refreshDataGrid();
 }
 
 void DataBasePage::refreshDataGrid()
 {
+    // A page not made yet (korvane_batch never shows it) keeps no grid of
+    // the table: the grid is made from the table when the page is.
+    m_refreshWhenMade = !made();
+    if (m_refreshWhenMade) return;
     StringGrid1Model->reload();
     fitColumnsToHeader(StringGrid1);
 }

@@ -17,13 +17,15 @@ public:
     QTableView* StringGrid1 = nullptr;
     DataTableModel* StringGrid1Model = nullptr;
 
-    // Shows the table's shown size and cells anew after the table changed.
+    // Shows the table's shown size and cells anew after the table changed;
+    // before the page's controls are made, when they are made.
     void refreshDataGrid();
 
 private:
     void makeControls() override;
 
     PageContext& m_ctx;
+    bool m_refreshWhenMade = false;
 };
 
 }  // namespace wb

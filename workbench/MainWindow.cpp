@@ -96,6 +96,7 @@ Page* ifMade(Page* page)
 }  // namespace
 
 DataBasePage* MainWindow::dataBasePage() const { return madeNow(m_dataBase); }
+void MainWindow::refreshDataGrid() { m_dataBase->refreshDataGrid(); }
 PhasePage* MainWindow::phasePage() const { return madeNow(m_phase); }
 PseudoPhasePage* MainWindow::pseudoPhasePage() const { return madeNow(m_pseudoPhase); }
 FiveSchedulesPage* MainWindow::fiveSchedulesPage() const { return madeNow(m_five); }
@@ -452,7 +453,7 @@ void MainWindow::openDataBase(TableReader reader, const QString& path, const kor
     if (dataBaseLoaded) emptyTable();
     dataTable = std::move(incoming);
     m_delimitedShown = layout;
-    dataBasePage()->refreshDataGrid();
+    refreshDataGrid();
 
     fillColumnLists();
     m_schedule->setConstructAvailable(true);

@@ -113,6 +113,9 @@ public:
     // when it is first shown or first asked for here. The made...() forms
     // ask without making them: null while the page's controls are not made.
     DataBasePage* dataBasePage() const;
+    // The data base page's grid shown anew after the table changed (made
+    // from the table when the page is, if it is not yet).
+    void refreshDataGrid();
     SchedulePage* schedulePage() const override { return m_schedule; }
     PhasePage* phasePage() const override;
     PseudoPhasePage* pseudoPhasePage() const override;

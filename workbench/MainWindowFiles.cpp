@@ -172,7 +172,7 @@ void MainWindow::ReloadActionExecute()
 
     emptyTable();
     dataTable = std::move(incoming);
-    dataBasePage()->refreshDataGrid();
+    refreshDataGrid();
     fillColumnLists();
     m_schedule->setConstructAvailable(true);
     setLanguageGroupEnabled(true);

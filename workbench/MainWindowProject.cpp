@@ -153,7 +153,7 @@ void MainWindow::OpenProjPostr(QByteArray bytes, const QString& path)
 void MainWindow::replayProject(kor::DataTable&& table, const kor::Project& project, const QString& path)
 {
     dataTable = std::move(table);
-    dataBasePage()->refreshDataGrid();
+    refreshDataGrid();
     fillColumnLists();
 
     // Every replayed construction is drawn at once.

@@ -321,7 +321,9 @@ TEST(DataBaseWriter, CleansCellsAndRoundTrips)
     u.setCell(2, 3, QStringLiteral("\t1.5"));
     u.setCell(5, 1, QStringLiteral("outside"));
     u.setCell(0, 7, QStringLiteral("below"));
-    for (const auto& [cols, rows] : {std::pair{3, 3}, std::pair{3, 4}, std::pair{6, 9}, std::pair{1, 1}})
+    u.setCell(4, 900000, QStringLiteral("far, a column stored sparsely"));
+    for (const auto& [cols, rows] :
+         {std::pair{3, 3}, std::pair{3, 4}, std::pair{6, 9}, std::pair{1, 1}, std::pair{6, 900001}})
         EXPECT_EQ(dataBaseBytes(u, cols, rows), encodeLines(dataBaseLines(u, cols, rows))) << cols << "x" << rows;
     EXPECT_EQ(dataBaseLines(u, 3, 4).mid(5, 3), (QStringList{"B", QString(70, QLatin1Char('7')) + QStringLiteral(",5"), "3"}));
 

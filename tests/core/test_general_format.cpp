@@ -13,6 +13,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace kor;
 
@@ -105,6 +106,17 @@ TEST(GeneralFormat, SignificantDigitsAreTheCLibrarys)
             << describe(v) << " at " << digits;
         ASSERT_EQ(a.exponent, b.exponent) << describe(v);
         ASSERT_EQ(a.negative, b.negative) << describe(v);
+        if (digits == 15) {
+            // The same digits as one whole number, maybe with trailing zeros.
+            SignificantInteger w;
+            significantInteger15(v, &w);
+            std::string t = std::to_string(w.digits);
+            ASSERT_EQ(int(t.size()), w.count) << describe(v);
+            while (t.size() > 1 && t.back() == '0') t.pop_back();
+            ASSERT_EQ(t, std::string(b.digits, size_t(b.count))) << describe(v);
+            ASSERT_EQ(w.exponent, b.exponent) << describe(v);
+            ASSERT_EQ(w.negative, b.negative) << describe(v);
+        }
     }
     // Named edges.
     const long double edges[] = {LDBL_MIN,
@@ -157,4 +169,59 @@ TEST(GeneralFormat, TextsAreTheFirstFormatters)
               test::referenceFormatGeneral(1234.5678L, QLatin1Char(','), 6));
     EXPECT_EQ(formatGeneral(-0.0L, QChar(0x066B)), QStringLiteral("0"));
     EXPECT_EQ(formatGeneral(-2.5L, QChar(0x066B)), QStringLiteral("-2") + QChar(0x066B) + QStringLiteral("5"));
+}
+
+// The 8-bit form that writers of millions of numbers use, against the first
+// formatter: every kind of double above, and the doubles where a 15-digit
+// rounding is decided (ties, carries into a new digit, the bounds of the
+// fixed notation, the smallest subnormals).
+TEST(GeneralFormat, BytesOfDoublesAreTheFirstFormatters)
+{
+    const auto check = [](double d, char sep) {
+        char text[64];
+        const int n = formatGeneralLatin1(d, sep, text);
+        ASSERT_EQ(QString::fromLatin1(text, n), test::referenceFormatGeneral(d, QLatin1Char(sep), 15)) << describe(d);
+    };
+    Values values;
+    const int n = 6000000 / kScale;
+    for (int i = 0; i < n; ++i) {
+        const long double v = values.next(i);
+        if (!(std::fabs(v) <= DBL_MAX)) continue;
+        const double d = static_cast<double>(i & 8 ? -v : v);
+        ASSERT_NO_FATAL_FAILURE(check(d, i % 3 ? ',' : '.'));
+    }
+    std::vector<double> edges = {-0.0, 0.0, DBL_TRUE_MIN, -DBL_TRUE_MIN, DBL_MIN, DBL_MAX, -DBL_MAX, 2.5e-320,
+                                 999999999999999.5, 999999999999999.4, 99999999999999.95, 9999999999999.995,
+                                 0.000099999999999999995, 0.0001, 9.999999999999995e-5, 0.30000000000000004,
+                                 1e15, 1e14, 1e16, 1e-5, 9.9999999999999995e22, 1.0000000000000005,
+                                 NAN, HUGE_VAL, -HUGE_VAL};
+    // Every power of ten and the doubles beside it: the scale of the product
+    // and the carry of 99...9 into 10...0 change there.
+    for (int k = -323; k <= 308; ++k) {
+        double p = std::strtod(("1e" + std::to_string(k)).c_str(), nullptr);
+        for (int s = 0; s < 4; ++s) {
+            edges.push_back(p);
+            edges.push_back(std::nextafter(p, 0.0));
+            p = std::nextafter(p, HUGE_VAL);
+        }
+        const double nines = std::strtod(("9.999999999999995e" + std::to_string(k)).c_str(), nullptr);
+        edges.push_back(nines);
+        edges.push_back(std::nextafter(nines, 0.0));
+        edges.push_back(std::nextafter(nines, HUGE_VAL));
+    }
+    // Doubles nearest a decimal tie at 15 digits, and their neighbours.
+    std::mt19937_64 rng(33);
+    for (int i = 0; i < 200000 / kScale; ++i) {
+        char t[64];
+        std::snprintf(t, sizeof t, "%llu5e%d", 100000000000000ULL + rng() % 900000000000000ULL, int(rng() % 640) - 330);
+        const double d = std::strtod(t, nullptr);
+        edges.push_back(d);
+        edges.push_back(std::nextafter(d, 0.0));
+        edges.push_back(std::nextafter(d, HUGE_VAL));
+    }
+    for (const double d : edges)
+        for (const char sep : {',', '.'}) {
+            ASSERT_NO_FATAL_FAILURE(check(d, sep));
+            ASSERT_NO_FATAL_FAILURE(check(-d, sep));
+        }
 }

@@ -207,13 +207,22 @@ TEST(Project, TableComesBackOrTheWarningNamesTheFirstCellThatMoves)
          {{"A", "1", "2010", "5"}}},
         {"empty rows below the last values", {{"A", "1", "", ""}}, ReadBackLoss::None, -1, -1, {{"A", "1"}}},
     };
-    for (const Case& k : cases) {
+    for (const Case& k : cases)
+    for (const bool sparse : {false, true}) {
         SCOPED_TRACE(k.what);
+        SCOPED_TRACE(sparse ? "columns stored sparsely" : "columns stored densely");
         DataTable t;
         t.setColCount(k.columns.size());
         t.setRowCount(5);
-        for (int c = 0; c < k.columns.size(); ++c)
+        for (int c = 0; c < k.columns.size(); ++c) {
+            // A cell far below, set and emptied again, leaves the column
+            // stored sparsely.
+            if (sparse) {
+                t.setCell(c, 900000, QStringLiteral("far"));
+                t.setCell(c, 900000, QString());
+            }
             for (int r = 0; r < k.columns[c].size(); ++r) t.setCell(c, r, k.columns[c][r]);
+        }
         const ReadBackLoss loss = firstReadBackLoss(t, t.colCount(), t.rowCount());
         EXPECT_EQ(loss.kind, k.kind);
         EXPECT_EQ(loss.column, k.column);
@@ -283,4 +292,45 @@ TEST(Project, FiltersInLinesOfItsOwnAfterTheCells)
     EXPECT_EQ(back.cell(2, 0), "#filters");
     EXPECT_EQ(back.cell(3, 0), "phasemedian7");  // a text cell opens a column, as every text does
     EXPECT_EQ(p.phase.present, false);
+}
+
+// The same check over a table of many cells, the loss far from the start, the
+// columns stored densely or sparsely.
+TEST(Project, TheFirstLossOfALargeTableIsFoundWhereverItStands)
+{
+    test::LocaleScope ls(test::commaLocale());
+    struct Case {
+        const char* what;
+        int column, row;
+        const char* text;  // put there ("" empties the cell)
+        ReadBackLoss::Kind kind;
+        int lossColumn, lossRow;
+    } cases[] = {
+        {"nothing lost", 0, 1, "1", ReadBackLoss::None, -1, -1},
+        {"a word far down the last column", 2, 2500, "n/a", ReadBackLoss::NotANumber, 2, 2500},
+        {"an empty cell in the middle column", 1, 1000, "", ReadBackLoss::EmptyCell, 1, 1000},
+        {"blanks far down", 2, 2999, "  ", ReadBackLoss::Blanks, 2, 2999},
+        {"a word in the first column", 0, 2, "x", ReadBackLoss::NotANumber, 0, 2},
+    };
+    for (const Case& k : cases)
+        for (const bool sparse : {false, true}) {
+            SCOPED_TRACE(k.what);
+            SCOPED_TRACE(sparse ? "sparse" : "dense");
+            DataTable t;
+            t.setColCount(3);
+            t.setRowCount(3000);
+            for (int c = 0; c < 3; ++c) {
+                if (sparse) {
+                    t.setCell(c, 900000, QStringLiteral("far"));
+                    t.setCell(c, 900000, QString());
+                }
+                t.setCell(c, 0, QStringLiteral("C%1").arg(c));
+                for (int r = 1; r < 3000; ++r) t.setCell(c, r, QString::number(r * 0.25 + c).replace('.', ','));
+            }
+            t.setCell(k.column, k.row, QString::fromLatin1(k.text));
+            const ReadBackLoss loss = firstReadBackLoss(t, t.colCount(), t.rowCount());
+            EXPECT_EQ(loss.kind, k.kind);
+            EXPECT_EQ(loss.column, k.lossColumn);
+            EXPECT_EQ(loss.row, k.lossRow);
+        }
 }

@@ -124,6 +124,65 @@ TEST(EvaluatorReference, MadeUpFormulasGiveTheSameTextsAndMessages)
     expectSame(nested);
 }
 
+// One sample of a compiled formula against the first evaluator (the prepared
+// formula, its x replaced by the plain text of the value, evaluated and
+// converted): the same message or the same bits. Returns whether it failed.
+bool expectSameSample(const QString& formula, cs::CompiledFormula& compiled, long double x)
+{
+    const QString prepared = cs::PrepareExpression(formula);
+    const QString xt = csref::PlainText(x);
+    QString text = prepared;
+    text.replace(QLatin1Char('x'), xt);
+    text.replace(QLatin1Char('X'), xt);
+    QString want, got;
+    long double a = 0, b = 0;
+    try {
+        a = csref::ToExtended(csref::EvaluateExpression(text));
+    } catch (const kor::Error& e) {
+        want = e.message();
+    }
+    try {
+        b = compiled.evaluate(x);
+    } catch (const kor::Error& e) {
+        got = e.message();
+    }
+    EXPECT_EQ(got, want) << qPrintable(formula) << " at " << double(x);
+    if (want.isEmpty()) {
+        EXPECT_TRUE(sameBits(a, b)) << qPrintable(formula) << " at " << double(x);
+    }
+    return !want.isEmpty();
+}
+
+TEST(EvaluatorReference, CompiledFormulasGiveTheSameValuesAndMessages)
+{
+    QRandomGenerator rng(3607);
+    // Both signs, zero, the texts of the widest and narrowest magnitudes, and
+    // beyond them (evaluated by the rewriting).
+    const long double xs[] = {2,     -0.5L,  0.000012345L, 12345678901234567890.0L, -3.14159265358979L, 0, -0.0L,
+                              1e-29L, -9.99999999999999e29L, 1e-35L, -7e31L, 0.1L, -1234.5L};
+    int compiled = 0, numbers = 0, messages = 0;
+    for (int n = 0; n < 40000; ++n) {
+        const QString f = randomFormula(rng, 0);
+        cs::CompiledFormula formula(cs::PrepareExpression(f));
+        compiled += formula.compiled(false) + formula.compiled(true);
+        for (const long double x : xs) (expectSameSample(f, formula, x) ? messages : numbers) += 1;
+        if (HasFailure()) return;
+    }
+    // Most formulas take the compiled path, and both outcomes are plenty.
+    EXPECT_GT(compiled, 40000);
+    EXPECT_GT(numbers, 100000);
+    EXPECT_GT(messages, 50000);
+    // Numbers of x that run into others, letters left over, names without a
+    // blank, a group closed before it opens, signs after "^".
+    const char* const odd[] = {"2X",      "xx",     "x,5",  "(x)3", "~(x)",     "sin(x)",    "x+",
+                               "5,sin x", "x)+(x",  "x^-x", "-x^2", "2^x",      "1/(x-x)",   "log x",
+                               "ctg x",   "10^(x*40)", "x-~x", "(((x)))", "(x)(x)", "x~", "sin x sin x"};
+    for (const char* o : odd) {
+        cs::CompiledFormula formula(cs::PrepareExpression(QString::fromUtf8(o)));
+        for (const long double x : xs) expectSameSample(QString::fromUtf8(o), formula, x);
+    }
+}
+
 TEST(EvaluatorReference, SamplingGivesTheSameValues)
 {
     struct Case {
@@ -200,4 +259,32 @@ TEST(EvaluatorReference, NumberTextsReadTheSame)
         const QString s = QString::fromLatin1(e);
         ASSERT_TRUE(sameBits(cs::ToExtended(s), csref::ToExtended(s))) << e;
     }
+}
+
+// A long formula polls as often when compiled as when rewritten, and a poll
+// that throws stops the sample.
+TEST(EvaluatorReference, CompiledFormulasPollAsTheRewritingDoes)
+{
+    QString f = QStringLiteral("x");
+    for (int i = 0; i < 3000; ++i) f += i % 2 ? QStringLiteral("+1") : QStringLiteral("*(x-1)");
+    const QString prepared = cs::PrepareExpression(f);
+    cs::CompiledFormula compiled(prepared);
+    ASSERT_TRUE(compiled.compiled(false));
+    int polls = 0;
+    compiled.poll = [&] { ++polls; };
+    const long double y = compiled.evaluate(2);
+
+    QString text = prepared;
+    text.replace(QLatin1Char('x'), QStringLiteral("2"));
+    cs::Evaluator rewriting;
+    int rewritingPolls = 0;
+    rewriting.poll = [&] { ++rewritingPolls; };
+    rewriting.evaluate(text, false);
+    EXPECT_TRUE(sameBits(y, rewriting.resultValue()));
+    EXPECT_GT(polls, 2);
+    EXPECT_EQ(polls, rewritingPolls);
+
+    struct Stop {};
+    compiled.poll = [] { throw Stop{}; };
+    EXPECT_THROW(compiled.evaluate(3), Stop);
 }

@@ -26,6 +26,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
@@ -679,4 +681,31 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
     w.Form4->applyLanguage(QStringLiteral("Eng"));
     EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Reload when the file changes"));
     EXPECT_EQ(action("ExportCurvesAction")->text(), QStringLiteral("&Export curves…"));
+}
+
+// The data base page made after a file was opened (as korvane_batch never
+// makes it) shows the same grid, sized the same, as one made before.
+TEST_F(OpeningFiles, TheDataGridMadeAfterAnOpenIsTheGridMadeBefore)
+{
+    const QString p = file(QStringLiteral("wide.kvb"), kvb({kWave, {"A much longer column name", "1"}, kRamp}, 13));
+    auto grid = [](wb::MainWindow& w) {
+        QTableView* v = w.dataBasePage()->StringGrid1;
+        QStringList out;
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            out << QString::number(v->horizontalHeader()->sectionSize(c));
+        out << QString::number(v->model()->rowCount());
+        for (int r = 0; r < v->model()->rowCount(); ++r)
+            for (int c = 0; c < v->model()->columnCount(); ++c) out << v->model()->index(r, c).data().toString();
+        return out;
+    };
+    wb::MainWindow before;
+    before.dataBasePage();
+    dialogs.answerFile(p, 2);
+    before.OpenAction->trigger();
+    wb::MainWindow after;
+    dialogs.answerFile(p, 2);
+    after.OpenAction->trigger();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_FALSE(after.findChild<QTableView*>(QStringLiteral("StringGrid1")));
+    EXPECT_EQ(grid(after), grid(before));
 }
