@@ -38,7 +38,7 @@ void FiveSchedulesPage::makeControls()
                          UpDown4,
                          Label19,
                          kor::SmoothingKind::LeastSquares, {}};
-    m_smoothingChoice.filter = new FilterBox(this, "FiveFilter", 4, 388, 131);
+    m_smoothingChoice.filter = new FilterBox(this, "FiveFilter", 4, 422, 131);
     wire();
 }
 

@@ -30,7 +30,7 @@ void PhasePage::makeControls()
                          UpDown3,
                          Label13,
                          kor::SmoothingKind::LeastSquares, {}};
-    m_smoothingChoice.filter = new FilterBox(this, "PhaseFilter", 4, 196, 131);
+    m_smoothingChoice.filter = new FilterBox(this, "PhaseFilter", 4, 0, 131);  // placed under the tail
     wire();
     buildTail();
 }
@@ -373,6 +373,8 @@ void PhasePage::placeTail()
     const int y = GroupBox1->y() + GroupBox1->height() + 6;
     Tail.on->move(8, y);
     Tail.length->move(68, y);
+    // The filters under the tail.
+    if (m_smoothingChoice.filter) m_smoothingChoice.filter->move(4, y + 26);
 }
 
 void PhasePage::startTail() { Chart2->series(0)->setTail(Tail.points()); }

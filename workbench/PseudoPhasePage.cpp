@@ -29,7 +29,7 @@ void PseudoPhasePage::makeControls()
                          UpDown1,
                          Label15,
                          kor::SmoothingKind::LeastSquares, {}};
-    m_smoothingChoice.filter = new FilterBox(this, "PseudoPhaseFilter", 4, 221, 131);
+    m_smoothingChoice.filter = new FilterBox(this, "PseudoPhaseFilter", 4, 0, 131);  // placed under the tail
     wire();
     buildTail();
 }
@@ -370,6 +370,8 @@ void PseudoPhasePage::placeTail()
     const int y = GroupBox4->y() + GroupBox4->height() + 6;
     Tail.on->move(8, y);
     Tail.length->move(68, y);
+    // The filters under the tail.
+    if (m_smoothingChoice.filter) m_smoothingChoice.filter->move(4, y + 26);
 }
 
 void PseudoPhasePage::startTail() { Chart3->series(0)->setTail(Tail.points()); }
