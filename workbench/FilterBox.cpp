@@ -116,8 +116,8 @@ void FilterBox::retranslate(bool russian)
     const struct {
         const char* english;
         const char* russian;
-    } kinds[] = {{"Moving average", "Скользящее среднее"},
-                 {"Running median", "Скользящая медиана"},
+    } kinds[] = {{"Moving average", "Среднее"},
+                 {"Running median", "Медиана"},
                  {"Savitzky-Golay", "Савицкого-Голея"},
                  {"Low-pass", "Фильтр НЧ"}};
     const auto tr = [russian](const char* en, const char* ru) { return QString::fromUtf8(russian ? ru : en); };
