@@ -169,3 +169,33 @@ TEST(BatchAnalysis, CallsRefusedAndWorkThatFails)
         EXPECT_TRUE(r.out.isEmpty());
     }
 }
+
+// The filters on every tab of render and export, through the tab's filter
+// box: the curves are named by their suffix.
+TEST(BatchAnalysis, FiltersOnEveryTab)
+{
+    QTemporaryDir dir;
+    QByteArray kvb = "2\r\n41\r\nA\r\n";
+    for (int j = 0; j < 40; ++j) kvb += QByteArray::number(std::sin(j * 0.3) * 10, 'g', 12).replace('.', ',') + "\r\n";
+    kvb += "B\r\n";
+    for (int j = 0; j < 40; ++j) kvb += QByteArray::number(std::cos(j * 0.3) * 10, 'g', 12).replace('.', ',') + "\r\n";
+    const QString in = writeTemp(dir, QStringLiteral("ab.kvb"), kvb);
+    const struct {
+        QStringList args;
+        const char* header;
+    } cases[] = {
+        {{"--tab", "schedule", "--column", "A", "--moving-average", "5"}, "A-M5: smoothed"},
+        {{"--tab", "schedule", "--column", "A", "--savgol", "7,2", "--derivative"}, "d(A-SG7.2): derivative"},
+        {{"--tab", "phase", "--column", "B", "--median", "3"}, "d(B-R3): derivative"},
+        {{"--tab", "pseudo-phase", "--x", "A", "--y", "B", "--lowpass", "2,0,3"}, "B-LP2.0,3"},
+        {{"--tab", "five", "--column", "A", "--column", "B", "--median", "5"}, "B-R5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const kb::test::Result r = batch(QStringList{"export", in} + c.args);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.left(r.out.indexOf('\n')).contains(c.header)) << r.out.left(300).toStdString();
+        const QString png = dir.filePath(QStringLiteral("tab.png"));
+        EXPECT_EQ(batch(QStringList{"render", in} + c.args + QStringList{"-o", png}).code, 0);
+    }
+}
