@@ -48,7 +48,7 @@ FilterBox::FilterBox(QWidget* parent, const char* name, int x, int y, int width)
     m_order->setRange(0, kor::kMaxSavgolOrder);
     m_order->setValue(2);
     m_cutoff = part<QDoubleSpinBox>(this, base + QStringLiteral("Cutoff"), 6, 72, inner, 22);
-    m_cutoff->setDecimals(4);
+    m_cutoff->setDecimals(6);
     m_cutoff->setRange(0.0001, 1e6);
     m_cutoff->setValue(0.1);
     m_cutoff->setSuffix(QStringLiteral(" Hz"));
@@ -85,7 +85,11 @@ std::optional<kor::Smoothing> FilterBox::chosen(int degree) const
     case kor::SmoothingKind::Median: return kor::Smoothing::median(m_window->value(), degree);
     case kor::SmoothingKind::SavitzkyGolay:
         return kor::Smoothing::savitzkyGolay(m_window->value(), m_order->value(), degree);
-    case kor::SmoothingKind::LowPass: return kor::Smoothing::lowPass(m_order->value(), m_cutoff->value(), degree);
+    case kor::SmoothingKind::LowPass: {
+        const double shown = m_cutoff->value();
+        const bool exact = m_cutoff->valueFromText(m_cutoff->textFromValue(m_exactCutoff)) == shown;
+        return kor::Smoothing::lowPass(m_order->value(), exact ? m_exactCutoff : shown, degree);
+    }
     default: return kor::Smoothing::movingAverage(m_window->value(), degree);
     }
 }
@@ -101,8 +105,10 @@ void FilterBox::show(const kor::Smoothing& s)
     enableParameters();
     if (s.kind == kor::SmoothingKind::LowPass) {
         m_order->setValue(s.order);
-        // The spin shows four decimals; a finer cut-off is kept as it was.
+        // The spin shows six decimals; a finer cut-off is kept as it was
+        // while the spin shows it.
         m_cutoff->setValue(s.cutoff);
+        m_exactCutoff = s.cutoff;
     } else {
         m_window->setValue(s.window);
         if (s.kind == kor::SmoothingKind::SavitzkyGolay) m_order->setValue(s.order);

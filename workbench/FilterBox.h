@@ -43,6 +43,7 @@ private:
     QLabel* m_orderLabel = nullptr;
     QSpinBox* m_order = nullptr;
     QDoubleSpinBox* m_cutoff = nullptr;
+    double m_exactCutoff = 0.0;  // the cut-off last shown, before the spin's rounding
 };
 
 }  // namespace wb

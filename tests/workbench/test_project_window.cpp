@@ -765,6 +765,12 @@ TEST_F(ProjectWindow, FiltersDrawSaveInTheirOwnLinesAndReplay)
     EXPECT_EQ(w.phasePage()->Chart2->series(0)->title(), phaseTitle);
     EXPECT_EQ(w.pseudoPhasePage()->Chart3->series(0)->title(), pseudoTitle);
     EXPECT_TRUE(w.phasePage()->findChild<wb::FilterBox*>(QStringLiteral("PhaseFilter"))->isChecked());
+    // A cut-off finer than the spin shows comes back as it was stored.
+    auto* box = w.schedulePage()->findChild<wb::FilterBox*>(QStringLiteral("ScheduleFilter"));
+    box->show(kor::Smoothing::lowPass(3, 0.1234567891, 7));
+    EXPECT_EQ(box->chosen(7), kor::Smoothing::lowPass(3, 0.1234567891, 7));
+    w.schedulePage()->findChild<QDoubleSpinBox*>(QStringLiteral("ScheduleFilterCutoff"))->setValue(0.25);
+    EXPECT_EQ(box->chosen(7), kor::Smoothing::lowPass(3, 0.25, 7));
     const QString second = path(QStringLiteral("again.kvp"));
     saveAs(w, second);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
