@@ -1,5 +1,6 @@
-// The filters and the time base of smooth, and the spectrum command: a
-// column read as the workbench reads it, filtered or smoothed, then its
+// The time base of smooth, and the spectrum command: a column read as the
+// workbench reads it, smoothed or filtered as the one table of smoothings
+// says, then its
 // amplitude spectrum or Welch's density as a CSV file or a picture.
 #include "batch/Analysis.h"
 
@@ -47,76 +48,20 @@ double positiveOf(const QString& text, const QString& what)
     return v;
 }
 
-// "A,B" or "A;B" (the second may hold a decimal comma: "4,2,5" is 4 and 2,5).
-std::pair<QString, QString> pairOf(const QString& text, const QString& what)
-{
-    const QString t = text.trimmed();
-    qsizetype cut = t.indexOf(QLatin1Char(';'));
-    if (cut < 0) cut = t.indexOf(QLatin1Char(','));
-    if (cut <= 0 || cut == t.size() - 1)
-        throw WrongCall{QStringLiteral("%1 takes two values, A,B, not '%2'").arg(what, text)};
-    return {t.left(cut), t.mid(cut + 1)};
-}
-
 }  // namespace
 
-QList<OptionSpec> filterOptions()
+QList<OptionSpec> timeOptions()
 {
-    return {{QStringLiteral("moving-average"), QChar(), true}, {QStringLiteral("median"), QChar(), true},
-            {QStringLiteral("savgol"), QChar(), true},         {QStringLiteral("lowpass"), QChar(), true},
-            {QStringLiteral("interval"), QChar(), true},       {QStringLiteral("time-column"), QChar(), true}};
+    return {{QStringLiteral("interval"), QChar(), true}, {QStringLiteral("time-column"), QChar(), true}};
 }
 
-QString filterHelp()
+QString timeHelp()
 {
     return QStringLiteral(
-        "--moving-average N  the centred moving average over N samples (odd); near the\n"
-        "                  ends the window shrinks to the samples on both sides\n"
-        "--median N        the running median over N samples (odd), the ends as above\n"
-        "--savgol W,P      the Savitzky-Golay filter: the polynomial of order P (0 to 10)\n"
-        "                  over W samples (odd, above P); the first and last W/2 values\n"
-        "                  from the polynomial of the first and last W samples. With\n"
-        "                  --derivative, its derivative in units per second\n"
-        "--lowpass N,HZ    the Butterworth low-pass of order N (1 to 8) and cut-off HZ,\n"
-        "                  run forward and backward (no shift); the ends are extended by\n"
-        "                  3 (N + 1) samples reflected through the end values\n"
         "--interval S      the seconds between samples (0.5 without it)\n"
         "--time-column C   the times of the samples from column C (rising); the filters\n"
         "                  and spectra take its mean step and refuse steps more than\n"
         "                  1 % uneven\n");
-}
-
-std::optional<FilterChoice> filterChoiceOf(const Arguments& a)
-{
-    const QStringList names{QStringLiteral("moving-average"), QStringLiteral("median"), QStringLiteral("savgol"),
-                            QStringLiteral("lowpass")};
-    int given = 0;
-    for (const QString& n : names) given += int(a.has(n));
-    if (given == 0) return std::nullopt;
-    if (given > 1)
-        throw WrongCall{QStringLiteral("choose one filter: --moving-average, --median, --savgol or --lowpass")};
-    FilterChoice f;
-    if (a.has(names[0])) {
-        f.kind = FilterChoice::MovingAverage;
-        f.window =
-            wholeOf(a.value(names[0]), 1, kor::kMaxFilterWindow, QStringLiteral("the window of --moving-average"));
-    } else if (a.has(names[1])) {
-        f.kind = FilterChoice::Median;
-        f.window = wholeOf(a.value(names[1]), 1, kor::kMaxFilterWindow, QStringLiteral("the window of --median"));
-    } else if (a.has(names[2])) {
-        f.kind = FilterChoice::SavitzkyGolay;
-        const auto [w, p] = pairOf(a.value(names[2]), QStringLiteral("--savgol"));
-        f.window = wholeOf(w, 1, kor::kMaxFilterWindow, QStringLiteral("the window of --savgol"));
-        f.order = wholeOf(p, 0, kor::kMaxSavgolOrder, QStringLiteral("the order of --savgol"));
-    } else {
-        f.kind = FilterChoice::LowPass;
-        const auto [n, hz] = pairOf(a.value(names[3]), QStringLiteral("--lowpass"));
-        f.order = wholeOf(n, 1, kor::kMaxButterworthOrder, QStringLiteral("the order of --lowpass"));
-        f.cutoff = positiveOf(hz, QStringLiteral("the cut-off of --lowpass"));
-    }
-    if (f.kind != FilterChoice::LowPass && f.window % 2 == 0)
-        throw WrongCall{QStringLiteral("the window of a filter is an odd number of samples, not %1").arg(f.window)};
-    return f;
 }
 
 kor::TimeBase timeBaseOf(const Arguments& a, const kor::DataTable& table, int samples)
@@ -154,34 +99,6 @@ ColumnAndTime columnAndTimeOf(const Arguments& a)
 
 }  // namespace
 
-int runFilterSmooth(const Arguments& a, const FilterChoice& f)
-{
-    a.requirePositional(1, QStringLiteral("IN, the data base"));
-    if (a.has(QStringLiteral("none")) || a.has(QStringLiteral("lsm")) || a.has(QStringLiteral("spline")))
-        throw WrongCall{QStringLiteral("choose one smoothing: --none, --lsm DEGREE, --spline or one filter")};
-    const bool derivative = a.has(QStringLiteral("derivative"));
-    if (derivative && f.kind != FilterChoice::SavitzkyGolay)
-        throw WrongCall{
-            QStringLiteral("--derivative takes --lsm, --spline or --savgol: this filter has no derivative")};
-    const Output out = commandOutput(a);
-    const ColumnAndTime c = columnAndTimeOf(a);
-    const kor::DataTable& table = c.table;
-    const int column = c.column;
-    const kor::AnalysisState& st = c.state;
-    const kor::TimeBase& time = c.time;
-    const kor::TArray points = kor::applyFilter(f, st.samples, time, derivative);
-    const double norm = kvn::Maxa(points.data(), points.size());
-    const bool normalised = a.has(QStringLiteral("normalised"));
-    QStringList values;
-    values.reserve(qsizetype(points.size()));
-    for (size_t i = 0; i < points.size(); ++i)
-        values.append(kor::formatGeneral(normalised ? kvn::Normir(points.data(), i, norm) : points[i]));
-    QString title = table.cell(column, 0) + kor::filterSuffix(f);
-    if (derivative) title = QStringLiteral("d(") + title + QStringLiteral(")");
-    writeCurve(out, title, values);
-    return kDone;
-}
-
 // ------------------------------------------------------------------ spectrum
 
 namespace {
@@ -198,11 +115,11 @@ void writeSpectrumPicture(const QString& path, kor::PictureFormat format, const 
 int runSpectrum(const Arguments& a)
 {
     a.requirePositional(1, QStringLiteral("IN, the data base"));
-    const std::optional<FilterChoice> filter = filterChoiceOf(a);
-    const int smoothings = int(filter.has_value()) + int(a.has(QStringLiteral("lsm"))) +
-                           int(a.has(QStringLiteral("spline"))) + int(a.has(QStringLiteral("none")));
-    if (smoothings > 1)
-        throw WrongCall{QStringLiteral("choose one smoothing: --none, --lsm DEGREE, --spline or one filter")};
+    QString error;
+    const std::optional<kor::Smoothing> smoothing = kor::smoothingFromOptions(
+        [&](const QString& name) { return a.has(name); }, [&](const QString& name) { return a.value(name); },
+        kor::Smoothing::none(), &error);
+    if (!smoothing) throw WrongCall{error};
     kor::SpectrumWindow window = kor::SpectrumWindow::Rectangular;
     const bool welch = a.has(QStringLiteral("welch"));
     if (welch) window = kor::SpectrumWindow::Hann;
@@ -216,10 +133,6 @@ int runSpectrum(const Arguments& a)
     const int segment =
         welch ? wholeOf(a.value(QStringLiteral("welch")), 2, kor::kMaxSamples, QStringLiteral("the segment of --welch"))
               : 0;
-    // The degree up-down runs from 1 to 10.
-    const int degree = a.has(QStringLiteral("lsm"))
-                           ? wholeOf(a.value(QStringLiteral("lsm")), 1, 10, QStringLiteral("the degree of --lsm"))
-                           : 0;
     const bool decibels = a.has(QStringLiteral("db"));
     const QString out = commandOutput(a).path;
     kor::PictureFormat format{};
@@ -237,21 +150,11 @@ int runSpectrum(const Arguments& a)
     const kor::TimeBase& time = c.time;
     time.requireEven();
     double interval = time.interval();
-    QString title = c.table.cell(c.column, 0);
-    kor::TArray values = st.samples;
-    if (filter) {
-        values = kor::applyFilter(*filter, st.samples, time, false);
-        title += kor::filterSuffix(*filter);
-    } else if (degree > 0) {
-        st.smoothLeastSquares(degree);
-        values = st.lsmValues;
-        title += QStringLiteral("-L%1").arg(degree);
-    } else if (a.has(QStringLiteral("spline"))) {
-        st.smoothSpline();
-        values = st.splineValues;
-        interval /= kor::kSplineStepsPerInterval;
-        title += QStringLiteral("-S");
-    }
+    QString title = kor::smoothedTitle(c.table.cell(c.column, 0), *smoothing, false);
+    kor::smooth(st, *smoothing, time);
+    const kor::TArray values = *kor::smoothedCurve(st, *smoothing, false).values;
+    // The spline's points lie 1/50 of a sample apart.
+    interval /= smoothing->pointsPerSample();
     const kor::Spectrum s =
         welch ? kor::welchDensity(values, interval, segment, window) : kor::amplitudeSpectrum(values, interval, window);
     const kor::TArray shown = decibels ? kor::spectrumDecibels(s) : s.value;
@@ -276,36 +179,24 @@ int runSpectrum(const Arguments& a)
 
 }  // namespace
 
-Command withFilters(Command smooth)
+Command withTimeBase(Command smooth)
 {
-    smooth.options << filterOptions();
-    smooth.help +=
-        QStringLiteral(
-            "\n"
-            "Instead of a smoothing, one filter (the title takes -M21, -R7, -SG11.3, -LP4.50),\n"
-            "and the sample times:\n") +
-        filterHelp() +
-        QStringLiteral("\nExample: korvane_batch smooth pulse.kvb --column Pulse --lowpass 4,20 --interval 0,004\n");
-    const auto designed = smooth.run;
-    smooth.run = [designed](const Arguments& a) {
-        if (const std::optional<FilterChoice> filter = filterChoiceOf(a)) return runFilterSmooth(a, *filter);
-        return designed(a);
-    };
+    smooth.options << timeOptions();
+    smooth.help += QStringLiteral("\nThe sample times (the filters' Hz are taken on them):\n") + timeHelp() +
+                   QStringLiteral("\nExample: korvane_batch smooth pulse.kvb --column Pulse --lowpass 4,20 --interval 0,004\n");
     return smooth;
 }
 
 Command spectrumCommand()
 {
-    QList<OptionSpec> options{{QStringLiteral("column"), QChar(), true},
-                              {QStringLiteral("none"), QChar(), false},
-                              {QStringLiteral("lsm"), QChar(), true},
-                              {QStringLiteral("spline"), QChar(), false},
-                              {QStringLiteral("window"), QChar(), true},
+    QList<OptionSpec> options{{QStringLiteral("column"), QChar(), true}};
+    options << smoothingOptionSpecs();
+    options << QList<OptionSpec>{{QStringLiteral("window"), QChar(), true},
                               {QStringLiteral("welch"), QChar(), true},
                               {QStringLiteral("db"), QChar(), false},
                               {QStringLiteral("size"), QChar(), true},
                               {QStringLiteral("output"), QLatin1Char('o'), true}};
-    options << filterOptions() << delimitedOptions();
+    options << timeOptions() << delimitedOptions();
     return {
         QStringLiteral("spectrum"),
         QStringLiteral("a column's amplitude spectrum or power density as a CSV file or a picture"),
@@ -325,10 +216,8 @@ Command spectrumCommand()
                        "\n"
                        "IN                a .kvb, .txt, .xlsx, .xls, .csv, .tsv file, or a .kvp project's table\n"
                        "--column C        the column, by its name in row 0 or its index from 0\n"
-                       "--none            the column as it is (the default)\n"
-                       "--lsm DEGREE      the least-squares polynomial, degree 1 to 10\n"
-                       "--spline          the natural cubic spline, 50 points per sample interval\n") +
-            filterHelp() +
+                       "(without a smoothing, the column as it is)\n") +
+            smoothingHelp(false) + timeHelp() +
             QStringLiteral("--window W        rectangular (the default of the amplitude spectrum), hann\n"
                            "                  (the default of --welch), hamming or blackman-harris\n"
                            "--welch SEGMENT   Welch's density (units^2/Hz), segments of SEGMENT samples\n"

@@ -24,7 +24,7 @@ void printTo(std::FILE* stream, const QString& text)
 
 QList<Command> commands()
 {
-    return {convertCommand(), withFilters(smoothCommand()), evalCommand(), curveCommand(),
+    return {convertCommand(), withTimeBase(smoothCommand()), evalCommand(), curveCommand(),
             digitizeCommand(), renderCommand(), exportCommand(), spectrumCommand()};
 }
 
@@ -247,17 +247,11 @@ QString smoothingHelp(bool tabs)
         QString text = o.help;
         if (tabs && !kor::offeredOnPortraits(o.kind)) text += QStringLiteral("\n(schedule and five only)");
         const QString option = kor::optionSpelling(o);
-        help += option.leftJustified(17) + QLatin1Char(' ') +
-                text.replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) + QLatin1Char('\n');
+        // An option too long for the column has its help on the next line.
+        const QString head = option.size() < 17 ? option.leftJustified(17) + QLatin1Char(' ') : option + QLatin1Char('\n') + indent;
+        help += head + text.replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) + QLatin1Char('\n');
     }
     return help;
-}
-
-QString smoothingUsage()
-{
-    QStringList names;
-    for (const kor::SmoothingOption& o : kor::smoothingOptions()) names.append(kor::optionSpelling(o));
-    return names.join(QStringLiteral(" | "));
 }
 
 QString smoothingWithDerivative()

@@ -99,15 +99,13 @@ void writeCurveBytes(const Output& out, const QByteArray& bytes);
 // A column chosen by its index from 0 (digits only) or by its name in row 0,
 // among the columns of the table; kor::Error when there is none.
 int columnOf(const kor::DataTable& table, const QString& wanted);
-// The smoothing options (--none, --lsm DEGREE, --spline), their help lines
+// The smoothing options (--none, --lsm DEGREE, --spline and the filters), their help lines
 // (those the portraits do not offer marked so where `tabs`), and the
 // smoothing a call chooses with them: the Schedule tab's first choice, least
 // squares of degree 7, without any; WrongCall for two or a bad value.
 QList<OptionSpec> smoothingOptionSpecs();
 QString smoothingHelp(bool tabs);
-// "--none | --lsm DEGREE | --spline", for a usage line.
-QString smoothingUsage();
-// "--lsm or --spline": the options of the kinds with a derivative.
+// "--lsm, --spline, ... or --lowpass": the options of the kinds with a derivative.
 QString smoothingWithDerivative();
 // Why --derivative is refused without a smoothing.
 QString derivativeRefusal();
@@ -137,8 +135,8 @@ Command digitizeCommand();
 Command renderCommand();
 Command exportCommand();
 Command spectrumCommand();  // Analysis.cpp
-// smooth with the filters and the time base besides (Analysis.cpp).
-Command withFilters(Command smooth);
+// smooth with the time base besides (Analysis.cpp).
+Command withTimeBase(Command smooth);
 
 // The workbench's table of IN (data base, text file, spreadsheet, delimited
 // text or a project's table), with --delimiter and --decimal for delimited text.

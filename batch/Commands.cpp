@@ -1,6 +1,7 @@
 // convert, smooth, eval, curve and digitize: each reads its input with the
 // reader the window uses, does the window's work with the window's code and
 // writes what the window writes.
+#include "batch/Analysis.h"
 #include "batch/Batch.h"
 
 #include "converter/Convert.h"
@@ -247,7 +248,7 @@ int runSmooth(const Arguments& a)
     about(fromColumns(in, {table.cell(column, 0)}), [&] {
         st.readColumn(table, column);
         st.requireCurve();
-        kor::smooth(st, smoothing);
+        kor::smooth(st, smoothing, timeBaseOf(a, table, st.sampleCount));
     });
 
     const kor::SmoothedCurve curve = kor::smoothedCurve(st, smoothing, derivative);
@@ -491,8 +492,9 @@ Command smoothCommand()
     return {QStringLiteral("smooth"),
             QStringLiteral("a column's samples, least-squares or spline curve as a curve text file"),
             QStringLiteral(
-                "Usage: korvane_batch smooth IN --column NAME|INDEX [%1]\n"
+                "Usage: korvane_batch smooth IN --column NAME|INDEX [SMOOTHING]\n"
                 "                            [--derivative] [--normalised] [-o OUT]\n"
+                "SMOOTHING is one of %1.\n"
                 "\n"
                 "Does what Construct of the Schedule tab computes and writes the curve as a\n"
                 "curve text file: line 0 the series title (Pulse, Pulse-L7, d(Pulse-S)),\n"
@@ -502,7 +504,8 @@ Command smoothCommand()
                 "                  .kvp project\n"
                 "--column C        the column, by its name in row 0 or its index from 0\n"
                 "%2"
-                "--derivative      the curve's first derivative (with %3)\n"
+                "--derivative      the curve's first derivative (with a smoothing other than\n"
+                "                  --none), per sample step\n"
                 "--normalised      the values the chart draws, scaled into -1 .. 1\n"
                 "--long            long records: every number of the column, up to 100 million\n"
                 "                  (without it at most 65535, as in the window)\n"
@@ -511,7 +514,7 @@ Command smoothCommand()
                 "--decimal M       for delimited text: ',' or '.' (else detected)\n"
                 "\n"
                 "Example: korvane_batch smooth pulse.kvb --column Pulse --spline --derivative -o dpulse.txt\n")
-                .arg(smoothingUsage(), smoothingHelp(false), smoothingWithDerivative()),
+                .arg(kor::optionList([](kor::SmoothingKind) { return true; }, false), smoothingHelp(false)),
             QList<OptionSpec>{{QStringLiteral("column"), QChar(), true}} + smoothingOptionSpecs() +
                 QList<OptionSpec>{{QStringLiteral("derivative"), QChar(), false},
                                   {QStringLiteral("normalised"), QChar(), false},

@@ -48,8 +48,9 @@ Command exportCommand()
             QStringLiteral("the curves drawn on one tab as a CSV file"),
             QStringLiteral(
                 "Usage: korvane_batch export IN --tab schedule|phase|pseudo-phase|five\n"
-                "                            [--column C ... | --x C --y C] [--none | --lsm DEGREE | --spline]\n"
+                "                            [--column C ... | --x C --y C] [SMOOTHING]\n"
                 "                            [--derivative] [-o OUT.csv]\n"
+                "SMOOTHING is one of the options below, from --none to --lowpass.\n"
                 "\n"
                 "Draws the tab in the workbench's main window, offscreen, and writes its curves\n"
                 "as Export curves writes them: a time column, then for every curve drawn the\n"

@@ -61,8 +61,9 @@ Command renderCommand()
             QStringLiteral("the chart of one tab as a .png, .bmp, .svg or .pdf picture"),
             QStringLiteral(
                 "Usage: korvane_batch render IN --tab schedule|phase|pseudo-phase|five\n"
-                "                            [--column C ... | --x C --y C] [--none | --lsm DEGREE | --spline]\n"
+                "                            [--column C ... | --x C --y C] [SMOOTHING]\n"
                 "                            [--derivative] [--size WxH] -o OUT.png|.bmp|.svg|.pdf\n"
+                "SMOOTHING is one of the options below, from --none to --lowpass.\n"
                 "\n"
                 "Draws the tab in the workbench's main window, offscreen, and writes its chart\n"
                 "as Save as a picture writes it (the five schedules: their five charts stacked).\n"

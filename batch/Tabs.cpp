@@ -165,11 +165,12 @@ QString drawingHelp()
         "                  phase, up to five times on five (top to bottom)\n"
         "--x C, --y C      the two columns of the pseudo-phase portrait\n"
         "%1"
-        "--derivative      the derivative (schedule only, with %2)\n"
+        "--derivative      the derivative (schedule only, with a smoothing other\n"
+        "                  than --none)\n"
         "--long            long records: every number of a column, up to 100 million\n"
         "                  (without it at most 65535, as in the window with the option\n"
         "                  \"Long records\" off)\n")
-        .arg(smoothingHelp(true), smoothingWithDerivative());
+        .arg(smoothingHelp(true));
 }
 
 Tab tabOf(const QString& name)

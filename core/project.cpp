@@ -82,10 +82,116 @@ void readRecords(const QStringList& lines, Project& p)
     ++p.recordsRead;
 }
 
+// The filters of the records, in lines of the file's own after the cells:
+// the marker line, then one line a filtered record, "schedule SLOT TEXT",
+// "phase TEXT" or "pseudo-phase TEXT" (TEXT as filterProjectText writes it).
+// The designed lines of such a record hold the least-squares code.
+const QLatin1String kFiltersMarker("#filters");
+
+struct OwnLine {
+    int slot = -1;  // a schedule slot, or -1 for phase, -2 for pseudo-phase
+    QString text;
+};
+
+std::optional<OwnLine> ownLineOf(QStringView line)
+{
+    const QString t = line.trimmed().toString();
+    OwnLine o;
+    if (t.startsWith(QLatin1String("schedule "))) {
+        const QString rest = t.mid(9);
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        bool ok = false;
+        o.slot = rest.left(blank).toInt(&ok);
+        if (blank <= 0 || !ok || o.slot < 0 || o.slot >= kProjectSlots) return std::nullopt;
+        o.text = rest.mid(blank + 1);
+    } else if (t.startsWith(QLatin1String("phase "))) {
+        o.text = t.mid(6);
+    } else if (t.startsWith(QLatin1String("pseudo-phase "))) {
+        o.slot = -2;
+        o.text = t.mid(13);
+    } else {
+        return std::nullopt;
+    }
+    if (!filterFromProjectText(o.text, 0)) return std::nullopt;
+    return o;
+}
+
+// Where the own lines begin (the marker line's first byte) and what they
+// say; `bytes.size()` and nothing when the file has none. A table whose
+// last cells only look like the marker keeps them: every line after the
+// marker must be an own line.
+bool ownLinesAfterMarker(const QStringList& lines, std::vector<OwnLine>* out)
+{
+    if (lines.isEmpty() || lines[0].trimmed() != kFiltersMarker) return false;
+    std::vector<OwnLine> own;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty()) continue;
+        const std::optional<OwnLine> o = ownLineOf(lines[i]);
+        if (!o) return false;
+        own.push_back(*o);
+    }
+    if (own.empty()) return false;
+    *out = std::move(own);
+    return true;
+}
+
+qsizetype ownLinesOf(const QByteArray& bytes, std::vector<OwnLine>* out)
+{
+    qsizetype at = bytes.lastIndexOf(QByteArray("\n") + QByteArray(kFiltersMarker.data(), kFiltersMarker.size()));
+    if (at < 0) return bytes.size();
+    ++at;
+    QStringList lines;
+    for (const QByteArray& l : bytes.mid(at).split('\n')) lines.append(QString::fromUtf8(l));
+    return ownLinesAfterMarker(lines, out) ? at : bytes.size();
+}
+
+// The same over a file's lines: the index of the marker line, or the count.
+qsizetype ownLinesOf(const QStringList& lines, std::vector<OwnLine>* out)
+{
+    const qsizetype at = lines.lastIndexOf(QString(kFiltersMarker));
+    if (at < kProjectHeaderLines) return lines.size();
+    return ownLinesAfterMarker(lines.mid(at), out) ? at : lines.size();
+}
+
+// The filters of the own lines put on the records they name.
+void applyOwnLines(const std::vector<OwnLine>& own, Project& p)
+{
+    const auto put = [](Smoothing& s, bool& known, const QString& text) {
+        if (const std::optional<Smoothing> f = filterFromProjectText(text, s.degree)) {
+            s = *f;
+            known = true;
+        }
+    };
+    for (const OwnLine& o : own) {
+        if (o.slot >= 0 && p.slotUsed[size_t(o.slot)])
+            put(p.scheduleSlots[size_t(o.slot)].smoothing, p.scheduleSlots[size_t(o.slot)].known, o.text);
+        else if (o.slot == -1 && p.phase.present) put(p.phase.smoothing, p.phase.known, o.text);
+        else if (o.slot == -2 && p.pseudoPhase.present) put(p.pseudoPhase.smoothing, p.pseudoPhase.known, o.text);
+    }
+}
+
+// The own lines of the records' filters; none when no record has one.
+QStringList ownLines(const ProjectRecords& records)
+{
+    QStringList out;
+    for (int s = 0; s < records.schedules.size() && s < kProjectSlots; ++s)
+        if (records.schedules[s].smoothing.isFilter())
+            out.append(QStringLiteral("schedule %1 ").arg(s) + filterProjectText(records.schedules[s].smoothing));
+    if (records.phase.present && records.phase.smoothing.isFilter())
+        out.append(QStringLiteral("phase ") + filterProjectText(records.phase.smoothing));
+    if (records.pseudoPhase.present && records.pseudoPhase.smoothing.isFilter())
+        out.append(QStringLiteral("pseudo-phase ") + filterProjectText(records.pseudoPhase.smoothing));
+    if (!out.isEmpty()) out.prepend(kFiltersMarker);
+    return out;
+}
+
 }  // namespace
 
-Project readProject(const QStringList& lines, DataTable& table)
+Project readProject(const QStringList& allLines, DataTable& table)
 {
+    std::vector<OwnLine> own;
+    const qsizetype ownAt = ownLinesOf(allLines, &own);
+    const QStringList lines = ownAt < allLines.size() ? allLines.mid(0, ownAt) : allLines;
     projectInt(lines, kProjectColCountLine);
     table.setColCount(declaredCountAt(lines[kProjectColCountLine], true, kProjectColCountLine));
     projectInt(lines, kProjectRowCountLine);
@@ -100,6 +206,7 @@ Project readProject(const QStringList& lines, DataTable& table)
         p.failureLine = e.line();
         p.failureLineMissing = e.lineMissing();
     }
+    applyOwnLines(own, p);
     return p;
 }
 
@@ -108,12 +215,17 @@ Project readProject(const QByteArray& bytes, DataTable& table)
     // One pass: the header lines are kept (33 at most), the cells go
     // straight into the table; then the records are read from the header
     // (the counts are set again, the cells stay).
+    std::vector<OwnLine> own;
+    const qsizetype cellsEnd = ownLinesOf(bytes, &own);
     QStringList header;
     {
-        LineReader lines(bytes);
+        const QByteArray cells = cellsEnd < bytes.size() ? bytes.left(cellsEnd) : bytes;
+        LineReader lines(cells);
         readCountsAndCells(table, lines, kProjectHeaderLines, &header);
     }
-    return readProject(header, table);
+    Project p = readProject(header, table);
+    applyOwnLines(own, p);
+    return p;
 }
 
 QStringList projectHeader(const QByteArray& bytes)
@@ -181,12 +293,13 @@ QStringList projectLines(const DataTable& table, const ProjectRecords& records)
         for (int r = table.nextCell(c, 0); r >= 0 && r < n; r = table.nextCell(c, r + 1))
             out.append(dataBaseCellText(table.cell(c, r)));
     }
-    return out;
+    return out + ownLines(records);
 }
 
 QByteArray projectBytes(const DataTable& table, const ProjectRecords& records)
 {
-    return cellBytesAfter(encodeLines(headerLines(table, records)), table, table.colCount(), table.rowCount());
+    return cellBytesAfter(encodeLines(headerLines(table, records)), table, table.colCount(), table.rowCount()) +
+           encodeLines(ownLines(records));
 }
 
 }  // namespace kor

@@ -19,8 +19,11 @@
 namespace kor {
 
 struct AnalysisState;
+class TimeBase;
 
-enum class SmoothingKind { None, LeastSquares, Spline };
+// The first three are the designed radio buttons; the filters after them
+// are offered by a choice of our own beside them.
+enum class SmoothingKind { None, LeastSquares, Spline, MovingAverage, Median, SavitzkyGolay, LowPass };
 
 struct Smoothing {
     SmoothingKind kind = SmoothingKind::None;
@@ -36,10 +39,23 @@ struct Smoothing {
     static Smoothing none(int degree = 0) { return {SmoothingKind::None, degree}; }
     static Smoothing leastSquares(int degree) { return {SmoothingKind::LeastSquares, degree}; }
     static Smoothing spline(int degree = 0) { return {SmoothingKind::Spline, degree}; }
+    static Smoothing movingAverage(int window, int degree = 0) { return {SmoothingKind::MovingAverage, degree, window}; }
+    static Smoothing median(int window, int degree = 0) { return {SmoothingKind::Median, degree, window}; }
+    static Smoothing savitzkyGolay(int window, int order, int degree = 0)
+    {
+        return {SmoothingKind::SavitzkyGolay, degree, window, order};
+    }
+    static Smoothing lowPass(int order, double cutoffHz, int degree = 0)
+    {
+        return {SmoothingKind::LowPass, degree, 0, order, cutoffHz};
+    }
 
     bool is(SmoothingKind k) const { return kind == k; }
     // A curve other than the samples themselves, with a first derivative.
     bool smooths() const { return kind != SmoothingKind::None; }
+    // One of the filters beyond the designed three (a project keeps it in
+    // lines of its own).
+    bool isFilter() const;
 
     // "-L7", "-S" or nothing: what a schedule's title adds to the column name.
     QString titleSuffix() const;
@@ -65,7 +81,9 @@ QString smoothedTitle(const QString& name, const Smoothing& s, bool derivative);
 // ---- Project codes -----------------------------------------------------------
 
 // A schedule record writes 1 for none, 2 for least squares, 3 for the spline;
-// a portrait record 1 for least squares, 2 for the spline.
+// a portrait record 1 for least squares, 2 for the spline. A filter writes
+// the least-squares code in those lines (with the degree the controls
+// showed), and its own line after the table (filterProjectLine).
 int scheduleCode(const Smoothing& s);
 int portraitCode(const Smoothing& s);
 // The kind a code stands for; none for a code no kind has.
@@ -74,10 +92,18 @@ std::optional<SmoothingKind> kindOfPortraitCode(int code);
 // Whether the portraits offer the kind (a portrait needs a derivative).
 bool offeredOnPortraits(SmoothingKind kind);
 
+// A filter in a line of a project's own: "moving-average 21", "median 7",
+// "savgol 11,3", "lowpass 4,4.5" (the command-line option and its value,
+// the cut-off with a point); empty for the designed kinds.
+QString filterProjectText(const Smoothing& s);
+// The filter such a text names (keeping `degree`); nothing for a text that
+// names none or holds a bad value.
+std::optional<Smoothing> filterFromProjectText(const QString& text, int degree);
+
 // ---- Command-line options ----------------------------------------------------
 
 // One option a kind is chosen by on the command line: --none, --lsm DEGREE,
-// --spline.
+// --spline, --moving-average N, --median N, --savgol W,P, --lowpass ORDER,HZ.
 struct SmoothingOption {
     SmoothingKind kind;
     QString name;       // without the dashes
@@ -102,8 +128,10 @@ std::optional<Smoothing> smoothingFromOptions(const std::function<bool(const QSt
 // ---- The computation -----------------------------------------------------------
 
 // Smooths the state's samples as `s` says (nothing for none); throws
-// kor::Error, leaving the state's results of that kind as they were.
+// kor::Error, leaving the state's results of that kind as they were. The
+// filters' Hz are taken on `time` (the designed 0.5 s without it).
 void smooth(AnalysisState& st, const Smoothing& s);
+void smooth(AnalysisState& st, const Smoothing& s, const TimeBase& time);
 
 // The array a construction draws and the normaliser its points are scaled by
 // (kvn::Normir): the samples for none (a raw curve has no derivative), else

@@ -1,5 +1,7 @@
 #include "workbench/FiveSchedulesPage.h"
 
+#include "workbench/FilterBox.h"
+
 #include "workbench/CurveSources.h"
 #include "workbench/PageParts.h"
 #include "workbench/RunSeparation.h"
@@ -36,6 +38,7 @@ void FiveSchedulesPage::makeControls()
                          UpDown4,
                          Label19,
                          kor::SmoothingKind::LeastSquares, {}};
+    m_smoothingChoice.filter = new FilterBox(this, "FiveFilter", 4, 422, 131);
     wire();
 }
 

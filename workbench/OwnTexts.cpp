@@ -1,6 +1,7 @@
 #include "workbench/OwnTexts.h"
 
 #include "workbench/AccessibleNames.h"
+#include "workbench/FilterBox.h"
 #include "workbench/Languages.h"
 #include "workbench/SpectrumPage.h"
 #include "ui/chart.h"
@@ -113,6 +114,9 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
                 if (const int i = tabs->indexOf(p); i >= 0)
                     tabs->setTabText(i, QCoreApplication::translate("wb::OwnTexts", "Spectrum"));
         }
+    // The smoothing pages' filter boxes, from their own table.
+    for (QObject* root : roots)
+        for (FilterBox* f : root->findChildren<FilterBox*>()) f->retranslate(russian);
 }
 
 QString ownWord(const QString& language, const QString& english)

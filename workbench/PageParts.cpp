@@ -1,5 +1,7 @@
 #include "workbench/PageParts.h"
 
+#include "workbench/FilterBox.h"
+
 #include "workbench/Widgets.h"
 
 #include "ui/window_look.h"
@@ -149,13 +151,21 @@ kor::Smoothing chosenSmoothing(const SmoothingChoice& c)
     for (const auto& [button, kind] : c.buttons)
         if (button->isChecked()) s.kind = kind;
     s.degree = c.degree->position();
+    if (c.filter)
+        if (const std::optional<kor::Smoothing> f = c.filter->chosen(s.degree)) return *f;
     return s;
 }
 
-bool checkKind(const SmoothingChoice& c, kor::SmoothingKind kind)
+bool checkKind(const SmoothingChoice& c, const kor::Smoothing& s)
 {
+    if (s.isFilter()) {
+        if (!c.filter) return false;
+        c.filter->show(s);
+        return true;
+    }
     for (const auto& [button, k] : c.buttons)
-        if (k == kind) {
+        if (k == s.kind) {
+            if (c.filter) c.filter->show(s);
             button->setChecked(true);
             return true;
         }
@@ -164,7 +174,7 @@ bool checkKind(const SmoothingChoice& c, kor::SmoothingKind kind)
 
 bool chooseSmoothing(SmoothingChoice& c, const kor::Smoothing& s)
 {
-    if (!checkKind(c, s.kind)) return false;
+    if (!checkKind(c, s)) return false;
     c.parameters = s;
     c.degree->setPosition(s.degree);
     c.degreeLabel->setText(QString::number(c.degree->position()));

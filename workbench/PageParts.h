@@ -26,6 +26,8 @@ class QProgressBar;
 
 namespace wb {
 
+class FilterBox;
+
 // The window font at a pixel size.
 QFont pixelFont(int px, bool bold = false);
 
@@ -85,11 +87,14 @@ struct SmoothingChoice {
     // The parameters besides the degree (a window, an order, a cut-off) as
     // last put onto the controls, for a kind the page offers by a button alone.
     kor::Smoothing parameters;
+    // The filters after the designed buttons; checked, it says instead of them.
+    FilterBox* filter = nullptr;
 };
-// The checked kind with the up-down's degree.
+// The checked kind with the up-down's degree (the filter box's, when checked).
 kor::Smoothing chosenSmoothing(const SmoothingChoice& c);
-// Checks the kind's button; false for a kind the page does not offer.
-bool checkKind(const SmoothingChoice& c, kor::SmoothingKind kind);
+// Checks the kind's button, or shows a filter in the filter box; false for a
+// kind the page does not offer.
+bool checkKind(const SmoothingChoice& c, const kor::Smoothing& s);
 // Checks the kind's button and puts the degree on the up-down and its label
 // (as far as the up-down goes); false, with nothing changed, for a kind the
 // page does not offer.

@@ -1,5 +1,7 @@
 #include "workbench/PhasePage.h"
 
+#include "workbench/FilterBox.h"
+
 #include "workbench/CurveSources.h"
 #include "workbench/PageParts.h"
 #include "workbench/RunSeparation.h"
@@ -28,6 +30,7 @@ void PhasePage::makeControls()
                          UpDown3,
                          Label13,
                          kor::SmoothingKind::LeastSquares, {}};
+    m_smoothingChoice.filter = new FilterBox(this, "PhaseFilter", 4, 0, 131);  // placed under the tail
     wire();
     buildTail();
 }
@@ -182,7 +185,7 @@ QString PhasePage::showRecord(const kor::PhaseRecord& r)
     bad = setDegree(UpDown3, Label13, r.smoothing.degree, kor::kProjectPhaseDegreeLine,
                     r.known && r.smoothing.is(kor::SmoothingKind::LeastSquares));
     if (!bad.isEmpty()) return bad;
-    if (r.known) checkKind(m_smoothingChoice, r.smoothing.kind);
+    if (r.known) checkKind(m_smoothingChoice, r.smoothing);
     ComboBox2->setCurrentIndex(r.column);
     return QString();
 }
@@ -215,12 +218,13 @@ void PhasePage::clearPortrait()
 void PhasePage::drawPoint(int i)
 {
     const kor::AnalysisState& s = m_ctx.analysis();
-    const bool spline = m_spline;
-    const TArray& sig = spline ? s.splineValues : s.lsmValues;
-    const TArray& der = spline ? s.splineDerivative : s.lsmDerivative;
+    const kor::SmoothedCurve values = kor::smoothedCurve(s, m_smoothing, false);
+    const kor::SmoothedCurve derivative = kor::smoothedCurve(s, m_smoothing, true);
+    const TArray& sig = *values.values;
+    const TArray& der = *derivative.values;
     if (i < 0 || size_t(i) >= sig.size() || size_t(i) >= der.size()) return;
-    const double sigNorm = spline ? s.splineNorm : s.lsmNorm;
-    const double derNorm = spline ? s.splineDerivativeNorm : s.lsmDerivativeNorm;
+    const double sigNorm = values.norm;
+    const double derNorm = derivative.norm;
     const size_t k = size_t(i);
     Chart2->series(0)->addXY(kvn::Normir(sig.data(), k, sigNorm), kvn::Normir(der.data(), k, derNorm));
     if (!Chart9->isHidden()) {
@@ -237,6 +241,7 @@ void PhasePage::endRun()
     if (RadioButton4->isChecked()) UpDown3->setEnabled(true);
     RadioButton4->setEnabled(true);
     RadioButton5->setEnabled(true);
+    m_smoothingChoice.filter->setEnabled(true);
 }
 
 void PhasePage::Button5Click()
@@ -256,11 +261,13 @@ void PhasePage::Button5Click()
         st.requireCurve();
         RadioButton4->setEnabled(false);
         RadioButton5->setEnabled(false);
+        m_smoothingChoice.filter->setEnabled(false);
         kor::smooth(st, smoothing);
     } catch (...) {
         // Nothing is drawn: the tab keeps what it showed.
         RadioButton4->setEnabled(true);
         RadioButton5->setEnabled(true);
+        m_smoothingChoice.filter->setEnabled(true);
         m_ctx.setLanguageChoiceAvailable(true);
         throw;
     }
@@ -291,6 +298,7 @@ void PhasePage::Button5Click()
     Chart9->series(1)->clear();
 
     m_spline = spline;
+    m_smoothing = smoothing;
     m_length = std::min({points, int(sig.size()), int(der.size())});
     st.pointCursor = 0;
     reservePoints({portrait, Chart9->series(0), Chart9->series(1)}, !Chart9->isHidden(), m_length);
@@ -310,6 +318,7 @@ void PhasePage::Button5Click()
         m_ctx.setLanguageChoiceAvailable(true);
         RadioButton4->setEnabled(true);
         RadioButton5->setEnabled(true);
+        m_smoothingChoice.filter->setEnabled(true);
     }
 
     kor::PhaseRecord record;
@@ -364,6 +373,8 @@ void PhasePage::placeTail()
     const int y = GroupBox1->y() + GroupBox1->height() + 6;
     Tail.on->move(8, y);
     Tail.length->move(68, y);
+    // The filters under the tail.
+    if (m_smoothingChoice.filter) m_smoothingChoice.filter->move(4, y + 26);
 }
 
 void PhasePage::startTail() { Chart2->series(0)->setTail(Tail.points()); }

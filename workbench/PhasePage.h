@@ -126,6 +126,7 @@ private:
     PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     bool m_spline = false;  // the run draws the spline curves
+    kor::Smoothing m_smoothing = kor::Smoothing::leastSquares(7);  // the run's curves
     int m_length = 0;       // points of the run
 };
 

@@ -1,5 +1,7 @@
 #include "workbench/PseudoPhasePage.h"
 
+#include "workbench/FilterBox.h"
+
 #include "workbench/CurveSources.h"
 #include "workbench/PageParts.h"
 #include "workbench/RunSeparation.h"
@@ -27,6 +29,7 @@ void PseudoPhasePage::makeControls()
                          UpDown1,
                          Label15,
                          kor::SmoothingKind::LeastSquares, {}};
+    m_smoothingChoice.filter = new FilterBox(this, "PseudoPhaseFilter", 4, 0, 131);  // placed under the tail
     wire();
     buildTail();
 }
@@ -179,7 +182,7 @@ QString PseudoPhasePage::showRecord(const kor::PseudoPhaseRecord& r)
     bad = setDegree(UpDown1, Label15, r.smoothing.degree, kor::kProjectPseudoDegreeLine,
                     r.known && r.smoothing.is(kor::SmoothingKind::LeastSquares));
     if (!bad.isEmpty()) return bad;
-    if (r.known) checkKind(m_smoothingChoice, r.smoothing.kind);
+    if (r.known) checkKind(m_smoothingChoice, r.smoothing);
     ComboBox3->setCurrentIndex(r.xColumn);
     ComboBox4->setCurrentIndex(r.yColumn);
     return QString();
@@ -336,6 +339,7 @@ void PseudoPhasePage::endRun()
     m_ctx.offerConstructs();
     RadioButton6->setEnabled(true);
     RadioButton7->setEnabled(true);
+    m_smoothingChoice.filter->setEnabled(true);
 }
 
 void PseudoPhasePage::Button8Click()
@@ -366,6 +370,8 @@ void PseudoPhasePage::placeTail()
     const int y = GroupBox4->y() + GroupBox4->height() + 6;
     Tail.on->move(8, y);
     Tail.length->move(68, y);
+    // The filters under the tail.
+    if (m_smoothingChoice.filter) m_smoothingChoice.filter->move(4, y + 26);
 }
 
 void PseudoPhasePage::startTail() { Chart3->series(0)->setTail(Tail.points()); }

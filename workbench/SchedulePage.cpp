@@ -1,5 +1,7 @@
 #include "workbench/SchedulePage.h"
 
+#include "workbench/FilterBox.h"
+
 #include "workbench/CurveSources.h"
 #include "workbench/PageParts.h"
 #include "workbench/RunSeparation.h"
@@ -38,6 +40,12 @@ void SchedulePage::makeControls()
                          UpDown2,
                          Label11,
                          kor::SmoothingKind::None, {}};
+    m_smoothingChoice.filter = new FilterBox(this, "ScheduleFilter", 4, 334, 130);
+    // A filter has a derivative whatever the designed buttons show.
+    connect(m_smoothingChoice.filter, &FilterBox::changed, this, [this] {
+        if (RadioButton3->isEnabled() && RadioButton3->isChecked())
+            CheckBox5->setEnabled(m_smoothingChoice.filter->isChecked());
+    });
     wire();
 }
 
@@ -193,6 +201,11 @@ void SchedulePage::RadioButton2Click()
 
 void SchedulePage::RadioButton3Click()
 {
+    if (m_smoothingChoice.filter->isChecked()) {
+        UpDown2->setEnabled(false);
+        showActive(Label11, false);
+        return;
+    }
     CheckBox5->setChecked(false);
     CheckBox5->setEnabled(false);
     UpDown2->setEnabled(false);
@@ -228,8 +241,9 @@ void SchedulePage::giveBackChoice()
     RadioButton3->setEnabled(true);
     RadioButton1->setEnabled(true);
     RadioButton2->setEnabled(true);
+    m_smoothingChoice.filter->setEnabled(true);
     UpDown2->setEnabled(RadioButton1->isChecked());
-    CheckBox5->setEnabled(!RadioButton3->isChecked());
+    CheckBox5->setEnabled(!RadioButton3->isChecked() || m_smoothingChoice.filter->isChecked());
 }
 
 void SchedulePage::freeSlot(int slot)
@@ -252,7 +266,7 @@ QString SchedulePage::showRecord(const kor::ScheduleRecord& r, int slot)
                     r.known && r.smoothing.is(kor::SmoothingKind::LeastSquares));
     if (!bad.isEmpty()) return bad;
     // An unknown smoothing leaves the choice.
-    if (r.known && checkKind(m_smoothingChoice, r.smoothing.kind) && r.smoothing.smooths() && r.derivative)
+    if (r.known && checkKind(m_smoothingChoice, r.smoothing) && r.smoothing.smooths() && r.derivative)
         CheckBox5->setChecked(true);
     ComboBox1->setCurrentIndex(r.column);
     return QString();
@@ -276,6 +290,7 @@ void SchedulePage::consGraphClick()
     RadioButton3->setEnabled(false);
     RadioButton1->setEnabled(false);
     RadioButton2->setEnabled(false);
+    m_smoothingChoice.filter->setEnabled(false);
     CheckBox5->setEnabled(false);
 
     const kor::Smoothing smoothing = chosenSmoothing();
@@ -507,7 +522,7 @@ void SchedulePage::RedoActionExecute()
     if (m_ctx.runs().active() || st.slotCounter >= kSlots || !st.last.made) return;
     // Drawn at once: clearing "Animate:" runs its handler, the group shrinks.
     CheckBox1->setChecked(false);
-    checkKind(m_smoothingChoice, st.last.smoothing.kind);
+    checkKind(m_smoothingChoice, st.last.smoothing);
     CheckBox5->setChecked(st.last.derivative);
     ComboBox1->setCurrentIndex(st.last.column);
     UpDown2->setPosition(st.last.smoothing.degree);

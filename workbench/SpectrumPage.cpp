@@ -342,22 +342,19 @@ kor::TArray SpectrumPage::curveOf(const kor::TArray& samples, const kor::TimeBas
     const int choice = SpectrumSmoothing->currentIndex();
     const int p = SpectrumParameter->value();
     if (choice == kChoiceNone) return samples;
-    if (choice == kChoiceLsm) {
-        *suffix = kor::Smoothing::leastSquares(p).titleSuffix();
-        return kor::mnk(samples, p).values;
-    }
-    kor::FilterSpec f;
-    f.window = p;
-    if (choice == kChoiceMedian) f.kind = kor::FilterSpec::Median;
-    if (choice == kChoiceSavitzkyGolay) {
-        f.kind = kor::FilterSpec::SavitzkyGolay;
-        f.order = int(SpectrumSecond->value());
-    }
-    if (choice == kChoiceLowPass) {
-        f = {kor::FilterSpec::LowPass, 0, p, SpectrumSecond->value()};
-    }
-    *suffix = kor::filterSuffix(f);
-    return kor::applyFilter(f, samples, time);
+    const double second = SpectrumSecond->value();
+    const kor::Smoothing smoothing = choice == kChoiceLsm      ? kor::Smoothing::leastSquares(p)
+                                     : choice == kChoiceMedian ? kor::Smoothing::median(p)
+                                     : choice == kChoiceSavitzkyGolay
+                                         ? kor::Smoothing::savitzkyGolay(p, int(second))
+                                     : choice == kChoiceLowPass ? kor::Smoothing::lowPass(p, second)
+                                                                : kor::Smoothing::movingAverage(p);
+    *suffix = smoothing.titleSuffix();
+    kor::AnalysisState st;
+    st.samples = samples;
+    st.sampleCount = int(samples.size());
+    kor::smooth(st, smoothing, time);
+    return *kor::smoothedCurve(st, smoothing, false).values;
 }
 
 void SpectrumPage::SpectrumConstructClick()

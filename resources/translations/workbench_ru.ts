@@ -137,6 +137,45 @@
     </message>
 </context>
 <context>
+    <name>wb::FilterBox</name>
+    <message>
+        <source>Moving average</source>
+        <translation>Среднее</translation>
+    </message>
+    <message>
+        <source>Running median</source>
+        <translation>Медиана</translation>
+    </message>
+    <message>
+        <source>Savitzky-Golay</source>
+        <translation>Савицкого-Голея</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>Фильтр НЧ</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Фильтр</translation>
+    </message>
+    <message>
+        <source>Window: samples (odd)</source>
+        <translation>Окно: отсчёты (нечётное)</translation>
+    </message>
+    <message>
+        <source>Order: of the polynomial, or of the low-pass</source>
+        <translation>Порядок: многочлена или фильтра НЧ</translation>
+    </message>
+    <message>
+        <source>Cut-off frequency</source>
+        <translation>Частота среза</translation>
+    </message>
+    <message>
+        <source> Hz</source>
+        <translation> Гц</translation>
+    </message>
+</context>
+<context>
     <name>wb::Messages</name>
     <message>
         <source>There are no curves on this tab to export: construct one first.</source>

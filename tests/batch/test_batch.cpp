@@ -93,7 +93,7 @@ TEST_F(Batch, CallsAndTheirAnswers)
         {{S, missing, QStringLiteral("--column"), QStringLiteral("A")}, 1, {}, QStringLiteral("Cannot open file")},
         // Wrong calls.
         {{S, db, QStringLiteral("--column"), QStringLiteral("A"), QStringLiteral("--none"), QStringLiteral("--derivative")},
-         2, {}, QStringLiteral("--derivative needs --lsm or --spline")},
+         2, {}, QStringLiteral("--derivative needs --lsm, --spline, --moving-average, --median, --savgol or --lowpass")},
         {{S, db, QStringLiteral("--column"), QStringLiteral("A"), QStringLiteral("--none"), QStringLiteral("--spline")},
          2, {}, QStringLiteral("choose one smoothing")},
         {{S, db, QStringLiteral("--column"), QStringLiteral("A"), QStringLiteral("--lsm"), QStringLiteral("11")},
@@ -190,7 +190,7 @@ TEST_F(Batch, CallsAndTheirAnswers)
          2, {}, QStringLiteral("--x and --y are the columns of --tab pseudo-phase only")},
         {{QStringLiteral("export"), db, QStringLiteral("--tab"), QStringLiteral("phase"), QStringLiteral("--column"),
           QStringLiteral("A"), QStringLiteral("--none")},
-         2, {}, QStringLiteral("smooths by --lsm or --spline")},
+         2, {}, QStringLiteral("smooths by --lsm, --spline, --moving-average, --median, --savgol or --lowpass")},
         {{QStringLiteral("export"), db, QStringLiteral("--tab"), QStringLiteral("five"), QStringLiteral("--column"),
           QStringLiteral("A"), QStringLiteral("--derivative")},
          2, {}, QStringLiteral("--derivative is for --tab schedule only")},

@@ -113,7 +113,10 @@ TEST(BatchAnalysis, SmoothWithTheFilters)
         {{"--moving-average", "3"}, "v-M3\r\n1\r\n2\r\n3\r\n5,66666666666667\r\n10\r\n"},
         {{"--median", "3"}, "v-R3\r\n1\r\n2\r\n3\r\n4\r\n10\r\n"},
         {{"--savgol", "3,1"}, "v-SG3.1\r\n1\r\n2\r\n3\r\n5,66666666666667\r\n9,16666666666667\r\n"},
-        {{"--savgol", "3;1", "--derivative", "--interval", "0,5"}, "d(v-SG3.1)\r\n2\r\n2\r\n2\r\n7\r\n7\r\n"},
+        // Derivatives per sample step, as the designed ones (the interval changes nothing).
+        {{"--savgol", "3;1", "--derivative", "--interval", "0,5"}, "d(v-SG3.1)\r\n1\r\n1\r\n1\r\n3,5\r\n3,5\r\n"},
+        {{"--moving-average", "3", "--derivative"},
+         "d(v-M3)\r\n1\r\n1\r\n1,83333333333333\r\n3,5\r\n4,33333333333333\r\n"},
         {{"--lowpass", "1,0,2", "--interval", "1"}, ""},
         {{"--none"}, "v\r\n1\r\n2\r\n3\r\n4\r\n10\r\n"},
     };
@@ -138,12 +141,13 @@ TEST(BatchAnalysis, CallsRefusedAndWorkThatFails)
         int code;
         const char* message;
     } cases[] = {
-        {{"smooth", "--median", "3", "--moving-average", "3"}, 2, "choose one filter"},
+        {{"smooth", "--median", "3", "--moving-average", "3"}, 2, "choose one smoothing"},
         {{"smooth", "--median", "4"}, 2, "odd number"},
         {{"smooth", "--lowpass", "9,1"}, 2, "the order of --lowpass"},
         {{"smooth", "--savgol", "5"}, 2, "two values"},
         {{"smooth", "--median", "3", "--lsm", "3"}, 2, "choose one smoothing"},
-        {{"smooth", "--median", "3", "--derivative"}, 2, "no derivative"},
+        {{"smooth", "--median", "3,5"}, 2, "the window of --median is a whole number"},
+        {{"smooth", "--lowpass", "2,x"}, 2, "the cut-off of --lowpass is a number above zero"},
         {{"smooth", "--median", "3", "--interval", "0"}, 2, "above zero"},
         {{"smooth", "--median", "3", "--interval", "1", "--time-column", "t"}, 2, "not both"},
         {{"spectrum", "--window", "kaiser"}, 2, "--window is"},
@@ -163,5 +167,35 @@ TEST(BatchAnalysis, CallsRefusedAndWorkThatFails)
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+// The filters on every tab of render and export, through the tab's filter
+// box: the curves are named by their suffix.
+TEST(BatchAnalysis, FiltersOnEveryTab)
+{
+    QTemporaryDir dir;
+    QByteArray kvb = "2\r\n41\r\nA\r\n";
+    for (int j = 0; j < 40; ++j) kvb += QByteArray::number(std::sin(j * 0.3) * 10, 'g', 12).replace('.', ',') + "\r\n";
+    kvb += "B\r\n";
+    for (int j = 0; j < 40; ++j) kvb += QByteArray::number(std::cos(j * 0.3) * 10, 'g', 12).replace('.', ',') + "\r\n";
+    const QString in = writeTemp(dir, QStringLiteral("ab.kvb"), kvb);
+    const struct {
+        QStringList args;
+        const char* header;
+    } cases[] = {
+        {{"--tab", "schedule", "--column", "A", "--moving-average", "5"}, "A-M5: smoothed"},
+        {{"--tab", "schedule", "--column", "A", "--savgol", "7,2", "--derivative"}, "d(A-SG7.2): derivative"},
+        {{"--tab", "phase", "--column", "B", "--median", "3"}, "d(B-R3): derivative"},
+        {{"--tab", "pseudo-phase", "--x", "A", "--y", "B", "--lowpass", "2,0,3"}, "B-LP2.0,3"},
+        {{"--tab", "five", "--column", "A", "--column", "B", "--median", "5"}, "B-R5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const kb::test::Result r = batch(QStringList{"export", in} + c.args);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.left(r.out.indexOf('\n')).contains(c.header)) << r.out.left(300).toStdString();
+        const QString png = dir.filePath(QStringLiteral("tab.png"));
+        EXPECT_EQ(batch(QStringList{"render", in} + c.args + QStringList{"-o", png}).code, 0);
     }
 }

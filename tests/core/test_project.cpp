@@ -245,6 +245,55 @@ TEST(Project, TableComesBackOrTheWarningNamesTheFirstCellThatMoves)
     }
 }
 
+// A filter is kept in lines of the file's own after the cells; the designed
+// lines hold the least-squares code and the degree. Read back from the
+// bytes or the lines, the records are those written and the table is whole.
+TEST(Project, FiltersInLinesOfItsOwnAfterTheCells)
+{
+    ProjectRecords r;
+    r.schedules.append({0, Smoothing::leastSquares(4), false});
+    r.schedules.append({1, Smoothing::savitzkyGolay(11, 3, 4), true});
+    r.schedules.append({1, Smoothing::lowPass(4, 0.35, 4), false});
+    r.phase = {true, 1, Smoothing::median(7, 5)};
+    r.pseudoPhase = {true, 0, 1, Smoothing::movingAverage(21, 6)};
+    const DataTable table = twoColumns();
+    const QStringList lines = projectLines(table, r);
+    EXPECT_EQ(lines.mid(6, 4), (QStringList{"1", "2", "1", "4"}));  // slot 1: least squares, derivative, degree
+    EXPECT_EQ(lines.mid(26, 3), (QStringList{"1", "1", "5"}));
+    EXPECT_EQ(lines.mid(39),
+              (QStringList{"#filters", "schedule 1 savgol 11,3", "schedule 2 lowpass 4,0.35", "phase median 7",
+                           "pseudo-phase moving-average 21"}));
+    EXPECT_EQ(projectBytes(table, r), encodeLines(lines));
+
+    for (bool fromBytes : {true, false}) {
+        SCOPED_TRACE(fromBytes ? "bytes" : "lines");
+        DataTable t;
+        const Project p = fromBytes ? readProject(encodeLines(lines), t) : readProject(lines, t);
+        EXPECT_TRUE(p.failure.isEmpty()) << p.failure.toStdString();
+        for (int s = 0; s < 3; ++s) EXPECT_EQ(p.scheduleSlots[size_t(s)], r.schedules[s]) << s;
+        EXPECT_EQ(p.phase.smoothing, r.phase.smoothing);
+        EXPECT_EQ(p.pseudoPhase.smoothing, r.pseudoPhase.smoothing);
+        EXPECT_EQ(t.storedCols(), 2);
+        EXPECT_EQ(t.cell(1, 2), "4");
+        EXPECT_EQ(t.cell(2, 0), "");
+    }
+
+    // Without filters nothing follows the cells; a table whose last cells
+    // only look like the marker keeps them (a cell is written without its
+    // blanks, so it never reads as an own line).
+    DataTable marked = twoColumns();
+    marked.setColCount(3);
+    marked.setCell(2, 0, QStringLiteral("#filters"));
+    marked.setCell(2, 1, QStringLiteral("phase median 7"));
+    const QByteArray bytes = projectBytes(marked, oneRawSchedule());
+    EXPECT_TRUE(bytes.endsWith("#filters\r\nphasemedian7\r\n")) << bytes.right(40).toStdString();
+    DataTable back;
+    const Project p = readProject(bytes, back);
+    EXPECT_EQ(back.cell(2, 0), "#filters");
+    EXPECT_EQ(back.cell(3, 0), "phasemedian7");  // a text cell opens a column, as every text does
+    EXPECT_EQ(p.phase.present, false);
+}
+
 // The same check over a table of many cells, the loss far from the start, the
 // columns stored densely or sparsely.
 TEST(Project, TheFirstLossOfALargeTableIsFoundWhereverItStands)

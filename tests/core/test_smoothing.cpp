@@ -1,7 +1,9 @@
 // A smoothing as a value: its names, its codes in a project, its command-line
 // options and the curve it makes.
 #include "core/analysis.h"
+#include "core/filters.h"
 #include "core/smoothing.h"
+#include "core/timebase.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,11 @@ TEST(Smoothing, EachKindNamesItselfTheSameEverywhere)
         {Smoothing::leastSquares(7), "P-L7", "d(P-L7)", "-LSM", "smoothed", 2, 1, 1},
         {Smoothing::leastSquares(10), "P-L10", "d(P-L10)", "-LSM", "smoothed", 2, 1, 1},
         {Smoothing::spline(3), "P-S", "d(P-S)", "-Spline", "smoothed", 3, 2, 50},
+        // The filters: their own suffix everywhere, the least-squares codes
+        // in the designed lines.
+        {Smoothing::movingAverage(21, 7), "P-M21", "d(P-M21)", "-M21", "smoothed", 2, 1, 1},
+        {Smoothing::median(7), "P-R7", "d(P-R7)", "-R7", "smoothed", 2, 1, 1},
+        {Smoothing::savitzkyGolay(11, 3), "P-SG11.3", "d(P-SG11.3)", "-SG11.3", "smoothed", 2, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -34,10 +41,12 @@ TEST(Smoothing, EachKindNamesItselfTheSameEverywhere)
         EXPECT_EQ(s.portraitSuffix(), QString::fromLatin1(c.portrait));
         EXPECT_EQ(s.curveName(false), QString::fromLatin1(c.curveName));
         EXPECT_EQ(scheduleCode(s), c.scheduleCode);
-        EXPECT_EQ(kindOfScheduleCode(c.scheduleCode), s.kind);
+        if (!s.isFilter()) {
+            EXPECT_EQ(kindOfScheduleCode(c.scheduleCode), s.kind);
+        }
         EXPECT_EQ(portraitCode(s), c.portraitCode);
         EXPECT_EQ(offeredOnPortraits(s.kind), c.portraitCode != 0);
-        if (c.portraitCode != 0) {
+        if (c.portraitCode != 0 && !s.isFilter()) {
             EXPECT_EQ(kindOfPortraitCode(c.portraitCode), s.kind);
         }
         EXPECT_EQ(s.pointsPerSample(), c.pointsPerSample);
@@ -56,6 +65,8 @@ TEST(Smoothing, OptionsChooseOneKindOrSayWhatIsWrong)
         const char* error;
     };
     const Smoothing fallback = Smoothing::leastSquares(7);
+    const char* kAll = "choose one smoothing: --none, --lsm DEGREE, --spline, --moving-average N, --median N, "
+                       "--savgol W,P or --lowpass N,HZ";
     const Case cases[] = {
         {{}, fallback, ""},
         {{{"none", ""}}, Smoothing::none(7), ""},
@@ -64,8 +75,20 @@ TEST(Smoothing, OptionsChooseOneKindOrSayWhatIsWrong)
         {{{"lsm", " 10 "}}, Smoothing::leastSquares(10), ""},
         {{{"lsm", "0"}}, std::nullopt, "the degree of --lsm is a whole number from 1 to 10, not '0'"},
         {{{"lsm", "2,5"}}, std::nullopt, "the degree of --lsm is a whole number from 1 to 10, not '2,5'"},
-        {{{"none", ""}, {"spline", ""}}, std::nullopt, "choose one smoothing: --none, --lsm DEGREE or --spline"},
-        {{{"lsm", "x"}, {"spline", ""}}, std::nullopt, "choose one smoothing: --none, --lsm DEGREE or --spline"},
+        {{{"none", ""}, {"spline", ""}}, std::nullopt, kAll},
+        {{{"lsm", "x"}, {"spline", ""}}, std::nullopt, kAll},
+        {{{"median", "3"}, {"savgol", "5,2"}}, std::nullopt, kAll},
+        {{{"moving-average", "21"}}, Smoothing::movingAverage(21, 7), ""},
+        {{{"median", " 7"}}, Smoothing::median(7, 7), ""},
+        {{{"savgol", "11;3"}}, Smoothing::savitzkyGolay(11, 3, 7), ""},
+        {{{"savgol", "11,3"}}, Smoothing::savitzkyGolay(11, 3, 7), ""},
+        {{{"lowpass", "4,4,5"}}, Smoothing::lowPass(4, 4.5, 7), ""},
+        {{{"lowpass", "4;0.25"}}, Smoothing::lowPass(4, 0.25, 7), ""},
+        {{{"median", "4"}}, std::nullopt, "the window of a filter is an odd number of samples, not 4"},
+        {{{"savgol", "11"}}, std::nullopt, "--savgol takes two values, A,B, not '11'"},
+        {{{"savgol", "11,11"}}, std::nullopt, "the order of --savgol is a whole number from 0 to 10, not '11'"},
+        {{{"lowpass", "9,2"}}, std::nullopt, "the order of --lowpass is a whole number from 1 to 8, not '9'"},
+        {{{"lowpass", "2,0"}}, std::nullopt, "the cut-off of --lowpass is a number above zero, not '0'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringList(c.given.keys()).join(QLatin1Char(' ')).toStdString());
@@ -76,7 +99,8 @@ TEST(Smoothing, OptionsChooseOneKindOrSayWhatIsWrong)
         EXPECT_EQ(s, c.expected);
         EXPECT_EQ(error, QString::fromLatin1(c.error));
     }
-    EXPECT_EQ(optionList([](SmoothingKind k) { return Smoothing{k}.smooths(); }, false), "--lsm or --spline");
+    EXPECT_EQ(optionList([](SmoothingKind k) { return Smoothing{k}.smooths(); }, false),
+              "--lsm, --spline, --moving-average, --median, --savgol or --lowpass");
 }
 
 // The value's computation is the state's own: the curve it names is the one
@@ -111,4 +135,60 @@ TEST(Smoothing, SmoothAndTheCurveItNames)
     // A refused smoothing throws and leaves the last results.
     EXPECT_THROW(smooth(st, Smoothing::leastSquares(6)), Error);
     EXPECT_EQ(st.lsmValues, fit.values);
+}
+
+// A filter's curve is the filter's own over the samples on the time base, its
+// derivative per sample step (the Savitzky-Golay polynomial's, else by
+// differences); each kind keeps its own result.
+TEST(Smoothing, FiltersAsKindsOfSmoothing)
+{
+    AnalysisState st;
+    st.samples = {1.0, 4.0, 2.0, 8.0, 5.0, 7.0, 3.0};
+    st.sampleCount = int(st.samples.size());
+
+    const Smoothing ma = Smoothing::movingAverage(3);
+    smooth(st, ma);
+    const SmoothedCurve v = smoothedCurve(st, ma, false);
+    EXPECT_EQ(*v.values, movingAverage(st.samples, 3));
+    EXPECT_EQ(v.points, 7);
+    EXPECT_DOUBLE_EQ(v.norm, 20.0 / 3);
+    const TArray& d = *smoothedCurve(st, ma, true).values;
+    ASSERT_EQ(d.size(), 7u);
+    EXPECT_DOUBLE_EQ(d[0], (*v.values)[1] - (*v.values)[0]);
+    EXPECT_DOUBLE_EQ(d[3], ((*v.values)[4] - (*v.values)[2]) / 2);
+    EXPECT_DOUBLE_EQ(d[6], (*v.values)[6] - (*v.values)[5]);
+
+    const Smoothing sg = Smoothing::savitzkyGolay(5, 2);
+    smooth(st, sg);
+    EXPECT_EQ(*smoothedCurve(st, sg, true).values, savitzkyGolay(st.samples, 5, 2, 1, 1.0));
+    EXPECT_EQ(*smoothedCurve(st, ma, false).values, movingAverage(st.samples, 3));  // kept
+
+    // The low-pass takes its Hz on the time base given (0,5 s by default).
+    const Smoothing lp = Smoothing::lowPass(2, 0.2);
+    smooth(st, lp);
+    EXPECT_EQ(*smoothedCurve(st, lp, false).values, butterworthFiltFilt(st.samples, 2, 0.2, 0.5));
+    smooth(st, lp, TimeBase(0.1));
+    EXPECT_EQ(*smoothedCurve(st, lp, false).values, butterworthFiltFilt(st.samples, 2, 0.2, 0.1));
+    // Refused (above the Nyquist frequency of 1 Hz): the last result stays.
+    const TArray before = *smoothedCurve(st, lp, false).values;
+    EXPECT_THROW(smooth(st, Smoothing::lowPass(2, 1.5)), Error);
+    EXPECT_EQ(*smoothedCurve(st, lp, false).values, before);
+    EXPECT_THROW(smooth(st, Smoothing::savitzkyGolay(9, 2)), Error);  // longer than the record
+}
+
+TEST(Smoothing, FiltersInAProjectsOwnLines)
+{
+    const Smoothing cases[] = {Smoothing::movingAverage(21, 3), Smoothing::median(7, 3),
+                               Smoothing::savitzkyGolay(11, 3, 3), Smoothing::lowPass(4, 4.5, 3),
+                               Smoothing::lowPass(1, 0.1 + 0.2, 3)};
+    for (const Smoothing& s : cases) {
+        const QString text = filterProjectText(s);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(filterFromProjectText(text, 3), s);
+    }
+    EXPECT_EQ(filterProjectText(Smoothing::savitzkyGolay(11, 3)), "savgol 11,3");
+    EXPECT_EQ(filterProjectText(Smoothing::lowPass(4, 4.5)), "lowpass 4,4.5");
+    EXPECT_TRUE(filterProjectText(Smoothing::leastSquares(7)).isEmpty());
+    for (const char* bad : {"", "median", "median 4", "lsm 3", "spline 1", "savgol 11", "lowpass 2,-1", "x 3"})
+        EXPECT_FALSE(filterFromProjectText(QString::fromLatin1(bad), 0).has_value()) << bad;
 }

@@ -6,6 +6,7 @@
 #include "workbench/DataBasePage.h"
 #include "workbench/DataGrid.h"
 #include "workbench/Languages.h"
+#include "workbench/FilterBox.h"
 #include "workbench/MainWindow.h"
 #include "workbench/OptionsDialog.h"
 #include "workbench/PhasePage.h"
@@ -169,6 +170,18 @@ TEST(Language, MenuItemsFollowTheirActionsAndQtTextsFollowTheLanguage)
     EXPECT_NE(menuItem(main, "Open1")->text(), open);
     EXPECT_EQ(main.dialogTitle(QStringLiteral("OpenDialog2")), QStringLiteral("Открыть проект"));
     EXPECT_EQ(main.dialogTitle(QStringLiteral("SaveDialog2")), QStringLiteral("Сохранить проект как"));
+    // The filter boxes of the smoothing pages, from their own table, also
+    // on a page made after the language was chosen.
+    main.phasePage();
+    main.pseudoPhasePage();
+    main.fiveSchedulesPage();
+    for (const char* name : {"ScheduleFilter", "PhaseFilter", "PseudoPhaseFilter", "FiveFilter"}) {
+        const auto* box = main.findChild<wb::FilterBox*>(QLatin1String(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->title(), QStringLiteral("Фильтр")) << name;
+        EXPECT_EQ(box->findChild<QComboBox*>(QLatin1String(name) + QStringLiteral("Kind"))->itemText(2),
+                  QStringLiteral("Савицкого-Голея"));
+    }
 
     // Qt's own texts: Russian where Qt's translation is installed.
     if (wb::useQtTranslation(QStringLiteral("Rus"))) {
@@ -177,6 +190,7 @@ TEST(Language, MenuItemsFollowTheirActionsAndQtTextsFollowTheLanguage)
     o.applyLanguage(QStringLiteral("Eng"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     for (const auto& i : items) EXPECT_EQ(wb::withoutMnemonic(menuItem(main, i.item)->text()), QString::fromUtf8(i.english));
+    EXPECT_EQ(main.findChild<wb::FilterBox*>(QStringLiteral("PhaseFilter"))->title(), QStringLiteral("Filter"));
 }
 
 TEST(DataGrid, ColumnsFitTheirNamesOnLoadAndTheUserWidensThem)

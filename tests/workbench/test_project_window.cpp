@@ -3,6 +3,7 @@
 #include "workbench/MainWindow.h"
 #include "workbench/DataBasePage.h"
 #include "workbench/DataGrid.h"
+#include "workbench/FilterBox.h"
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
@@ -18,6 +19,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -696,4 +699,80 @@ TEST_F(ProjectWindow, SavingATableThatCannotComeBackAsksFirst)
     EXPECT_EQ(again.dataTable.cell(1, 2), QStringLiteral("4,5"));
     EXPECT_EQ(again.st.slotCounter, 1);
     EXPECT_EQ(again.st.sampleCount, 3);
+}
+
+// ------------------------------------------------------------------ filters
+
+namespace {
+
+// Checks a page's filter box and sets its kind (the list's row) and
+// parameters, as the user does.
+void chooseFilter(QWidget* page, const char* box, int kind, int window, int order, double cutoff)
+{
+    const QString name = QLatin1String(box);
+    auto* b = page->findChild<wb::FilterBox*>(name);
+    ASSERT_NE(b, nullptr) << box;
+    b->setChecked(true);
+    page->findChild<QComboBox*>(name + QStringLiteral("Kind"))->setCurrentIndex(kind);
+    page->findChild<QSpinBox*>(name + QStringLiteral("Window"))->setValue(window);
+    page->findChild<QSpinBox*>(name + QStringLiteral("Order"))->setValue(order);
+    page->findChild<QDoubleSpinBox*>(name + QStringLiteral("Cutoff"))->setValue(cutoff);
+}
+
+}  // namespace
+
+TEST_F(ProjectWindow, FiltersDrawSaveInTheirOwnLinesAndReplay)
+{
+    const QString first = path(QStringLiteral("filters.kvp"));
+    QStringList titlesMade;
+    QString phaseTitle, pseudoTitle;
+    {
+        MainWindow w;
+        openDataBase(w, kvb({kWave, kRamp, kSaw}, 13));
+        schedule(w, {0, 2, false, 3});
+        chooseFilter(w.schedulePage(), "ScheduleFilter", 2, 5, 2, 0.1);  // Savitzky-Golay 5,2
+        schedule(w, {1, 1, true, 3});  // the filter has a derivative though "No" is checked
+        chooseFilter(w.schedulePage(), "ScheduleFilter", 3, 5, 2, 0.2);  // low-pass 2 at 0,2 Hz
+        schedule(w, {2, 2, false, 3});
+        chooseFilter(w.phasePage(), "PhaseFilter", 1, 3, 2, 0.1);  // running median 3
+        phase(w, 1, true, 4);
+        chooseFilter(w.pseudoPhasePage(), "PseudoPhaseFilter", 0, 5, 2, 0.1);  // moving average 5
+        pseudo(w, 0, 2, false, 6);
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+        titlesMade = titles(w);
+        EXPECT_EQ(titlesMade.mid(0, 3), (QStringList{"Wave-L3", "d(Ramp-SG5.2)", "Saw-LP2.0,2"}));
+        EXPECT_GT(w.schedulePage()->Chart1->series(1)->count(), 0);
+        phaseTitle = w.phasePage()->Chart2->series(0)->title();
+        pseudoTitle = w.pseudoPhasePage()->Chart3->series(0)->title();
+        EXPECT_EQ(phaseTitle, "Ramp-R3");
+        EXPECT_GT(w.phasePage()->Chart2->series(0)->count(), 0);
+        EXPECT_GT(w.pseudoPhasePage()->Chart3->series(0)->count(), 0);
+        saveAs(w, first);
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    }
+    // The designed lines as for least squares; the filters after the cells.
+    const QStringList lines = kor::readTextLines(first);
+    EXPECT_EQ(lines.mid(6, 4), (QStringList{"1", "2", "1", "3"}));
+    EXPECT_EQ(lines.mid(33, 39), kWave + kRamp + kSaw);
+    EXPECT_EQ(lines.mid(72), (QStringList{"#filters", "schedule 1 savgol 5,2", "schedule 2 lowpass 2,0.2",
+                                          "phase median 3", "pseudo-phase moving-average 5"}));
+
+    MainWindow w;
+    openProject(w, first);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    expectOpened(w, first, 3);
+    EXPECT_EQ(titles(w), titlesMade);
+    EXPECT_EQ(w.phasePage()->Chart2->series(0)->title(), phaseTitle);
+    EXPECT_EQ(w.pseudoPhasePage()->Chart3->series(0)->title(), pseudoTitle);
+    EXPECT_TRUE(w.phasePage()->findChild<wb::FilterBox*>(QStringLiteral("PhaseFilter"))->isChecked());
+    // A cut-off finer than the spin shows comes back as it was stored.
+    auto* box = w.schedulePage()->findChild<wb::FilterBox*>(QStringLiteral("ScheduleFilter"));
+    box->show(kor::Smoothing::lowPass(3, 0.1234567891, 7));
+    EXPECT_EQ(box->chosen(7), kor::Smoothing::lowPass(3, 0.1234567891, 7));
+    w.schedulePage()->findChild<QDoubleSpinBox*>(QStringLiteral("ScheduleFilterCutoff"))->setValue(0.25);
+    EXPECT_EQ(box->chosen(7), kor::Smoothing::lowPass(3, 0.25, 7));
+    const QString second = path(QStringLiteral("again.kvp"));
+    saveAs(w, second);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
+    EXPECT_EQ(readAll(second), readAll(first));
 }
