@@ -12,6 +12,7 @@
 
 #include <kvn.h>
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QProgressBar>
 #include <QSlider>
@@ -38,7 +39,9 @@ void FiveSchedulesPage::makeControls()
                          UpDown4,
                          Label19,
                          kor::SmoothingKind::LeastSquares, {}};
-    m_smoothingChoice.filter = new FilterBox(this, "FiveFilter", 4, 422, 131);
+    // Below Follow, which sits below the time label.
+    m_smoothingChoice.filter =
+        new FilterBox(this, "FiveFilter", 4, Follow.on->y() + Follow.on->height() + 6, 131);
     wire();
 }
 

@@ -40,7 +40,9 @@ void SchedulePage::makeControls()
                          UpDown2,
                          Label11,
                          kor::SmoothingKind::None, {}};
-    m_smoothingChoice.filter = new FilterBox(this, "ScheduleFilter", 4, 334, 130);
+    // Below Follow, which sits below "Schedule info".
+    m_smoothingChoice.filter =
+        new FilterBox(this, "ScheduleFilter", 4, Follow.on->y() + Follow.on->height() + 6, 130);
     // A filter has a derivative whatever the designed buttons show.
     connect(m_smoothingChoice.filter, &FilterBox::changed, this, [this] {
         if (RadioButton3->isEnabled() && RadioButton3->isChecked())
@@ -219,6 +221,7 @@ void SchedulePage::CheckBox1Click()
     // "Schedule info" sits 4 pixels below the group, 48 lower while animated.
     GroupBox3->move(GroupBox3->x(), GroupBox2->y() + 106 + (on ? 48 : 0));
     Follow.moveTo(4, GroupBox3->y() + GroupBox3->height() + 6);
+    if (m_smoothingChoice.filter) m_smoothingChoice.filter->move(4, Follow.on->y() + Follow.on->height() + 6);
 }
 
 void SchedulePage::UpDown2MouseDown() { Label11->setText(QString::number(UpDown2->position())); }
