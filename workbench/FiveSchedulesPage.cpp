@@ -39,9 +39,9 @@ void FiveSchedulesPage::makeControls()
                          UpDown4,
                          Label19,
                          kor::SmoothingKind::LeastSquares, {}};
-    // Below Follow, which sits below the time label.
-    m_smoothingChoice.filter =
-        new FilterBox(this, "FiveFilter", 4, Follow.on->y() + Follow.on->height() + 6, 131);
+    // Below the time label, and Follow below it.
+    m_smoothingChoice.filter = new FilterBox(this, "FiveFilter", 4, 422, 131);
+    Follow.moveTo(8, m_smoothingChoice.filter->y() + m_smoothingChoice.filter->height() + 4);
     wire();
 }
 
