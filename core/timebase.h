@@ -5,13 +5,13 @@
 
 namespace kor {
 
-constexpr double kDesignedInterval = 0.5;  // seconds between samples unless told otherwise
+constexpr double kStandardInterval = 0.5;  // seconds between samples unless told otherwise
 
 class TimeBase {
 public:
     // Samples `interval` seconds apart from 0 s; refuses an interval that is
     // not a finite number above zero.
-    explicit TimeBase(double interval = kDesignedInterval);
+    explicit TimeBase(double interval = kStandardInterval);
     // The times of a column; refuses (RefusalError) fewer than two values or
     // values that do not strictly rise.
     static TimeBase fromTimes(TArray times);

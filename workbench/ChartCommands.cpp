@@ -119,19 +119,19 @@ void exportTabCurves(Shell& w)
     else curves = tabCurves(w, w.currentTab());
     if (spectrum ? bytes.isEmpty() : curves.isEmpty()) {
         kor::desktop().message(
-            &w.window(), ownWord(w, spectrum ? QStringLiteral("There is no spectrum on this tab to export: construct one first.")
+            &w.window(), ownWord(spectrum ? QStringLiteral("There is no spectrum on this tab to export: construct one first.")
                                     : QStringLiteral("There are no curves on this tab to export: construct one first.")));
         return;
     }
     // The header's words in the language shown.
     for (kor::CurveColumns& c : curves) {
-        c.intermediateName = ownWord(w, c.intermediateName);
-        c.record.unit = ownWord(w, c.record.unit);
+        c.intermediateName = ownWord(c.intermediateName);
+        c.record.unit = ownWord(c.record.unit);
     }
     kor::CurvesCsvWords words;
-    words.time = ownWord(w, words.time);
-    words.original = ownWord(w, words.original);
-    words.onChart = ownWord(w, words.onChart);
+    words.time = ownWord(words.time);
+    words.original = ownWord(words.original);
+    words.onChart = ownWord(words.onChart);
     kor::FileRequest req;
     req.title = QCoreApplication::translate("wb::Messages", "Export curves");
     req.filter = QCoreApplication::translate("wb::Messages", "CSV file") + QStringLiteral("(*.csv)|*.csv");
@@ -185,10 +185,5 @@ void addChartCommandsTo(Shell& w, QMenu* popup)
     popup->addAction(exportCurves);
 }
 
-QString ownWord(const Shell& w, const QString& english)
-{
-    const OptionsDialog* options = w.optionsDialog();
-    return wb::ownWord(options ? options->shownLanguage() : QString(), english);
-}
 
 }  // namespace wb

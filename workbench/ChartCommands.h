@@ -49,7 +49,5 @@ void exportTabCurves(Shell& w);
 void addChartCommands(Shell& w);
 // Their entries at the end of a chart's pop-up menu (the schedule's).
 void addChartCommandsTo(Shell& w, QMenu* popup);
-// A message or word of the workbench's own in the language the window shows.
-QString ownWord(const Shell& w, const QString& english);
 
 }  // namespace wb

@@ -64,7 +64,7 @@ FilterBox::FilterBox(QWidget* parent, const char* name, int x, int y, int width)
         if (v % 2 == 0) m_window->setValue(v + 1);
     });
     enableParameters();
-    retranslate(false);
+    retranslate();
 }
 
 void FilterBox::enableParameters()
@@ -118,10 +118,9 @@ void FilterBox::show(const kor::Smoothing& s)
     setChecked(true);
 }
 
-void FilterBox::retranslate(bool russian)
+void FilterBox::retranslate()
 {
     // The texts of the box, through the translations of the language shown.
-    (void)russian;
     static const char* const kinds[] = {
         QT_TRANSLATE_NOOP("wb::FilterBox", "Moving average"),
         QT_TRANSLATE_NOOP("wb::FilterBox", "Running median"),

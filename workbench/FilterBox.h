@@ -29,7 +29,7 @@ public:
     // kind unchecks it).
     void show(const kor::Smoothing& s);
 
-    void retranslate(bool russian);
+    void retranslate();
 
 signals:
     void changed();

@@ -4,6 +4,7 @@
 #include "workbench/MainWindow.h"
 
 #include "workbench/ChartCommands.h"
+#include "workbench/OwnTexts.h"
 #include "workbench/ManagementWindow.h"
 #include "workbench/OptionsDialog.h"
 #include "workbench/PhasePage.h"
@@ -74,7 +75,7 @@ void MainWindow::PrintActionExecute()
     kor::guarded(this, [&] {
         const std::unique_ptr<QPrinter> printer = kor::desktop().defaultPrinter();
         if (!printer)
-            throw kor::Error(ownWord(*this, QStringLiteral("There is no printer installed: the chart cannot be printed.")));
+            throw kor::Error(ownWord(QStringLiteral("There is no printer installed: the chart cannot be printed.")));
         printer->setPageOrientation(QPageLayout::Landscape);
         // The schedule keeps margins of 5 % of the page; the portraits none.
         chart->print(printer.get(), chart == m_schedule->Chart1 ? 0.05 : 0.0);

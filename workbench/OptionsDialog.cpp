@@ -400,10 +400,10 @@ void OptionsDialog::RadioButton10Click()
     if (FiveSchedulesPage* five = m_main->madeFiveSchedulesPage()) five->setLineWidth(2);
 }
 
-QList<QObject*> OptionsDialog::ownTextRoots() const
+QList<QObject*> OptionsDialog::ownTextRoots()
 {
     // The main window, this dialog and the management window, once made.
-    QList<QObject*> roots{&m_main->window(), const_cast<OptionsDialog*>(this)};
+    QList<QObject*> roots{&m_main->window(), this};
     if (QDialog* management = m_main->managementWindow()) roots << management;
     return roots;
 }

@@ -60,7 +60,7 @@ public:
 
     // The windows whose texts a language sets, besides this dialog.
     // Where the texts of our own controls are shown.
-    QList<QObject*> ownTextRoots() const;
+    QList<QObject*> ownTextRoots();
     LanguageWindows languageWindows();
 
     // A page of the main window whose controls were just made takes the

@@ -116,12 +116,11 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
         }
     // The smoothing pages' filter boxes, from their own table.
     for (QObject* root : roots)
-        for (FilterBox* f : root->findChildren<FilterBox*>()) f->retranslate(russian);
+        for (FilterBox* f : root->findChildren<FilterBox*>()) f->retranslate();
 }
 
-QString ownWord(const QString& language, const QString& english)
+QString ownWord(const QString& english)
 {
-    (void)language;  // the translations installed are those of the language shown
     // The words looked up by their English, for the translations' sources.
     static const char* const words[] = {
         QT_TRANSLATE_NOOP("wb::Messages", "There is no printer installed: the chart cannot be printed."),

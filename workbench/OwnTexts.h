@@ -16,8 +16,7 @@ namespace wb {
 void showOwnTexts(const QList<QObject*>& roots, const QString& code);
 
 // A message or word of the workbench's own (not a control's caption) in the
-// language shown (`language`, "Rus" or else English): the English text, or
-// its Russian.
-QString ownWord(const QString& language, const QString& english);
+// language shown, through the translations installed for it.
+QString ownWord(const QString& english);
 
 }  // namespace wb

@@ -187,7 +187,7 @@ void SpectrumPage::makeControls()
     SpectrumInterval = named(new QDoubleSpinBox(this), "SpectrumInterval");
     SpectrumInterval->setDecimals(6);
     SpectrumInterval->setRange(1e-6, 1e6);
-    SpectrumInterval->setValue(kor::kDesignedInterval);
+    SpectrumInterval->setValue(kor::kStandardInterval);
     SpectrumTimeColumn = named(new QComboBox(this), "SpectrumTimeColumn");
     SpectrumConstruct = named(new QPushButton(this), "SpectrumConstruct");
     SpectrumChart = named(new kor::Chart(this), "SpectrumChart");
