@@ -422,6 +422,8 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
     // one look at it; any other goes the writer's way.
     const bool commaSeparates = isNumberLatin1("0,5", 3, sep);
     auto kindOf = [&](int c, int r, QStringView cell) {
+        // A value a reader told a plain decimal is the usual cell below.
+        if (r > 0 && commaSeparates && table.plainDecimals(c)) return Number;
         // A packed number's line is its digits with a decimal comma, which
         // reads as a number under every locale.
         double packed = 0;
@@ -490,6 +492,18 @@ ReadBackLoss firstReadBackLoss(const DataTable& table, int cols, int rows)
     if (found || looked < 4096) return loss;  // the loss, or every cell seen
     first = true;
     rc = rr = 0;
+    // Columns whose values are all told plain decimals: only their names and
+    // their places are looked at.
+    bool allPlain = commaSeparates;
+    for (int c = 0; c < storedCols && allPlain; ++c) allPlain = table.plainDecimals(c);
+    if (allPlain) {
+        for (int c = 0; c < storedCols && !found; ++c) {
+            const int stored = std::min(rows, table.storedRows(c));
+            for (int r = table.nextCell(c, 0); r >= 0 && r < stored && !found; r = table.nextCell(c, r + 1))
+                visit(c, r, r == 0 ? kindOf(c, 0, table.cellView(c, 0)) : Number);
+        }
+        return loss;
+    }
     // Cells stored densely are told apart row by row, as their texts lie in
     // the store, then followed column by column.
     // (A byte a row of each column, made once the columns are known to be

@@ -208,7 +208,9 @@ void DataTable::setRowCount(long long n) { m_rows = clampCount(n); }
 DataTable::Column& DataTable::column(int col)
 {
     if (size_t(col) >= m_data.size()) m_data.resize(size_t(col) + 1);
-    return m_data[size_t(col)];
+    Column& c = m_data[size_t(col)];
+    c.plainDecimals = false;  // the column is about to change
+    return c;
 }
 
 DataTable::Span& DataTable::heldSlot(int col, int row)

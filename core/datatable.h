@@ -158,6 +158,19 @@ public:
         return found && isPacked(*found) && (*value = packedValue(*found), true);
     }
 
+    // For a reader that told every value it read: each non-empty cell below
+    // the column's name holds a plain decimal (an optional sign, then digits
+    // with at most one ',' or '.', nothing else). The mark lasts until the
+    // column is next changed, so a check of the table need not look again.
+    void markPlainDecimals(int col)
+    {
+        if (col >= 0 && size_t(col) < m_data.size()) m_data[size_t(col)].plainDecimals = true;
+    }
+    bool plainDecimals(int col) const
+    {
+        return col >= 0 && size_t(col) < m_data.size() && m_data[size_t(col)].plainDecimals;
+    }
+
     // Empties every stored cell, also those outside the shown size.
     void clearCells();
     // clearCells() and a shown size of 1 x 1.
@@ -226,6 +239,7 @@ private:
     struct Column {
         Span name;               // row 0, kept inline: a column of a name only allocates nothing
         SpanRows rows;  // as above; empty until a cell below the name
+        bool plainDecimals = false;  // markPlainDecimals(); any change of the column clears it
         bool isSparse() const { return !rows.empty() && rows[0].size == kSparseMark; }
     };
     const Span* find(const Column& c, size_t row) const

@@ -511,9 +511,13 @@ QString utf8Text(const char* p, qsizetype n)
 
 }  // namespace
 
-// The number test of 8-bit text without blanks around, in one pass (the
-// reader asks it of every field): the same answers as isNumberLatin1().
-bool isBareNumber(const char* p, qsizetype n, char mark)
+namespace {
+
+enum class BareNumber { None, Plain, WithExponent };
+
+// isBareNumber(), telling also whether the number is plain (a sign, digits
+// and one mark) or has an exponent.
+BareNumber bareNumber(const char* p, qsizetype n, char mark)
 {
     qsizetype i = 0;
     if (i < n && (p[i] == '+' || p[i] == '-')) ++i;
@@ -523,16 +527,24 @@ bool isBareNumber(const char* p, qsizetype n, char mark)
         ++i;
         while (i < n && unsigned(p[i] - '0') < 10) ++i, ++digits;
     }
-    if (digits == 0) return false;
-    if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+    if (digits == 0) return BareNumber::None;
+    if (i == n) return BareNumber::Plain;
+    if (p[i] == 'e' || p[i] == 'E') {
         ++i;
         if (i < n && (p[i] == '+' || p[i] == '-')) ++i;
         const qsizetype from = i;
         while (i < n && unsigned(p[i] - '0') < 10) ++i;
-        if (i == from) return false;
+        if (i == from) return BareNumber::None;
+        if (i == n) return BareNumber::WithExponent;
     }
-    return i == n;
+    return BareNumber::None;
 }
+
+}  // namespace
+
+// The number test of 8-bit text without blanks around, in one pass (the
+// reader asks it of every field): the same answers as isNumberLatin1().
+bool isBareNumber(const char* p, qsizetype n, char mark) { return bareNumber(p, n, mark) != BareNumber::None; }
 
 namespace {
 
@@ -566,7 +578,9 @@ public:
         for (int j = 0; j < s.count(); ++j) {
             const qsizetype n = s.size(j);
             if (n == 0) continue;
+            m_plainField = false;
             if (!put(j, s.data(j), n, enc, s.recordLine())) continue;
+            if (!m_plainField) notPlain(j);
             m_lastRow = m_row;
             m_lastCol = std::max(m_lastCol, j);
         }
@@ -610,6 +624,9 @@ public:
                 name += (unit.startsWith(u'[') || unit.startsWith(u'(') ? QStringLiteral(" ") : QStringLiteral(", ")) + unit;
             table.setCell(j, 0, name);
         }
+        // The columns whose every value was a plain decimal, told once here.
+        for (int j = 0; j < cols; ++j)
+            if (size_t(j) >= m_notPlain.size() || !m_notPlain[size_t(j)]) table.markPlainDecimals(j);
         table.setColCount(cols);
         table.setRowCount(m_lastRow + 1 > 1 ? m_lastRow + 1 : 1);
         return table;
@@ -687,11 +704,12 @@ private:
         while (m > 0 && (*b == ' ' || *b == '\t')) ++b, --m;
         while (m > 0 && (b[m - 1] == ' ' || b[m - 1] == '\t')) --m;
         char use = char(m_f.decimal);
-        bool number = isBareNumber(b, m, use);
-        if (!number && isBareNumber(b, m, char(otherMark()))) {
-            number = true;
-            use = char(otherMark());
+        BareNumber kind = bareNumber(b, m, use);
+        if (kind == BareNumber::None) {
+            kind = bareNumber(b, m, char(otherMark()));
+            if (kind != BareNumber::None) use = char(otherMark());
         }
+        const bool number = kind != BareNumber::None;
         if (number) {
             p = b;
             n = m;
@@ -702,6 +720,7 @@ private:
             if (use != char(m_f.decimal)) noteOtherMark(line);
             mark = use;
             sep = char(m_sep);
+            m_plainField = kind == BareNumber::Plain && (sep == ',' || sep == '.');
         } else {
             for (qsizetype i = 0; i < n; ++i)
                 if (static_cast<unsigned char>(p[i]) >= 0x80)
@@ -746,6 +765,13 @@ private:
         count(text.size(), line);
         place(j, m_store.add(text), std::uint32_t(text.size()));
         return true;
+    }
+
+    // Column j holds a value that is no plain decimal.
+    void notPlain(int j)
+    {
+        if (size_t(j) >= m_notPlain.size()) m_notPlain.resize(size_t(j) + 1, 0);
+        m_notPlain[size_t(j)] = 1;
     }
 
     struct Cell {
@@ -805,6 +831,8 @@ private:
     qint64 m_cellCount = 0, m_chars = 0;
     qsizetype m_otherMarkLine = -1;
     std::vector<char16_t> m_wide, m_number;
+    bool m_plainField = false;  // the field put last is a plain decimal
+    std::vector<unsigned char> m_notPlain;  // by column: a value that is none
     std::vector<char> m_bytes;
     QString m_text;
 };

@@ -1,6 +1,7 @@
 // The project file's lines and the reading of its table.
 #include "core/error.h"
 #include "core/database.h"
+#include "core/delimited.h"
 #include "core/project.h"
 #include "core/textfile.h"
 #include "tests/common/test_util.h"
@@ -332,5 +333,63 @@ TEST(Project, TheFirstLossOfALargeTableIsFoundWhereverItStands)
             EXPECT_EQ(loss.kind, k.kind);
             EXPECT_EQ(loss.column, k.lossColumn);
             EXPECT_EQ(loss.row, k.lossRow);
+        }
+}
+
+// A delimited reader marks the columns whose values were all plain decimals,
+// and the check then takes them for numbers without looking: it finds the
+// same first loss as over the same cells set one by one (no marks), and a
+// cell changed after the read is looked at again.
+TEST(Project, TheCheckOfATableReadFromDelimitedTextIsThatOfItsCells)
+{
+    struct Case {
+        const char* what;
+        int row;              // the record changed (from 1)
+        const char* field;    // the second field there
+        const char* secondName;
+        ReadBackLoss::Kind kind;
+        int lossColumn, lossRow;
+    } cases[] = {
+        {"long decimals only", 1, "-51.48202647275423", "B", ReadBackLoss::None, -1, -1},
+        {"a number with an exponent", 4000, "1.5e3", "B", ReadBackLoss::None, -1, -1},
+        {"a word far down", 4000, "n/a", "B", ReadBackLoss::NotANumber, 1, 4000},
+        {"an empty field far down", 4000, "", "B", ReadBackLoss::EmptyCell, 1, 4000},
+        {"a name that is a number", 1, "2.5", "2010", ReadBackLoss::NumberName, 1, 0},
+    };
+    for (const QLocale& locale : {test::commaLocale(), test::pointLocale()})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.what);
+            SCOPED_TRACE(locale.name().toStdString());
+            test::LocaleScope ls(locale);
+            QByteArray text = "A," + QByteArray(k.secondName) + "\n";
+            for (int r = 1; r <= 5000; ++r)
+                text += QByteArray::number(r * 0.001 - 2, 'g', 17) + "," +
+                        (r == k.row ? QByteArray(k.field) : QByteArray::number(r * 1.7, 'g', 17)) + "\n";
+            DelimitedFormat f;
+            f.delimiter = u',';
+            f.decimal = u'.';
+            DataTable read;
+            readDelimited(read, text, &f);
+            DataTable copy;
+            copy.setColCount(read.colCount());
+            copy.setRowCount(read.rowCount());
+            for (int c = 0; c < read.colCount(); ++c)
+                for (int r = 0; r < read.rowCount(); ++r) copy.setCell(c, r, read.cellView(c, r));
+            const ReadBackLoss loss = firstReadBackLoss(read, read.colCount(), read.rowCount());
+            const ReadBackLoss asCells = firstReadBackLoss(copy, copy.colCount(), copy.rowCount());
+            EXPECT_EQ(loss.kind, k.kind);
+            EXPECT_EQ(loss.column, k.lossColumn);
+            EXPECT_EQ(loss.row, k.lossRow);
+            EXPECT_EQ(asCells.kind, loss.kind);
+            EXPECT_EQ(asCells.column, loss.column);
+            EXPECT_EQ(asCells.row, loss.row);
+            // A word set after the read is found where it stands.
+            read.setCell(0, 4500, QStringLiteral("word"));
+            const ReadBackLoss changed = firstReadBackLoss(read, read.colCount(), read.rowCount());
+            if (k.kind == ReadBackLoss::None) {
+                EXPECT_EQ(changed.kind, ReadBackLoss::NotANumber);
+                EXPECT_EQ(changed.column, 0);
+                EXPECT_EQ(changed.row, 4500);
+            }
         }
 }
