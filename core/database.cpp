@@ -320,6 +320,19 @@ template <typename Char>
 qsizetype plainCleanUp(QStringView text, Char* out)
 {
     if (text.size() > kPlainRoom) return 0;
+    // Printable ASCII without blanks (a number as a reader stores it) is
+    // narrowed in one pass without a branch a character, which the compiler
+    // turns into vector steps; any other text is looked at character by
+    // character below.
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype size = text.size();
+    unsigned odd = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = p[i];
+        odd |= unsigned(char16_t(u - u'!') > char16_t(u'~' - u'!'));
+        out[i] = Char(u == u'.' ? u',' : u);
+    }
+    if (!odd) return size;
     qsizetype n = 0;
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();

@@ -18,6 +18,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kor {
 
 namespace {
@@ -163,6 +167,29 @@ private:
         return u < 256 ? m_stop[u] : (!m_blanks && char16_t(u) == m_delim);
     }
 
+    // The first character at or after i that ends an unquoted field (m_n
+    // when none does). Bytes between delimiters are looked at sixteen at a
+    // time where the processor can.
+    qsizetype stopFrom(qsizetype i) const
+    {
+        const Ch* p = m_p;
+#if defined(__SSE2__)
+        if constexpr (sizeof(Ch) == 1) {
+            if (!m_blanks && m_delim < 0x80) {
+                const __m128i delim = _mm_set1_epi8(char(m_delim)), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+                for (; i + 16 <= m_n; i += 16) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                    const __m128i hit =
+                        _mm_or_si128(_mm_cmpeq_epi8(v, delim), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+                    if (const int mask = _mm_movemask_epi8(hit)) return i + __builtin_ctz(unsigned(mask));
+                }
+            }
+        }
+#endif
+        while (i < m_n && !stops(p[i])) ++i;
+        return i;
+    }
+
     bool field()
     {
         const Ch* p = m_p;
@@ -173,7 +200,7 @@ private:
             return quotedField();
         }
         const qsizetype b = i;
-        while (i < m_n && !stops(p[i])) ++i;
+        i = stopFrom(i);
         m_i = i;
         qsizetype e = i;
         while (e > b && (p[e - 1] == Ch(' ') || p[e - 1] == Ch('\t'))) --e;
@@ -738,10 +765,9 @@ private:
         count(n, line);
         const std::uint32_t at = m_store.store(n);
         char16_t* d = m_store.chars(at);
-        widenLatin1(p, n, d);
-        if (mark != sep)
-            for (qsizetype i = 0; i < n; ++i)
-                if (p[i] == mark) d[i] = char16_t(static_cast<unsigned char>(sep));
+        // Widened, the mark made the locale's, in one pass (for a text mark
+        // and sep are both 0, which changes nothing).
+        for (qsizetype i = 0; i < n; ++i) d[i] = char16_t(static_cast<unsigned char>(p[i] == mark ? sep : p[i]));
         place(j, at, std::uint32_t(n));
         return true;
     }

@@ -139,6 +139,37 @@ TEST(DelimitedReader, FieldsQuotesAndNumbersInTheLocalesForm)
     EXPECT_EQ(column(p, 1), (QStringList{"U", "1.25", "2"}));
 }
 
+// Fields of every length from 0 to 40 at every offset, so that each ends
+// before, on and after a step of the scanner's sixteen-byte look, the
+// last one at the very end of the text (no final break).
+TEST(DelimitedReader, FieldsEndWhereverTheyStand)
+{
+    const kor::test::LocaleScope comma(kor::test::commaLocale());
+    for (const char* breakText : {"\n", "\r\n"}) {
+        QByteArray text = "A;B\n";
+        QStringList a{"A"}, b{"B"};
+        int row = 0;
+        for (int lead = 0; lead < 17; ++lead)
+            for (int len = 0; len <= 40; len += 3, ++row) {
+                const QByteArray first(lead, 'x');
+                QByteArray second;
+                for (int i = 0; i < len; ++i) second += char('0' + (i + row) % 10);
+                if (len > 4) second[len / 2] = '.';
+                text += first + ";" + second + breakText;
+                a.append(QString::fromLatin1(first));
+                b.append(QString::fromLatin1(second).replace(u'.', u','));
+            }
+        text += "end;12345678901234567.5";
+        a.append("end");
+        b.append("12345678901234567,5");
+        DelimitedFormat f = fmt(u';', u'.', true);
+        const kor::DataTable t = read(text, &f);
+        SCOPED_TRACE(breakText);
+        EXPECT_EQ(column(t, 0), a);
+        EXPECT_EQ(column(t, 1), b);
+    }
+}
+
 TEST(DelimitedReader, NamesUnitsAndTheTablesSize)
 {
     const kor::test::LocaleScope comma(kor::test::commaLocale());
