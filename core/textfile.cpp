@@ -210,11 +210,18 @@ QByteArray readFileBytes(const QString& path)
     if (got < bytes.size()) {
         bytes.truncate(got);
     } else {
-        const QByteArray rest = f.read(kMaxReadBytes - bytes.size() + 1);
-        if (f.error() != QFileDevice::NoError) throw Error(cannotOpenMessage(path, f.errorString()));
-        bytes += rest;
-        if (!fileTooLargeReason(bytes.size()).isEmpty())
-            throw Error(cannotOpenMessage(path, QCoreApplication::translate("kor::Error", "It grows past the %1 GB a file may be.").arg(kMaxReadBytes >> 30)));
+        // The rest a piece at a time: a buffer of all a file may still hold
+        // would be asked of the system at every read.
+        constexpr qint64 kPiece = qint64(1) << 20;
+        for (;;) {
+            const qint64 room = std::min<qint64>(kPiece, kMaxReadBytes - bytes.size() + 1);
+            const QByteArray rest = f.read(room);
+            if (f.error() != QFileDevice::NoError) throw Error(cannotOpenMessage(path, f.errorString()));
+            bytes += rest;
+            if (!fileTooLargeReason(bytes.size()).isEmpty())
+                throw Error(cannotOpenMessage(path, QCoreApplication::translate("kor::Error", "It grows past the %1 GB a file may be.").arg(kMaxReadBytes >> 30)));
+            if (rest.size() < room) break;
+        }
     }
     return bytes;
 }
