@@ -177,6 +177,19 @@ TEST(TextFile, LineBreaksAndEncodings)
     for (const auto& c : cases) EXPECT_EQ(splitLines(decodeText(c.bytes)), c.lines) << c.bytes.toHex().constData();
 }
 
+// A file that does not tell its size (the system's own files tell 0) is
+// read to its end all the same.
+TEST(TextFile, AFileWithoutItsSizeIsReadToItsEnd)
+{
+    const QString path = QStringLiteral("/proc/self/maps");
+    if (!QFile::exists(path)) GTEST_SKIP() << "no /proc here";
+    ASSERT_EQ(QFileInfo(path).size(), 0);
+    const QByteArray bytes = readFileBytes(path);
+    EXPECT_GT(bytes.size(), 0);
+    EXPECT_TRUE(bytes.endsWith('\n'));
+    EXPECT_TRUE(bytes.contains("[stack]"));
+}
+
 TEST(TextFile, WritesCrLfAndKeepsOldFileOnFailure)
 {
     QTemporaryDir dir;
