@@ -11,6 +11,7 @@
 //                   schedules (top to bottom)
 //   --x C, --y C    the pseudo-phase portrait's two columns
 //   --none | --lsm DEGREE | --spline, --derivative   as for smooth
+//   --interval S | --time-column C   the clock of the constructions
 #include "batch/Batch.h"
 
 #include <QList>
@@ -50,6 +51,9 @@ struct Drawing {
     kor::Smoothing smoothing = kor::Smoothing::leastSquares(7);
     bool derivative = false;
     bool longRecords = false;  // --long
+    // --interval (0.5 s without it) or --time-column, whatever the store holds.
+    double interval = 0.5;
+    QString timeColumn;
     bool constructs() const { return !columns.isEmpty() || !x.isEmpty(); }
 };
 Drawing drawingOf(const Arguments& a);

@@ -504,6 +504,7 @@ kor::TimeBase MainWindow::timeBase(int samples)
 {
     QString fallback;
     kor::TimeBase t = kor::timeBaseOf(time, dataTable, samples, &fallback);
+    if (!fallback.isEmpty() && refuseTimeFallback) throw kor::Error(fallback);
     if (!fallback.isEmpty()) statusBar()->showMessage(fallback);
     return t;
 }

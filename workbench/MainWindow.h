@@ -83,6 +83,9 @@ public:
     kor::AnalysisState st;
     // The clock of the constructions, as the options choose it.
     kor::TimeChoice time;
+    // A time column that cannot give the time refuses the construction
+    // (korvane_batch) in place of falling back to the interval.
+    bool refuseTimeFallback = false;
     // What a saved project records: the schedules on the chart, the portraits.
     kor::ProjectRecords records;
     QString projectFileName;       // where "Save project" writes
