@@ -194,12 +194,7 @@ Drawing drawingOf(const Arguments& a)
     d.x = a.value(QStringLiteral("x"));
     d.y = a.value(QStringLiteral("y"));
     d.longRecords = a.has(longOption().name);
-    if (a.has(QStringLiteral("interval")) && a.has(QStringLiteral("time-column")))
-        throw WrongCall{QStringLiteral("give --interval or --time-column, not both")};
-    if (a.has(QStringLiteral("interval")) &&
-        !kor::readInterval(a.value(QStringLiteral("interval")), &d.interval))
-        throw WrongCall{QStringLiteral("--interval is a number above zero, not '%1'").arg(a.value(QStringLiteral("interval")))};
-    d.timeColumn = a.value(QStringLiteral("time-column"));
+    d.time = timeChoiceOf(a);
     const QString tab = tabName(d.tab);
 
     const int most = maxColumns(d.tab);
@@ -281,7 +276,7 @@ void DrawnTab::Impl::open(const Drawing& d)
     window.st.sampleLimit = d.longRecords ? kor::kMaxLongSamples : kor::kMaxSamples;
     // The clock as the command line says, whatever the store holds; a time
     // column is named once the table is open.
-    window.time = kor::TimeChoice{d.interval, QString()};
+    window.time = kor::TimeChoice{d.time.interval, QString()};
     window.refuseTimeFallback = true;
     if (d.project) {
         // The project's bytes, read once. A file that is no project (a bad
@@ -306,9 +301,9 @@ void DrawnTab::Impl::open(const Drawing& d)
 
 void DrawnTab::Impl::takeTimeColumn(const Drawing& d, const kor::DataTable& table)
 {
-    if (d.timeColumn.isEmpty()) return;
+    if (d.time.column.isEmpty()) return;
     // By name or index, checked to rise before anything is drawn on it.
-    const int column = columnOf(table, d.timeColumn);
+    const int column = columnOf(table, d.time.column);
     kor::TimeBase::fromTimes(kor::columnSamples(table, column, window.st.sampleLimit));
     window.time.column = table.cell(column, 0);
 }
