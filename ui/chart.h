@@ -415,6 +415,7 @@ private:
     // The numbers of time below the bottom axis (null: none).
     QCPAxis* m_timeAxis = nullptr;
     double m_secondsPerX = 1, m_timeOffset = 0;
+    bool m_timeScaled = false;  // setBottomTimeScale was called
     std::function<double(double)> m_shownX;
 };
 

@@ -29,6 +29,7 @@ void Chart::setBottomTimeScale(double secondsPerX, double offset)
 {
     m_secondsPerX = secondsPerX > 0 ? secondsPerX : 1;
     m_timeOffset = offset;
+    m_timeScaled = true;
     if (m_timeAxis) followTimeAxis();
 }
 
@@ -60,6 +61,9 @@ void Chart::setBottomTimeNumbers(bool on)
 
 void Chart::followTimeAxis()
 {
+    // Until a construction tells the seconds of X, the axis keeps its room
+    // but shows no numbers.
+    m_timeAxis->setTickLabels(m_timeScaled);
     const QCPRange x = plot()->xAxis->range();
     m_timeAxis->setRange(m_timeOffset + m_secondsPerX * x.lower, m_timeOffset + m_secondsPerX * x.upper);
 }
