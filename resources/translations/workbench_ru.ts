@@ -135,6 +135,14 @@
         <source>Seconds kept in view</source>
         <translation>Секунды в поле зрения</translation>
     </message>
+    <message>
+        <source>Sample interval in seconds</source>
+        <translation>Интервал отсчётов в секундах</translation>
+    </message>
+    <message>
+        <source>Time column</source>
+        <translation>Столбец времени</translation>
+    </message>
 </context>
 <context>
     <name>wb::FilterBox</name>
