@@ -64,15 +64,22 @@ QString timeHelp()
         "                  1 % uneven\n");
 }
 
-kor::TimeBase timeBaseOf(const Arguments& a, const kor::DataTable& table, int samples)
+kor::TimeChoice timeChoiceOf(const Arguments& a)
 {
     const bool byInterval = a.has(QStringLiteral("interval"));
     const bool byColumn = a.has(QStringLiteral("time-column"));
     if (byInterval && byColumn) throw WrongCall{QStringLiteral("give --interval or --time-column, not both")};
-    if (byInterval) return kor::TimeBase(positiveOf(a.value(QStringLiteral("interval")), QStringLiteral("--interval")));
-    if (!byColumn) return kor::TimeBase();
-    const int column = columnOf(table, a.value(QStringLiteral("time-column")));
-    return kor::timeBaseOfColumn(table, column, samples);
+    kor::TimeChoice c;
+    if (byInterval) c.interval = positiveOf(a.value(QStringLiteral("interval")), QStringLiteral("--interval"));
+    if (byColumn) c.column = a.value(QStringLiteral("time-column"));
+    return c;
+}
+
+kor::TimeBase timeBaseOf(const Arguments& a, const kor::DataTable& table, int samples)
+{
+    const kor::TimeChoice c = timeChoiceOf(a);
+    if (c.column.isEmpty()) return kor::TimeBase(c.interval);
+    return kor::timeBaseOfColumn(table, columnOf(table, c.column), samples);
 }
 
 namespace {

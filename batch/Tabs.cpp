@@ -1,4 +1,5 @@
 #include "batch/Tabs.h"
+#include "batch/Analysis.h"
 
 #include "workbench/FiveSchedulesPage.h"
 #include "workbench/MainWindow.h"
@@ -12,6 +13,7 @@
 #include "core/error.h"
 #include "core/project.h"
 #include "core/textfile.h"
+#include "core/timebase.h"
 #include "ui/chart.h"
 #include "ui/desktop.h"
 
@@ -147,7 +149,7 @@ QList<OptionSpec> drawingOptions()
                              {QStringLiteral("y"), QChar(), true},
                              {QStringLiteral("derivative"), QChar(), false},
                              longOption()} +
-           smoothingOptionSpecs();
+           smoothingOptionSpecs() + timeOptions();
 }
 
 QString drawingHelp()
@@ -169,8 +171,9 @@ QString drawingHelp()
         "                  than --none)\n"
         "--long            long records: every number of a column, up to 100 million\n"
         "                  (without it at most 65535, as in the window with the option\n"
-        "                  \"Long records\" off)\n")
-        .arg(smoothingHelp(true));
+        "                  \"Long records\" off)\n"
+        "%2")
+        .arg(smoothingHelp(true), timeHelp());
 }
 
 Tab tabOf(const QString& name)
@@ -191,6 +194,7 @@ Drawing drawingOf(const Arguments& a)
     d.x = a.value(QStringLiteral("x"));
     d.y = a.value(QStringLiteral("y"));
     d.longRecords = a.has(longOption().name);
+    d.time = timeChoiceOf(a);
     const QString tab = tabName(d.tab);
 
     const int most = maxColumns(d.tab);
@@ -240,6 +244,8 @@ struct DrawnTab::Impl {
     Tab tab = Tab::Schedule;
 
     void open(const Drawing& d);
+    // --time-column named on the table's column, once it is read.
+    void takeTimeColumn(const Drawing& d, const kor::DataTable& table);
     void construct(const Drawing& d);
     void constructSchedules(const Drawing& d, const QList<int>& columns);
     void constructPhase(const Drawing& d, int column);
@@ -268,6 +274,10 @@ void DrawnTab::Impl::open(const Drawing& d)
     // Long records as the command line says, whatever the store holds.
     window.Form4->LongRecordsCheck->setChecked(d.longRecords);
     window.st.sampleLimit = d.longRecords ? kor::kMaxLongSamples : kor::kMaxSamples;
+    // The clock as the command line says, whatever the store holds; a time
+    // column is named once the table is open.
+    window.time = kor::TimeChoice{d.time.interval, QString()};
+    window.refuseTimeFallback = true;
     if (d.project) {
         // The project's bytes, read once. A file that is no project (a bad
         // size line) ends here; an error that ends the opening is thrown on;
@@ -276,6 +286,7 @@ void DrawnTab::Impl::open(const Drawing& d)
         {
             kor::DataTable check;
             kor::readingFile(d.input, [&] { kor::readProject(kor::projectHeader(file), check); });
+            takeTimeColumn(d, check);
         }
         window.OpenProjPostr(std::move(file), d.input);
         return;
@@ -285,6 +296,16 @@ void DrawnTab::Impl::open(const Drawing& d)
     dialogs.open = d.input;
     window.OpenActionExecute();
     dialogs.open.clear();
+    takeTimeColumn(d, window.dataTable);
+}
+
+void DrawnTab::Impl::takeTimeColumn(const Drawing& d, const kor::DataTable& table)
+{
+    if (d.time.column.isEmpty()) return;
+    // By name or index, checked to rise before anything is drawn on it.
+    const int column = columnOf(table, d.time.column);
+    kor::TimeBase::fromTimes(kor::columnSamples(table, column, window.st.sampleLimit));
+    window.time.column = table.cell(column, 0);
 }
 
 void DrawnTab::Impl::construct(const Drawing& d)

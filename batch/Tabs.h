@@ -11,7 +11,9 @@
 //                   schedules (top to bottom)
 //   --x C, --y C    the pseudo-phase portrait's two columns
 //   --none | --lsm DEGREE | --spline, --derivative   as for smooth
+//   --interval S | --time-column C   the clock of the constructions
 #include "batch/Batch.h"
+#include "core/timebase.h"
 
 #include <QList>
 #include <QSize>
@@ -50,6 +52,9 @@ struct Drawing {
     kor::Smoothing smoothing = kor::Smoothing::leastSquares(7);
     bool derivative = false;
     bool longRecords = false;  // --long
+    // --interval (0.5 s without it) or --time-column (as given: a name or an
+    // index), whatever the store holds.
+    kor::TimeChoice time;
     bool constructs() const { return !columns.isEmpty() || !x.isEmpty(); }
 };
 Drawing drawingOf(const Arguments& a);

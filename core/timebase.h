@@ -17,8 +17,17 @@ public:
     static TimeBase fromTimes(TArray times);
 
     bool fromColumn() const { return !m_times.empty(); }
+    // Samples kStandardInterval apart: the clock every designed label and
+    // picture is drawn on.
+    bool standard() const { return m_times.empty() && m_interval == kStandardInterval; }
+    // The time column's values (empty for a fixed interval).
+    const TArray& times() const { return m_times; }
     // The time of sample i (for i past a time column's end, its last step goes on).
     double at(int i) const;
+    // The time of point `point` of a curve with `perSample` points a sample
+    // interval (a spline's 50): point k * perSample stands at sample k, the
+    // points between share its interval evenly.
+    double atPoint(int point, int perSample) const;
     // The sample interval: the fixed one, or a time column's mean step
     // ((last - first) / (count - 1)).
     double interval() const;
@@ -35,6 +44,28 @@ private:
     double m_interval;
     TArray m_times;
 };
+
+// The time base the user chose: a sample interval, or the column of the
+// table whose first row holds `column` (empty: the interval).
+struct TimeChoice {
+    double interval = kStandardInterval;
+    QString column;
+    bool standard() const { return column.isEmpty() && interval == kStandardInterval; }
+    bool operator==(const TimeChoice& o) const { return interval == o.interval && column == o.column; }
+};
+
+// A sample interval as typed or stored: a number of seconds above zero with
+// a point or a comma before the fraction; false for anything else.
+bool readInterval(const QString& text, double* seconds);
+
+// The column of the table whose row 0 holds `name` (the first such), or -1.
+int columnNamed(const DataTable& table, const QString& name);
+
+// The time base of a choice for the first `samples` numbers of a column of
+// `table`: the interval, or the named column's times. A time column that is
+// missing, too short or does not rise gives the interval instead, and
+// `fallback` (when given) tells why and what is used; else it is cleared.
+TimeBase timeBaseOf(const TimeChoice& choice, const DataTable& table, int samples, QString* fallback = nullptr);
 
 // The times of the first `samples` numbers of a table's column (columnSamples,
 // then fromTimes); kor::Error when the column holds fewer.

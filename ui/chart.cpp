@@ -1383,7 +1383,7 @@ QString Chart::readoutLines(const PointRef& p, int digits) const
     } else if (ys) {
         lines << coordinateParts(ys, fv, true, digits).join(QStringLiteral(", "));
     } else {
-        lines << QStringLiteral("X= ") + num(s.x(p.index), digits) + QStringLiteral(", Y= ") + num(s.y(p.index), digits);
+        lines << QStringLiteral("X= ") + num(m_shownX ? m_shownX(s.x(p.index)) : s.x(p.index), digits) + QStringLiteral(", Y= ") + num(s.y(p.index), digits);
     }
     return lines.join(QLatin1Char('\n'));
 }

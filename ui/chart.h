@@ -45,9 +45,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QCPAxis;
 class QCustomPlot;
 class QMenu;
 class QPainter;
@@ -153,6 +155,12 @@ public:
     // (the zero line of a range symmetric about 0); with vertical, the
     // vertical axis also runs down the middle (axis position 50 %).
     void setAxesThroughMiddle(bool horizontal, bool vertical);
+    // Numbers of time below the bottom axis, reading X as offset +
+    // secondsPerX * X seconds, at round times (off, as made: none; the axis,
+    // its ticks and grid stay as they are). ui/chart_time_axis.cpp.
+    void setBottomTimeNumbers(bool on);
+    bool bottomTimeNumbers() const { return m_timeAxis != nullptr; }
+    void setBottomTimeScale(double secondsPerX, double offset = 0);
     // Dashed grid lines at the ticks of the left axis.
     void setLeftGridDashed(bool on);
     // Dashed grid lines along the bottom axis; step > 0 puts them every
@@ -293,6 +301,10 @@ public:
     // Zooms around pos by factor (below 1: in) as one wheel step does.
     void wheelZoom(const QPoint& pos, double factor);
 
+    // The X the readout tells for a drawn X of a series without a source (a
+    // frequency drawn as its logarithm tells the frequency); none: X itself.
+    void setShownX(std::function<double(double)> shown) { m_shownX = std::move(shown); }
+
     // Times the readout layer was repainted alone (for tests and benchmarks).
     int readoutRepaintCount() const { return m_readoutRepaints; }
 
@@ -355,6 +367,7 @@ private:
     bool handleValueEvent(QEvent* event);
     void tellReadout();
     void updateGrids();
+    void followTimeAxis();
 
     ChartPlot* m_plot = nullptr;
     std::vector<std::unique_ptr<ChartSeries>> m_series;
@@ -399,6 +412,11 @@ private:
     QMenu* m_valueMenu = nullptr;
     struct GridCache;
     std::unique_ptr<GridCache> m_grids;
+    // The numbers of time below the bottom axis (null: none).
+    QCPAxis* m_timeAxis = nullptr;
+    double m_secondsPerX = 1, m_timeOffset = 0;
+    bool m_timeScaled = false;  // setBottomTimeScale was called
+    std::function<double(double)> m_shownX;
 };
 
 // Appending is the hot path of drawing at once: no call unless the chart

@@ -69,8 +69,7 @@ bool stretchFigures(const Chart& chart, SampleStatistics* original, SampleStatis
     if (!src->raw())
         for (double& v : values) v *= src->factor;
     const double step = src->secondsPerPoint();
-    *original =
-        sampleStatistics(*src->original, a.sample, b.sample, TimeBase(step * std::max(1, src->pointsPerSample)));
+    *original = sampleStatistics(*src->original, a.sample, b.sample, src->sampleTimes());
     *drawn = sampleStatistics(values, 0, int(values.size()) - 1, TimeBase(step));
     return true;
 }

@@ -23,7 +23,7 @@ DrawnPoint curvePoint(const SeriesSource& src, int index)
     p.valid = true;
     p.index = index;
     const int per = std::max(1, src.pointsPerSample);
-    p.time = index / (2.0 * per);
+    p.time = src.time ? src.time->atPoint(index, per) : index / (2.0 * per);
     p.sample = index / per;
     p.atSample = index % per == 0 && p.sample < int(src.original->size());
     if (p.atSample) p.original = (*src.original)[size_t(p.sample)];

@@ -5,6 +5,8 @@
 // Every page that draws keeps one record per drawn coordinate next to the
 // chart series, filled as the points are drawn, so the readout and the
 // curve export read the same values the picture was made from.
+#include "core/timebase.h"
+
 #include <QString>
 #include <QVector>
 
@@ -68,7 +70,7 @@ struct SeriesSource {
     QString unit;              // "per s" for a derivative
     Numbers original;          // the column's samples (never null in a kept source)
     Numbers intermediate;      // the curve before scaling; null: the raw column
-    double factor = 1;         // intermediate value = curve value * factor (2: per sample step to per s)
+    double factor = 1;         // intermediate value = curve value * factor (1 / the sample interval: per sample step to per s)
     int pointsPerSample = 1;   // 50 for the points of a spline
     // The curve index of a point is its X (the two schedules under a
     // portrait start wherever a run stood when they were shown).
@@ -82,9 +84,15 @@ struct SeriesSource {
     bool raw() const { return !intermediate || intermediate->empty(); }
     // The curve a point's index counts along: the samples for the raw column.
     const std::vector<double>& curve() const { return intermediate ? *intermediate : *original; }
-    // Seconds between two points of the curve on the tab's clock (samples
-    // 0.5 s apart).
-    double secondsPerPoint() const { return 0.5 / (pointsPerSample > 1 ? pointsPerSample : 1); }
+    // The tab's clock when the curve was made: null for samples
+    // kStandardInterval apart, else the interval or the time column in use.
+    std::shared_ptr<const TimeBase> time;
+    // Seconds between two samples (a time column's mean step), and between
+    // two points of the curve.
+    double sampleInterval() const { return time ? time->interval() : kStandardInterval; }
+    double secondsPerPoint() const { return sampleInterval() / (pointsPerSample > 1 ? pointsPerSample : 1); }
+    // The samples' times, for the statistics of a stretch.
+    TimeBase sampleTimes() const { return time ? *time : TimeBase(); }
 };
 
 // What drawn point j of a series stands for: the one rule that the hover
@@ -93,15 +101,16 @@ struct SeriesSource {
 //
 // - The curve index is j, or the point's X where the source says so (the two
 //   schedules under a portrait).
-// - The time is the tab's clock: samples 0.5 s apart, and a spline's 50
-//   points a sample interval 0.01 s apart, so curve point i is at
-//   i / (2 pointsPerSample) s; point 50 k is drawn where sample k is.
+// - The time is the tab's clock (the source's time base, samples 0.5 s apart
+//   without one), and a spline's 50 points share a sample interval evenly,
+//   so curve point i is at i / (2 pointsPerSample) s on the designed clock;
+//   point 50 k is drawn where sample k is.
 // - A point stands at a sample when its time is that sample's: every point
 //   of a curve over the samples, and every 50th spline point (50 k at sample
 //   k). Only there does it have the column's value; between samples it has
 //   none (NaN).
 // - The curve's value is the smoothed value, or the derivative per second
-//   (the curve's derivative per sample step times 2) with the unit "per s";
+//   (the derivative per sample step over the sample interval) with the unit "per s";
 //   for the raw column it is the sample itself.
 struct DrawnPoint {
     bool valid = false;  // the point has a place on its curve

@@ -51,6 +51,8 @@ const Named kNames[] = {
     {"SpectrumParameter", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Parameter of the smoothing"), nullptr},
     {"SpectrumSecond", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Second parameter of the smoothing"), nullptr},
     {"SpectrumChart", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Spectrum"), nullptr},
+    {"TimeIntervalEdit", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Sample interval in seconds"), nullptr},
+    {"TimeColumnBox", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Time column"), nullptr},
     {"SpectrumStatistics", QT_TRANSLATE_NOOP("wb::AccessibleNames", "Statistics of the column and the curve"), nullptr},
     {"Form5", nullptr, nullptr},  // the management window: its picture, below
 };

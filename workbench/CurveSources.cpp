@@ -35,11 +35,12 @@ kor::SeriesSource sourceOf(const DrawnCurve& c, const kor::SeriesSource* other =
                                                                         : std::make_shared<const kor::TArray>(c.curve);
         s.intermediateName = c.title;
         if (c.derivative) {
-            s.factor = 2;  // per sample step of 0.5 s
+            s.factor = c.time ? 1 / c.time->interval() : 2;  // per sample step of 0.5 s without a time base
             s.unit = QCoreApplication::translate("wb::Readout", "per s");
         }
     }
     s.pointsPerSample = c.smoothing.pointsPerSample();
+    s.time = c.time;
     return s;
 }
 

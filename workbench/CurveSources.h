@@ -6,11 +6,14 @@
 // and so do Export curves and the command line's export, with the values the
 // series holds.
 #include "core/analysis.h"
+#include "core/timebase.h"
 #include "ui/curves_csv.h"
 
 #include <QList>
 #include <QString>
 #include <QVector>
+
+#include <memory>
 
 namespace kor {
 class Chart;
@@ -27,13 +30,15 @@ struct DrawnCurve {
     const kor::TArray& samples;
     const kor::TArray& curve;
     kor::Smoothing smoothing;
-    // The curve is the derivative: per sample step, told per second (the
-    // samples lie 0.5 s apart).
+    // The curve is the derivative: per sample step, told per second (over
+    // the sample interval).
     bool derivative = false;
+    // The clock of the construction: null for samples 0.5 s apart.
+    std::shared_ptr<const kor::TimeBase> time;
 };
 
 // Series `series` of the chart draws the curve as its Y against time;
-// replaces what it had. Spline points are 100 a second, samples 2.
+// replaces what it had. Spline points are 50 a sample interval.
 void rememberCurve(kor::Chart* chart, int series, const DrawnCurve& curve);
 
 // A portrait and its second chart: the portrait's series 0 draws x

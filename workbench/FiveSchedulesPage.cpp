@@ -25,7 +25,6 @@ namespace wb {
 using kor::TArray;
 
 namespace {
-QString timeText(int seconds) { return QStringLiteral("T= ") + QString::number(seconds) + QStringLiteral(" s."); }
 }  // namespace
 
 FiveSchedulesPage::FiveSchedulesPage(PageContext& context, QWidget* parent) : TabPage("TabSheet5", parent), m_ctx(context) {}
@@ -278,17 +277,21 @@ void FiveSchedulesPage::Button9Click()
             st.noNumber = false;
             m_ctx.readColumn(item - 1);
             st.requireCurve();
-            kor::smooth(st, smoothing);
+            const kor::TimeBase time = m_ctx.timeBase(st.sampleCount);
+            kor::smooth(st, smoothing, time);
+            // The run's clock is that of the lowest chosen position, whose curve it runs along.
+            m_time = sharedTime(time);
             const kor::SmoothedCurve smoothed = kor::smoothedCurve(st, smoothing, false);
             copyCurve(curve, *smoothed.values, smoothed.points);
             rememberCurve(charts[k], k,
                           {kor::smoothedTitle(lists[k]->currentText(), smoothing, false), lists[k]->currentText(),
-                           st.samples, curve, smoothing, false});
+                           st.samples, curve, smoothing, false, m_time});
             st.curveMax[size_t(k)] = maxm(curve);
             st.curveMin[size_t(k)] = mina(curve);
             labels[2 * k]->setText(lists[k]->currentText());
             labels[2 * k + 1]->setText(kor::formatGeneral(maxm(st.samples)));
             charts[k]->setBottomAxisRange(0, spline ? smoothed.points : st.sampleCount - 1);
+            scaleTimeAxis(charts[k], m_time.get(), smoothing.pointsPerSample());
             charts[k]->setBottomGridDashed(true);
             // The run is as long as the lowest chosen position's curve.
             m_length = int(curve.size());
@@ -328,7 +331,7 @@ void FiveSchedulesPage::Timer4Timer()
     kor::AnalysisState& st = m_ctx.analysis();
     ProgressBar4->setValue(st.pointCursor);
     m_run->takeInterval(Timer4);
-    Label20->setText(timeText(st.pointCursor / 2));
+    Label20->setText(timeLabel(m_time.get(), st.pointCursor));
     // A long record draws several points a tick (kor::pointsPerTick).
     const int from = st.pointCursor;
     const int to = std::max(from + 1, std::min(from + kor::pointsPerTick(m_length), m_length));
@@ -346,7 +349,7 @@ void FiveSchedulesPage::Timer5Timer()
     kor::AnalysisState& st = m_ctx.analysis();
     ProgressBar4->setValue(st.pointCursor / kor::kSplineStepsPerInterval);
     m_run->takeInterval(Timer5);
-    Label20->setText(timeText(st.pointCursor / (2 * kor::kSplineStepsPerInterval)));
+    Label20->setText(timeLabel(m_time.get(), st.pointCursor, kor::kSplineStepsPerInterval));
     for (int j = 0; j < kor::kSplineStepsPerInterval && st.pointCursor < m_length; ++j) {
         drawPoints(st.pointCursor);
         ++st.pointCursor;
@@ -393,7 +396,7 @@ void FiveSchedulesPage::forgetTable()
 {
     m_made = {};
     clearSeries();
-    Label20->setText(timeText(0));
+    Label20->setText(timeLabel(nullptr, 0));
     clearLabels();
 }
 

@@ -149,6 +149,8 @@ private:
     bool m_splineRun = false;  // the run's ticks come from Timer5, else Timer4
     int m_length = 0;
     Construction m_made;
+    // The clock of the last construction (null: the designed one).
+    std::shared_ptr<const kor::TimeBase> m_time;
 };
 
 }  // namespace wb

@@ -500,6 +500,25 @@ void MainWindow::CM(int combo)
     keepLiveColumn(combo);
 }
 
+kor::TimeBase MainWindow::timeBase(int samples)
+{
+    QString fallback;
+    kor::TimeBase t = kor::timeBaseOf(time, dataTable, samples, &fallback);
+    if (!fallback.isEmpty() && refuseTimeFallback) throw kor::Error(fallback);
+    if (!fallback.isEmpty()) statusBar()->showMessage(fallback);
+    return t;
+}
+
+void MainWindow::showTimeAxisNumbers(bool on)
+{
+    QList<kor::Chart*> charts{m_schedule->Chart1};
+    if (PhasePage* p = madePhasePage()) charts << p->Chart9;
+    if (PseudoPhasePage* p = madePseudoPhasePage()) charts << p->Chart10;
+    if (FiveSchedulesPage* p = madeFiveSchedulesPage()) charts << p->fiveCharts();
+    for (kor::Chart* c : charts)
+        if (c) c->setBottomTimeNumbers(on);
+}
+
 int MainWindow::currentTab() const { return PageControl1->currentIndex(); }
 
 QDialog* MainWindow::managementWindow() const { return Form5; }

@@ -21,6 +21,7 @@
 #include "core/delimited.h"
 #include "core/project.h"
 #include "core/table_readers.h"
+#include "core/timebase.h"
 #include "workbench/PageContext.h"
 #include "workbench/Shell.h"
 #include "workbench/RunSeparation.h"
@@ -80,6 +81,11 @@ public:
     // smoothing results, normalisers, point cursor, slot counter, the last
     // construction and the curve maxima and minima.
     kor::AnalysisState st;
+    // The clock of the constructions, as the options choose it.
+    kor::TimeChoice time;
+    // A time column that cannot give the time refuses the construction
+    // (korvane_batch) in place of falling back to the interval.
+    bool refuseTimeFallback = false;
     // What a saved project records: the schedules on the chart, the portraits.
     kor::ProjectRecords records;
     QString projectFileName;       // where "Save project" writes
@@ -215,6 +221,9 @@ public:
     kor::DataTable& table() override { return dataTable; }
     kor::AnalysisState& analysis() override { return st; }
     void readColumn(int column) override { CM(column); }
+    kor::TimeBase timeBase(int samples) override;
+    kor::TimeChoice& timeChoice() override { return time; }
+    void showTimeAxisNumbers(bool on) override;
     QAction* action(ShellAction a) const override;
     void setLanguageChoiceAvailable(bool on) override { setLanguageGroupEnabled(on); }
     void setConstructAvailable(ConstructTab tab, bool on) override;

@@ -1,4 +1,10 @@
 #include "workbench/OptionsDialog.h"
+#include "workbench/SpectrumPage.h"
+#include "core/datatable.h"
+#include "core/numbers.h"
+#include "core/timebase.h"
+
+#include <cmath>
 #include "workbench/OwnTexts.h"
 
 #include "workbench/FiveSchedulesPage.h"
@@ -158,6 +164,7 @@ OptionsDialog::OptionsDialog(Shell& main)
         });
     buildTailOptions();
     buildLongRecordsOption();
+    buildTimeOptions();
 }
 
 void OptionsDialog::Button1Click() { accept(); }
@@ -209,6 +216,12 @@ void OptionsDialog::readSettings()
         tail->on->setChecked(value.first);
     }
     LongRecordsCheck->setChecked(o.longRecords);
+    // The stored clock as it was chosen: a time column is checked when a
+    // construction reads it, as no table is open yet.
+    m_main->timeChoice() = o.time;
+    showTimeChoice();
+    timeChanged();
+    TimeAxisNumbersCheck->setChecked(o.timeAxisNumbers);
 }
 
 void OptionsDialog::writeSettings()
@@ -227,6 +240,8 @@ void OptionsDialog::writeSettings()
     o.pseudoPhaseTailLength = PseudoPhaseTail.length->value();
     SettingsStore store;
     o.longRecords = LongRecordsCheck->isChecked();
+    o.time = m_main->timeChoice();
+    o.timeAxisNumbers = TimeAxisNumbersCheck->isChecked();
     writeStoredOptions(store, o);
     store.sync();
 }
@@ -363,6 +378,8 @@ void OptionsDialog::showOn(TabPage& page)
     const auto chosen = [this](QRadioButton* thin, QRadioButton* fat, void (OptionsDialog::*lineType)(bool)) {
         if (thin->isChecked() || fat->isChecked()) (this->*lineType)(fat->isChecked());
     };
+    // The numbers of the time axis, on every schedule made so far.
+    if (TimeAxisNumbersCheck && TimeAxisNumbersCheck->isChecked()) m_main->showTimeAxisNumbers(true);
     if (PhasePage* phase = m_main->madePhasePage(); phase == &page) {
         CheckBox4Click();
         CheckBox8Click();
@@ -452,6 +469,120 @@ void OptionsDialog::buildLongRecordsOption()
     connect(LongRecordsCheck, &QCheckBox::toggled, this, [this](bool on) {
         m_main->analysis().sampleLimit = on ? kor::kMaxLongSamples : kor::kMaxSamples;
     });
+}
+
+// ---- The clock of the constructions ---------------------------------------------
+
+void OptionsDialog::buildTimeOptions()
+{
+    // A row of our own below long records: the interval or a time column, and
+    // the numbers of the time axis.
+    setFixedSize(width(), height() + 100);
+    TimeGroup = group(this, "TimeGroup", QCoreApplication::translate("wb::OwnTexts", "Time"), QRect(4, 414, 516, 96));
+    TimeIntervalRadio = radio(TimeGroup, "TimeIntervalRadio", QCoreApplication::translate("wb::OwnTexts", "Sample interval, s"),
+                              QRect(8, 18, 236, 20), true);
+    TimeIntervalEdit = new QLineEdit(TimeGroup);
+    TimeIntervalEdit->setObjectName(QStringLiteral("TimeIntervalEdit"));
+    TimeIntervalEdit->setGeometry(248, 16, 120, 22);
+    TimeColumnRadio = radio(TimeGroup, "TimeColumnRadio", QCoreApplication::translate("wb::OwnTexts", "Time from the column"),
+                            QRect(8, 44, 236, 20), false);
+    TimeColumnBox = new QComboBox(TimeGroup);
+    TimeColumnBox->setObjectName(QStringLiteral("TimeColumnBox"));
+    TimeColumnBox->setGeometry(248, 42, 260, 22);
+    TimeAxisNumbersCheck = check(TimeGroup, "TimeAxisNumbersCheck",
+                                 QCoreApplication::translate("wb::OwnTexts", "Numbers on the time axis of the schedules"),
+                                 QRect(8, 70, 500, 20), false);
+    showTimeChoice();
+    connect(TimeIntervalEdit, &QLineEdit::editingFinished, this, [this] { kor::guarded(this, [this] { takeTimeInterval(); }); });
+    connect(TimeIntervalRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on || m_main->timeChoice().column.isEmpty()) return;
+        m_main->timeChoice().column.clear();
+        timeChanged();
+    });
+    connect(TimeColumnRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) kor::guarded(this, [this] { takeTimeColumn(); });
+    });
+    connect(TimeColumnBox, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (TimeColumnRadio->isChecked()) kor::guarded(this, [this] { takeTimeColumn(); });
+    });
+    connect(TimeAxisNumbersCheck, &QCheckBox::toggled, this, [this](bool on) { m_main->showTimeAxisNumbers(on); });
+}
+
+void OptionsDialog::showTimeChoice()
+{
+    const kor::TimeChoice& c = m_main->timeChoice();
+    const QSignalBlocker b1(TimeIntervalRadio), b2(TimeColumnRadio), b3(TimeColumnBox);
+    TimeIntervalEdit->setText(kor::formatGeneral(c.interval));
+    refreshTimeColumns();
+    (c.column.isEmpty() ? TimeIntervalRadio : TimeColumnRadio)->setChecked(true);
+}
+
+void OptionsDialog::refreshTimeColumns()
+{
+    const QSignalBlocker block(TimeColumnBox);
+    const QString chosen = m_main->timeChoice().column.isEmpty() ? TimeColumnBox->currentText() : m_main->timeChoice().column;
+    QStringList names;
+    const kor::DataTable& table = m_main->table();
+    for (int c = 0; c < table.colCount(); ++c) names.append(table.cell(c, 0));
+    // A stored column the table lacks stays on the list, chosen.
+    if (!chosen.isEmpty() && !names.contains(chosen)) names.prepend(chosen);
+    TimeColumnBox->clear();
+    TimeColumnBox->addItems(names);
+    TimeColumnBox->setCurrentIndex(std::max(0, int(names.indexOf(chosen))));
+}
+
+void OptionsDialog::takeTimeInterval()
+{
+    kor::TimeChoice& c = m_main->timeChoice();
+    double v = 0;
+    if (!kor::readInterval(TimeIntervalEdit->text(), &v)) {
+        const QString typed = TimeIntervalEdit->text();
+        TimeIntervalEdit->setText(kor::formatGeneral(c.interval));
+        throw kor::Error(QCoreApplication::translate("wb::OwnTexts", "The sample interval is a number of seconds above zero, not \"%1\".")
+                             .arg(typed));
+    }
+    if (v == c.interval) return;
+    c.interval = v;
+    timeChanged();
+}
+
+void OptionsDialog::takeTimeColumn()
+{
+    kor::TimeChoice& c = m_main->timeChoice();
+    const QString name = TimeColumnBox->currentText();
+    const auto fallBack = [&](const QString& why) {
+        {
+            const QSignalBlocker block(TimeIntervalRadio);
+            TimeIntervalRadio->setChecked(true);
+        }
+        if (!c.column.isEmpty()) {
+            c.column.clear();
+            timeChanged();
+        }
+        throw kor::Error(why + QLatin1Char(' ') +
+                         QCoreApplication::translate("wb::OwnTexts", "The sample interval of %1 s is used.").arg(kor::formatGeneral(c.interval)));
+    };
+    const kor::DataTable& table = m_main->table();
+    const int column = kor::columnNamed(table, name);
+    if (column < 0)
+        fallBack(QCoreApplication::translate("wb::OwnTexts", "There is no time column to take: open a data base with one."));
+    // The column's times checked to rise now, as every construction checks them.
+    const QString failure = kor::failureOf([&] { kor::TimeBase::fromTimes(kor::columnSamples(table, column)); });
+    if (!failure.isEmpty()) fallBack(QCoreApplication::translate("wb::OwnTexts", "The column \"%1\" cannot give the time: %2").arg(name, failure));
+    if (c.column == name) return;
+    c.column = name;
+    timeChanged();
+}
+
+void OptionsDialog::timeChanged()
+{
+    if (SpectrumPage* spectrum = m_main->spectrumPage()) spectrum->followTime(m_main->timeChoice());
+}
+
+void OptionsDialog::showEvent(QShowEvent* e)
+{
+    refreshTimeColumns();
+    QDialog::showEvent(e);
 }
 
 void OptionsDialog::linkTail(const TailControls& option, const TailControls& page)

@@ -13,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
@@ -121,6 +123,22 @@ public:
     QGroupBox* LongRecordsGroup = nullptr;
     QCheckBox* LongRecordsCheck = nullptr;
 
+    // "Time", a row of its own below long records: the clock of every
+    // construction (the T labels, the readout, the cursors, Export curves,
+    // the filters' Hz, the statistics, the spectrum's starting choice), the
+    // sample interval (values "TimeInterval", 0.5 s unless stored) or a time
+    // column of the table by its name ("TimeColumn"), checked to rise when
+    // chosen; and numbers on the schedules' time axis ("TimeAxisNumbers", off
+    // unless stored "1").
+    QGroupBox* TimeGroup = nullptr;
+    QRadioButton* TimeIntervalRadio = nullptr;
+    QLineEdit* TimeIntervalEdit = nullptr;
+    QRadioButton* TimeColumnRadio = nullptr;
+    QComboBox* TimeColumnBox = nullptr;
+    QCheckBox* TimeAxisNumbersCheck = nullptr;
+    // The time column's list filled again from the table, the choice kept.
+    void refreshTimeColumns();
+
 private:
     // Handlers, one per control; each runs on every change of its control's state.
     void Button1Click();
@@ -144,6 +162,16 @@ private:
     void storeLanguage(const QString& code);
     void buildTailOptions();
     void buildLongRecordsOption();
+    void buildTimeOptions();
+    // The interval typed, or the column chosen, made the window's clock; a
+    // number that is none or a column that does not rise is told, and the
+    // clock stays as it was (the interval, for a column).
+    void takeTimeInterval();
+    void takeTimeColumn();
+    // The time controls showing the window's clock.
+    void showTimeChoice();
+    // The clock changed: the spectrum tab follows it.
+    void timeChanged();
     // The control of each boolean of the store.
     std::vector<std::pair<bool StoredOptions::*, QAbstractButton*>> storedControls() const;
     // From one interface language to the other, when `from` is the one in use.
@@ -153,6 +181,7 @@ private:
     void pseudoPhaseWidth(bool fat);
     // The option's tail given to a tab's, then each follows the other.
     static void linkTail(const TailControls& option, const TailControls& page);
+    void showEvent(QShowEvent* e) override;
     Shell* m_main;
     QString m_shownLanguage;  // the language last applied ("Rus", "Eng"), empty for none
 };

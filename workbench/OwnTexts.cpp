@@ -50,6 +50,10 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
         {"TailPseudoPhaseLabel", QT_TRANSLATE_NOOP("wb::OwnTexts", "Pseudo-phase portait")},
         {"LongRecordsGroup", QT_TRANSLATE_NOOP("wb::OwnTexts", "Long records")},
         {"LongRecordsCheck", QT_TRANSLATE_NOOP("wb::OwnTexts", "Use every number of a column, up to 100 million, not only 65535")},
+        {"TimeGroup", QT_TRANSLATE_NOOP("wb::OwnTexts", "Time")},
+        {"TimeIntervalRadio", QT_TRANSLATE_NOOP("wb::OwnTexts", "Sample interval, s")},
+        {"TimeColumnRadio", QT_TRANSLATE_NOOP("wb::OwnTexts", "Time from the column")},
+        {"TimeAxisNumbersCheck", QT_TRANSLATE_NOOP("wb::OwnTexts", "Numbers on the time axis of the schedules")},
         {"ScheduleFollow", QT_TRANSLATE_NOOP("wb::OwnTexts", "Follow")},
         {"FiveFollow", QT_TRANSLATE_NOOP("wb::OwnTexts", "Follow")},
     };

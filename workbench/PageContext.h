@@ -10,6 +10,7 @@
 namespace kor {
 class DataTable;
 struct AnalysisState;
+class TimeBase;
 }  // namespace kor
 
 class QAction;
@@ -32,6 +33,10 @@ public:
     // Reads column `column` of the table into the analysis state (CM): the
     // same errors as kor::AnalysisState::readColumn.
     virtual void readColumn(int column) = 0;
+    // The clock of the first `samples` numbers of a column, as the options
+    // choose it (kor::timeBaseOf): a time column that does not fit falls
+    // back to the sample interval, told in the status bar.
+    virtual kor::TimeBase timeBase(int samples) = 0;
     virtual RunSeparation& runs() = 0;
     virtual QAction* action(ShellAction a) const = 0;
     // The Language group of the options: available or not.

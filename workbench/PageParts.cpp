@@ -5,6 +5,8 @@
 #include "workbench/Widgets.h"
 
 #include "ui/window_look.h"
+#include "core/numbers.h"
+#include "core/timebase.h"
 
 #include <QCoreApplication>
 #include <QComboBox>
@@ -15,6 +17,26 @@
 #include <algorithm>
 
 namespace wb {
+
+std::shared_ptr<const kor::TimeBase> sharedTime(const kor::TimeBase& time)
+{
+    return time.standard() ? nullptr : std::make_shared<const kor::TimeBase>(time);
+}
+
+QString timeLabel(const kor::TimeBase* time, int point, int perSample)
+{
+    const int per = std::max(1, perSample);
+    const QString seconds = time && !time->standard() ? kor::formatGeneral(time->atPoint(point, per))
+                                                      : QString::number(point / (2 * per));
+    return QStringLiteral("T= ") + seconds + QStringLiteral(" s.");
+}
+
+void scaleTimeAxis(kor::Chart* chart, const kor::TimeBase* time, int perSample, double pointsPerX)
+{
+    if (!chart) return;
+    const double interval = time ? time->interval() : kor::kStandardInterval;
+    chart->setBottomTimeScale(pointsPerX * interval / std::max(1, perSample), time ? time->at(0) : 0.0);
+}
 
 QFont pixelFont(int px, bool bold)
 {

@@ -18,15 +18,31 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class QComboBox;
 class QProgressBar;
 
+namespace kor {
+class TimeBase;
+}
+
 namespace wb {
 
 class FilterBox;
+
+// A construction's clock as its drawn curves keep it: null for the designed
+// one (samples 0.5 s apart), so that nothing of it differs.
+std::shared_ptr<const kor::TimeBase> sharedTime(const kor::TimeBase& time);
+// "T= 12 s." at point `point` of a curve of `perSample` points a sample: on
+// the designed clock the whole seconds as designed, else the time itself.
+QString timeLabel(const kor::TimeBase* time, int point, int perSample = 1);
+// The seconds a chart's X stands for, for its numbers of time (the option
+// "Numbers on the time axis"): X counts `pointsPerX` points of a curve of
+// `perSample` points a sample on the clock `time` (null: the designed one).
+void scaleTimeAxis(kor::Chart* chart, const kor::TimeBase* time, int perSample, double pointsPerX = 1);
 
 // The window font at a pixel size.
 QFont pixelFont(int px, bool bold = false);

@@ -256,13 +256,16 @@ void PhasePage::Button5Click()
     const kor::Smoothing smoothing = chosenSmoothing();
     const bool spline = smoothing.pointsPerSample() > 1;
     st.noNumber = false;
+    std::shared_ptr<const kor::TimeBase> clock;
     try {
         m_ctx.readColumn(column);
         st.requireCurve();
         RadioButton4->setEnabled(false);
         RadioButton5->setEnabled(false);
         m_smoothingChoice.filter->setEnabled(false);
-        kor::smooth(st, smoothing);
+        const kor::TimeBase time = m_ctx.timeBase(st.sampleCount);
+        kor::smooth(st, smoothing, time);
+        clock = sharedTime(time);
     } catch (...) {
         // Nothing is drawn: the tab keeps what it showed.
         RadioButton4->setEnabled(true);
@@ -286,14 +289,15 @@ void PhasePage::Button5Click()
     const QString title = name + smoothing.portraitSuffix();
     portrait->setTitle(title);
     Chart9->setBottomAxisRange(0, points);
+    scaleTimeAxis(Chart9, clock.get(), smoothing.pointsPerSample());
     st.curveMax[0] = maxm(sig);
     st.curveMax[1] = maxm(der);
     st.curveMin[0] = mina(sig);
     st.curveMin[1] = mina(der);
     Label1->setText(QStringLiteral("d(") + title + QStringLiteral(")"));
     Label2->setText(title);
-    rememberPortrait(Chart2, Chart9, {title, name, st.samples, sig, smoothing, false},
-                     {Label1->text(), name, st.samples, der, smoothing, true});
+    rememberPortrait(Chart2, Chart9, {title, name, st.samples, sig, smoothing, false, clock},
+                     {Label1->text(), name, st.samples, der, smoothing, true, clock});
     Chart9->series(0)->clear();
     Chart9->series(1)->clear();
 

@@ -235,7 +235,9 @@ void PseudoPhasePage::takeColumn(int column, const QString& name, QLabel* legend
     m_ctx.readColumn(column);
     st.requireCurve();
     legend->setText(withMaximum(name, st.samples));
-    kor::smooth(st, smoothing);
+    const kor::TimeBase time = m_ctx.timeBase(st.sampleCount);
+    kor::smooth(st, smoothing, time);
+    m_clocks[size_t(slot)] = sharedTime(time);
     const kor::SmoothedCurve smoothed = kor::smoothedCurve(st, smoothing, false);
     copyCurve(curve, *smoothed.values, smoothed.points);
     norm = maxa(curve);
@@ -280,9 +282,10 @@ void PseudoPhasePage::Button6Click()
     const QString suffix = smoothing.portraitSuffix();
     Label23->setText(xName + suffix);
     Label22->setText(yName + suffix);
-    rememberPortrait(Chart3, Chart10, {Label23->text(), xName, xSamples, m_curves.x, smoothing, false},
-                     {Label22->text(), yName, st.samples, m_curves.y, smoothing, false});
+    rememberPortrait(Chart3, Chart10, {Label23->text(), xName, xSamples, m_curves.x, smoothing, false, m_clocks[0]},
+                     {Label22->text(), yName, st.samples, m_curves.y, smoothing, false, m_clocks[1]});
     Chart10->setBottomAxisRange(0, spline ? kor::smoothedCurve(st, smoothing, false).points : st.sampleCount);
+    scaleTimeAxis(Chart10, m_clocks[1].get(), smoothing.pointsPerSample());
     // Points are paired by index: an X curve shorter than the Y curve ends
     // the portrait at its last value.
     m_spline = spline;

@@ -133,6 +133,8 @@ private:
     PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     Curves m_curves;
+    // The clocks of the X and Y columns' construction (null: the designed one).
+    std::array<std::shared_ptr<const kor::TimeBase>, 2> m_clocks;
     // The tail of a run, as on the phase portrait tab.
     void buildTail();
     void placeTail();

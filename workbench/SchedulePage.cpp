@@ -304,7 +304,9 @@ void SchedulePage::consGraphClick()
         // A single number has no interval to draw, and a refused smoothing
         // draws nothing: both end here like a column without a number.
         st.requireCurve();
-        kor::smooth(st, smoothing);
+        const kor::TimeBase time = m_ctx.timeBase(st.sampleCount);
+        kor::smooth(st, smoothing, time);
+        m_time = sharedTime(time);
     } catch (...) {
         m_ctx.action(ShellAction::Clear)->setEnabled(st.slotCounter > 0);
         giveBackChoice();
@@ -313,7 +315,7 @@ void SchedulePage::consGraphClick()
 
     const int n = st.sampleCount;
     ProgressBar1->setMaximum(n);
-    Label5->setText(QStringLiteral("T= ") + QString::number((n - 1) / 2) + QStringLiteral(" s."));
+    Label5->setText(timeLabel(m_time.get(), n - 1));
     Label4->setText(ComboBox1->currentText() + QStringLiteral(" max= ") +
                     kor::formatGeneral(kvn::Maxm(st.samples.data(), st.samples.size())));
 
@@ -346,7 +348,13 @@ void SchedulePage::graph()
     series->setTitle(title);
 
     const kor::SmoothedCurve curve = kor::smoothedCurve(st, smoothing, derivative);
-    rememberCurve(Chart1, slot, {title, ComboBox1->currentText(), st.samples, *curve.values, smoothing, derivative});
+    rememberCurve(Chart1, slot, {title, ComboBox1->currentText(), st.samples, *curve.values, smoothing, derivative, m_time});
+    {
+        // X runs from 0 to 1 over the curve: to its last point, or for points
+        // between samples to the point after the last.
+        const int points = std::min(between ? curve.points : st.sampleCount, int(curve.values->size()));
+        scaleTimeAxis(Chart1, m_time.get(), smoothing.pointsPerSample(), between ? points : std::max(1, points - 1));
+    }
 
     if (CheckBox1->isChecked()) {
         // The run takes away every action that would disturb the state its
@@ -412,7 +420,7 @@ void SchedulePage::Timer1Timer()
     const int perSample = run.smoothing.pointsPerSample();
     const bool spline = perSample > 1;
     const int cursor = st.pointCursor;
-    Label5->setText(QStringLiteral("T= ") + QString::number(cursor / (2 * perSample)) + QStringLiteral(" s."));
+    Label5->setText(timeLabel(m_time.get(), cursor, perSample));
 
     const kor::SmoothedCurve curve = kor::smoothedCurve(st, run.smoothing, run.derivative);
     const kor::TArray& points = *curve.values;

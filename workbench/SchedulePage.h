@@ -128,6 +128,8 @@ private:
         int count = 0;
     };
     ScheduleRun m_scheduleRun;
+    // The clock of the last construction (null: the designed one).
+    std::shared_ptr<const kor::TimeBase> m_time;
 };
 
 }  // namespace wb

@@ -1,8 +1,10 @@
 #include "workbench/Settings.h"
 
 #include "core/error.h"
+#include "core/numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace wb {
 
@@ -10,6 +12,16 @@ namespace {
 
 const QString kLanguages = QStringLiteral("Languages");
 const QString kLongRecords = QStringLiteral("LongRecords");
+const QString kTimeInterval = QStringLiteral("TimeInterval");
+const QString kTimeColumn = QStringLiteral("TimeColumn");
+const QString kTimeAxisNumbers = QStringLiteral("TimeAxisNumbers");
+
+// A stored interval: a number above zero with a point or a comma, else the designed one.
+double storedInterval(const QString& text)
+{
+    double v = kor::kStandardInterval;
+    return kor::readInterval(text, &v) ? v : kor::kStandardInterval;
+}
 
 // The tails' values: "1" or "0", and the length beside it.
 struct TailValues {
@@ -85,6 +97,9 @@ void readStoredOptions(const kor::SettingsStore& store, StoredOptions& o,
         o.*t.on = store.readText(QLatin1String(t.name)) == QStringLiteral("1");
     }
     o.longRecords = store.readText(kLongRecords) == QStringLiteral("1");
+    o.time.interval = store.contains(kTimeInterval) ? storedInterval(store.readText(kTimeInterval)) : kor::kStandardInterval;
+    o.time.column = store.readText(kTimeColumn);
+    o.timeAxisNumbers = store.readText(kTimeAxisNumbers) == QStringLiteral("1");
 }
 
 void writeStoredOptions(kor::SettingsStore& store, const StoredOptions& o)
@@ -98,6 +113,15 @@ void writeStoredOptions(kor::SettingsStore& store, const StoredOptions& o)
         if (const std::optional<int>& length = o.*t.length) store.writeText(lengthName(t.name), QString::number(*length));
     }
     store.writeText(kLongRecords, o.longRecords ? QStringLiteral("1") : QStringLiteral("0"));
+    // The values of the time base stay out of a store that keeps the designed clock.
+    if (o.time.interval != kor::kStandardInterval)
+        store.writeText(kTimeInterval, kor::formatGeneral(o.time.interval, QLatin1Char('.')));
+    else if (store.contains(kTimeInterval))
+        store.remove(kTimeInterval);
+    if (!o.time.column.isEmpty()) store.writeText(kTimeColumn, o.time.column);
+    else if (store.contains(kTimeColumn)) store.remove(kTimeColumn);
+    if (o.timeAxisNumbers) store.writeText(kTimeAxisNumbers, QStringLiteral("1"));
+    else if (store.contains(kTimeAxisNumbers)) store.remove(kTimeAxisNumbers);
 }
 
 void writeStoredLanguage(kor::SettingsStore& store, const QString& code) { store.writeText(kLanguages, code); }

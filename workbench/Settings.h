@@ -6,6 +6,7 @@
 // the installer's step, korvane-setup (which ./korvane run calls), with the
 // designed values below; the program never creates it. Its presence
 // switches the reading and writing of the options and the language choice.
+#include "core/timebase.h"
 #include "ui/settings_store.h"
 
 #include <QString>
@@ -31,6 +32,13 @@ struct StoredOptions {
     std::optional<int> phaseTailLength, pseudoPhaseTailLength;
     // "LongRecords": every number of a column read, beyond the designed limit.
     bool longRecords = false;
+    // The clock of the constructions: "TimeInterval" (seconds, a point or a
+    // comma before the fraction) and "TimeColumn" (a column's name in row 0),
+    // both in the store only when they differ from the designed 0.5 s.
+    kor::TimeChoice time;
+    // "TimeAxisNumbers": numbers on the schedules' time axis ("1"), in the
+    // store only when on.
+    bool timeAxisNumbers = false;
 };
 
 // A boolean of the store: its field, its name as written and as read (the

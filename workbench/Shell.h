@@ -9,6 +9,8 @@
 
 namespace kor {
 struct AnalysisState;
+class DataTable;
+struct TimeChoice;
 }
 
 class QDialog;
@@ -50,6 +52,12 @@ public:
     // The analysis state the constructions share (its limit of numbers a
     // column is read to, set by "Long records").
     virtual kor::AnalysisState& analysis() = 0;
+    // The table the constructions read, and the clock the options chose for
+    // them (the sample interval or a time column).
+    virtual kor::DataTable& table() = 0;
+    virtual kor::TimeChoice& timeChoice() = 0;
+    // The schedules' time axis with numbers (off: as designed, none).
+    virtual void showTimeAxisNumbers(bool on) = 0;
 
 protected:
     ~Shell() = default;

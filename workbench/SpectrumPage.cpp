@@ -22,87 +22,60 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <qcustomplot.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace wb {
 
 namespace {
 
-// The page's texts: English, Russian.
-enum TextId {
-    kTab,
-    kColumn,
-    kSmoothing,
-    kDegree,
-    kWindowLength,
-    kOrder,
-    kPolynomialOrder,
-    kCutoff,
-    kWindow,
-    kWelch,
-    kSegment,
-    kDecibels,
-    kInterval,
-    kTime,
-    kIntervalItem,
-    kConstruct,
-    kCopy,
-    kPeak,
-    kNo,
-    kLsm,
-    kMovingAverage,
-    kMedian,
-    kSavitzkyGolay,
-    kLowPass,
-    kRectangular,
-    kHann,
-    kHamming,
-    kBlackmanHarris,
-    kCurve,
-    kTextCount
-};
-
-const char* const kTexts[kTextCount][2] = {
-    {"Spectrum", "Спектр"},
-    {"Column", "Столбец"},
-    {"Smoothing", "Сглаживание"},
-    {"Degree", "Степень"},
-    {"Window, samples", "Окно, отсчётов"},
-    {"Order", "Порядок"},
-    {"Polynomial order", "Порядок полинома"},
-    {"Cut-off, Hz", "Частота среза, Гц"},
-    {"Spectral window", "Спектральное окно"},
-    {"Welch density", "Плотность по Уэлчу"},
-    {"Segment", "Сегмент"},
-    {"dB", "дБ"},
-    {"Interval, s", "Интервал, с"},
-    {"Time", "Время"},
-    {"(interval)", "(интервал)"},
-    {"Construct", "Построить"},
-    {"Copy", "Копировать"},
-    {"Peak: %1 Hz, %2", "Пик: %1 Гц, %2"},
-    {"No", "Нет"},
-    {"LSM", "МНК"},
-    {"Moving average", "Скользящее среднее"},
-    {"Median", "Медиана"},
-    {"Savitzky-Golay", "Савицкого-Голея"},
-    {"Low-pass", "Фильтр нижних частот"},
-    {"Rectangular", "Прямоугольное"},
-    {"Hann", "Ханна"},
-    {"Hamming", "Хэмминга"},
-    {"Blackman-Harris", "Блэкмана-Харриса"},
-    {"Curve", "Кривая"},
-};
-
 // The smoothing list, in its order.
-enum Choice { kChoiceNone, kChoiceLsm, kChoiceMovingAverage, kChoiceMedian, kChoiceSavitzkyGolay, kChoiceLowPass };
+enum Choice {
+    kChoiceNone,
+    kChoiceLsm,
+    kChoiceSpline,
+    kChoiceMovingAverage,
+    kChoiceMedian,
+    kChoiceSavitzkyGolay,
+    kChoiceLowPass,
+    kChoiceCount
+};
+
+}  // namespace
+
+namespace {
+
+// The frequency axis drawn as log10 of the frequency: labels of the
+// frequencies themselves, at the decades (and 2 and 5 between them where
+// there is room).
+class LogFrequencyTicker : public QCPAxisTicker {
+protected:
+    double getTickStep(const QCPRange& range) override { return range.size() > 3 ? 1 : 1.0 / 3; }
+    QVector<double> createTickVector(double, const QCPRange& range) override
+    {
+        QVector<double> ticks;
+        static const double kMantissas[] = {1, 2, 5};
+        const int mantissas = range.size() <= 3 ? 3 : 1;
+        for (int d = int(std::floor(range.lower)); d <= int(std::ceil(range.upper)); ++d)
+            for (int j = 0; j < mantissas; ++j) {
+                const double t = d + std::log10(kMantissas[j]);
+                if (t >= range.lower && t <= range.upper) ticks.append(t);
+            }
+        return ticks;
+    }
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        return kor::formatGeneral(static_cast<long double>(std::pow(10.0, tick)), kor::decimalSeparator(), 6);
+    }
+};
 
 }  // namespace
 
 void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& values, const QString& title,
-                  bool decibels)
+                  bool decibels, bool logFrequency)
 {
     kor::ChartSeries* series =
         chart.seriesCount() > 0 ? chart.series(0) : chart.addSeries(QStringLiteral("Series1"), QColor(Qt::red));
@@ -112,16 +85,30 @@ void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& 
     series->clear();
     series->setTitle(title);
     series->reserve(int(values.size()));
-    for (size_t k = 0; k < values.size(); ++k) series->addXY(s.frequency[k], values[k]);
-    if (values.empty()) return;
-    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    // On the logarithmic axis the bins above 0 Hz, at log10 of their frequency.
+    const size_t first = logFrequency && s.frequency.size() > 1 ? 1 : 0;
+    for (size_t k = first; k < values.size(); ++k)
+        series->addXY(logFrequency ? std::log10(s.frequency[k]) : s.frequency[k], values[k]);
+    if (logFrequency) {
+        chart.plot()->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new LogFrequencyTicker));
+        chart.setShownX([](double x) { return std::pow(10.0, x); });
+    } else if (!chart.plot()->xAxis->ticker().dynamicCast<LogFrequencyTicker>().isNull()) {
+        chart.plot()->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+        chart.setShownX(nullptr);
+    }
+    if (values.size() <= first) return;
+    const auto [lo, hi] = std::minmax_element(values.begin() + std::ptrdiff_t(first), values.end());
     double bottom = std::min(0.0, *lo), top = *hi;
     // Decibels: the 200 dB below the peak (a bin of 0 would reach -400 dB).
     if (decibels) bottom = std::max(*lo, top - 200);
     if (top <= bottom) top = bottom + 1;
     const double margin = (top - bottom) * 0.05;
     chart.setLeftAxisRange(bottom - (bottom < 0 ? margin : 0), top + margin);
-    chart.setBottomAxisRange(0, s.frequency.back() > 0 ? s.frequency.back() : 1);
+    const double last = s.frequency.back() > 0 ? s.frequency.back() : 1;
+    if (logFrequency && s.frequency.size() > 1)
+        chart.setBottomAxisRange(std::log10(s.frequency[1]), std::log10(last) > std::log10(s.frequency[1]) ? std::log10(last) : std::log10(s.frequency[1]) + 1);
+    else
+        chart.setBottomAxisRange(0, last);
     chart.replotNow(true);
 }
 
@@ -163,7 +150,6 @@ SpectrumPage::SpectrumPage(SpectrumSources sources, QWidget* parent)
 
 bool SpectrumPage::russian() const { return m_sources.language() == QLatin1String("Rus"); }
 
-QString SpectrumPage::text(int id) const { return QString::fromUtf8(kTexts[id][russian() ? 1 : 0]); }
 
 void SpectrumPage::makeControls()
 {
@@ -173,17 +159,18 @@ void SpectrumPage::makeControls()
     };
     SpectrumColumn = named(new QComboBox(this), "SpectrumColumn");
     SpectrumSmoothing = named(new QComboBox(this), "SpectrumSmoothing");
-    for (int i = kNo; i <= kLowPass; ++i) SpectrumSmoothing->addItem(QString());
+    for (int i = 0; i < kChoiceCount; ++i) SpectrumSmoothing->addItem(QString());
     SpectrumParameter = named(new QSpinBox(this), "SpectrumParameter");
     SpectrumSecond = named(new QDoubleSpinBox(this), "SpectrumSecond");
     SpectrumSecond->setDecimals(3);
     SpectrumWindow = named(new QComboBox(this), "SpectrumWindow");
-    for (int i = kRectangular; i <= kBlackmanHarris; ++i) SpectrumWindow->addItem(QString());
+    for (int i = 0; i < 4; ++i) SpectrumWindow->addItem(QString());
     SpectrumWelch = named(new QCheckBox(this), "SpectrumWelch");
     SpectrumSegment = named(new QSpinBox(this), "SpectrumSegment");
     SpectrumSegment->setRange(2, kor::kMaxSamples);
     SpectrumSegment->setValue(256);
     SpectrumDecibels = named(new QCheckBox(this), "SpectrumDecibels");
+    SpectrumLogFrequency = named(new QCheckBox(this), "SpectrumLogFrequency");
     SpectrumInterval = named(new QDoubleSpinBox(this), "SpectrumInterval");
     SpectrumInterval->setDecimals(6);
     SpectrumInterval->setRange(1e-6, 1e6);
@@ -213,6 +200,7 @@ void SpectrumPage::makeControls()
     auto* checks = new QHBoxLayout;
     checks->addWidget(SpectrumWelch);
     checks->addWidget(SpectrumDecibels);
+    checks->addWidget(SpectrumLogFrequency);
     checks->addStretch();
     checks->addWidget(SpectrumPeak);
     checks->addStretch();
@@ -260,31 +248,36 @@ void SpectrumPage::refreshColumns()
     SpectrumColumn->clear();
     SpectrumColumn->addItems(names);
     SpectrumTimeColumn->clear();
-    SpectrumTimeColumn->addItem(text(kIntervalItem));
+    SpectrumTimeColumn->addItem(tr("(interval)"));
     SpectrumTimeColumn->addItems(names);
+    showTimeChoice();
 }
 
 void SpectrumPage::retranslate()
 {
     if (auto* tabs = qobject_cast<QTabWidget*>(parentWidget() ? parentWidget()->parentWidget() : nullptr)) {
         const int i = tabs->indexOf(this);
-        if (i >= 0) tabs->setTabText(i, text(kTab));
+        if (i >= 0) tabs->setTabText(i, QCoreApplication::translate("wb::OwnTexts", "Spectrum"));
     }
     if (!made()) return;
-    m_labels[0]->setText(text(kColumn));
-    m_labels[1]->setText(text(kSmoothing));
-    m_labels[4]->setText(text(kWindow));
-    m_labels[5]->setText(text(kSegment));
-    m_labels[6]->setText(text(kInterval));
-    m_labels[7]->setText(text(kTime));
-    for (int i = kNo; i <= kLowPass; ++i) SpectrumSmoothing->setItemText(i - kNo, text(i));
-    for (int i = kRectangular; i <= kBlackmanHarris; ++i) SpectrumWindow->setItemText(i - kRectangular, text(i));
-    if (SpectrumTimeColumn->count() > 0) SpectrumTimeColumn->setItemText(0, text(kIntervalItem));
-    SpectrumWelch->setText(text(kWelch));
-    SpectrumDecibels->setText(text(kDecibels));
-    SpectrumConstruct->setText(text(kConstruct));
-    SpectrumCopy->setText(text(kCopy));
-    SpectrumStatistics->setHorizontalHeaderLabels({text(kColumn), text(kCurve)});
+    m_labels[0]->setText(tr("Column"));
+    m_labels[1]->setText(tr("Smoothing"));
+    m_labels[4]->setText(tr("Spectral window"));
+    m_labels[5]->setText(tr("Segment"));
+    m_labels[6]->setText(tr("Interval, s"));
+    m_labels[7]->setText(tr("Time"));
+    const QString smoothings[kChoiceCount] = {tr("No"),     tr("LSM"),            tr("Spline"),  tr("Moving average"),
+                                              tr("Median"), tr("Savitzky-Golay"), tr("Low-pass")};
+    for (int i = 0; i < kChoiceCount; ++i) SpectrumSmoothing->setItemText(i, smoothings[i]);
+    const QString windows[] = {tr("Rectangular"), tr("Hann"), tr("Hamming"), tr("Blackman-Harris")};
+    for (int i = 0; i < 4; ++i) SpectrumWindow->setItemText(i, windows[i]);
+    if (SpectrumTimeColumn->count() > 0) SpectrumTimeColumn->setItemText(0, tr("(interval)"));
+    SpectrumWelch->setText(tr("Welch density"));
+    SpectrumDecibels->setText(tr("dB"));
+    SpectrumLogFrequency->setText(tr("Logarithmic frequency"));
+    SpectrumConstruct->setText(tr("Construct"));
+    SpectrumCopy->setText(tr("Copy"));
+    SpectrumStatistics->setHorizontalHeaderLabels({tr("Column"), tr("Curve")});
     SpectrumStatistics->setVerticalHeaderLabels(kor::statisticsNames(russian()));
     smoothingChanged();
 }
@@ -293,36 +286,36 @@ void SpectrumPage::smoothingChanged()
 {
     // The parameters each kind takes, with their ranges and first values.
     const int choice = SpectrumSmoothing->currentIndex();
-    const bool first = choice != kChoiceNone;
+    const bool first = choice != kChoiceNone && choice != kChoiceSpline;
     const bool second = choice == kChoiceSavitzkyGolay || choice == kChoiceLowPass;
     SpectrumParameter->setEnabled(first);
     SpectrumSecond->setEnabled(second);
     const QSignalBlocker b1(SpectrumParameter), b2(SpectrumSecond);
     switch (choice) {
     case kChoiceLsm:
-        m_labels[2]->setText(text(kDegree));
+        m_labels[2]->setText(tr("Degree"));
         SpectrumParameter->setRange(1, 10);
         break;
     case kChoiceMovingAverage:
     case kChoiceMedian:
     case kChoiceSavitzkyGolay:
-        m_labels[2]->setText(text(kWindowLength));
+        m_labels[2]->setText(tr("Window, samples"));
         SpectrumParameter->setRange(1, kor::kMaxFilterWindow);
         SpectrumParameter->setSingleStep(2);
         break;
     case kChoiceLowPass:
-        m_labels[2]->setText(text(kOrder));
+        m_labels[2]->setText(tr("Order"));
         SpectrumParameter->setRange(1, kor::kMaxButterworthOrder);
         SpectrumParameter->setSingleStep(1);
         break;
     default: m_labels[2]->setText(QString());
     }
     if (choice == kChoiceSavitzkyGolay) {
-        m_labels[3]->setText(text(kPolynomialOrder));
+        m_labels[3]->setText(tr("Polynomial order"));
         SpectrumSecond->setDecimals(0);
         SpectrumSecond->setRange(0, kor::kMaxSavgolOrder);
     } else if (choice == kChoiceLowPass) {
-        m_labels[3]->setText(text(kCutoff));
+        m_labels[3]->setText(tr("Cut-off, Hz"));
         SpectrumSecond->setDecimals(3);
         SpectrumSecond->setRange(0.001, 1e6);
     } else {
@@ -337,19 +330,37 @@ kor::TimeBase SpectrumPage::timeBase(int samples) const
     return kor::timeBaseOfColumn(m_sources.table(), column, samples);
 }
 
-kor::TArray SpectrumPage::curveOf(const kor::TArray& samples, const kor::TimeBase& time, QString* suffix)
+void SpectrumPage::followTime(const kor::TimeChoice& time)
+{
+    m_time = time;
+    if (made()) showTimeChoice();
+}
+
+void SpectrumPage::showTimeChoice()
+{
+    // The options' clock as the tab's starting choice; the tab's controls may
+    // then differ from it for its own spectra.
+    SpectrumInterval->setValue(m_time.interval);
+    const int column = kor::columnNamed(m_sources.table(), m_time.column);
+    if (column + 1 < SpectrumTimeColumn->count()) SpectrumTimeColumn->setCurrentIndex(column + 1);
+}
+
+kor::TArray SpectrumPage::curveOf(const kor::TArray& samples, const kor::TimeBase& time, QString* suffix, int* perSample)
 {
     const int choice = SpectrumSmoothing->currentIndex();
     const int p = SpectrumParameter->value();
+    *perSample = 1;
     if (choice == kChoiceNone) return samples;
     const double second = SpectrumSecond->value();
     const kor::Smoothing smoothing = choice == kChoiceLsm      ? kor::Smoothing::leastSquares(p)
+                                     : choice == kChoiceSpline ? kor::Smoothing::spline()
                                      : choice == kChoiceMedian ? kor::Smoothing::median(p)
                                      : choice == kChoiceSavitzkyGolay
                                          ? kor::Smoothing::savitzkyGolay(p, int(second))
                                      : choice == kChoiceLowPass ? kor::Smoothing::lowPass(p, second)
                                                                 : kor::Smoothing::movingAverage(p);
     *suffix = smoothing.titleSuffix();
+    *perSample = smoothing.pointsPerSample();
     kor::AnalysisState st;
     st.samples = samples;
     st.sampleCount = int(samples.size());
@@ -362,27 +373,32 @@ void SpectrumPage::SpectrumConstructClick()
     kor::guarded(this, [&] {
         const int column = SpectrumColumn->currentIndex();
         if (column < 0)
-            throw kor::Error(QStringLiteral("There is no column to take the spectrum of: open a data base."));
+            throw kor::Error(tr("There is no column to take the spectrum of: open a data base."));
         kor::AnalysisState st;
         st.readColumn(m_sources.table(), column);
         st.requireCurve();
         const kor::TimeBase time = timeBase(st.sampleCount);
         time.requireEven();
         QString suffix;
-        const kor::TArray curve = curveOf(st.samples, time, &suffix);
+        int perSample = 1;
+        const kor::TArray curve = curveOf(st.samples, time, &suffix, &perSample);
+        // The spline's points lie a fiftieth of a sample interval apart.
+        const kor::TimeBase curveTime(time.interval() / perSample);
         const auto window = static_cast<kor::SpectrumWindow>(SpectrumWindow->currentIndex());
         kor::Spectrum s = SpectrumWelch->isChecked()
-                              ? kor::welchDensity(curve, time.interval(), SpectrumSegment->value(), window)
-                              : kor::amplitudeSpectrum(curve, time.interval(), window);
+                              ? kor::welchDensity(curve, curveTime.interval(), SpectrumSegment->value(), window)
+                              : kor::amplitudeSpectrum(curve, curveTime.interval(), window);
         const bool db = SpectrumDecibels->isChecked();
         const kor::TArray shown = db ? kor::spectrumDecibels(s) : s.value;
         SpectrumChart->removeCursors();
-        drawSpectrum(*SpectrumChart, s, shown, SpectrumColumn->currentText() + suffix, db);
+        drawSpectrum(*SpectrumChart, s, shown, SpectrumColumn->currentText() + suffix, db, SpectrumLogFrequency->isChecked());
         const kor::SpectrumPeak peak = kor::spectrumPeak(s);
-        SpectrumPeak->setText(text(kPeak).arg(shortNumber(peak.frequency), shortNumber(shown[size_t(peak.index)])));
+        SpectrumPeak->setText(tr("Peak: %1 Hz, %2").arg(shortNumber(peak.frequency), shortNumber(shown[size_t(peak.index)])));
         const int last = st.sampleCount - 1;
         const kor::SampleStatistics original = kor::sampleStatistics(st.samples, 0, last, time);
-        const kor::SampleStatistics drawn = kor::sampleStatistics(curve, 0, last, time);
+        const kor::SampleStatistics drawn =
+            perSample > 1 ? kor::sampleStatistics(curve, 0, int(curve.size()) - 1, curveTime)
+                          : kor::sampleStatistics(curve, 0, last, time);
         m_statistics = kor::statisticsText(original, drawn, russian());
         const auto a = kor::statisticsFigures(original), b = kor::statisticsFigures(drawn);
         for (int r = 0; r < int(a.size()); ++r) {

@@ -4,13 +4,15 @@
 // power spectral density, on linear or decibel values; the peak, the chart's
 // readout and cursors, and the statistics of the column and of the curve
 // spectrum was taken of, copyable as text (the readout and the cursors are
-// the status bar's, as on every chart). Its texts are English or Russian
-// as the window's language is.
+// the status bar's, as on every chart). Its texts come from the
+// translations, as every page's do. The interval and time column start from
+// the options' clock and follow it when it changes.
 #include "workbench/TabPage.h"
 
 #include "core/analysis.h"
 #include "core/spectrum.h"
 #include "core/statistics.h"
+#include "core/timebase.h"
 
 #include <QString>
 
@@ -43,8 +45,10 @@ struct SpectrumSources {
 // Draws a spectrum (its values, or their decibels) as the one series of a
 // chart, its title in the legend, dashed grids; the axes from 0 Hz to the last bin and from
 // 0 (or 200 dB below the peak) to the largest value.
+// With logFrequency the frequency axis is logarithmic: the bins above 0 Hz,
+// the axis labelled with frequencies at the decades.
 void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& values, const QString& title,
-                  bool decibels);
+                  bool decibels, bool logFrequency = false);
 
 // The CSV of a spectrum: a header line, then the frequency in Hz and the
 // value (amplitude, density, or their decibels) of each bin, in the general
@@ -65,13 +69,14 @@ public:
     SpectrumPage(SpectrumSources sources, QWidget* parent);
 
     QComboBox* SpectrumColumn = nullptr;
-    QComboBox* SpectrumSmoothing = nullptr;    // No, LSM, moving average, median, Savitzky-Golay, low-pass
+    QComboBox* SpectrumSmoothing = nullptr;    // No, LSM, Spline, moving average, median, Savitzky-Golay, low-pass
     QSpinBox* SpectrumParameter = nullptr;     // degree, window or order
     QDoubleSpinBox* SpectrumSecond = nullptr;  // the Savitzky-Golay order or the cut-off in Hz
     QComboBox* SpectrumWindow = nullptr;       // rectangular, Hann, Hamming, Blackman-Harris
     QCheckBox* SpectrumWelch = nullptr;
     QSpinBox* SpectrumSegment = nullptr;
     QCheckBox* SpectrumDecibels = nullptr;
+    QCheckBox* SpectrumLogFrequency = nullptr;  // the frequency axis logarithmic
     QDoubleSpinBox* SpectrumInterval = nullptr;  // seconds between samples
     QComboBox* SpectrumTimeColumn = nullptr;     // "(interval)" or a column of times
     QPushButton* SpectrumConstruct = nullptr;
@@ -89,6 +94,8 @@ public:
     void refreshColumns();
     // The texts in the window's language.
     void retranslate();
+    // The options' clock: the interval and time column the tab starts from.
+    void followTime(const kor::TimeChoice& time);
 
     // What the last construction drew, and its statistics as text.
     const kor::Spectrum& spectrum() const { return m_spectrum; }
@@ -104,13 +111,15 @@ protected:
 
 private:
     bool russian() const;
-    QString text(int id) const;
+    void showTimeChoice();
     void smoothingChanged();
     // The curve the spectrum is taken of, its title suffix set.
-    kor::TArray curveOf(const kor::TArray& samples, const kor::TimeBase& time, QString* suffix);
+    // perSample: the curve's points a sample interval (the spline's 50).
+    kor::TArray curveOf(const kor::TArray& samples, const kor::TimeBase& time, QString* suffix, int* perSample);
     kor::TimeBase timeBase(int samples) const;
 
     SpectrumSources m_sources;
+    kor::TimeChoice m_time;
     kor::Spectrum m_spectrum;
     QString m_statistics;
     kor::TArray m_shown;

@@ -616,6 +616,30 @@
         <source>the file has more than %1 lines, more than can be read here</source>
         <translation>в файле больше %1 строк, больше, чем можно прочитать</translation>
     </message>
+    <message>
+        <source>The sample interval must be a number above zero.</source>
+        <translation>Шаг отсчётов должен быть числом больше нуля.</translation>
+    </message>
+    <message>
+        <source>The time column needs at least two numbers.</source>
+        <translation>В столбце времени нужно не меньше двух чисел.</translation>
+    </message>
+    <message>
+        <source>The time column must rise from row to row: row %1 holds %2 after %3.</source>
+        <translation>Время в столбце должно расти от строки к строке: в строке %1 стоит %2 после %3.</translation>
+    </message>
+    <message>
+        <source>The time column&apos;s steps differ by more than 1 % from their mean (%1 s): a spectrum or a filter in Hz needs equally spaced samples.</source>
+        <translation>Шаги столбца времени отличаются от среднего (%1 с) больше чем на 1 %: спектру и фильтру в герцах нужны равноотстоящие отсчёты.</translation>
+    </message>
+    <message>
+        <source>The time column holds %1 numbers, fewer than the %2 of the column.</source>
+        <translation>В столбце времени %1 чисел, меньше, чем %2 в столбце.</translation>
+    </message>
+    <message>
+        <source>The table has no column &quot;%1&quot;.</source>
+        <translation>В таблице нет столбца «%1».</translation>
+    </message>
 </context>
 <context>
     <name>kor::TAboutBox</name>
@@ -638,6 +662,13 @@
     <message>
         <source>Licence and notices</source>
         <translation>Лицензия и уведомления</translation>
+    </message>
+</context>
+<context>
+    <name>kor::TimeBase</name>
+    <message>
+        <source>Time from the column &quot;%1&quot;: %2 Samples %3 s apart are used.</source>
+        <translation>Время из столбца «%1»: %2 Используются отсчёты через %3 с.</translation>
     </message>
 </context>
 <context>

@@ -291,3 +291,47 @@ TEST(BatchTabs, LongRecordsOnEveryCommandThatDrawsOrSmooths)
     EXPECT_EQ(readAll(csv).count('\n'), n + 1);
     EXPECT_FALSE(QImage(png).isNull());
 }
+
+// --interval and --time-column on export and render: the times of the curves
+// file, the derivative per second, a time column refused when it does not
+// rise, and the window's clock for the same construction.
+TEST(BatchTabs, TheClockOfExportAndRender)
+{
+    QTemporaryDir dir;
+    const QString kvb = kor::test::writeTemp(
+        dir, QStringLiteral("t.kvb"), kor::test::dataBaseBytes({{"T", "0", "0,1", "0,3", "0,6"}, {"Y", "1", "4", "9", "16"}}, 5));
+    const QString csv = dir.filePath(QStringLiteral("t.csv"));
+    const QStringList schedule{"export", kvb, "--tab", "schedule", "--column", "Y", "--lsm", "1", "--derivative", "-o", csv};
+    struct Case {
+        QStringList clock;
+        const char* secondRow;  // time, then the original, the derivative per second
+    } cases[] = {
+        {{}, "0.5,4,10,"},
+        {{"--interval", "0,001"}, "0.001,4,5000,"},
+        {{"--time-column", "T"}, "0.1,4,25,"},  // a mean step of 0,2 s
+        {{"--time-column", "0"}, "0.1,4,25,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clock.join(' ').toStdString());
+        const Result r = batch(schedule + c.clock);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        // The file in the point's form, whatever the locale's separator.
+        QByteArray file = readAll(csv);
+        if (file.contains(';')) file.replace(',', '.').replace(';', ',');
+        const QList<QByteArray> rows = file.split('\n');
+        ASSERT_GT(rows.size(), 2);
+        EXPECT_TRUE(rows[2].startsWith(c.secondRow)) << rows[2].toStdString();
+    }
+    Result r = batch(schedule + QStringList{"--time-column", "Y", "--interval", "1"});
+    EXPECT_EQ(r.code, 2);
+    r = batch({"render", kvb, "--tab", "five", "--column", "T", "--none", "--time-column", "Nope", "-o", dir.filePath("t.png")});
+    EXPECT_NE(r.code, 0);
+    const QByteArray falling = kor::test::dataBaseBytes({{"Back", "3", "2", "1"}, {"Y", "1", "2", "3"}}, 4);
+    r = batch({"render", kor::test::writeTemp(dir, QStringLiteral("b.kvb"), falling), "--tab", "phase", "--column", "Y",
+               "--lsm", "1", "--time-column", "Back", "-o", dir.filePath("t.png")});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains("must rise")) << r.err.toStdString();
+    r = batch({"render", kvb, "--tab", "phase", "--column", "Y", "--lsm", "1", "--interval", "0,25", "-o", dir.filePath("t.png")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(QImage(dir.filePath("t.png")).isNull());
+}

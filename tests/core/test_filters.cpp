@@ -1,5 +1,6 @@
 // The filters, the time base, the spectra and the statistics on small cases
 // worked out by hand, and their refusals.
+#include "core/datatable.h"
 #include "core/filters.h"
 #include "core/spectrum.h"
 #include "core/statistics.h"
@@ -196,6 +197,51 @@ TEST(TimeBaseTest, IntervalOrRisingColumn)
     EXPECT_TRUE(refuses([] { TimeBase::fromTimes({0}); }));
     EXPECT_TRUE(refuses([] { TimeBase(0); }));
     EXPECT_TRUE(refuses([] { TimeBase(NAN); }));
+}
+
+// The time of curve points between samples, the choice of a column by its
+// name with its fallback, and the interval as typed.
+TEST(TimeBaseTest, PointsBetweenSamplesAndTheChoice)
+{
+    // On the designed clock a spline's point i is at i / (2 * 50) s exactly.
+    const TimeBase fixed;
+    EXPECT_TRUE(fixed.standard());
+    for (int i : {0, 1, 49, 50, 51, 3275}) EXPECT_EQ(fixed.atPoint(i, 50), i / (2.0 * 50)) << i;
+    const TimeBase col = TimeBase::fromTimes({10, 10.5, 11.5, 12});
+    EXPECT_FALSE(col.standard());
+    EXPECT_DOUBLE_EQ(col.atPoint(100, 50), 11.5);
+    EXPECT_DOUBLE_EQ(col.atPoint(75, 50), 11.0);  // half-way through the second step
+    EXPECT_DOUBLE_EQ(col.atPoint(2, 1), 11.5);
+
+    DataTable table;
+    table.setColCount(2);
+    table.setRowCount(5);
+    const char* const cells[][5] = {{"T", "0", "1", "3", "4"}, {"Back", "3", "2", "1", "0"}};
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 5; ++r) table.setCell(c, r, QString::fromLatin1(cells[c][r]));
+    QString fallback;
+    EXPECT_DOUBLE_EQ(timeBaseOf({0.25, QString()}, table, 4, &fallback).at(3), 0.75);
+    EXPECT_TRUE(fallback.isEmpty());
+    EXPECT_DOUBLE_EQ(timeBaseOf({0.25, QStringLiteral("T")}, table, 4, &fallback).at(2), 3.0);
+    EXPECT_TRUE(fallback.isEmpty());
+    struct Case {
+        const char* column;
+        int samples;
+        const char* why;
+    } cases[] = {{"Back", 4, "must rise"}, {"None", 4, "no column"}, {"T", 5, "fewer than"}};
+    for (const Case& c : cases) {
+        const TimeBase t = timeBaseOf({0.25, QLatin1String(c.column)}, table, c.samples, &fallback);
+        EXPECT_FALSE(t.fromColumn()) << c.column;
+        EXPECT_DOUBLE_EQ(t.interval(), 0.25);
+        EXPECT_TRUE(fallback.contains(QLatin1String(c.why))) << fallback.toStdString();
+    }
+
+    double v = 0;
+    EXPECT_TRUE(readInterval(QStringLiteral(" 0,001 "), &v));
+    EXPECT_EQ(v, 0.001);
+    EXPECT_TRUE(readInterval(QStringLiteral("2.5"), &v));
+    EXPECT_EQ(v, 2.5);
+    for (const char* bad : {"0", "-1", "", "x", "1e999", "nan"}) EXPECT_FALSE(readInterval(QLatin1String(bad), &v)) << bad;
 }
 
 TEST(SpectrumTest, WindowsAndTheirNames)

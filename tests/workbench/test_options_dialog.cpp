@@ -78,7 +78,7 @@ protected:
 TEST_F(OptionsTest, DialogIsAsDesigned)
 {
     // The designed client area, and below it the row of the portraits' tail.
-    EXPECT_EQ(o.size(), QSize(524, 298 + 72 + 46));
+    EXPECT_EQ(o.size(), QSize(524, 298 + 72 + 46 + 100));
     EXPECT_EQ(o.TailGroup->geometry().top(), 296);
     EXPECT_EQ(o.minimumSize(), o.maximumSize());
     EXPECT_EQ(o.windowTitle(), QStringLiteral("Options"));

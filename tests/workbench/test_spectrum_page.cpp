@@ -3,10 +3,12 @@
 // Russian texts, and a refusal that leaves the chart as it was.
 #include "workbench/ChartCommands.h"
 #include "workbench/MainWindow.h"
+#include "workbench/OptionsDialog.h"
 #include "workbench/OwnTexts.h"
 #include "workbench/SpectrumPage.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/test_util.h"
+#include "tests/workbench/test_options_support.h"
 #include "ui/chart.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,7 @@ namespace {
 
 class SpectrumTab : public ::testing::Test {
 protected:
-    kor::FakeDesktop dialogs;
+    wbtest::ProgramScope dialogs;  // the language files and translations beside the program
     QTemporaryDir dir;
     kor::test::LocaleScope locale{kor::test::commaLocale()};
     wb::MainWindow w;
@@ -101,7 +103,7 @@ TEST_F(SpectrumTab, WelchFiltersAndDecibels)
 
     // A moving average of 3 lowers the tone: 2 (1 + 2 cos(2 pi 8/64)) / 3.
     page->SpectrumWelch->setChecked(false);
-    page->SpectrumSmoothing->setCurrentIndex(2);
+    page->SpectrumSmoothing->setCurrentIndex(3);
     page->SpectrumParameter->setValue(3);
     page->SpectrumDecibels->setChecked(true);
     page->SpectrumConstruct->click();
@@ -112,13 +114,13 @@ TEST_F(SpectrumTab, WelchFiltersAndDecibels)
     EXPECT_NEAR(series()->y(8), 20 * std::log10(expected), 0.2);
 
     // Savitzky-Golay and the low-pass take their second parameter.
-    page->SpectrumSmoothing->setCurrentIndex(4);
+    page->SpectrumSmoothing->setCurrentIndex(5);
     EXPECT_TRUE(page->SpectrumSecond->isEnabled());
     page->SpectrumParameter->setValue(7);
     page->SpectrumSecond->setValue(2);
     page->SpectrumConstruct->click();
     EXPECT_EQ(series()->title(), QStringLiteral("Sine-SG7.2"));
-    page->SpectrumSmoothing->setCurrentIndex(5);
+    page->SpectrumSmoothing->setCurrentIndex(6);
     page->SpectrumParameter->setValue(4);
     page->SpectrumSecond->setValue(20);
     page->SpectrumConstruct->click();
@@ -132,7 +134,7 @@ TEST_F(SpectrumTab, RefusalLeavesTheChart)
 {
     page->SpectrumConstruct->click();
     ASSERT_EQ(series()->count(), 33);
-    page->SpectrumSmoothing->setCurrentIndex(5);
+    page->SpectrumSmoothing->setCurrentIndex(6);
     page->SpectrumParameter->setValue(2);
     page->SpectrumSecond->setValue(60);
     page->SpectrumConstruct->click();
@@ -145,9 +147,11 @@ TEST_F(SpectrumTab, RefusalLeavesTheChart)
 // The language chosen in the options while the tab is shown.
 TEST_F(SpectrumTab, RussianTexts)
 {
-    w.languageCode = QStringLiteral("Rus");
-    wb::showOwnTexts({&w}, w.languageCode);
+    w.languageCode = QStringLiteral("Rus");  // as the language's switch sets it
+    w.Form4->applyLanguage(w.languageCode);
     EXPECT_EQ(w.PageControl1->tabText(5), QStringLiteral("Спектр"));
+    EXPECT_EQ(page->SpectrumSmoothing->itemText(2), QStringLiteral("Сплайн"));
+    EXPECT_EQ(page->SpectrumLogFrequency->text(), QStringLiteral("Логарифмическая частота"));
     EXPECT_EQ(page->SpectrumConstruct->text(), QStringLiteral("Построить"));
     EXPECT_EQ(page->SpectrumWindow->itemText(1), QStringLiteral("Ханна"));
     page->SpectrumConstruct->click();
@@ -155,6 +159,9 @@ TEST_F(SpectrumTab, RussianTexts)
     EXPECT_TRUE(page->statistics().startsWith(QStringLiteral("\tСтолбец\tКривая\nКоличество\t64")))
         << page->statistics().toStdString();
     EXPECT_EQ(page->SpectrumStatistics->verticalHeaderItem(0)->text(), QStringLiteral("Количество"));
+    w.languageCode = QStringLiteral("Eng");
+    w.Form4->applyLanguage(w.languageCode);
+    EXPECT_EQ(page->SpectrumConstruct->text(), QStringLiteral("Construct"));
 }
 
 // Export curves writes the spectrum's CSV, Save as a picture its chart.
@@ -178,4 +185,62 @@ TEST_F(SpectrumTab, ExportAndPictureOfTheTab)
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     const QImage image(dir.filePath(QStringLiteral("spectrum-Spectrum.png")));
     EXPECT_FALSE(image.isNull());
+}
+
+// The spline among the smoothings: its points a fiftieth of the interval
+// apart, so the tone stays at its frequency; the logarithmic frequency axis
+// draws the bins above 0 Hz at log10 of their frequency and tells the
+// frequency in the readout.
+TEST_F(SpectrumTab, SplineAndLogarithmicFrequency)
+{
+    page->SpectrumSmoothing->setCurrentIndex(2);
+    EXPECT_FALSE(page->SpectrumParameter->isEnabled());
+    page->SpectrumConstruct->click();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(series()->title(), QStringLiteral("Sine-S"));
+    EXPECT_TRUE(page->SpectrumPeak->text().startsWith(QStringLiteral("Peak: 12,"))) << page->SpectrumPeak->text().toStdString();
+    EXPECT_NEAR(page->spectrum().frequency[1], 1 / (0.01 / 50 * double(page->spectrum().frequency.size() * 2 - 2)), 1e-6);
+
+    page->SpectrumSmoothing->setCurrentIndex(0);
+    page->SpectrumLogFrequency->setChecked(true);
+    page->SpectrumConstruct->click();
+    ASSERT_EQ(series()->count(), 32);  // bin 0 has no place on it
+    EXPECT_NEAR(series()->x(7), std::log10(12.5), 1e-12);
+    EXPECT_NEAR(page->SpectrumChart->bottomMin(), std::log10(100.0 / 64), 1e-12);
+    EXPECT_TRUE(page->SpectrumChart->readoutText({0, 7}).contains(QStringLiteral("X= 12,5"))) << page->SpectrumChart->readoutText({0, 7}).toStdString();
+    page->SpectrumLogFrequency->setChecked(false);
+    page->SpectrumConstruct->click();
+    EXPECT_EQ(series()->count(), 33);
+    EXPECT_TRUE(page->SpectrumChart->readoutText({0, 8}).contains(QStringLiteral("X= 12,5")));
+}
+
+// A spline over more numbers than it can take is refused with its message.
+TEST_F(SpectrumTab, SplineLimitIsTold)
+{
+    QList<QStringList> columns{{"Long"}};
+    for (int j = 0; j < kor::kMaxSplineSamples + 1; ++j) columns[0] << QString::number(j % 7);
+    dialogs.answerFile(writeTemp(dir, QStringLiteral("long.kvb"), kor::test::dataBaseBytes(columns, kor::kMaxSplineSamples + 2)), 2);
+    w.OpenAction->trigger();
+    w.PageControl1->setCurrentIndex(5);
+    page->SpectrumColumn->setCurrentIndex(0);
+    page->SpectrumSmoothing->setCurrentIndex(2);
+    page->SpectrumConstruct->click();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("A spline can be drawn over at most"))) << dialogs.errors[0].toStdString();
+}
+
+// The options' clock is where the tab's interval and time column start.
+TEST_F(SpectrumTab, FollowsTheOptionsClock)
+{
+    w.Form4->TimeIntervalEdit->setText(QStringLiteral("0,02"));
+    emit w.Form4->TimeIntervalEdit->editingFinished();
+    EXPECT_DOUBLE_EQ(page->SpectrumInterval->value(), 0.02);
+    w.Form4->refreshTimeColumns();  // as showing the dialog does
+    w.Form4->TimeColumnBox->setCurrentIndex(0);
+    w.Form4->TimeColumnRadio->setChecked(true);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(w.time.column, QStringLiteral("T"));
+    EXPECT_EQ(page->SpectrumTimeColumn->currentIndex(), 1);
+    page->SpectrumConstruct->click();
+    EXPECT_EQ(page->SpectrumPeak->text(), QStringLiteral("Peak: 12,5 Hz, 2"));
 }
