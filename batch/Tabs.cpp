@@ -353,7 +353,7 @@ void DrawnTab::Impl::constructFive(const Drawing& d, const QList<int>& columns)
 DrawnTab::DrawnTab(const Drawing& d, CurveNumbers numbers) : m(new Impl)
 {
     if (numbers == CurveNumbers::PictureOnly)
-        for (kor::Chart* c : m->window.findChildren<kor::Chart*>()) c->setKeepsSeriesSources(false);
+        for (kor::Chart* c : m->window.findChildren<kor::Chart*>()) c->store().setKeepsSources(false);
     m->tab = d.tab;
     m->open(d);
     m->construct(d);

@@ -124,7 +124,7 @@ void MainWindow::pageMade(TabPage& page)
         // After the chart's designed pop-up menu: the chart commands, then
         // the cursors' entries.
         addChartCommandsTo(*this, m_schedule->PopupMenu1);
-        m_schedule->Chart1->addCursorEntries(m_schedule->PopupMenu1);
+        m_schedule->Chart1->interaction().addCursorEntries(m_schedule->PopupMenu1);
     }
     showChartValues(*this, page);
     followPage(page);

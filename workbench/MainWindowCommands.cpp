@@ -78,7 +78,7 @@ void MainWindow::PrintActionExecute()
             throw kor::Error(ownWord(QStringLiteral("There is no printer installed: the chart cannot be printed.")));
         printer->setPageOrientation(QPageLayout::Landscape);
         // The schedule keeps margins of 5 % of the page; the portraits none.
-        chart->print(printer.get(), chart == m_schedule->Chart1 ? 0.05 : 0.0);
+        chart->pictures().print(printer.get(), chart == m_schedule->Chart1 ? 0.05 : 0.0);
     });
 }
 

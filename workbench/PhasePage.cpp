@@ -162,16 +162,16 @@ void PhasePage::CheckBox7Click() { Chart9->series(1)->setPenWidth(CheckBox7->isC
 
 void PhasePage::Chart2Zoom()
 {
-    Chart2->setLeftAxisVisible(false);
-    Chart2->setBottomAxisVisible(false);
+    Chart2->drawing().setLeftAxisVisible(false);
+    Chart2->drawing().setBottomAxisVisible(false);
     Label1->hide();
     Label2->hide();
 }
 
 void PhasePage::Chart2UndoZoom()
 {
-    Chart2->setLeftAxisVisible(true);
-    Chart2->setBottomAxisVisible(true);
+    Chart2->drawing().setLeftAxisVisible(true);
+    Chart2->drawing().setBottomAxisVisible(true);
     Label1->show();
     Label2->show();
 }
@@ -251,7 +251,7 @@ void PhasePage::Button5Click()
     if (column < 0) return;
     kor::AnalysisState& st = m_ctx.analysis();
 
-    Chart2->undoZoom();
+    Chart2->interaction().undoZoom();
     Timer2->setInterval(TrackBar2->value());
     const kor::Smoothing smoothing = chosenSmoothing();
     const bool spline = smoothing.pointsPerSample() > 1;
@@ -285,7 +285,7 @@ void PhasePage::Button5Click()
     Label33->setText(QStringLiteral("d(") + name + QStringLiteral(")"));
     const QString title = name + smoothing.portraitSuffix();
     portrait->setTitle(title);
-    Chart9->setBottomAxisRange(0, points);
+    Chart9->drawing().setBottomAxisRange(0, points);
     st.curveMax[0] = maxm(sig);
     st.curveMax[1] = maxm(der);
     st.curveMin[0] = mina(sig);
@@ -383,7 +383,7 @@ void PhasePage::endTail() { Chart2->series(0)->setTail(0); }
 
 // ------------------------------------------------------------------ options
 
-void PhasePage::setLegendVisible(bool on) { Chart2->setLegendVisible(on); }
+void PhasePage::setLegendVisible(bool on) { Chart2->drawing().setLegendVisible(on); }
 
 void PhasePage::showSecondChart(bool on)
 {

@@ -106,9 +106,9 @@ void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& 
 {
     kor::ChartSeries* series =
         chart.seriesCount() > 0 ? chart.series(0) : chart.addSeries(QStringLiteral("Series1"), QColor(Qt::red));
-    chart.setLegendVisible(true);
-    chart.setLeftGridDashed(true);
-    chart.setBottomGridDashed(true);
+    chart.drawing().setLegendVisible(true);
+    chart.drawing().setLeftGridDashed(true);
+    chart.drawing().setBottomGridDashed(true);
     series->clear();
     series->setTitle(title);
     series->reserve(int(values.size()));
@@ -120,8 +120,8 @@ void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& 
     if (decibels) bottom = std::max(*lo, top - 200);
     if (top <= bottom) top = bottom + 1;
     const double margin = (top - bottom) * 0.05;
-    chart.setLeftAxisRange(bottom - (bottom < 0 ? margin : 0), top + margin);
-    chart.setBottomAxisRange(0, s.frequency.back() > 0 ? s.frequency.back() : 1);
+    chart.drawing().setLeftAxisRange(bottom - (bottom < 0 ? margin : 0), top + margin);
+    chart.drawing().setBottomAxisRange(0, s.frequency.back() > 0 ? s.frequency.back() : 1);
     chart.replotNow(true);
 }
 
@@ -191,7 +191,7 @@ void SpectrumPage::makeControls()
     SpectrumTimeColumn = named(new QComboBox(this), "SpectrumTimeColumn");
     SpectrumConstruct = named(new QPushButton(this), "SpectrumConstruct");
     SpectrumChart = named(new kor::Chart(this), "SpectrumChart");
-    SpectrumChart->setZoomEnabled(true);
+    SpectrumChart->interaction().setZoomEnabled(true);
     SpectrumPeak = named(new QLabel(this), "SpectrumPeak");
     SpectrumStatistics = named(new QTableWidget(kor::kStatisticsFigures, 2, this), "SpectrumStatistics");
     SpectrumStatistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -376,7 +376,7 @@ void SpectrumPage::SpectrumConstructClick()
                               : kor::amplitudeSpectrum(curve, time.interval(), window);
         const bool db = SpectrumDecibels->isChecked();
         const kor::TArray shown = db ? kor::spectrumDecibels(s) : s.value;
-        SpectrumChart->removeCursors();
+        SpectrumChart->interaction().removeCursors();
         drawSpectrum(*SpectrumChart, s, shown, SpectrumColumn->currentText() + suffix, db);
         const kor::SpectrumPeak peak = kor::spectrumPeak(s);
         SpectrumPeak->setText(text(kPeak).arg(shortNumber(peak.frequency), shortNumber(shown[size_t(peak.index)])));

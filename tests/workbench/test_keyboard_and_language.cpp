@@ -130,15 +130,15 @@ TEST(Keyboard, BackspaceOnAZoomedChartUndoesTheZoom)
     kor::Chart* chart = w.schedulePage()->Chart1;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    chart->zoomTo(0.2, 0.4, -0.5, 0.5);
-    ASSERT_TRUE(chart->isZoomed());
+    chart->interaction().zoomTo(0.2, 0.4, -0.5, 0.5);
+    ASSERT_TRUE(chart->interaction().isZoomed());
     const bool undoWas = w.UndoAction->isEnabled();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     chart->setFocus();
     ASSERT_TRUE(chart->hasFocus());
     QTest::keyClick(chart, Qt::Key_Backspace);
-    EXPECT_FALSE(chart->isZoomed());
+    EXPECT_FALSE(chart->interaction().isZoomed());
     EXPECT_EQ(w.UndoAction->isEnabled(), undoWas);  // the schedule's Undo is untouched
 }
 

@@ -235,8 +235,8 @@ TEST_F(LiveFollowTest, ConstructionsSurviveAReplaceATruncationAndADeletion)
     ASSERT_NO_FATAL_FAILURE(followRunning(logger, w, path));
     // A cursor pinned and a zoom by hand stay where they were.
     kor::Chart* chart = w.schedulePage()->Chart1;
-    chart->pinCursor({0, 50});
-    chart->zoomTo(0.1, 0.2, -0.5, 0.5);
+    chart->interaction().pinCursor({0, 50});
+    chart->interaction().zoomTo(0.1, 0.2, -0.5, 0.5);
     const double zoomedTime = 0.1 * double(w.dataTable.rowCount() - 2);
 
     spin(400);
@@ -255,9 +255,9 @@ TEST_F(LiveFollowTest, ConstructionsSurviveAReplaceATruncationAndADeletion)
     EXPECT_TRUE(w.records.pseudoPhase.present);
     EXPECT_TRUE(w.fiveSchedulesPage()->construction().made);
     for (auto page : {schedulePage, phasePage, pseudoPhasePage, fivePage}) expectRemadeAsFresh(w, path, page);
-    EXPECT_EQ(chart->cursorA().index, 50);
-    EXPECT_TRUE(chart->isZoomed());
-    EXPECT_NEAR(chart->viewBottomMin() * double(w.dataTable.rowCount() - 2), zoomedTime, 1e-6);
+    EXPECT_EQ(chart->interaction().cursorA().index, 50);
+    EXPECT_TRUE(chart->interaction().isZoomed());
+    EXPECT_NEAR(chart->drawing().viewBottomMin() * double(w.dataTable.rowCount() - 2), zoomedTime, 1e-6);
 
     // Deleted: the last table stays, with one line in the status bar.
     const int rows = w.dataTable.rowCount();
@@ -355,16 +355,16 @@ TEST_F(LiveFollowTest, FollowKeepsTheLastSecondsInViewUntilAZoomByHand)
 
     auto expectEnd = [&] {
         const int n = w.dataTable.rowCount() - 1;
-        EXPECT_TRUE(s->Chart1->isZoomed());
-        EXPECT_DOUBLE_EQ(s->Chart1->viewBottomMax(), 1.0);
-        EXPECT_NEAR(s->Chart1->viewBottomMin(), 1.0 - 40.0 / (n - 1), 1e-9);
-        EXPECT_DOUBLE_EQ(s->Chart1->viewLeftMin(), s->Chart1->leftMin());
+        EXPECT_TRUE(s->Chart1->interaction().isZoomed());
+        EXPECT_DOUBLE_EQ(s->Chart1->drawing().viewBottomMax(), 1.0);
+        EXPECT_NEAR(s->Chart1->drawing().viewBottomMin(), 1.0 - 40.0 / (n - 1), 1e-9);
+        EXPECT_DOUBLE_EQ(s->Chart1->drawing().viewLeftMin(), s->Chart1->drawing().leftMin());
         for (kor::Chart* c : f->fiveCharts()) {
             if (c->series(0)->count() == 0 && c->series(1)->count() == 0 && c->series(3)->count() == 0 &&
                 c->series(5)->count() == 0 && c->series(2)->count() == 0 && c->series(4)->count() == 0)
                 continue;
-            EXPECT_DOUBLE_EQ(c->viewBottomMax(), c->bottomMax());
-            EXPECT_NEAR(c->viewBottomMax() - c->viewBottomMin(), 100.0 * (c->bottomMax() - c->bottomMin()) / (n - 1),
+            EXPECT_DOUBLE_EQ(c->drawing().viewBottomMax(), c->drawing().bottomMax());
+            EXPECT_NEAR(c->drawing().viewBottomMax() - c->drawing().viewBottomMin(), 100.0 * (c->drawing().bottomMax() - c->drawing().bottomMin()) / (n - 1),
                         1e-6);
         }
     };
@@ -376,17 +376,17 @@ TEST_F(LiveFollowTest, FollowKeepsTheLastSecondsInViewUntilAZoomByHand)
     EXPECT_TRUE(s->Follow.on->isChecked());
 
     // A zoom by hand (the wheel) leaves follow mode on that tab only.
-    s->Chart1->wheelZoom(s->Chart1->plotArea().center(), 0.5);
+    s->Chart1->interaction().wheelZoom(s->Chart1->drawing().plotArea().center(), 0.5);
     EXPECT_FALSE(s->Follow.on->isChecked());
     EXPECT_TRUE(f->Follow.on->isChecked());
-    const double x0 = s->Chart1->viewBottomMin();
+    const double x0 = s->Chart1->drawing().viewBottomMin();
     QFile log(path);
     ASSERT_TRUE(log.open(QIODevice::Append));
     for (std::int64_t i = logger.written(); i < logger.written() + 200; ++i) log.write(kor::test::loggerRecord(i, LoggerStyle{}));
     log.close();
     ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 201; }));
     ASSERT_TRUE(waitFor([&] { return !w.liveFollow().remakePending(); }, 15000));
-    EXPECT_NE(s->Chart1->viewBottomMin(), 1.0 - 40.0 / (w.dataTable.rowCount() - 2));
+    EXPECT_NE(s->Chart1->drawing().viewBottomMin(), 1.0 - 40.0 / (w.dataTable.rowCount() - 2));
     (void)x0;
     s->Follow.on->setChecked(true);  // on again: at the end at once
     expectEnd();

@@ -438,7 +438,7 @@ TEST_F(MainWindow, LayoutRulesFollowThePageSize)
     EXPECT_EQ(w.phasePage()->Label1->x(), 661 / 2 + 20);
     EXPECT_EQ(w.phasePage()->Label2->y(), 591 / 2 - 30);
     EXPECT_EQ(w.schedulePage()->Label36->pos(), QPoint(560, 591 / 2 - 20));  // legend shown
-    w.schedulePage()->Chart1->setLegendVisible(false);
+    w.schedulePage()->Chart1->drawing().setLegendVisible(false);
     w.layoutPages(800, 591);
     EXPECT_EQ(w.schedulePage()->Label36->x(), 620);
 
@@ -574,24 +574,24 @@ TEST_F(MainWindow, UpDownsAndTrackBarsShowTheirValues)
 TEST_F(MainWindow, ZoomHidesAxesAndCaptions)
 {
     wb::MainWindow w;
-    w.schedulePage()->Chart1->zoomTo(0.2, 0.4, -0.5, 0.5);
-    EXPECT_FALSE(w.schedulePage()->Chart1->bottomAxisVisible());
-    w.schedulePage()->Chart1->undoZoom();
-    EXPECT_TRUE(w.schedulePage()->Chart1->bottomAxisVisible());
+    w.schedulePage()->Chart1->interaction().zoomTo(0.2, 0.4, -0.5, 0.5);
+    EXPECT_FALSE(w.schedulePage()->Chart1->drawing().bottomAxisVisible());
+    w.schedulePage()->Chart1->interaction().undoZoom();
+    EXPECT_TRUE(w.schedulePage()->Chart1->drawing().bottomAxisVisible());
 
-    w.phasePage()->Chart2->zoomTo(0, 0.5, 0, 0.5);
-    EXPECT_FALSE(w.phasePage()->Chart2->leftAxisVisible());
-    EXPECT_FALSE(w.phasePage()->Chart2->bottomAxisVisible());
+    w.phasePage()->Chart2->interaction().zoomTo(0, 0.5, 0, 0.5);
+    EXPECT_FALSE(w.phasePage()->Chart2->drawing().leftAxisVisible());
+    EXPECT_FALSE(w.phasePage()->Chart2->drawing().bottomAxisVisible());
     EXPECT_TRUE(w.phasePage()->Label1->isHidden());
     EXPECT_TRUE(w.phasePage()->Label2->isHidden());
-    w.phasePage()->Chart2->undoZoom();
-    EXPECT_TRUE(w.phasePage()->Chart2->leftAxisVisible());
+    w.phasePage()->Chart2->interaction().undoZoom();
+    EXPECT_TRUE(w.phasePage()->Chart2->drawing().leftAxisVisible());
     EXPECT_FALSE(w.phasePage()->Label1->isHidden());
 
-    w.pseudoPhasePage()->Chart3->zoomTo(0, 0.5, 0, 0.5);
+    w.pseudoPhasePage()->Chart3->interaction().zoomTo(0, 0.5, 0, 0.5);
     EXPECT_TRUE(w.pseudoPhasePage()->Label22->isHidden());
     EXPECT_TRUE(w.pseudoPhasePage()->Label23->isHidden());
-    w.pseudoPhasePage()->Chart3->undoZoom();
+    w.pseudoPhasePage()->Chart3->interaction().undoZoom();
     EXPECT_FALSE(w.pseudoPhasePage()->Label23->isHidden());
 }
 

@@ -153,7 +153,7 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
     const Case cases[] = {
         {"designed", {}, [](wb::MainWindow& m, wb::OptionsDialog& dialog) {
              EXPECT_FALSE(m.ToolBar1->isHidden());
-             EXPECT_TRUE(m.schedulePage()->Chart1->legendVisible());
+             EXPECT_TRUE(m.schedulePage()->Chart1->drawing().legendVisible());
              EXPECT_EQ(width(m.schedulePage()->Chart1, 5), 1);
              EXPECT_TRUE(dialog.RadioButton3->isEnabled());
          }},
@@ -180,8 +180,8 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
          }},
         {"PPLegend spelt as stored", {{"PPLegend", 1}, {"PPPLEGEND", 1}}, [](wb::MainWindow& m, wb::OptionsDialog& dialog) {
              EXPECT_TRUE(dialog.CheckBox4->isChecked());
-             EXPECT_TRUE(m.phasePage()->Chart2->legendVisible());
-             EXPECT_TRUE(m.pseudoPhasePage()->Chart3->legendVisible());
+             EXPECT_TRUE(m.phasePage()->Chart2->drawing().legendVisible());
+             EXPECT_TRUE(m.pseudoPhasePage()->Chart3->drawing().legendVisible());
          }},
         {"second portrait charts, no time, 3D, no legend",
          {{"PP2GS", 1}, {"PPP2GS", 1}, {"5GRTimeShow", 0}, {"Graph3D", 1}, {"GraphLegend", 0}},
@@ -191,8 +191,8 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
              EXPECT_FALSE(m.pseudoPhasePage()->Chart10->isHidden());
              EXPECT_FALSE(m.pseudoPhasePage()->GroupBox11->isHidden());
              EXPECT_TRUE(m.fiveSchedulesPage()->Label20->isHidden());
-             EXPECT_TRUE(m.schedulePage()->Chart1->view3D());
-             EXPECT_FALSE(m.schedulePage()->Chart1->legendVisible());
+             EXPECT_TRUE(m.schedulePage()->Chart1->drawing().view3D());
+             EXPECT_FALSE(m.schedulePage()->Chart1->drawing().legendVisible());
          }},
         {"fat five schedules and pseudo-phase", {{"5GraphsLineTypeThin", 0}, {"5GraphsLineTypeFat", 1},
                                                  {"PPPLineTypeThin", 0}, {"PPPLineTypeFat", 1}},
@@ -245,7 +245,7 @@ TEST_F(OptionsTest, AMissingOrDamagedValueStopsTheReadingThere)
         wb::MainWindow m;
         EXPECT_THROW(m.Form4->readSettings(), kor::Error);
         EXPECT_TRUE(m.ToolBar1->isHidden());  // read before the bad value
-        EXPECT_TRUE(m.schedulePage()->Chart1->view3D());
+        EXPECT_TRUE(m.schedulePage()->Chart1->drawing().view3D());
         EXPECT_FALSE(m.Form4->CheckBox5->isChecked());  // after it: as designed
         EXPECT_FALSE(m.Form4->CheckBox8->isChecked());
         EXPECT_TRUE(m.phasePage()->Chart9->isHidden());

@@ -278,7 +278,7 @@ TEST_F(Workbench, PagesMadeWhenFirstShownTakeTheOptionsAndLanguageOfTheStart)
     EXPECT_FALSE(w.Form4->PhaseTail.on->isChecked());
 
     // Pages asked for in code are made the same way.
-    EXPECT_TRUE(w.pseudoPhasePage()->Chart3->legendVisible());
+    EXPECT_TRUE(w.pseudoPhasePage()->Chart3->drawing().legendVisible());
     EXPECT_EQ(w.pseudoPhasePage()->Chart3->series(0)->penWidth(), 1);
     wb::FiveSchedulesPage* five = w.fiveSchedulesPage();
     EXPECT_TRUE(five->Label20->isHidden());  // "Show time" off

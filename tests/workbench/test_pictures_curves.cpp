@@ -276,7 +276,7 @@ TEST_F(Charts, APictureShowsTheCaptionsLaidOverTheChartAndAnSvgHasItsExactSize)
         kor::Chart* chart = wb::pictureCharts(w, c.tab).front();
         const QImage picture = kor::chartsImage({chart}).convertToFormat(QImage::Format_RGB32);
         const QImage screen = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage bare = chart->toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage bare = chart->pictures().toImage().convertToFormat(QImage::Format_RGB32);
         for (const QLabel* l : c.labels) {
             SCOPED_TRACE(l->objectName().toStdString());
             ASSERT_FALSE(l->text().isEmpty());
@@ -315,7 +315,7 @@ TEST_F(Charts, TheFiveSchedulesPictureStacksTheFiveChartsAsDrawn)
     // Each chart's pixels at its place, top to bottom.
     int y = 0;
     for (kor::Chart* c : charts) {
-        const QImage one = c->toImage();
+        const QImage one = c->pictures().toImage();
         EXPECT_TRUE(all.copy(0, y, one.width(), one.height()) == one.convertToFormat(all.format()));
         y += one.height();
     }
@@ -523,9 +523,9 @@ TEST_F(Charts, AZoomedVectorPictureKeepsItsLinesInsideThePlot)
     w.PageControl1->setCurrentIndex(1);
     kor::Chart* c = w.schedulePage()->Chart1;
     QApplication::processEvents();
-    c->zoomTo(0.3, 0.4, -0.2, 0.2);
+    c->interaction().zoomTo(0.3, 0.4, -0.2, 0.2);
     c->replotNow(true);
-    const QRect plot = c->plotArea();
+    const QRect plot = c->drawing().plotArea();
     const QByteArray svg = kor::chartsPicture({c}, kor::PictureFormat::Svg);
     ASSERT_TRUE(parseSvg(svg).valid);
     // The series polylines are written in quarter pixels under a scale.

@@ -148,7 +148,7 @@ TEST_F(Portraits, PhasePortraitDrawnAtOnce)
         EXPECT_EQ(w.phasePage()->Label33->text(), QStringLiteral("d(P1)"));
         EXPECT_EQ(w.phasePage()->Label32->text(), QStringLiteral("P1 max= 12,5"));
         EXPECT_EQ(w.phasePage()->ProgressBar2->maximum(), r.points);
-        EXPECT_EQ(w.phasePage()->Chart9->bottomMax(), r.points);
+        EXPECT_EQ(w.phasePage()->Chart9->drawing().bottomMax(), r.points);
 
         // Each point: the smoothed signal and its derivative over their normalisers.
         const kor::TArray& sig = r.spline ? w.st.splineValues : w.st.lsmValues;
@@ -328,14 +328,14 @@ TEST_F(Portraits, FatPortraitBoxesChooseTheLineType)
 
 TEST_F(Portraits, ConstructUndoesTheZoom)
 {
-    w.phasePage()->Chart2->zoomTo(0, 0.5, 0, 0.5);
-    w.pseudoPhasePage()->Chart3->zoomTo(0, 0.5, 0, 0.5);
+    w.phasePage()->Chart2->interaction().zoomTo(0, 0.5, 0, 0.5);
+    w.pseudoPhasePage()->Chart3->interaction().zoomTo(0, 0.5, 0, 0.5);
     ASSERT_TRUE(w.phasePage()->Label1->isHidden());
     w.phasePage()->Button5->click();
     w.pseudoPhasePage()->Button6->click();
-    EXPECT_FALSE(w.phasePage()->Chart2->isZoomed());
-    EXPECT_FALSE(w.pseudoPhasePage()->Chart3->isZoomed());
-    EXPECT_TRUE(w.phasePage()->Chart2->leftAxisVisible());
+    EXPECT_FALSE(w.phasePage()->Chart2->interaction().isZoomed());
+    EXPECT_FALSE(w.pseudoPhasePage()->Chart3->interaction().isZoomed());
+    EXPECT_TRUE(w.phasePage()->Chart2->drawing().leftAxisVisible());
     EXPECT_FALSE(w.phasePage()->Label1->isHidden());
     EXPECT_FALSE(w.pseudoPhasePage()->Label22->isHidden());
 }
@@ -437,7 +437,7 @@ TEST_F(Portraits, PseudoPhaseDrawnAtOnce)
     EXPECT_EQ(w.pseudoPhasePage()->Label22->text(), QStringLiteral("B-LSM"));
     EXPECT_TRUE(w.pseudoPhasePage()->Label34->text().startsWith(QStringLiteral("A max= 0,9")));
     EXPECT_EQ(w.pseudoPhasePage()->Label35->text(), QStringLiteral("B max= 3"));
-    EXPECT_EQ(w.pseudoPhasePage()->Chart10->bottomMax(), 11);
+    EXPECT_EQ(w.pseudoPhasePage()->Chart10->drawing().bottomMax(), 11);
     EXPECT_TRUE(w.records.pseudoPhase.present);
     EXPECT_EQ(w.records.pseudoPhase.xColumn, int(A));
     EXPECT_EQ(w.records.pseudoPhase.yColumn, int(B));
@@ -593,7 +593,7 @@ TEST_F(Portraits, FiveSchedulesOnlyPositionThree)
     EXPECT_TRUE(w.fiveSchedulesPage()->Button10->isEnabled() && w.fiveSchedulesPage()->Button11->isEnabled());
     EXPECT_EQ(w.fiveSchedulesPage()->Label26->text(), QStringLiteral("P1"));
     EXPECT_EQ(w.fiveSchedulesPage()->Label27->text(), QStringLiteral("12,5"));
-    EXPECT_EQ(w.fiveSchedulesPage()->Chart6->bottomMax(), 10);
+    EXPECT_EQ(w.fiveSchedulesPage()->Chart6->drawing().bottomMax(), 10);
 
     const int ticks = runToEnd(w.fiveSchedulesPage()->Timer4, std::function<void()>([&] { w.fiveSchedulesPage()->Timer4Timer(); }));
     EXPECT_EQ(ticks, 11);
@@ -638,7 +638,7 @@ TEST_F(Portraits, FiveSchedulesSplineRun)
     w.fiveSchedulesPage()->Button9->click();
     ASSERT_TRUE(w.fiveSchedulesPage()->Timer5->isActive());
     EXPECT_FALSE(w.fiveSchedulesPage()->Timer4->isActive());
-    EXPECT_EQ(w.fiveSchedulesPage()->Chart8->bottomMax(), 500);
+    EXPECT_EQ(w.fiveSchedulesPage()->Chart8->drawing().bottomMax(), 500);
     QStringList times;
     QList<int> progress;
     int ticks = 0;
