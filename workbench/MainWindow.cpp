@@ -506,6 +506,11 @@ QDialog* MainWindow::managementWindow() const { return Form5; }
 
 QDialog* MainWindow::aboutBox() const { return AboutBox; }
 
+QAction* MainWindow::menuAction(const char* objectName) const
+{
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
 QAction* MainWindow::action(ShellAction a) const
 {
     switch (a) {

@@ -67,13 +67,13 @@ protected:
     {
         w.show();
         for (QWidget* p = c; p; p = p->parentWidget())
-            if (w.PageControl1->indexOf(p) >= 0) w.PageControl1->setCurrentWidget(p);
+            if (w.tabs()->indexOf(p) >= 0) w.tabs()->setCurrentWidget(p);
         QApplication::processEvents();
         c->replotNow(true);
     }
     static QString num(double v) { return kor::formatGeneral(v); }
     // The value in the table of column `col`, sample i.
-    double cell(int col, int i) const { return w.dataTable.cell(col, i + 1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); }
+    double cell(int col, int i) const { return w.table().cell(col, i + 1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); }
 };
 
 }  // namespace
@@ -167,8 +167,8 @@ TEST_F(ChartValues, ReadoutAndExportedRowAgreeOnEveryTabAndSmoothing)
         {3, kor::Smoothing::spline(7), false}, {4, kor::Smoothing::none(7), false},
         {4, kor::Smoothing::leastSquares(2), false}, {4, kor::Smoothing::spline(7), false},
     };
-    w.Form4->CheckBox8->setChecked(true);  // the portraits' second charts
-    w.Form4->CheckBox9->setChecked(true);
+    w.optionsDialog()->CheckBox8->setChecked(true);  // the portraits' second charts
+    w.optionsDialog()->CheckBox9->setChecked(true);
     const QChar sep = kor::decimalSeparator();
     const QChar delimiter = kor::csvDelimiter(sep);
     int scheduleSlot = 0;
@@ -643,10 +643,10 @@ TEST_F(ChartValues, TailFadesTheOldPartOfARunningPortraitOnlyWhileItRuns)
     p->Button5->click();
     EXPECT_EQ(c->pictures().toImage(), ended);
     // The option dialog's pair and the tab's show one choice.
-    w.Form4->PseudoPhaseTail.on->setChecked(true);
-    w.Form4->PseudoPhaseTail.length->setValue(1200);
+    w.optionsDialog()->PseudoPhaseTail.on->setChecked(true);
+    w.optionsDialog()->PseudoPhaseTail.length->setValue(1200);
     EXPECT_TRUE(w.pseudoPhasePage()->Tail.on->isChecked());
     EXPECT_EQ(w.pseudoPhasePage()->Tail.length->value(), 1200);
     p->Tail.on->setChecked(false);
-    EXPECT_FALSE(w.Form4->PhaseTail.on->isChecked());
+    EXPECT_FALSE(w.optionsDialog()->PhaseTail.on->isChecked());
 }

@@ -48,10 +48,10 @@ protected:
             columns[1] << QString::number(3 + 2 * std::sin(2 * M_PI * 8 * j / 64.0 + 0.3), 'g', 17).replace('.', ',');
         }
         dialogs.answerFile(writeTemp(dir, QStringLiteral("s.kvb"), kor::test::dataBaseBytes(columns, 65)), 2);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
         w.show();
-        w.PageControl1->setCurrentIndex(5);
+        w.tabs()->setCurrentIndex(5);
         page = w.spectrumPage();
         ASSERT_TRUE(page->made());
         page->SpectrumColumn->setCurrentIndex(1);
@@ -145,9 +145,9 @@ TEST_F(SpectrumTab, RefusalLeavesTheChart)
 // The language chosen in the options while the tab is shown.
 TEST_F(SpectrumTab, RussianTexts)
 {
-    w.languageCode = QStringLiteral("Rus");
-    wb::showOwnTexts({&w}, w.languageCode);
-    EXPECT_EQ(w.PageControl1->tabText(5), QStringLiteral("Спектр"));
+    w.language() = QStringLiteral("Rus");
+    wb::showOwnTexts({&w}, w.language());
+    EXPECT_EQ(w.tabs()->tabText(5), QStringLiteral("Спектр"));
     EXPECT_EQ(page->SpectrumConstruct->text(), QStringLiteral("Построить"));
     EXPECT_EQ(page->SpectrumWindow->itemText(1), QStringLiteral("Ханна"));
     page->SpectrumConstruct->click();
@@ -174,7 +174,7 @@ TEST_F(SpectrumTab, ExportAndPictureOfTheTab)
 
     const QString png = dir.filePath(QStringLiteral("spectrum.png"));
     dialogs.answerFile(png, 2);
-    w.SaveToBitmapAction->trigger();
+    w.menuAction("SaveToBitmapAction")->trigger();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     const QImage image(dir.filePath(QStringLiteral("spectrum-Spectrum.png")));
     EXPECT_FALSE(image.isNull());
