@@ -50,6 +50,8 @@ QList<QComboBox*> FiveSchedulesPage::columnLists() const
     return {ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9};
 }
 
+QObject* FiveSchedulesPage::constructControl() const { return Button9; }
+
 QList<kor::Chart*> FiveSchedulesPage::fiveCharts() const { return {Chart4, Chart5, Chart6, Chart7, Chart8}; }
 
 QList<TClickLabel*> FiveSchedulesPage::positionLabels() const

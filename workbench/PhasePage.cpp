@@ -23,6 +23,10 @@ using kor::TArray;
 
 PhasePage::PhasePage(PageContext& context, QWidget* parent) : TabPage("TabSheet3", parent), m_ctx(context) {}
 
+QObject* PhasePage::constructControl() const { return Button5; }
+
+QList<QComboBox*> PhasePage::columnLists() const { return {ComboBox2}; }
+
 void PhasePage::makeControls()
 {
     build();

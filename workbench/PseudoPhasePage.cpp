@@ -22,6 +22,10 @@ using kor::TArray;
 
 PseudoPhasePage::PseudoPhasePage(PageContext& context, QWidget* parent) : TabPage("TabSheet4", parent), m_ctx(context) {}
 
+QObject* PseudoPhasePage::constructControl() const { return Button6; }
+
+QList<QComboBox*> PseudoPhasePage::columnLists() const { return {ComboBox3, ComboBox4}; }
+
 void PseudoPhasePage::makeControls()
 {
     build();

@@ -31,6 +31,14 @@ const QString kFreeTitle = QStringLiteral(" ");
 
 SchedulePage::SchedulePage(PageContext& context, QWidget* parent) : TabPage("TabSheet2", parent), m_ctx(context) {}
 
+QObject* SchedulePage::constructControl() const { return consGraph; }
+
+QList<QComboBox*> SchedulePage::columnLists() const { return {ComboBox1}; }
+
+QString SchedulePage::constructCaption() const { return consGraph->text(); }
+
+void SchedulePage::clearDerivative() { CheckBox5->setChecked(false); }
+
 void SchedulePage::makeControls()
 {
     build();
