@@ -201,7 +201,8 @@ void follow(benchmark::State& state, int rateHz, double seconds, bool longRecord
     // The rest drawn, then the table checked against the file.
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < 3000 && w.table().rowCount() != n1 + 1) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (settle.elapsed() < 3000 && w.table().rowCount() != n1 + 1)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     if (w.table().rowCount() != n1 + 1) state.SkipWithError("the table is not the file");
     if (!quiet.errors.isEmpty()) state.SkipWithError(quiet.errors.first().toStdString().c_str());
 

@@ -45,7 +45,8 @@ void fillTable(wb::MainWindow& w)
     w.table().setRowCount(65536);
     w.table().setCell(kLongColumn, 0, QStringLiteral("Long"));
     for (int r = 1; r <= 65535; ++r)
-        w.table().setCell(kLongColumn, r, QString::number(std::sin(r * 0.001) * 10 + r * 1e-4, 'f', 4).replace('.', ','));
+        w.table().setCell(kLongColumn, r,
+                          QString::number(std::sin(r * 0.001) * 10 + r * 1e-4, 'f', 4).replace('.', ','));
     w.table().setCell(kSplineColumn, 0, QStringLiteral("Short"));
     for (int r = 1; r <= 1311; ++r)
         w.table().setCell(kSplineColumn, r, QString::number(std::sin(r * 0.05) * 3, 'f', 4).replace('.', ','));

@@ -280,7 +280,8 @@ ChartDrawing::ChartDrawing(Chart* chart) : m_chart(chart)
     new ChartLayerItem<FrontPart>(chart, m_plot, "axes");
     new ChartLayerItem<LegendPart>(chart, m_plot, "axes");
     // The readout's layer of its own, above the others, in its own buffer.
-    m_plot->addLayer(QString::fromLatin1(kReadoutLayer), m_plot->layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
+    m_plot->addLayer(QString::fromLatin1(kReadoutLayer), m_plot->layer(QStringLiteral("overlay")),
+                     QCustomPlot::limAbove);
     m_plot->layer(QString::fromLatin1(kReadoutLayer))->setMode(QCPLayer::lmBuffered);
     m_plot->useReadoutBuffer();
 }
@@ -485,7 +486,8 @@ void ChartLayerItem<LegendPart>::draw(QCPPainter* painter)
     const QRect box = m_chart->drawing().legendBox();
     if (box.isEmpty()) return;
     const auto entries = m_chart->drawing().legendEntries();
-    const LegendMetrics m = legendMetrics(m_chart->drawing().m_plot->font(), entries, m_chart->drawing().m_legendSymbols);
+    const LegendMetrics m =
+        legendMetrics(m_chart->drawing().m_plot->font(), entries, m_chart->drawing().m_legendSymbols);
     painter->save();
     if (m_chart->drawing().m_view3D) painter->fillRect(box.translated(3, 3), QColor(0, 0, 0, 40));
     painter->setPen(QPen(kFrameColor, 1));
@@ -497,8 +499,9 @@ void ChartLayerItem<LegendPart>::draw(QCPPainter* painter)
     for (const ChartSeries* s : entries) {
         if (m.symbol > 0) {
             const int ly = y + m.rowHeight / 2 - 1;
-            painter->fillRect(QRect(box.left() + m.pad, ly - (s->penWidth() - 1) / 2, m.symbol - 6, std::max(2, s->penWidth())),
-                              s->color());
+            painter->fillRect(
+                QRect(box.left() + m.pad, ly - (s->penWidth() - 1) / 2, m.symbol - 6, std::max(2, s->penWidth())),
+                s->color());
         }
         painter->setPen(kTextColor);
         painter->drawText(QRect(box.left() + m.pad + m.symbol, y, m.textWidth + 2, m.rowHeight),

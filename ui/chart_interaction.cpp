@@ -88,8 +88,9 @@ bool ChartInteraction::isZoomAnimating() const { return m_zoomAnim->isRunning();
 
 void ChartInteraction::startZoomAnimation(double x0, double x1, double y0, double y1)
 {
-    m_zoomAnim->start({drawing().viewBottomMin(), drawing().viewBottomMax(), drawing().viewLeftMin(), drawing().viewLeftMax()},
-                      {std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1)});
+    m_zoomAnim->start(
+        {drawing().viewBottomMin(), drawing().viewBottomMax(), drawing().viewLeftMin(), drawing().viewLeftMax()},
+        {std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1)});
 }
 
 void ChartInteraction::zoomTo(double x0, double x1, double y0, double y1, bool animated)
@@ -147,7 +148,8 @@ bool ChartInteraction::handleEvent(QEvent* event)
                 const double dx = -d.x() * (drawing().viewBottomMax() - drawing().viewBottomMin()) / f.width();
                 const double dy = d.y() * (drawing().viewLeftMax() - drawing().viewLeftMin()) / f.height();
                 m_zoomAnim->stop();
-                drawing().setView(drawing().viewBottomMin() + dx, drawing().viewBottomMax() + dx, drawing().viewLeftMin() + dy, drawing().viewLeftMax() + dy);
+                drawing().setView(drawing().viewBottomMin() + dx, drawing().viewBottomMax() + dx,
+                                  drawing().viewLeftMin() + dy, drawing().viewLeftMax() + dy);
                 drawing().scheduleReplot();
             }
             return true;
@@ -174,7 +176,8 @@ bool ChartInteraction::handleEvent(QEvent* event)
                 // Dragged to the left or up: back to the fixed ranges.
                 m_zoomed = false;
                 emit m_chart->undoZoomed();
-                startZoomAnimation(drawing().m_bottomMin, drawing().m_bottomMax, drawing().m_leftMin, drawing().m_leftMax);
+                startZoomAnimation(drawing().m_bottomMin, drawing().m_bottomMax, drawing().m_leftMin,
+                                   drawing().m_leftMax);
             } else if (b.x() - a.x() > 3 && b.y() - a.y() > 3) {
                 const QRect r = QRect(a, b).normalized() & drawing().frontRect();
                 const QCPAxis* x = drawing().m_plot->xAxis;
@@ -237,7 +240,8 @@ ChartInteraction::PointRef ChartInteraction::nearestPoint(const QPoint& pos) con
 {
     const QRect f = drawing().frontRect();
     if (!f.contains(pos)) return {};
-    const PixelMap m = PixelMap::forRect(f, drawing().viewBottomMin(), drawing().viewBottomMax(), drawing().viewLeftMin(), drawing().viewLeftMax());
+    const PixelMap m = PixelMap::forRect(f, drawing().viewBottomMin(), drawing().viewBottomMax(),
+                                         drawing().viewLeftMin(), drawing().viewLeftMax());
     const_cast<ChartInteraction*>(this)->updateGrids();
     auto& grids = m_grids->grids;
     chartvalues::Hit best;
@@ -290,8 +294,9 @@ QString ChartInteraction::readoutLines(const PointRef& p, int digits) const
     if (fv.valid) {
         const QString where =
             first->pointsPerSample == 1 ? QCoreApplication::translate("kor::Chart", "sample %1").arg(fv.index)
-            : fv.atSample ? QCoreApplication::translate("kor::Chart", "point %1, sample %2").arg(fv.index).arg(fv.sample)
-                          : QCoreApplication::translate("kor::Chart", "point %1").arg(fv.index);
+            : fv.atSample
+                ? QCoreApplication::translate("kor::Chart", "point %1, sample %2").arg(fv.index).arg(fv.sample)
+                : QCoreApplication::translate("kor::Chart", "point %1").arg(fv.index);
         lines << title + QStringLiteral(": ") + where + QStringLiteral(", T= ") +
                      QCoreApplication::translate("kor::Chart", "%1 s").arg(num(fv.time, digits));
     } else {
@@ -307,7 +312,8 @@ QString ChartInteraction::readoutLines(const PointRef& p, int digits) const
     } else if (ys) {
         lines << coordinateParts(ys, fv, true, digits).join(QStringLiteral(", "));
     } else {
-        lines << QStringLiteral("X= ") + num(s.x(p.index), digits) + QStringLiteral(", Y= ") + num(s.y(p.index), digits);
+        lines << QStringLiteral("X= ") + num(s.x(p.index), digits) + QStringLiteral(", Y= ") +
+                     num(s.y(p.index), digits);
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -346,9 +352,11 @@ std::vector<Quantity> quantitiesOf(const Chart& c, const ChartPointRef& p)
 QString quantitiesText(const std::vector<Quantity>& qs)
 {
     QStringList parts;
-    if (!qs.empty() && qs.front().timed) parts << QStringLiteral("T= ") + QCoreApplication::translate("kor::Chart", "%1 s").arg(num(qs.front().time));
+    if (!qs.empty() && qs.front().timed)
+        parts << QStringLiteral("T= ") + QCoreApplication::translate("kor::Chart", "%1 s").arg(num(qs.front().time));
     for (const Quantity& q : qs)
-        parts << q.name + QStringLiteral("= ") + num(q.value) + (q.unit.isEmpty() ? QString() : QStringLiteral(" ") + q.unit);
+        parts << q.name + QStringLiteral("= ") + num(q.value) +
+                     (q.unit.isEmpty() ? QString() : QStringLiteral(" ") + q.unit);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -363,7 +371,9 @@ QString ChartInteraction::cursorsText() const
     if (b.empty()) return text;
     text += QStringLiteral("  |  B: ") + quantitiesText(b);
     QStringList d;
-    if (a.front().timed && b.front().timed) d << QStringLiteral("\u0394t= ") + QCoreApplication::translate("kor::Chart", "%1 s").arg(num(b.front().time - a.front().time));
+    if (a.front().timed && b.front().timed)
+        d << QStringLiteral("\u0394t= ") +
+                 QCoreApplication::translate("kor::Chart", "%1 s").arg(num(b.front().time - a.front().time));
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         d << QStringLiteral("\u0394") + a[i].name + QStringLiteral("= ") + num(b[i].value - a[i].value) +
                  (a[i].unit.isEmpty() ? QString() : QStringLiteral(" ") + a[i].unit);
@@ -373,10 +383,12 @@ QString ChartInteraction::cursorsText() const
 QPoint ChartInteraction::pixelOf(const PointRef& p) const
 {
     const ChartSeries& s = *store().at(p.series);
-    const PixelMap m = PixelMap::forRect(drawing().frontRect(), drawing().viewBottomMin(), drawing().viewBottomMax(), drawing().viewLeftMin(), drawing().viewLeftMax());
+    const PixelMap m = PixelMap::forRect(drawing().frontRect(), drawing().viewBottomMin(), drawing().viewBottomMax(),
+                                         drawing().viewLeftMin(), drawing().viewLeftMax());
     const double x = m.xOff + (s.x(p.index) - m.xLo) * m.xScale;
     const double y = m.yOff - (s.y(p.index) - m.yLo) * m.yScale;
-    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6) return QPoint(-100000, -100000);
+    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
+        return QPoint(-100000, -100000);
     return QPoint(snapPx(x), snapPx(y));
 }
 
@@ -616,10 +628,12 @@ void ChartInteraction::wheelZoom(const QPoint& pos, double factor)
     const double y = drawing().m_plot->yAxis->pixelToCoord(pos.y());
     const double x0 = x + (drawing().viewBottomMin() - x) * factor, x1 = x + (drawing().viewBottomMax() - x) * factor;
     const double y0 = y + (drawing().viewLeftMin() - y) * factor, y1 = y + (drawing().viewLeftMax() - y) * factor;
-    if (factor > 1 && x0 <= drawing().m_bottomMin && x1 >= drawing().m_bottomMax && y0 <= drawing().m_leftMin && y1 >= drawing().m_leftMax) {
+    if (factor > 1 && x0 <= drawing().m_bottomMin && x1 >= drawing().m_bottomMax && y0 <= drawing().m_leftMin &&
+        y1 >= drawing().m_leftMax) {
         // Out past the fixed ranges: the zoom is undone.
-        if (m_zoomed || drawing().viewBottomMin() != drawing().m_bottomMin || drawing().viewBottomMax() != drawing().m_bottomMax ||
-            drawing().viewLeftMin() != drawing().m_leftMin || drawing().viewLeftMax() != drawing().m_leftMax)
+        if (m_zoomed || drawing().viewBottomMin() != drawing().m_bottomMin ||
+            drawing().viewBottomMax() != drawing().m_bottomMax || drawing().viewLeftMin() != drawing().m_leftMin ||
+            drawing().viewLeftMax() != drawing().m_leftMax)
             undoZoom();
         hideHover();  // the next move tells the point under the pointer
         return;
@@ -632,8 +646,9 @@ void ChartInteraction::wheelZoom(const QPoint& pos, double factor)
 bool ChartInteraction::handleValueEvent(QEvent* event)
 {
     const auto undoWholeZoom = [this] {
-        if (m_zoomed || isZoomAnimating() || drawing().viewBottomMin() != drawing().m_bottomMin || drawing().viewBottomMax() != drawing().m_bottomMax ||
-            drawing().viewLeftMin() != drawing().m_leftMin || drawing().viewLeftMax() != drawing().m_leftMax)
+        if (m_zoomed || isZoomAnimating() || drawing().viewBottomMin() != drawing().m_bottomMin ||
+            drawing().viewBottomMax() != drawing().m_bottomMax || drawing().viewLeftMin() != drawing().m_leftMin ||
+            drawing().viewLeftMax() != drawing().m_leftMax)
             undoZoom();
     };
     switch (event->type()) {
@@ -685,7 +700,8 @@ bool ChartInteraction::handleValueEvent(QEvent* event)
     case QEvent::ContextMenu: {
         auto* ce = static_cast<QContextMenuEvent*>(event);
         m_menuPos = ce->pos();
-        if (drawing().m_plot->contextMenuPolicy() != Qt::DefaultContextMenu || m_chart->contextMenuPolicy() != Qt::DefaultContextMenu)
+        if (drawing().m_plot->contextMenuPolicy() != Qt::DefaultContextMenu ||
+            m_chart->contextMenuPolicy() != Qt::DefaultContextMenu)
             return false;
         if (!m_valueMenu) {
             m_valueMenu = new QMenu(m_chart);

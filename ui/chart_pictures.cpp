@@ -65,7 +65,8 @@ void ChartPictures::render(QPainter* painter, const QRect& rect)
 void ChartPictures::print(QPrinter* printer, double marginFraction)
 {
     QPainter p;
-    if (!printer || !p.begin(printer)) throw Error(QCoreApplication::translate("kor::Chart", "The printer could not be started."));
+    if (!printer || !p.begin(printer))
+        throw Error(QCoreApplication::translate("kor::Chart", "The printer could not be started."));
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
     const double f = std::clamp(marginFraction, 0.0, 0.45);
     const int mx = int(page.width() * f), my = int(page.height() * f);

@@ -45,7 +45,8 @@ bool stretchFigures(const Chart& chart, SampleStatistics* original, SampleStatis
         s = ca.series;
     } else {
         for (int i = 0; i < chart.seriesCount() && s < 0; ++i)
-            if (chart.series(i)->count() > 0 && (chart.store().source(i, false) || chart.store().source(i, true))) s = i;
+            if (chart.series(i)->count() > 0 && (chart.store().source(i, false) || chart.store().source(i, true)))
+                s = i;
     }
     if (s < 0) return false;
     const SeriesSource* src = chart.store().source(s, false);

@@ -70,7 +70,9 @@ QList<kor::Chart*> pictureCharts(const Shell& w, int tab)
 QList<kor::Chart*> curveCharts(const Shell& w, int tab)
 {
     QList<kor::Chart*> charts = pictureCharts(w, tab);
-    kor::Chart* second = tab == 2 ? w.phasePage()->secondChart() : tab == 3 ? w.pseudoPhasePage()->secondChart() : nullptr;
+    kor::Chart* second = tab == 2   ? w.phasePage()->secondChart()
+                         : tab == 3 ? w.pseudoPhasePage()->secondChart()
+                                    : nullptr;
     if (second && !second->isHidden()) charts.append(second);
     return charts;
 }

@@ -146,7 +146,8 @@ LiveFollow::Work LiveFollow::keepWork(unsigned pages) const
             v.x1 = c->drawing().viewBottomMax();
             v.y0 = c->drawing().viewLeftMin();
             v.y1 = c->drawing().viewLeftMax();
-            v.moved = c->interaction().isZoomed() || v.x0 != c->drawing().bottomMin() || v.x1 != c->drawing().bottomMax() || v.y0 != c->drawing().leftMin() ||
+            v.moved = c->interaction().isZoomed() || v.x0 != c->drawing().bottomMin() ||
+                      v.x1 != c->drawing().bottomMax() || v.y0 != c->drawing().leftMin() ||
                       v.y1 != c->drawing().leftMax();
             v.a = c->interaction().cursorA();
             v.b = c->interaction().cursorB();
@@ -751,7 +752,8 @@ void LiveFollow::keepInView()
                 continue;
             }
             const double x1 = c->drawing().bottomMax();
-            c->interaction().zoomTo(x1 - share * (x1 - c->drawing().bottomMin()), x1, c->drawing().leftMin(), c->drawing().leftMax(), false);
+            c->interaction().zoomTo(x1 - share * (x1 - c->drawing().bottomMin()), x1, c->drawing().leftMin(),
+                                    c->drawing().leftMax(), false);
         }
     }
 }

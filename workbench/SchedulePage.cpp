@@ -188,7 +188,8 @@ void SchedulePage::layoutFor(int pw, int ph)
 void SchedulePage::placeChartLabels()
 {
     // The "t" label on Chart1.
-    Label36->move(Chart1->drawing().legendVisible() ? Chart1->width() - 100 : Chart1->width() - 40, Chart1->height() / 2 - 20);
+    Label36->move(Chart1->drawing().legendVisible() ? Chart1->width() - 100 : Chart1->width() - 40,
+                  Chart1->height() / 2 - 20);
 }
 
 void SchedulePage::stopTimers() { Timer1->stop(); }

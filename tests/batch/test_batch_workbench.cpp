@@ -104,8 +104,9 @@ TEST(BatchWorkbench, SmoothWritesWhatTheScheduleTabDraws)
         const Result values = batch(args + QStringList{QStringLiteral("-o"), out});
         ASSERT_EQ(values.code, 0) << values.err.toStdString();
         const kor::TArray& arr = c.smoothing == 0 ? w.analysis().samples
-                                 : c.smoothing == 1 ? (c.derivative ? w.analysis().lsmDerivative : w.analysis().lsmValues)
-                                                    : (c.derivative ? w.analysis().splineDerivative : w.analysis().splineValues);
+                                 : c.smoothing == 1
+                                     ? (c.derivative ? w.analysis().lsmDerivative : w.analysis().lsmValues)
+                                     : (c.derivative ? w.analysis().splineDerivative : w.analysis().splineValues);
         ASSERT_EQ(qsizetype(arr.size()), series->count());
         QStringList raw = {series->title()};
         for (double v : arr) raw.append(kor::formatGeneral(v));
@@ -153,8 +154,9 @@ TEST(BatchWorkbench, SmoothRefusesWhatTheScheduleTabRefuses)
         EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.out.isEmpty());
         // The window's message, after the file and the column it is about.
-        EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("%1, column '%2': ").arg(c.file, w.table().cell(c.column, 0)) +
-                                                dlg.errors[0] + QLatin1Char('\n'));
+        EXPECT_EQ(QString::fromUtf8(r.err),
+                  QStringLiteral("%1, column '%2': ").arg(c.file, w.table().cell(c.column, 0)) + dlg.errors[0] +
+                      QLatin1Char('\n'));
     }
 }
 

@@ -65,7 +65,8 @@ TEST(ChartPictures, ManyPointsBecomeFewVerticesWithTheirExtremes)
         lo = std::min(lo, s->y(i));
     }
     const auto pixelY = [&](double y) {
-        return plot.top() + (c.drawing().viewLeftMax() - y) / (c.drawing().viewLeftMax() - c.drawing().viewLeftMin()) * plot.height();
+        return plot.top() + (c.drawing().viewLeftMax() - y) / (c.drawing().viewLeftMax() - c.drawing().viewLeftMin()) *
+                                plot.height();
     };
     EXPECT_NEAR(top, pixelY(hi), 0.5);
     EXPECT_NEAR(bottom, pixelY(lo), 0.5);

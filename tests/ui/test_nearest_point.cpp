@@ -25,8 +25,10 @@ double bruteForce(const Chart& c, const QPoint& pos)
         if (!ser->isVisible()) continue;
         for (int i = 0; i < ser->count(); ++i) {
             if (!std::isfinite(ser->x(i)) || !std::isfinite(ser->y(i))) continue;
-            const double px = f.left() + (ser->x(i) - c.drawing().viewBottomMin()) / (c.drawing().viewBottomMax() - c.drawing().viewBottomMin()) * f.width();
-            const double py = f.bottom() - (ser->y(i) - c.drawing().viewLeftMin()) / (c.drawing().viewLeftMax() - c.drawing().viewLeftMin()) * f.height();
+            const double px = f.left() + (ser->x(i) - c.drawing().viewBottomMin()) /
+                                             (c.drawing().viewBottomMax() - c.drawing().viewBottomMin()) * f.width();
+            const double py = f.bottom() - (ser->y(i) - c.drawing().viewLeftMin()) /
+                                               (c.drawing().viewLeftMax() - c.drawing().viewLeftMin()) * f.height();
             best = std::min(best, (px - pos.x()) * (px - pos.x()) + (py - pos.y()) * (py - pos.y()));
         }
     }
@@ -37,8 +39,10 @@ double distance2(const Chart& c, const Chart::PointRef& p, const QPoint& pos)
 {
     const QRect f = c.drawing().plotArea();
     const ChartSeries* ser = c.series(p.series);
-    const double px = f.left() + (ser->x(p.index) - c.drawing().viewBottomMin()) / (c.drawing().viewBottomMax() - c.drawing().viewBottomMin()) * f.width();
-    const double py = f.bottom() - (ser->y(p.index) - c.drawing().viewLeftMin()) / (c.drawing().viewLeftMax() - c.drawing().viewLeftMin()) * f.height();
+    const double px = f.left() + (ser->x(p.index) - c.drawing().viewBottomMin()) /
+                                     (c.drawing().viewBottomMax() - c.drawing().viewBottomMin()) * f.width();
+    const double py = f.bottom() - (ser->y(p.index) - c.drawing().viewLeftMin()) /
+                                       (c.drawing().viewLeftMax() - c.drawing().viewLeftMin()) * f.height();
     return (px - pos.x()) * (px - pos.x()) + (py - pos.y()) * (py - pos.y());
 }
 

@@ -33,8 +33,10 @@ protected:
         c->replotNow(true);
         const QRect f = c->drawing().plotArea();
         const kor::ChartSeries* ser = c->series(s);
-        const double x = f.left() + (ser->x(i) - c->drawing().viewBottomMin()) / (c->drawing().viewBottomMax() - c->drawing().viewBottomMin()) * f.width();
-        const double y = f.bottom() - (ser->y(i) - c->drawing().viewLeftMin()) / (c->drawing().viewLeftMax() - c->drawing().viewLeftMin()) * f.height();
+        const double x = f.left() + (ser->x(i) - c->drawing().viewBottomMin()) /
+                                        (c->drawing().viewBottomMax() - c->drawing().viewBottomMin()) * f.width();
+        const double y = f.bottom() - (ser->y(i) - c->drawing().viewLeftMin()) /
+                                          (c->drawing().viewLeftMax() - c->drawing().viewLeftMin()) * f.height();
         return QPoint(int(std::lround(x)), int(std::lround(y)));
     }
     static void move(Chart* c, const QPoint& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -73,7 +75,10 @@ protected:
     }
     static QString num(double v) { return kor::formatGeneral(v); }
     // The value in the table of column `col`, sample i.
-    double cell(int col, int i) const { return w.table().cell(col, i + 1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); }
+    double cell(int col, int i) const
+    {
+        return w.table().cell(col, i + 1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    }
 };
 
 }  // namespace
@@ -222,14 +227,16 @@ TEST_F(ChartValues, ReadoutAndExportedRowAgreeOnEveryTabAndSmoothing)
             int first = 0;
             for (int i = 0; i < series; ++i)
                 for (const bool h : {true, false})
-                    if (chart->store().source(i, h) && chart->series(i)->isVisible() && chart->series(i)->count() > 0) ++first;
+                    if (chart->store().source(i, h) && chart->series(i)->isVisible() && chart->series(i)->count() > 0)
+                        ++first;
             const int count = chart->series(series)->count();
             ASSERT_GT(count, 30);
             for (const int j : {0, 1, 2, 48, 49, 50, 51, count - 1}) {
                 if (j >= count) continue;
                 SCOPED_TRACE(j);
                 const QString readout = chart->interaction().readoutText({series, j});
-                const QString time = kor::formatGeneral(chart->store().drawnPointOf(series, j, !chart->store().source(series, false)).time);
+                const QString time = kor::formatGeneral(
+                    chart->store().drawnPointOf(series, j, !chart->store().source(series, false)).time);
                 ASSERT_TRUE(readout.contains(QStringLiteral("T= ") + time + QStringLiteral(" s"))) << qPrintable(readout);
                 ASSERT_TRUE(rows.contains(time)) << qPrintable(time);
                 const QStringList& row = rows[time];
@@ -562,7 +569,8 @@ TEST_F(ChartValues, WheelZoomsAroundThePointerAndDoubleClickOrBackspaceUndoIt)
         EXPECT_TRUE(c->interaction().isZoomed());
         EXPECT_FALSE(c->interaction().isZoomAnimating());
         EXPECT_EQ(zoomed.count(), 1);
-        EXPECT_NEAR(c->drawing().viewBottomMax() - c->drawing().viewBottomMin(), (c->drawing().bottomMax() - c->drawing().bottomMin()) * 0.64, 1e-9);
+        EXPECT_NEAR(c->drawing().viewBottomMax() - c->drawing().viewBottomMin(),
+                    (c->drawing().bottomMax() - c->drawing().bottomMin()) * 0.64, 1e-9);
         // The point under the pointer stays where it was.
         EXPECT_NEAR(c->plot()->xAxis->pixelToCoord(p.x()), x, 1e-9);
         EXPECT_NEAR(c->plot()->yAxis->pixelToCoord(p.y()), y, 1e-9);

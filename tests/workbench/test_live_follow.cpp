@@ -364,8 +364,8 @@ TEST_F(LiveFollowTest, FollowKeepsTheLastSecondsInViewUntilAZoomByHand)
                 c->series(5)->count() == 0 && c->series(2)->count() == 0 && c->series(4)->count() == 0)
                 continue;
             EXPECT_DOUBLE_EQ(c->drawing().viewBottomMax(), c->drawing().bottomMax());
-            EXPECT_NEAR(c->drawing().viewBottomMax() - c->drawing().viewBottomMin(), 100.0 * (c->drawing().bottomMax() - c->drawing().bottomMin()) / (n - 1),
-                        1e-6);
+            EXPECT_NEAR(c->drawing().viewBottomMax() - c->drawing().viewBottomMin(),
+                        100.0 * (c->drawing().bottomMax() - c->drawing().bottomMin()) / (n - 1), 1e-6);
         }
     };
     spin(600);

@@ -109,16 +109,18 @@ protected:
     // window's "Open data base").
     bool othersAvailable()
     {
-        return w.schedulePage()->consGraph->isEnabled() && w.phasePage()->Button5->isEnabled() && w.pseudoPhasePage()->Button6->isEnabled() &&
-               w.fiveSchedulesPage()->Button9->isEnabled() && w.menuAction("OpenAction")->isEnabled() && w.menuAction("OpenProjectAction")->isEnabled() &&
+        return w.schedulePage()->consGraph->isEnabled() && w.phasePage()->Button5->isEnabled() &&
+               w.pseudoPhasePage()->Button6->isEnabled() && w.fiveSchedulesPage()->Button9->isEnabled() &&
+               w.menuAction("OpenAction")->isEnabled() && w.menuAction("OpenProjectAction")->isEnabled() &&
                w.optionsDialog()->GroupBox3->isEnabled() && management()->Button1->isEnabled();
     }
     bool othersTakenAway()
     {
-        return !w.schedulePage()->consGraph->isEnabled() && !w.phasePage()->Button5->isEnabled() && !w.pseudoPhasePage()->Button6->isEnabled() &&
-               !w.fiveSchedulesPage()->Button9->isEnabled() && !w.menuAction("UndoAction")->isEnabled() && !w.menuAction("RedoAction")->isEnabled() &&
-               !w.menuAction("OpenAction")->isEnabled() && !w.menuAction("OpenProjectAction")->isEnabled() && w.runs().active() &&
-               !w.optionsDialog()->GroupBox3->isEnabled() && !management()->Button1->isEnabled();
+        return !w.schedulePage()->consGraph->isEnabled() && !w.phasePage()->Button5->isEnabled() &&
+               !w.pseudoPhasePage()->Button6->isEnabled() && !w.fiveSchedulesPage()->Button9->isEnabled() &&
+               !w.menuAction("UndoAction")->isEnabled() && !w.menuAction("RedoAction")->isEnabled() &&
+               !w.menuAction("OpenAction")->isEnabled() && !w.menuAction("OpenProjectAction")->isEnabled() &&
+               w.runs().active() && !w.optionsDialog()->GroupBox3->isEnabled() && !management()->Button1->isEnabled();
     }
 
     kor::ChartSeries* series6() const { return w.phasePage()->Chart2->series(0); }
@@ -166,7 +168,8 @@ TEST_F(Portraits, PhasePortraitDrawnAtOnce)
 
         EXPECT_TRUE(w.projectRecords().phase.present);
         EXPECT_EQ(w.projectRecords().phase.column, int(P1));
-        EXPECT_EQ(w.projectRecords().phase.smoothing.kind, r.spline ? kor::SmoothingKind::Spline : kor::SmoothingKind::LeastSquares);
+        EXPECT_EQ(w.projectRecords().phase.smoothing.kind,
+                  r.spline ? kor::SmoothingKind::Spline : kor::SmoothingKind::LeastSquares);
         EXPECT_EQ(w.projectRecords().phase.smoothing.degree, 7);
         EXPECT_TRUE(w.menuAction("SaveProjectAction")->isEnabled());
         EXPECT_TRUE(w.phasePage()->RadioButton4->isEnabled());
@@ -207,7 +210,8 @@ TEST_F(Portraits, PhaseRunDrawsTheSamePointsTickByTick)
         EXPECT_TRUE(w.phasePage()->Button4->isEnabled());
         // The record is there before the first tick.
         EXPECT_TRUE(w.projectRecords().phase.present);
-        EXPECT_EQ(w.projectRecords().phase.smoothing.kind, r.spline ? kor::SmoothingKind::Spline : kor::SmoothingKind::LeastSquares);
+        EXPECT_EQ(w.projectRecords().phase.smoothing.kind,
+                  r.spline ? kor::SmoothingKind::Spline : kor::SmoothingKind::LeastSquares);
 
         QList<int> progress;
         int ticks = 0;
@@ -251,7 +255,8 @@ TEST_F(Portraits, PhaseSchedulesFollowChart9Visibility)
     EXPECT_EQ(w.phasePage()->Chart9->series(0)->x(0), 4.0);
     EXPECT_EQ(w.phasePage()->Chart9->series(1)->x(6), 10.0);
     const kor::TArray& v = w.analysis().lsmValues;
-    EXPECT_DOUBLE_EQ(w.phasePage()->Chart9->series(0)->y(0), kvn::NormirMM(v.data(), 4, w.analysis().curveMax[0], w.analysis().curveMin[0]));
+    EXPECT_DOUBLE_EQ(w.phasePage()->Chart9->series(0)->y(0),
+                     kvn::NormirMM(v.data(), 4, w.analysis().curveMax[0], w.analysis().curveMin[0]));
     // Every schedule value lies in the chart's range.
     for (int i = 0; i < 7; ++i) EXPECT_LE(std::abs(w.phasePage()->Chart9->series(1)->y(i)), 1.0 + 1e-12);
 

@@ -114,7 +114,8 @@ protected:
     QStringList scheduleLines() const
     {
         const int n = int(std::min<qsizetype>(w.projectRecords().schedules.size(), kor::kProjectSlots));
-        return kor::projectLines(w.table(), w.projectRecords()).mid(kor::kProjectFirstSlotLine, kor::kProjectSlotLines * n);
+        return kor::projectLines(w.table(), w.projectRecords())
+            .mid(kor::kProjectFirstSlotLine, kor::kProjectSlotLines * n);
     }
     static QStringList record(std::initializer_list<const char*> lines)
     {
@@ -340,7 +341,8 @@ TEST_F(ScheduleTab, TheRealTimerRunsTheAnimation)
     EXPECT_EQ(w.schedulePage()->Timer1->interval(), 1);
     QElapsedTimer clock;
     clock.start();
-    while (w.analysis().slotCounter == 0 && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    while (w.analysis().slotCounter == 0 && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     ASSERT_EQ(w.analysis().slotCounter, 1);
     EXPECT_EQ(slot(0)->count(), 5);
     EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
@@ -447,7 +449,9 @@ TEST_F(ScheduleTab, ChartPopUpMenuHoldsTheRunActions)
     // The designed entries, then the additions: Copy chart, Export curves
     // and the cursors' entries.
     ASSERT_EQ(real.size(), 10);
-    EXPECT_EQ(real.mid(0, 5), (QList<QAction*>{w.menuAction("ClearAction"), w.menuAction("AbortAction"), w.menuAction("SSAction"), w.menuAction("UndoAction"), w.menuAction("RedoAction")}));
+    EXPECT_EQ(real.mid(0, 5),
+              (QList<QAction*>{w.menuAction("ClearAction"), w.menuAction("AbortAction"), w.menuAction("SSAction"),
+                               w.menuAction("UndoAction"), w.menuAction("RedoAction")}));
     QStringList added;
     for (int i = 5; i < real.size(); ++i) added << real[i]->objectName();
     added.sort();
@@ -629,8 +633,10 @@ TEST_F(ScheduleTab, RunSeparationTakesAwayAndGivesBack)
     construct(2, Smooth::No);
     ASSERT_TRUE(w.menuAction("RedoAction")->isEnabled());
     construct(0, Smooth::Lsm, false, 2, true);
-    QObject* const taken[] = {w.schedulePage()->consGraph, w.phasePage()->Button5, w.pseudoPhasePage()->Button6, w.fiveSchedulesPage()->Button9, w.menuAction("UndoAction"),
-                              w.menuAction("RedoAction"), w.menuAction("OpenAction"), w.menuAction("OpenProjectAction")};
+    QObject* const taken[] = {w.schedulePage()->consGraph,  w.phasePage()->Button5,
+                              w.pseudoPhasePage()->Button6, w.fiveSchedulesPage()->Button9,
+                              w.menuAction("UndoAction"),   w.menuAction("RedoAction"),
+                              w.menuAction("OpenAction"),   w.menuAction("OpenProjectAction")};
     auto enabled = [](QObject* o) {
         if (auto* a = qobject_cast<QAction*>(o)) return a->isEnabled();
         return static_cast<QWidget*>(o)->isEnabled();

@@ -159,8 +159,10 @@ void pointerAt(kor::Chart* c, int series, int index, bool pin)
     c->replotNow(true);
     const QRect f = c->drawing().plotArea();
     const kor::ChartSeries* s = c->series(series);
-    const QPoint p(int(f.left() + (s->x(index) - c->drawing().viewBottomMin()) / (c->drawing().viewBottomMax() - c->drawing().viewBottomMin()) * f.width()),
-                   int(f.bottom() - (s->y(index) - c->drawing().viewLeftMin()) / (c->drawing().viewLeftMax() - c->drawing().viewLeftMin()) * f.height()));
+    const QPoint p(int(f.left() + (s->x(index) - c->drawing().viewBottomMin()) /
+                                      (c->drawing().viewBottomMax() - c->drawing().viewBottomMin()) * f.width()),
+                   int(f.bottom() - (s->y(index) - c->drawing().viewLeftMin()) /
+                                        (c->drawing().viewLeftMax() - c->drawing().viewLeftMin()) * f.height()));
     const QPointF global = c->plot()->mapToGlobal(QPointF(p));
     if (pin) {
         QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
