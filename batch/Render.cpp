@@ -32,13 +32,13 @@ int runRender(const Arguments& a)
     wb::MainWindow& w = drawn.window();
     // The picture needs the drawn charts only: the table's cells are let go
     // first, so they and the picture's images are never held at once.
-    w.dataTable.reset();
+    w.table().reset();
     w.refreshDataGrid();
     // Nobody sees the window: its repaints would only fill a backing store
     // of its size, beside the picture's own images.
     w.setUpdatesEnabled(false);
     // As Save as a picture writes it (a .bmp is the very same file).
-    kor::saveChartsPicture(wb::pictureCharts(w, w.PageControl1->currentIndex()), format, out);
+    kor::saveChartsPicture(wb::pictureCharts(w, w.tabs()->currentIndex()), format, out);
     return drawn.errors() > 0 ? kFailed : kDone;
 }
 

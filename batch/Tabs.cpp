@@ -261,7 +261,7 @@ bool DrawnTab::Impl::constructing(const Drawing& d, const QList<int>& columns, c
     const QString failure = kor::failureOf(f);
     if (failure.isEmpty()) return true;
     QStringList names;
-    for (int c : columns) names.append(window.dataTable.cell(c, 0));
+    for (int c : columns) names.append(window.table().cell(c, 0));
     dialogs.error(&window, fromWhere(fromColumns(d.input, names), failure));
     return false;
 }
@@ -270,14 +270,14 @@ void DrawnTab::Impl::open(const Drawing& d)
 {
     // The user's options (legend, 3D look, line widths, the second charts),
     // as the window reads them when it first shows; nothing is written back.
-    window.Form4->readSettings();
+    window.optionsDialog()->readSettings();
     // Long records as the command line says, whatever the store holds.
-    window.Form4->LongRecordsCheck->setChecked(d.longRecords);
-    window.st.sampleLimit = d.longRecords ? kor::kMaxLongSamples : kor::kMaxSamples;
+    window.optionsDialog()->LongRecordsCheck->setChecked(d.longRecords);
+    window.analysis().sampleLimit = d.longRecords ? kor::kMaxLongSamples : kor::kMaxSamples;
     // The clock as the command line says, whatever the store holds; a time
     // column is named once the table is open.
-    window.time = kor::TimeChoice{d.time.interval, QString()};
-    window.refuseTimeFallback = true;
+    window.timeChoice() = kor::TimeChoice{d.time.interval, QString()};
+    window.setRefuseTimeFallback(true);
     if (d.project) {
         // The project's bytes, read once. A file that is no project (a bad
         // size line) ends here; an error that ends the opening is thrown on;
@@ -296,7 +296,7 @@ void DrawnTab::Impl::open(const Drawing& d)
     dialogs.open = d.input;
     window.OpenActionExecute();
     dialogs.open.clear();
-    takeTimeColumn(d, window.dataTable);
+    takeTimeColumn(d, window.table());
 }
 
 void DrawnTab::Impl::takeTimeColumn(const Drawing& d, const kor::DataTable& table)
@@ -304,20 +304,20 @@ void DrawnTab::Impl::takeTimeColumn(const Drawing& d, const kor::DataTable& tabl
     if (d.time.column.isEmpty()) return;
     // By name or index, checked to rise before anything is drawn on it.
     const int column = columnOf(table, d.time.column);
-    kor::TimeBase::fromTimes(kor::columnSamples(table, column, window.st.sampleLimit));
-    window.time.column = table.cell(column, 0);
+    kor::TimeBase::fromTimes(kor::columnSamples(table, column, window.analysis().sampleLimit));
+    window.timeChoice().column = table.cell(column, 0);
 }
 
 void DrawnTab::Impl::construct(const Drawing& d)
 {
     if (!d.constructs()) return;
     QList<int> columns;
-    for (const QString& c : d.columns) columns.append(columnOf(window.dataTable, c));
+    for (const QString& c : d.columns) columns.append(columnOf(window.table(), c));
     switch (d.tab) {
     case Tab::Schedule: constructSchedules(d, columns); break;
     case Tab::Phase: constructPhase(d, columns.value(0)); break;
     case Tab::PseudoPhase:
-        constructPseudoPhase(d, columnOf(window.dataTable, d.x), columnOf(window.dataTable, d.y));
+        constructPseudoPhase(d, columnOf(window.table(), d.x), columnOf(window.table(), d.y));
         break;
     case Tab::Five: constructFive(d, columns); break;
     }
@@ -328,9 +328,9 @@ void DrawnTab::Impl::constructSchedules(const Drawing& d, const QList<int>& colu
     wb::SchedulePage* p = window.schedulePage();
     p->CheckBox1->setChecked(false);  // drawn at once
     for (int c : columns) {
-        if (window.st.slotCounter >= kor::kProjectSlots)
+        if (window.analysis().slotCounter >= kor::kProjectSlots)
             throw kor::Error(QStringLiteral("The schedule chart holds six schedules: '%1' is not drawn.")
-                                 .arg(window.dataTable.cell(c, 0)));
+                                 .arg(window.table().cell(c, 0)));
         p->chooseSmoothing(d.smoothing);
         p->CheckBox5->setChecked(d.derivative);
         p->ComboBox1->setCurrentIndex(c);
@@ -367,14 +367,14 @@ void DrawnTab::Impl::constructFive(const Drawing& d, const QList<int>& columns)
     if (!constructing(d, columns, [p] { p->Button9Click(); })) return;
     // The five schedules are always a run: its ticks, one after the other,
     // without waiting for the timer. A run ends after at most a tick a point.
-    for (long tick = 0; p->running() && tick <= 2L * window.st.sampleLimit + 2; ++tick)
+    for (long tick = 0; p->running() && tick <= 2L * window.analysis().sampleLimit + 2; ++tick)
         constructing(d, columns, [p] { p->tick(); });
 }
 
 DrawnTab::DrawnTab(const Drawing& d, CurveNumbers numbers) : m(new Impl)
 {
     if (numbers == CurveNumbers::PictureOnly)
-        for (kor::Chart* c : m->window.findChildren<kor::Chart*>()) c->setKeepsSeriesSources(false);
+        for (kor::Chart* c : m->window.findChildren<kor::Chart*>()) c->store().setKeepsSources(false);
     m->tab = d.tab;
     m->open(d);
     m->construct(d);
@@ -389,7 +389,7 @@ int DrawnTab::errors() const { return m->dialogs.errors; }
 void DrawnTab::showAt(QSize size)
 {
     wb::MainWindow& w = m->window;
-    w.PageControl1->setCurrentWidget(pageOf(w, m->tab));
+    w.tabs()->setCurrentWidget(pageOf(w, m->tab));
     // Shown, though never on a screen, so that the charts lay themselves out
     // and draw at the size given as they would on screen (a hidden chart
     // keeps the layout of its first size).

@@ -46,7 +46,7 @@ struct ScheduleChart {
     {
         chart.resize(1130, 850);  // the schedule chart on a 1280 x 1024 screen
         setUpSchedule(chart);
-        chart.setView3D(d3);
+        chart.drawing().setView3D(d3);
         for (int k = 0; k < 6; ++k) chart.series(k)->setTitle(QStringLiteral("Column%1-L7").arg(k + 1));
         chart.show();
         chart.plot()->installEventFilter(&counter);
@@ -145,7 +145,7 @@ void BM_AnimationTick(benchmark::State& state)
         sc.chart.replotNow();
         QCoreApplication::processEvents();
         paintsBefore = sc.counter.paints;
-        incrementalBefore = sc.chart.incrementalCount();
+        incrementalBefore = sc.chart.drawing().incrementalCount();
         state.ResumeTiming();
 
         t.start();
@@ -155,7 +155,7 @@ void BM_AnimationTick(benchmark::State& state)
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
 
         paintsInTicks += sc.counter.paints - paintsBefore;
-        incrementalTicks += sc.chart.incrementalCount() - incrementalBefore;
+        incrementalTicks += sc.chart.drawing().incrementalCount() - incrementalBefore;
     }
     state.counters["median_ms"] = median(ms);
     state.counters["paints/tick"] = double(paintsInTicks) / double(state.iterations());

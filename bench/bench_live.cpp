@@ -144,8 +144,8 @@ void follow(benchmark::State& state, int rateHz, double seconds, bool longRecord
     std::vector<double> latencies;
 
     wb::MainWindow w;
-    w.ReloadOnChangeAction->setChecked(true);
-    if (longRecords) w.Form4->LongRecordsCheck->setChecked(true);
+    w.menuAction("ReloadOnChangeAction")->setChecked(true);
+    if (longRecords) w.optionsDialog()->LongRecordsCheck->setChecked(true);
     logger.start();
     while (logger.written() < 1000) QThread::msleep(1);
     // Opened before the window shows: its layout detected, no dialog.
@@ -158,7 +158,7 @@ void follow(benchmark::State& state, int rateHz, double seconds, bool longRecord
     wb::SchedulePage* s = w.schedulePage();
     s->Follow.seconds->setValue(10);
     s->Follow.on->setChecked(true);
-    w.PageControl1->setCurrentIndex(1);
+    w.tabs()->setCurrentIndex(1);
     QApplication::processEvents();
     {
         const std::lock_guard<std::mutex> g(lock);
@@ -201,8 +201,9 @@ void follow(benchmark::State& state, int rateHz, double seconds, bool longRecord
     // The rest drawn, then the table checked against the file.
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < 3000 && w.dataTable.rowCount() != n1 + 1) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (w.dataTable.rowCount() != n1 + 1) state.SkipWithError("the table is not the file");
+    while (settle.elapsed() < 3000 && w.table().rowCount() != n1 + 1)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (w.table().rowCount() != n1 + 1) state.SkipWithError("the table is not the file");
     if (!quiet.errors.isEmpty()) state.SkipWithError(quiet.errors.first().toStdString().c_str());
 
     state.counters["latency_p50_ms"] = percentile(latencies, 0.5);

@@ -261,14 +261,14 @@ void BM_LongScheduleZoomStep(benchmark::State& state)
         const double half = 0.5 * std::pow(0.8, step % 12);
         ++step;
         t.start();
-        c.zoomTo(0.5 - half, 0.5 + half, -1.01, 1.01);
+        c.interaction().zoomTo(0.5 - half, 0.5 + half, -1.01, 1.01);
         c.replotNow(true);
         QCoreApplication::processEvents();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     state.counters["median_ms"] = median(ms);
     state.counters["zoom_over_30ms_ratio"] = median(ms) / 30.0;
-    c.undoZoom();
+    c.interaction().undoZoom();
 }
 BENCHMARK(BM_LongScheduleZoomStep)->Iterations(24)->Unit(benchmark::kMillisecond);
 
@@ -292,14 +292,14 @@ BENCHMARK(BM_LongPortraitReplot)->Iterations(5)->Unit(benchmark::kMillisecond);
 void BM_LongReadoutMove(benchmark::State& state)
 {
     Chart& c = (state.range(0) ? portrait() : schedule()).chart;
-    c.nearestPoint(QPoint(500, 400));  // the portrait's buckets are made at the first move
+    c.interaction().nearestPoint(QPoint(500, 400));  // the portrait's buckets are made at the first move
     std::vector<double> ms;
     QElapsedTimer t;
     int x = 100;
     for (auto _ : state) {
         x = 100 + (x + 37) % 900;
         t.start();
-        benchmark::DoNotOptimize(c.nearestPoint(QPoint(x, 200 + x % 400)));
+        benchmark::DoNotOptimize(c.interaction().nearestPoint(QPoint(x, 200 + x % 400)));
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     state.counters["median_ms"] = median(ms);

@@ -45,7 +45,7 @@ wb::MainWindow& fullSchedule()
         static kor::bench::NoModalWindows desktop;
         kor::setDesktop(&desktop);
         auto win = std::make_unique<wb::MainWindow>();
-        kor::DataTable& t = win->dataTable;
+        kor::DataTable& t = win->table();
         t.setColCount(kColumns);
         t.setRowCount(kSamples + 1);
         for (int c = 0; c < kColumns; ++c) {
@@ -57,9 +57,9 @@ wb::MainWindow& fullSchedule()
             }
         }
         win->fillColumnLists();
-        win->dataBaseLoaded = true;
+        win->setDataBaseLoaded(true);
         win->resize(1340, 960);
-        win->PageControl1->setCurrentIndex(1);
+        win->tabs()->setCurrentIndex(1);
         win->show();
         wb::SchedulePage* p = win->schedulePage();
         p->RadioButton2->setChecked(true);

@@ -51,20 +51,20 @@ std::unique_ptr<wb::MainWindow> window(int columns, int page)
     }();
     (void)once;
     auto w = std::make_unique<wb::MainWindow>();
-    w->dataTable.setColCount(columns);
-    w->dataTable.setRowCount(kSamples + 1);
+    w->table().setColCount(columns);
+    w->table().setRowCount(kSamples + 1);
     for (int c = 0; c < columns; ++c) {
-        w->dataTable.setCell(c, 0, QStringLiteral("S%1").arg(c + 1));
+        w->table().setCell(c, 0, QStringLiteral("S%1").arg(c + 1));
         for (int r = 1; r <= kSamples; ++r) {
             const double t = r * 0.05;
             const double v = std::exp(-0.02 * t) * std::sin(t * (1.0 + 0.3 * c)) * (c + 1);
-            w->dataTable.setCell(c, r, QString::number(v, 'f', 6).replace(QLatin1Char('.'), QLatin1Char(',')));
+            w->table().setCell(c, r, QString::number(v, 'f', 6).replace(QLatin1Char('.'), QLatin1Char(',')));
         }
     }
     w->fillColumnLists();
-    w->dataBaseLoaded = true;
+    w->setDataBaseLoaded(true);
     w->resize(1280, 960);
-    w->PageControl1->setCurrentIndex(page);
+    w->tabs()->setCurrentIndex(page);
     w->show();
     QApplication::processEvents();
     return w;

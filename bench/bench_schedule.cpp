@@ -40,18 +40,19 @@ constexpr int kDegree = 3;
 
 void fillTable(wb::MainWindow& w)
 {
-    w.dataTable.reset();
-    w.dataTable.setColCount(2);
-    w.dataTable.setRowCount(65536);
-    w.dataTable.setCell(kLongColumn, 0, QStringLiteral("Long"));
+    w.table().reset();
+    w.table().setColCount(2);
+    w.table().setRowCount(65536);
+    w.table().setCell(kLongColumn, 0, QStringLiteral("Long"));
     for (int r = 1; r <= 65535; ++r)
-        w.dataTable.setCell(kLongColumn, r, QString::number(std::sin(r * 0.001) * 10 + r * 1e-4, 'f', 4).replace('.', ','));
-    w.dataTable.setCell(kSplineColumn, 0, QStringLiteral("Short"));
+        w.table().setCell(kLongColumn, r,
+                          QString::number(std::sin(r * 0.001) * 10 + r * 1e-4, 'f', 4).replace('.', ','));
+    w.table().setCell(kSplineColumn, 0, QStringLiteral("Short"));
     for (int r = 1; r <= 1311; ++r)
-        w.dataTable.setCell(kSplineColumn, r, QString::number(std::sin(r * 0.05) * 3, 'f', 4).replace('.', ','));
+        w.table().setCell(kSplineColumn, r, QString::number(std::sin(r * 0.05) * 3, 'f', 4).replace('.', ','));
     w.dataBasePage()->refreshDataGrid();
     w.fillColumnLists();
-    w.dataBaseLoaded = true;
+    w.setDataBaseLoaded(true);
     w.schedulePage()->consGraph->setEnabled(true);
 }
 
@@ -93,7 +94,7 @@ struct Bench {
     Bench()
     {
         w.resize(1280, 900);
-        w.PageControl1->setCurrentIndex(1);
+        w.tabs()->setCurrentIndex(1);
         w.show();
         fillTable(w);
         choose(w, kLongColumn, false, false);
@@ -111,7 +112,7 @@ struct Bench {
 void reportRun(benchmark::State& state, int column, bool spline)
 {
     Bench b;
-    if (b.w.st.slotCounter != 5) {
+    if (b.w.analysis().slotCounter != 5) {
         state.SkipWithError("the five schedules were not drawn");
         return;
     }
@@ -127,13 +128,13 @@ void reportRun(benchmark::State& state, int column, bool spline)
             state.SkipWithError("the animation did not start");
             return;
         }
-        const int n = b.w.st.sampleCount;
+        const int n = b.w.analysis().sampleCount;
         const qint64 cutOff = 3LL * (spline ? n / 50 : n) + 1000;
         while (b.w.runs().active() && clock.elapsed() < cutOff) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         wallMs = double(clock.nsecsElapsed()) / 1e6;
         QObject::disconnect(c);
-        if (b.w.runs().active()) b.w.AbortAction->trigger();
-        else b.w.UndoAction->trigger();
+        if (b.w.runs().active()) b.w.menuAction("AbortAction")->trigger();
+        else b.w.menuAction("UndoAction")->trigger();
         settle();
     }
     const double nominalMs = double(ticks) * 1.0;
@@ -150,9 +151,9 @@ void reportTicks(benchmark::State& state, int column, bool spline)
     for (auto _ : state) {
         costs.clear();
         b.start(column, spline);
-        b.w.SSAction->trigger();  // paused: only the ticks below run
+        b.w.menuAction("SSAction")->trigger();  // paused: only the ticks below run
         settle();
-        const int ticksInRun = spline ? b.w.st.sampleCount / 50 : b.w.st.sampleCount;
+        const int ticksInRun = spline ? b.w.analysis().sampleCount / 50 : b.w.analysis().sampleCount;
         const int window = std::min(200, ticksInRun / 3);
         const int marks[] = {0, ticksInRun / 2, ticksInRun - window - 1};
         int done = 0;
@@ -169,7 +170,7 @@ void reportTicks(benchmark::State& state, int column, bool spline)
                 costs.push_back(double(t.nsecsElapsed()) / 1e6);
             }
         }
-        b.w.AbortAction->trigger();
+        b.w.menuAction("AbortAction")->trigger();
         settle();
     }
     std::sort(costs.begin(), costs.end());

@@ -55,7 +55,7 @@ void fillTrajectories(Chart& c)
 // Mouse moves along a zigzag over the plot; the median time of one.
 double moves(Chart& c, int n, int* found)
 {
-    const QRect f = c.plotArea();
+    const QRect f = c.drawing().plotArea();
     std::vector<double> us;
     QElapsedTimer t;
     for (int i = 0; i < n; ++i) {
@@ -66,7 +66,7 @@ double moves(Chart& c, int n, int* found)
         QApplication::sendEvent(c.plot(), &e);
         QApplication::processEvents();
         us.push_back(double(t.nsecsElapsed()) / 1e3);
-        if (found) *found += c.hoveredPoint().valid();
+        if (found) *found += c.interaction().hoveredPoint().valid();
     }
     return median(us);
 }
@@ -99,7 +99,7 @@ void BM_ReadoutMove(benchmark::State& state)
     first.start();
     moves(c, 1, nullptr);
     const double firstMs = double(first.nsecsElapsed()) / 1e6;
-    const int full = c.fullReplotCount();
+    const int full = c.drawing().fullReplotCount();
     double us = 0, floorUs = 0;
     int found = 0;
     for (auto _ : state) {
@@ -108,13 +108,13 @@ void BM_ReadoutMove(benchmark::State& state)
     }
     // The search alone, without marker, label and paint.
     {
-        const QRect f = c.plotArea();
+        const QRect f = c.drawing().plotArea();
         std::vector<double> su;
         QElapsedTimer st;
         for (int i = 0; i < 400; ++i) {
             const QPoint p(f.left() + 5 + (i * 37) % (f.width() - 10), f.top() + 5 + (i * 53) % (f.height() - 10));
             st.start();
-            benchmark::DoNotOptimize(c.nearestPoint(p));
+            benchmark::DoNotOptimize(c.interaction().nearestPoint(p));
             su.push_back(double(st.nsecsElapsed()) / 1e3);
         }
         state.counters["search_us"] = median(su);
@@ -124,8 +124,8 @@ void BM_ReadoutMove(benchmark::State& state)
     state.counters["ratio"] = floorUs > 0 ? us / floorUs : 0;
     state.counters["first_move_ms"] = firstMs;
     state.counters["found/move"] = double(found) / (400.0 * double(state.iterations()));
-    state.counters["full_replots"] = c.fullReplotCount() - full;
-    state.counters["alone_repaints"] = c.readoutRepaintCount();
+    state.counters["full_replots"] = c.drawing().fullReplotCount() - full;
+    state.counters["alone_repaints"] = c.interaction().readoutRepaintCount();
 }
 BENCHMARK(BM_ReadoutMove)->ArgName("portrait")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -160,14 +160,14 @@ void BM_TailTick(benchmark::State& state)
             for (int i = 0; i < held; ++i) s->addXY(xy[size_t(2 * i)], xy[size_t(2 * i + 1)]);
             c.replotNow();
             QApplication::processEvents();
-            const int inc = c.incrementalCount();
+            const int inc = c.drawing().incrementalCount();
             state.ResumeTiming();
             t.start();
             for (int i = held; i < kPoints; ++i) s->addXY(xy[size_t(2 * i)], xy[size_t(2 * i + 1)]);
             c.replotNow();
             QApplication::processEvents();
             (n > 0 ? withTail : without).push_back(double(t.nsecsElapsed()) / 1e6);
-            if (n > 0) incremental += c.incrementalCount() - inc;
+            if (n > 0) incremental += c.drawing().incrementalCount() - inc;
         }
     }
     state.counters["tick_ms"] = median(withTail);

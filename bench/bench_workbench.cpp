@@ -69,7 +69,7 @@ void BM_GridLastPagePaint(benchmark::State& state)
     OneFile answers(bigDataBase(dir));
     wb::MainWindow w;
     w.resize(1280, 900);
-    w.PageControl1->setCurrentIndex(0);
+    w.tabs()->setCurrentIndex(0);
     w.show();
     w.OpenActionExecute();
     QApplication::processEvents();

@@ -1,4 +1,4 @@
-// The statistics between a chart's cursors (Chart::stretchStatistics and
+// The statistics between a chart's cursors (ChartInteraction::stretchStatistics and
 // the pop-up menu's "Copy statistics").
 #include "ui/chart.h"
 
@@ -28,28 +28,29 @@ StatisticsTexts& statisticsTexts()
 
 }  // namespace
 
-void Chart::setStatisticsTexts(const QString& entry, bool russian) { statisticsTexts() = {entry, russian}; }
+void ChartInteraction::setStatisticsTexts(const QString& entry, bool russian) { statisticsTexts() = {entry, russian}; }
 
-QString Chart::statisticsEntryText() { return statisticsTexts().entry; }
+QString ChartInteraction::statisticsEntryText() { return statisticsTexts().entry; }
 
 namespace {
 
-// The figures of the stretch Chart::stretchStatistics tells; false when no
+// The figures of the stretch ChartInteraction::stretchStatistics tells; false when no
 // series has a source.
 bool stretchFigures(const Chart& chart, SampleStatistics* original, SampleStatistics* drawn)
 {
     // The series: the cursors', or the first with a source.
-    const Chart::PointRef ca = chart.cursorA(), cb = chart.cursorB();
+    const ChartPointRef ca = chart.interaction().cursorA(), cb = chart.interaction().cursorB();
     int s = -1;
     if (ca.valid() && ca.series < chart.seriesCount()) {
         s = ca.series;
     } else {
         for (int i = 0; i < chart.seriesCount() && s < 0; ++i)
-            if (chart.series(i)->count() > 0 && (chart.seriesSource(i, false) || chart.seriesSource(i, true))) s = i;
+            if (chart.series(i)->count() > 0 && (chart.store().source(i, false) || chart.store().source(i, true)))
+                s = i;
     }
     if (s < 0) return false;
-    const SeriesSource* src = chart.seriesSource(s, false);
-    if (!src) src = chart.seriesSource(s, true);
+    const SeriesSource* src = chart.store().source(s, false);
+    if (!src) src = chart.store().source(s, true);
     if (!src || !src->original || src->original->empty() || src->curve().empty()) return false;
     const std::vector<double>& curve = src->curve();
 
@@ -76,24 +77,24 @@ bool stretchFigures(const Chart& chart, SampleStatistics* original, SampleStatis
 
 }  // namespace
 
-QString Chart::stretchStatistics() const
+QString ChartInteraction::stretchStatistics() const
 {
     SampleStatistics original, drawn;
-    if (!stretchFigures(*this, &original, &drawn)) return QString();
+    if (!stretchFigures(*m_chart, &original, &drawn)) return QString();
     return statisticsText(original, drawn, statisticsTexts().russian);
 }
 
-void Chart::copyStretchStatistics()
+void ChartInteraction::copyStretchStatistics()
 {
     SampleStatistics original, drawn;
-    if (!stretchFigures(*this, &original, &drawn)) return;
+    if (!stretchFigures(*m_chart, &original, &drawn)) return;
     QGuiApplication::clipboard()->setText(statisticsText(original, drawn, statisticsTexts().russian));
     // The readout: the count, mean, RMS and peak to peak of the curve.
     const QStringList names = statisticsNames(statisticsTexts().russian);
     const auto figures = statisticsFigures(drawn);
     QStringList parts;
     for (int i : {0, 1, 2, 6}) parts << names[i] + QStringLiteral("= ") + formatGeneral(figures[size_t(i)]);
-    emit readoutChanged(parts.join(QStringLiteral(", ")));
+    emit m_chart->readoutChanged(parts.join(QStringLiteral(", ")));
 }
 
 }  // namespace kor

@@ -2,7 +2,7 @@
 // axis of its own below the plot's bottom axis, kept on the same stretch of
 // X read as seconds, so the bottom axis, its ticks and its grid stay as they
 // are. Without it the chart is drawn exactly as before.
-#include "ui/chart.h"
+#include "ui/chart_drawing.h"
 
 #include "core/numbers.h"
 
@@ -25,7 +25,7 @@ protected:
 
 }  // namespace
 
-void Chart::setBottomTimeScale(double secondsPerX, double offset)
+void ChartDrawing::setBottomTimeScale(double secondsPerX, double offset)
 {
     m_secondsPerX = secondsPerX > 0 ? secondsPerX : 1;
     m_timeOffset = offset;
@@ -33,7 +33,7 @@ void Chart::setBottomTimeScale(double secondsPerX, double offset)
     if (m_timeAxis) followTimeAxis();
 }
 
-void Chart::setBottomTimeNumbers(bool on)
+void ChartDrawing::setBottomTimeNumbers(bool on)
 {
     if (on == (m_timeAxis != nullptr)) return;
     QCPAxisRect* rect = plot()->axisRect();
@@ -59,7 +59,7 @@ void Chart::setBottomTimeNumbers(bool on)
     seriesChanged();
 }
 
-void Chart::followTimeAxis()
+void ChartDrawing::followTimeAxis()
 {
     // Until a construction tells the seconds of X, the axis keeps its room
     // but shows no numbers.

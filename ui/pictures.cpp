@@ -364,7 +364,7 @@ QSize chartsPictureSize(const QList<Chart*>& charts)
 QImage chartsImage(const QList<Chart*>& charts)
 {
     if (charts.size() == 1) {
-        QImage one = charts.first()->toImage();
+        QImage one = charts.first()->pictures().toImage();
         if (!one.isNull()) {
             QPainter p(&one);
             paintChartLabels(p, charts.first());
@@ -378,7 +378,7 @@ QImage chartsImage(const QList<Chart*>& charts)
     QPainter p(&out);
     int y = 0;
     for (Chart* c : charts) {
-        const QImage one = c->toImage();
+        const QImage one = c->pictures().toImage();
         p.drawImage(QPoint(0, y), one);
         p.save();
         p.translate(0, y);

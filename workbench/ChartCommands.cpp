@@ -56,9 +56,9 @@ kor::PictureFormat pictureFormatOfFilter(int filterIndex)
 QList<kor::Chart*> pictureCharts(const Shell& w, int tab)
 {
     switch (tab) {
-    case 1: return {w.schedulePage()->Chart1};
-    case 2: return {w.phasePage()->Chart2};
-    case 3: return {w.pseudoPhasePage()->Chart3};
+    case 1: return {w.schedulePage()->mainChart()};
+    case 2: return {w.phasePage()->mainChart()};
+    case 3: return {w.pseudoPhasePage()->mainChart()};
     case 4: return w.fiveSchedulesPage()->fiveCharts();
     case 5:
         if (kor::Chart* c = spectrumChart(w.spectrumPage())) return {c};
@@ -70,7 +70,9 @@ QList<kor::Chart*> pictureCharts(const Shell& w, int tab)
 QList<kor::Chart*> curveCharts(const Shell& w, int tab)
 {
     QList<kor::Chart*> charts = pictureCharts(w, tab);
-    kor::Chart* second = tab == 2 ? w.phasePage()->Chart9 : tab == 3 ? w.pseudoPhasePage()->Chart10 : nullptr;
+    kor::Chart* second = tab == 2   ? w.phasePage()->secondChart()
+                         : tab == 3 ? w.pseudoPhasePage()->secondChart()
+                                    : nullptr;
     if (second && !second->isHidden()) charts.append(second);
     return charts;
 }

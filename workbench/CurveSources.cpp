@@ -48,20 +48,20 @@ kor::SeriesSource sourceOf(const DrawnCurve& c, const kor::SeriesSource* other =
 
 void rememberCurve(kor::Chart* chart, int series, const DrawnCurve& curve)
 {
-    if (!chart || !chart->keepsSeriesSources()) return;
-    chart->setSeriesSource(series, false, sourceOf(curve));
+    if (!chart || !chart->store().keepsSources()) return;
+    chart->store().setSource(series, false, sourceOf(curve));
 }
 
 void rememberPortrait(kor::Chart* portrait, kor::Chart* second, const DrawnCurve& x, const DrawnCurve& y)
 {
-    const bool here = portrait && portrait->keepsSeriesSources();
-    const bool there = second && second->keepsSeriesSources();
+    const bool here = portrait && portrait->store().keepsSources();
+    const bool there = second && second->store().keepsSources();
     if (!here && !there) return;
     kor::SeriesSource sx = sourceOf(x);
     kor::SeriesSource sy = sourceOf(y, &sx);
     if (here) {
-        portrait->setSeriesSource(0, true, sx);
-        portrait->setSeriesSource(0, false, sy);
+        portrait->store().setSource(0, true, sx);
+        portrait->store().setSource(0, false, sy);
     }
     if (!there) return;
     // The second chart draws the same curves against time, scaled between
@@ -70,8 +70,8 @@ void rememberPortrait(kor::Chart* portrait, kor::Chart* second, const DrawnCurve
     sx.indexFromX = sy.indexFromX = true;
     sx.fileTitle += againstTime;
     sy.fileTitle += againstTime;
-    second->setSeriesSource(0, false, std::move(sx));
-    second->setSeriesSource(1, false, std::move(sy));
+    second->store().setSource(0, false, std::move(sx));
+    second->store().setSource(1, false, std::move(sy));
 }
 
 QVector<kor::CurveColumns> drawnCurves(const QList<kor::Chart*>& charts)
@@ -83,8 +83,8 @@ QVector<kor::CurveColumns> drawnCurves(const QList<kor::Chart*>& charts)
             const kor::ChartSeries* s = chart->series(i);
             if (!s->isVisible() || s->count() == 0) continue;
             for (const bool horizontal : {true, false})
-                if (const kor::SeriesSource* src = chart->seriesSource(i, horizontal)) {
-                    kor::SeriesRecord r = chart->seriesRecord(i, horizontal);
+                if (const kor::SeriesSource* src = chart->store().source(i, horizontal)) {
+                    kor::SeriesRecord r = chart->store().record(i, horizontal);
                     r.title = src->fileTitle;
                     out.append({std::move(r), src->fileIntermediateName});
                 }

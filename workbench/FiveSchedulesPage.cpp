@@ -49,6 +49,8 @@ QList<QComboBox*> FiveSchedulesPage::columnLists() const
     return {ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9};
 }
 
+QObject* FiveSchedulesPage::constructControl() const { return Button9; }
+
 QList<kor::Chart*> FiveSchedulesPage::fiveCharts() const { return {Chart4, Chart5, Chart6, Chart7, Chart8}; }
 
 QList<TClickLabel*> FiveSchedulesPage::positionLabels() const
@@ -120,15 +122,15 @@ void FiveSchedulesPage::build()
         kor::Chart* c = chart(p, charts[k], 204, -1 + 114 * k, 722, 113);
         for (size_t s = 0; s < colours.size(); ++s)
             c->addSeries(QStringLiteral("LineSeries%1").arg(serial++), colours[s]);
-        c->setLeftAxisRange(-1.02, 1.02);
-        c->setBottomAxisRange(0, 24);
-        c->setAxisLabelsVisible(false, false);
-        c->setLeftGridDashed(true);
-        c->setBottomGridDashed(false);
-        c->setLegendVisible(false);
-        c->setZoomEnabled(false);
-        c->setPanEnabled(false);
-        c->setView3D(false);
+        c->drawing().setLeftAxisRange(-1.02, 1.02);
+        c->drawing().setBottomAxisRange(0, 24);
+        c->drawing().setAxisLabelsVisible(false, false);
+        c->drawing().setLeftGridDashed(true);
+        c->drawing().setBottomGridDashed(false);
+        c->drawing().setLegendVisible(false);
+        c->interaction().setZoomEnabled(false);
+        c->interaction().setPanEnabled(false);
+        c->drawing().setView3D(false);
         *chartMembers[k] = c;
     }
 
@@ -290,9 +292,9 @@ void FiveSchedulesPage::Button9Click()
             st.curveMin[size_t(k)] = mina(curve);
             labels[2 * k]->setText(lists[k]->currentText());
             labels[2 * k + 1]->setText(kor::formatGeneral(maxm(st.samples)));
-            charts[k]->setBottomAxisRange(0, spline ? smoothed.points : st.sampleCount - 1);
+            charts[k]->drawing().setBottomAxisRange(0, spline ? smoothed.points : st.sampleCount - 1);
             scaleTimeAxis(charts[k], m_time.get(), smoothing.pointsPerSample());
-            charts[k]->setBottomGridDashed(true);
+            charts[k]->drawing().setBottomGridDashed(true);
             // The run is as long as the lowest chosen position's curve.
             m_length = int(curve.size());
             any = true;

@@ -103,7 +103,9 @@ public:
     void forgetTable();
 
     // The five column lists and the five charts, top to bottom.
-    QList<QComboBox*> columnLists() const;
+    QList<QComboBox*> columnLists() const override;
+    QObject* constructControl() const override;
+    FollowControls* followControls() override { return &Follow; }
     QList<kor::Chart*> fiveCharts() const;
     // Sets the left edge of Chart4..Chart8 and the offset the layout uses,
     // then lays the window out again.

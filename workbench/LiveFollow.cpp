@@ -142,14 +142,15 @@ LiveFollow::Work LiveFollow::keepWork(unsigned pages) const
             Work::View v;
             v.chart = c;
             v.byTime = s && c == s->Chart1;
-            v.x0 = c->viewBottomMin();
-            v.x1 = c->viewBottomMax();
-            v.y0 = c->viewLeftMin();
-            v.y1 = c->viewLeftMax();
-            v.moved = c->isZoomed() || v.x0 != c->bottomMin() || v.x1 != c->bottomMax() || v.y0 != c->leftMin() ||
-                      v.y1 != c->leftMax();
-            v.a = c->cursorA();
-            v.b = c->cursorB();
+            v.x0 = c->drawing().viewBottomMin();
+            v.x1 = c->drawing().viewBottomMax();
+            v.y0 = c->drawing().viewLeftMin();
+            v.y1 = c->drawing().viewLeftMax();
+            v.moved = c->interaction().isZoomed() || v.x0 != c->drawing().bottomMin() ||
+                      v.x1 != c->drawing().bottomMax() || v.y0 != c->drawing().leftMin() ||
+                      v.y1 != c->drawing().leftMax();
+            v.a = c->interaction().cursorA();
+            v.b = c->interaction().cursorB();
             k.views.append(v);
         }
     }
@@ -268,12 +269,12 @@ QStringList LiveFollow::makeAgain(const Work& k)
             // A schedule's X is its share of the time: the same times are
             // a smaller share of a longer record.
             const double scale = v.byTime && samples > 1 && k.samples > 1 ? double(k.samples - 1) / (samples - 1) : 1.0;
-            v.chart->zoomTo(v.x0 * scale, v.x1 * scale, v.y0, v.y1, false);
+            v.chart->interaction().zoomTo(v.x0 * scale, v.x1 * scale, v.y0, v.y1, false);
         }
-        v.chart->removeCursors();
+        v.chart->interaction().removeCursors();
         for (const kor::Chart::PointRef& p : {v.a, v.b})
             if (p.valid() && p.series < v.chart->seriesCount() && p.index < v.chart->series(p.series)->count())
-                v.chart->pinCursor(p);
+                v.chart->interaction().pinCursor(p);
     }
     w.RedoAction->setEnabled(false);
     w.SaveProjectAction->setEnabled(k.saveEnabled || w.SaveProjectAction->isEnabled());
@@ -747,11 +748,12 @@ void LiveFollow::keepInView()
             for (int s = 0; s < c->seriesCount() && !drawn; ++s) drawn = c->series(s)->count() > 0;
             if (!drawn) continue;
             if (share >= 1.0) {
-                if (c->isZoomed()) c->undoZoom();
+                if (c->interaction().isZoomed()) c->interaction().undoZoom();
                 continue;
             }
-            const double x1 = c->bottomMax();
-            c->zoomTo(x1 - share * (x1 - c->bottomMin()), x1, c->leftMin(), c->leftMax(), false);
+            const double x1 = c->drawing().bottomMax();
+            c->interaction().zoomTo(x1 - share * (x1 - c->drawing().bottomMin()), x1, c->drawing().leftMin(),
+                                    c->drawing().leftMax(), false);
         }
     }
 }

@@ -123,17 +123,12 @@ void MainWindow::pageMade(TabPage& page)
     if (&page == m_schedule) {
         // After the chart's designed pop-up menu: the chart commands, then
         // the cursors' entries.
-        addChartCommandsTo(*this, m_schedule->PopupMenu1);
-        m_schedule->Chart1->addCursorEntries(m_schedule->PopupMenu1);
+        addChartCommandsTo(*this, m_schedule->chartMenu());
+        m_schedule->mainChart()->interaction().addCursorEntries(m_schedule->chartMenu());
     }
     showChartValues(*this, page);
     followPage(page);
-    QObject* construct = &page == m_schedule      ? static_cast<QObject*>(m_schedule->consGraph)
-                         : &page == m_phase       ? m_phase->Button5
-                         : &page == m_pseudoPhase ? m_pseudoPhase->Button6
-                         : &page == m_five        ? m_five->Button9
-                                                  : nullptr;
-    if (construct) m_runs.addGuarded(construct);
+    if (QObject* construct = page.constructControl()) m_runs.addGuarded(construct);
     // The options and the language shown, then the pages' last layout: the
     // options lay out nothing themselves here, so the other pages keep theirs.
     if (Form4) {
@@ -147,8 +142,9 @@ void MainWindow::pageMade(TabPage& page)
 
 QList<QComboBox*> MainWindow::columnLists() const
 {
-    QList<QComboBox*> lists{m_schedule->ComboBox1, phasePage()->ComboBox2, pseudoPhasePage()->ComboBox3,
-                            pseudoPhasePage()->ComboBox4};
+    QList<QComboBox*> lists = m_schedule->columnLists();
+    lists.append(phasePage()->columnLists());
+    lists.append(pseudoPhasePage()->columnLists());
     lists.append(fiveSchedulesPage()->columnLists());
     return lists;
 }
@@ -516,7 +512,7 @@ void MainWindow::showTimeAxisNumbers(bool on)
     if (PseudoPhasePage* p = madePseudoPhasePage()) charts << p->Chart10;
     if (FiveSchedulesPage* p = madeFiveSchedulesPage()) charts << p->fiveCharts();
     for (kor::Chart* c : charts)
-        if (c) c->setBottomTimeNumbers(on);
+        if (c) c->drawing().setBottomTimeNumbers(on);
 }
 
 int MainWindow::currentTab() const { return PageControl1->currentIndex(); }
@@ -524,6 +520,11 @@ int MainWindow::currentTab() const { return PageControl1->currentIndex(); }
 QDialog* MainWindow::managementWindow() const { return Form5; }
 
 QDialog* MainWindow::aboutBox() const { return AboutBox; }
+
+QAction* MainWindow::menuAction(const char* objectName) const
+{
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
 
 QAction* MainWindow::action(ShellAction a) const
 {

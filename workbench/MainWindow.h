@@ -74,47 +74,25 @@ public:
     explicit MainWindow(const QStringList& args = QStringList(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // ---------------------------------------------------------------- shared state
-    kor::DataTable dataTable;      // the data base shown by StringGrid1
-    bool dataBaseLoaded = false;   // a table or project has been loaded
-    // The analysis state every construction shares: column samples,
-    // smoothing results, normalisers, point cursor, slot counter, the last
-    // construction and the curve maxima and minima.
-    kor::AnalysisState st;
-    // The clock of the constructions, as the options choose it.
-    kor::TimeChoice time;
-    // A time column that cannot give the time refuses the construction
-    // (korvane_batch) in place of falling back to the interval.
-    bool refuseTimeFallback = false;
+    // ---------------------------------------------------------------- state, for the helpers and tests
+    // The data base shown by StringGrid1 is table(), the analysis state every
+    // construction shares is analysis() (what the pages get, below).
     // What a saved project records: the schedules on the chart, the portraits.
-    kor::ProjectRecords records;
-    QString projectFileName;       // where "Save project" writes
-    QString languageCode;          // "Rus", "Eng" or empty
+    kor::ProjectRecords& projectRecords() { return records; }
+    const kor::ProjectRecords& projectRecords() const { return records; }
+    // Where "Save project" writes.
+    QString& projectPath() { return projectFileName; }
+    const QString& projectPath() const { return projectFileName; }
+    // A table or project has been loaded.
+    bool isDataBaseLoaded() const { return dataBaseLoaded; }
+    void setDataBaseLoaded(bool on) { dataBaseLoaded = on; }
+    // The window's actions by their objectNames ("OpenAction", "SSAction",
+    // ...), the tabs (PageControl1), the management window and the about box.
+    QAction* menuAction(const char* objectName) const;
+    QTabWidget* tabs() const { return PageControl1; }
+    ManagementWindow* management() const { return Form5; }
+    kor::TAboutBox* about() const { return AboutBox; }
 
-    // ---------------------------------------------------------------- actions
-    QAction* OpenAction = nullptr;
-    QAction* OpenProjectAction = nullptr;
-    QAction* SaveProjectAction = nullptr;
-    QAction* SaveProjectasAction = nullptr;
-    QAction* SaveToBitmapAction = nullptr;
-    QAction* PrintAction = nullptr;
-    QAction* ExitAction = nullptr;
-    QAction* UndoAction = nullptr;
-    QAction* RedoAction = nullptr;
-    QAction* ClearAction = nullptr;
-    QAction* AbortAction = nullptr;
-    QAction* SSAction = nullptr;
-    QAction* OptionsAction = nullptr;
-    QAction* mwaction = nullptr;
-    QAction* HelpAction = nullptr;
-    QAction* AboutAction = nullptr;
-    // File > Reload (F5): the open file read again; "Reload when the file
-    // changes" (checkable, kept in the store as "ReloadOnChange").
-    QAction* ReloadAction = nullptr;
-    QAction* ReloadOnChangeAction = nullptr;
-
-    QToolBar* ToolBar1 = nullptr;
-    QTabWidget* PageControl1 = nullptr;
     // The tab pages, TabSheet1 .. TabSheet5. The schedule's page, shown
     // first, is made with the window; every other page makes its controls
     // when it is first shown or first asked for here. The made...() forms
@@ -134,12 +112,6 @@ public:
     // Every page's controls made, as for a look over the whole window.
     void makeAllPages();
 
-    // The options dialog (created with the window), the management window
-    // (created at the first show) and the about box; the two dialogs are
-    // freed when the window closes.
-    OptionsDialog* Form4 = nullptr;
-    ManagementWindow* Form5 = nullptr;
-    kor::TAboutBox* AboutBox = nullptr;
     // Titles of the file dialogs by name ("OpenDialog1", "SaveDialog1",
     // "OpenDialog2", "SaveDialog2"), as the interface language sets them.
     QString dialogTitle(const QString& dialog) const override;
@@ -219,10 +191,15 @@ public:
 
     // ---------------------------------------------------------------- what the pages get
     kor::DataTable& table() override { return dataTable; }
+    const kor::DataTable& table() const { return dataTable; }
     kor::AnalysisState& analysis() override { return st; }
+    const kor::AnalysisState& analysis() const { return st; }
     void readColumn(int column) override { CM(column); }
     kor::TimeBase timeBase(int samples) override;
     kor::TimeChoice& timeChoice() override { return time; }
+    // korvane_batch: a time column that cannot give the time refuses the
+    // construction in place of falling back to the interval.
+    void setRefuseTimeFallback(bool on) { refuseTimeFallback = on; }
     void showTimeAxisNumbers(bool on) override;
     QAction* action(ShellAction a) const override;
     void setLanguageChoiceAvailable(bool on) override { setLanguageGroupEnabled(on); }
@@ -381,6 +358,54 @@ private:
     std::optional<TableReader> m_openReader;  // its reader; none: a project
     std::optional<kor::DelimitedFormat> m_openFormat;  // the layout chosen for it, when one was
     LiveFollow* m_live = nullptr;
+
+    // ---------------------------------------------------------------- shared state
+    kor::DataTable dataTable;      // the data base shown by StringGrid1
+    bool dataBaseLoaded = false;   // a table or project has been loaded
+    // The analysis state every construction shares: column samples,
+    // smoothing results, normalisers, point cursor, slot counter, the last
+    // construction and the curve maxima and minima.
+    kor::AnalysisState st;
+    // The clock of the constructions, as the options choose it.
+    kor::TimeChoice time;
+    // A time column that cannot give the time refuses the construction
+    // (korvane_batch) in place of falling back to the interval.
+    bool refuseTimeFallback = false;
+    // What a saved project records: the schedules on the chart, the portraits.
+    kor::ProjectRecords records;
+    QString projectFileName;       // where "Save project" writes
+    QString languageCode;          // "Rus", "Eng" or empty
+
+    // ---------------------------------------------------------------- actions
+    QAction* OpenAction = nullptr;
+    QAction* OpenProjectAction = nullptr;
+    QAction* SaveProjectAction = nullptr;
+    QAction* SaveProjectasAction = nullptr;
+    QAction* SaveToBitmapAction = nullptr;
+    QAction* PrintAction = nullptr;
+    QAction* ExitAction = nullptr;
+    QAction* UndoAction = nullptr;
+    QAction* RedoAction = nullptr;
+    QAction* ClearAction = nullptr;
+    QAction* AbortAction = nullptr;
+    QAction* SSAction = nullptr;
+    QAction* OptionsAction = nullptr;
+    QAction* mwaction = nullptr;
+    QAction* HelpAction = nullptr;
+    QAction* AboutAction = nullptr;
+    // File > Reload (F5): the open file read again; "Reload when the file
+    // changes" (checkable, kept in the store as "ReloadOnChange").
+    QAction* ReloadAction = nullptr;
+    QAction* ReloadOnChangeAction = nullptr;
+
+    QToolBar* ToolBar1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    // The options dialog (created with the window), the management window
+    // (created at the first show) and the about box; the two dialogs are
+    // freed when the window closes.
+    OptionsDialog* Form4 = nullptr;
+    ManagementWindow* Form5 = nullptr;
+    kor::TAboutBox* AboutBox = nullptr;
     friend class LiveFollow;
 };
 

@@ -30,9 +30,9 @@ namespace {
 kor::Chart* tabChart(const MainWindow& w, int tab)
 {
     switch (tab) {
-    case 1: return w.schedulePage()->Chart1;
-    case 2: return w.phasePage()->Chart2;
-    case 3: return w.pseudoPhasePage()->Chart3;
+    case 1: return w.schedulePage()->mainChart();
+    case 2: return w.phasePage()->mainChart();
+    case 3: return w.pseudoPhasePage()->mainChart();
     case 5: return spectrumChart(w.spectrumPage());
     default: return nullptr;
     }
@@ -60,7 +60,7 @@ void MainWindow::setDialogTitle(const QString& dialog, const QString& title) { m
 void MainWindow::HelpActionExecute()
 {
     // The interface is Russian when the Schedule tab's Construct says so.
-    openHelpPage(m_schedule->consGraph->text() == QStringLiteral("Построить"));
+    openHelpPage(m_schedule->constructCaption() == QStringLiteral("Построить"));
 }
 
 void MainWindow::Converter1Click() { startSibling(QStringLiteral("KORVANE_converter")); }
@@ -78,7 +78,7 @@ void MainWindow::PrintActionExecute()
             throw kor::Error(ownWord(QStringLiteral("There is no printer installed: the chart cannot be printed.")));
         printer->setPageOrientation(QPageLayout::Landscape);
         // The schedule keeps margins of 5 % of the page; the portraits none.
-        chart->print(printer.get(), chart == m_schedule->Chart1 ? 0.05 : 0.0);
+        chart->pictures().print(printer.get(), chart == m_schedule->mainChart() ? 0.05 : 0.0);
     });
 }
 

@@ -85,8 +85,7 @@ LiveFollow& MainWindow::liveFollow()
 
 void MainWindow::followPage(TabPage& page)
 {
-    if (&page == m_schedule) liveFollow().followOn(m_schedule, m_schedule->Follow);
-    if (&page == m_five) liveFollow().followOn(m_five, m_five->Follow);
+    if (FollowControls* follow = page.followControls()) liveFollow().followOn(&page, *follow);
 }
 
 bool MainWindow::liveColumn(int column) { return m_live && m_live->readColumn(column); }

@@ -181,7 +181,7 @@ void MainWindow::replayProject(kor::DataTable&& table, const kor::Project& proje
     };
 
     for (int s = 0; s < kor::kProjectSlots; ++s) {
-        m_schedule->CheckBox5->setChecked(false);
+        m_schedule->clearDerivative();
         if (!project.slotUsed[size_t(s)]) continue;
         const kor::ScheduleRecord& r = project.scheduleSlots[size_t(s)];
         replay([&] { return m_schedule->showRecord(r, s); }, [this] { m_schedule->consGraphClick(); });

@@ -64,8 +64,8 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
         return QString();
     };
     // The charts' own small menus are made at their first right click.
-    kor::Chart::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
-    kor::Chart::setStatisticsTexts(textOf("CopyStatisticsAction"), russian);
+    kor::ChartInteraction::setCursorEntryTexts(textOf("PinCursorAction"), textOf("RemoveCursorsAction"));
+    kor::ChartInteraction::setStatisticsTexts(textOf("CopyStatisticsAction"), russian);
     for (QObject* root : roots) {
         if (auto* widget = qobject_cast<QWidget*>(root)) nameControls(widget);
         // The tool bar's buttons show their actions' hints (the management

@@ -35,7 +35,7 @@ void scaleTimeAxis(kor::Chart* chart, const kor::TimeBase* time, int perSample, 
 {
     if (!chart) return;
     const double interval = time ? time->interval() : kor::kStandardInterval;
-    chart->setBottomTimeScale(pointsPerX * interval / std::max(1, perSample), time ? time->at(0) : 0.0);
+    chart->drawing().setBottomTimeScale(pointsPerX * interval / std::max(1, perSample), time ? time->at(0) : 0.0);
 }
 
 QFont pixelFont(int px, bool bold)
@@ -117,36 +117,36 @@ kor::Chart* chart(QWidget* parent, const char* name, int x, int y, int w, int h)
     undo->setObjectName(QLatin1String(name) + QStringLiteral("UndoZoom"));
     undo->setContext(Qt::WidgetShortcut);
     QObject::connect(undo, &QShortcut::activated, c, [c] {
-        if (c->isZoomed() || c->isZoomAnimating()) c->undoZoom();
+        if (c->interaction().isZoomed() || c->interaction().isZoomAnimating()) c->interaction().undoZoom();
     });
     return c;
 }
 
 void setUpPortrait(kor::Chart* c)
 {
-    c->setLeftAxisRange(-1.01, 1.01);
-    c->setBottomAxisRange(-1.01, 1.01);
-    c->setAxisLabelsVisible(false, false);
-    c->setAxesThroughMiddle(true, true);
-    c->setLegendPlace(kor::Chart::LegendPlace::Top);
-    c->setLegendSymbols(false);  // the titles alone
-    c->setLegendVisible(false);
-    c->setView3D(false);
-    c->setZoomEnabled(true, 10);
-    c->setPanEnabled(true);
+    c->drawing().setLeftAxisRange(-1.01, 1.01);
+    c->drawing().setBottomAxisRange(-1.01, 1.01);
+    c->drawing().setAxisLabelsVisible(false, false);
+    c->drawing().setAxesThroughMiddle(true, true);
+    c->drawing().setLegendPlace(kor::Chart::LegendPlace::Top);
+    c->drawing().setLegendSymbols(false);  // the titles alone
+    c->drawing().setLegendVisible(false);
+    c->drawing().setView3D(false);
+    c->interaction().setZoomEnabled(true, 10);
+    c->interaction().setPanEnabled(true);
 }
 
 void setUpTwoSchedules(kor::Chart* c)
 {
-    c->setLeftAxisRange(-1.01, 1.01);
-    c->setBottomAxisRange(0, 1);
-    c->setLeftGridDashed(true);
-    c->setLeftLabelsItalic(true);
-    c->setAxisLabelsVisible(true, false);
-    c->setBottomTicksVisible(false);
-    c->setZoomEnabled(false);
-    c->setPanEnabled(false);
-    c->setLegendVisible(false);
+    c->drawing().setLeftAxisRange(-1.01, 1.01);
+    c->drawing().setBottomAxisRange(0, 1);
+    c->drawing().setLeftGridDashed(true);
+    c->drawing().setLeftLabelsItalic(true);
+    c->drawing().setAxisLabelsVisible(true, false);
+    c->drawing().setBottomTicksVisible(false);
+    c->interaction().setZoomEnabled(false);
+    c->interaction().setPanEnabled(false);
+    c->drawing().setLegendVisible(false);
 }
 
 void setFontColor(QLabel* label, const QColor& color)

@@ -23,6 +23,10 @@ using kor::TArray;
 
 PhasePage::PhasePage(PageContext& context, QWidget* parent) : TabPage("TabSheet3", parent), m_ctx(context) {}
 
+QObject* PhasePage::constructControl() const { return Button5; }
+
+QList<QComboBox*> PhasePage::columnLists() const { return {ComboBox2}; }
+
 void PhasePage::makeControls()
 {
     build();
@@ -162,16 +166,16 @@ void PhasePage::CheckBox7Click() { Chart9->series(1)->setPenWidth(CheckBox7->isC
 
 void PhasePage::Chart2Zoom()
 {
-    Chart2->setLeftAxisVisible(false);
-    Chart2->setBottomAxisVisible(false);
+    Chart2->drawing().setLeftAxisVisible(false);
+    Chart2->drawing().setBottomAxisVisible(false);
     Label1->hide();
     Label2->hide();
 }
 
 void PhasePage::Chart2UndoZoom()
 {
-    Chart2->setLeftAxisVisible(true);
-    Chart2->setBottomAxisVisible(true);
+    Chart2->drawing().setLeftAxisVisible(true);
+    Chart2->drawing().setBottomAxisVisible(true);
     Label1->show();
     Label2->show();
 }
@@ -251,7 +255,7 @@ void PhasePage::Button5Click()
     if (column < 0) return;
     kor::AnalysisState& st = m_ctx.analysis();
 
-    Chart2->undoZoom();
+    Chart2->interaction().undoZoom();
     Timer2->setInterval(TrackBar2->value());
     const kor::Smoothing smoothing = chosenSmoothing();
     const bool spline = smoothing.pointsPerSample() > 1;
@@ -288,7 +292,7 @@ void PhasePage::Button5Click()
     Label33->setText(QStringLiteral("d(") + name + QStringLiteral(")"));
     const QString title = name + smoothing.portraitSuffix();
     portrait->setTitle(title);
-    Chart9->setBottomAxisRange(0, points);
+    Chart9->drawing().setBottomAxisRange(0, points);
     scaleTimeAxis(Chart9, clock.get(), smoothing.pointsPerSample());
     st.curveMax[0] = maxm(sig);
     st.curveMax[1] = maxm(der);
@@ -387,7 +391,7 @@ void PhasePage::endTail() { Chart2->series(0)->setTail(0); }
 
 // ------------------------------------------------------------------ options
 
-void PhasePage::setLegendVisible(bool on) { Chart2->setLegendVisible(on); }
+void PhasePage::setLegendVisible(bool on) { Chart2->drawing().setLegendVisible(on); }
 
 void PhasePage::showSecondChart(bool on)
 {

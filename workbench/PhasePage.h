@@ -92,6 +92,10 @@ public:
     void showFatChoice(bool fat) { CheckBox4->setChecked(fat); }
     void setConstructAvailable(bool on) override { Button5->setEnabled(on); }
     void drawAtOnce() override { CheckBox2->setChecked(false); }
+    kor::Chart* mainChart() const override { return Chart2; }
+    kor::Chart* secondChart() const override { return Chart9; }
+    QObject* constructControl() const override;
+    QList<QComboBox*> columnLists() const override;
     void layoutFor(int pageWidth, int pageHeight) override;
     // The captions laid over the chart, placed for its size.
     void placeChartLabels();

@@ -22,6 +22,10 @@ using kor::TArray;
 
 PseudoPhasePage::PseudoPhasePage(PageContext& context, QWidget* parent) : TabPage("TabSheet4", parent), m_ctx(context) {}
 
+QObject* PseudoPhasePage::constructControl() const { return Button6; }
+
+QList<QComboBox*> PseudoPhasePage::columnLists() const { return {ComboBox3, ComboBox4}; }
+
 void PseudoPhasePage::makeControls()
 {
     build();
@@ -158,16 +162,16 @@ void PseudoPhasePage::CheckBox10Click() { Chart10->series(1)->setPenWidth(CheckB
 
 void PseudoPhasePage::Chart3Zoom()
 {
-    Chart3->setLeftAxisVisible(false);
-    Chart3->setBottomAxisVisible(false);
+    Chart3->drawing().setLeftAxisVisible(false);
+    Chart3->drawing().setBottomAxisVisible(false);
     Label22->hide();
     Label23->hide();
 }
 
 void PseudoPhasePage::Chart3UndoZoom()
 {
-    Chart3->setLeftAxisVisible(true);
-    Chart3->setBottomAxisVisible(true);
+    Chart3->drawing().setLeftAxisVisible(true);
+    Chart3->drawing().setBottomAxisVisible(true);
     Label22->show();
     Label23->show();
 }
@@ -267,7 +271,7 @@ void PseudoPhasePage::Button6Click()
     Chart10->series(0)->clear();
     Chart10->series(1)->clear();
     portrait->clear();
-    Chart3->undoZoom();
+    Chart3->interaction().undoZoom();
 
     TArray xSamples;  // the X column's; the Y column's stay in the state
     try {
@@ -284,7 +288,7 @@ void PseudoPhasePage::Button6Click()
     Label22->setText(yName + suffix);
     rememberPortrait(Chart3, Chart10, {Label23->text(), xName, xSamples, m_curves.x, smoothing, false, m_clocks[0]},
                      {Label22->text(), yName, st.samples, m_curves.y, smoothing, false, m_clocks[1]});
-    Chart10->setBottomAxisRange(0, spline ? kor::smoothedCurve(st, smoothing, false).points : st.sampleCount);
+    Chart10->drawing().setBottomAxisRange(0, spline ? kor::smoothedCurve(st, smoothing, false).points : st.sampleCount);
     scaleTimeAxis(Chart10, m_clocks[1].get(), smoothing.pointsPerSample());
     // Points are paired by index: an X curve shorter than the Y curve ends
     // the portrait at its last value.
@@ -383,7 +387,7 @@ void PseudoPhasePage::endTail() { Chart3->series(0)->setTail(0); }
 
 // ------------------------------------------------------------------ options
 
-void PseudoPhasePage::setLegendVisible(bool on) { Chart3->setLegendVisible(on); }
+void PseudoPhasePage::setLegendVisible(bool on) { Chart3->drawing().setLegendVisible(on); }
 
 void PseudoPhasePage::showSecondChart(bool on)
 {

@@ -100,6 +100,10 @@ public:
     const TailControls& tailControls() const { return Tail; }
     void setConstructAvailable(bool on) override { Button6->setEnabled(on); }
     void drawAtOnce() override { CheckBox3->setChecked(false); }
+    kor::Chart* mainChart() const override { return Chart3; }
+    kor::Chart* secondChart() const override { return Chart10; }
+    QObject* constructControl() const override;
+    QList<QComboBox*> columnLists() const override;
     void layoutFor(int pageWidth, int pageHeight) override;
     // The captions laid over the chart, placed for its size.
     void placeChartLabels();

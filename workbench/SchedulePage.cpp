@@ -31,6 +31,14 @@ const QString kFreeTitle = QStringLiteral(" ");
 
 SchedulePage::SchedulePage(PageContext& context, QWidget* parent) : TabPage("TabSheet2", parent), m_ctx(context) {}
 
+QObject* SchedulePage::constructControl() const { return consGraph; }
+
+QList<QComboBox*> SchedulePage::columnLists() const { return {ComboBox1}; }
+
+QString SchedulePage::constructCaption() const { return consGraph->text(); }
+
+void SchedulePage::clearDerivative() { CheckBox5->setChecked(false); }
+
 void SchedulePage::makeControls()
 {
     build();
@@ -87,16 +95,16 @@ void SchedulePage::build()
     Chart1 = chart(p, "Chart1", 138, 0, 786, 591);
     const char* const series[kSlots] = {"Series1", "Series7", "Series2", "Series3", "Series4", "Series5"};
     for (int s = 0; s < kSlots; ++s) Chart1->addSeries(QLatin1String(series[s]), kor::kSchedulePalette[size_t(s)]);
-    Chart1->setBottomAxisRange(0, 1);
-    Chart1->setLeftAxisRange(-1.01, 1.01);
-    Chart1->setAxisLabelsVisible(true, false);
-    Chart1->setAxesThroughMiddle(true, false);
-    Chart1->setLeftGridDashed(true);
-    Chart1->setLegendPlace(kor::Chart::LegendPlace::Right);
-    Chart1->setLegendVisible(true);
-    Chart1->setView3D(false);
-    Chart1->setZoomEnabled(true, 100);
-    Chart1->setPanEnabled(true);
+    Chart1->drawing().setBottomAxisRange(0, 1);
+    Chart1->drawing().setLeftAxisRange(-1.01, 1.01);
+    Chart1->drawing().setAxisLabelsVisible(true, false);
+    Chart1->drawing().setAxesThroughMiddle(true, false);
+    Chart1->drawing().setLeftGridDashed(true);
+    Chart1->drawing().setLegendPlace(kor::Chart::LegendPlace::Right);
+    Chart1->drawing().setLegendVisible(true);
+    Chart1->drawing().setView3D(false);
+    Chart1->interaction().setZoomEnabled(true, 100);
+    Chart1->interaction().setPanEnabled(true);
     Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
     Label36 = place<QLabel>(Chart1, "Label36", 686, 275, 24, 24, QStringLiteral("t"));
     Label36->setFont(pixelFont(17, true));
@@ -180,7 +188,8 @@ void SchedulePage::layoutFor(int pw, int ph)
 void SchedulePage::placeChartLabels()
 {
     // The "t" label on Chart1.
-    Label36->move(Chart1->legendVisible() ? Chart1->width() - 100 : Chart1->width() - 40, Chart1->height() / 2 - 20);
+    Label36->move(Chart1->drawing().legendVisible() ? Chart1->width() - 100 : Chart1->width() - 40,
+                  Chart1->height() / 2 - 20);
 }
 
 void SchedulePage::stopTimers() { Timer1->stop(); }
@@ -232,9 +241,9 @@ void SchedulePage::TrackBar1Change()
     m_run->showSpeed();
 }
 
-void SchedulePage::Chart1Zoom() { Chart1->setBottomAxisVisible(false); }
+void SchedulePage::Chart1Zoom() { Chart1->drawing().setBottomAxisVisible(false); }
 
-void SchedulePage::Chart1UndoZoom() { Chart1->setBottomAxisVisible(true); }
+void SchedulePage::Chart1UndoZoom() { Chart1->drawing().setBottomAxisVisible(true); }
 
 // ------------------------------------------------------------------ helpers
 
@@ -285,7 +294,7 @@ void SchedulePage::consGraphClick()
     if (m_ctx.runs().active() || st.slotCounter >= kSlots) return;
 
     st.noNumber = false;
-    Chart1->undoZoom();
+    Chart1->interaction().undoZoom();
     Timer1->setInterval(TrackBar1->value());
 
     m_ctx.action(ShellAction::Clear)->setEnabled(false);
@@ -545,9 +554,9 @@ void SchedulePage::RedoActionExecute()
 
 // ------------------------------------------------------------------ options
 
-void SchedulePage::setView3D(bool on) { Chart1->setView3D(on); }
+void SchedulePage::setView3D(bool on) { Chart1->drawing().setView3D(on); }
 
-void SchedulePage::setLegendVisible(bool on) { Chart1->setLegendVisible(on); }
+void SchedulePage::setLegendVisible(bool on) { Chart1->drawing().setLegendVisible(on); }
 
 void SchedulePage::setLineWidth(int width)
 {

@@ -93,6 +93,16 @@ public:
     void setLineWidth(int width);
     void setConstructAvailable(bool on) override { consGraph->setEnabled(on); }
     void drawAtOnce() override { CheckBox1->setChecked(false); }
+    kor::Chart* mainChart() const override { return Chart1; }
+    QObject* constructControl() const override;
+    QList<QComboBox*> columnLists() const override;
+    FollowControls* followControls() override { return &Follow; }
+    // The chart's pop-up menu, for the window's entries after the designed ones.
+    QMenu* chartMenu() const { return PopupMenu1; }
+    // The caption of Construct in the language shown.
+    QString constructCaption() const;
+    // "Derivative" cleared (before a project's schedule is shown).
+    void clearDerivative();
     void layoutFor(int pageWidth, int pageHeight) override;
     // The captions laid over the chart, placed for its size.
     void placeChartLabels();

@@ -79,9 +79,9 @@ void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& 
 {
     kor::ChartSeries* series =
         chart.seriesCount() > 0 ? chart.series(0) : chart.addSeries(QStringLiteral("Series1"), QColor(Qt::red));
-    chart.setLegendVisible(true);
-    chart.setLeftGridDashed(true);
-    chart.setBottomGridDashed(true);
+    chart.drawing().setLegendVisible(true);
+    chart.drawing().setLeftGridDashed(true);
+    chart.drawing().setBottomGridDashed(true);
     series->clear();
     series->setTitle(title);
     series->reserve(int(values.size()));
@@ -91,10 +91,10 @@ void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& 
         series->addXY(logFrequency ? std::log10(s.frequency[k]) : s.frequency[k], values[k]);
     if (logFrequency) {
         chart.plot()->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new LogFrequencyTicker));
-        chart.setShownX([](double x) { return std::pow(10.0, x); });
+        chart.interaction().setShownX([](double x) { return std::pow(10.0, x); });
     } else if (!chart.plot()->xAxis->ticker().dynamicCast<LogFrequencyTicker>().isNull()) {
         chart.plot()->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-        chart.setShownX(nullptr);
+        chart.interaction().setShownX(nullptr);
     }
     if (values.size() <= first) return;
     const auto [lo, hi] = std::minmax_element(values.begin() + std::ptrdiff_t(first), values.end());
@@ -103,12 +103,12 @@ void drawSpectrum(kor::Chart& chart, const kor::Spectrum& s, const kor::TArray& 
     if (decibels) bottom = std::max(*lo, top - 200);
     if (top <= bottom) top = bottom + 1;
     const double margin = (top - bottom) * 0.05;
-    chart.setLeftAxisRange(bottom - (bottom < 0 ? margin : 0), top + margin);
+    chart.drawing().setLeftAxisRange(bottom - (bottom < 0 ? margin : 0), top + margin);
     const double last = s.frequency.back() > 0 ? s.frequency.back() : 1;
     if (logFrequency && s.frequency.size() > 1)
-        chart.setBottomAxisRange(std::log10(s.frequency[1]), std::log10(last) > std::log10(s.frequency[1]) ? std::log10(last) : std::log10(s.frequency[1]) + 1);
+        chart.drawing().setBottomAxisRange(std::log10(s.frequency[1]), std::log10(last) > std::log10(s.frequency[1]) ? std::log10(last) : std::log10(s.frequency[1]) + 1);
     else
-        chart.setBottomAxisRange(0, last);
+        chart.drawing().setBottomAxisRange(0, last);
     chart.replotNow(true);
 }
 
@@ -178,7 +178,7 @@ void SpectrumPage::makeControls()
     SpectrumTimeColumn = named(new QComboBox(this), "SpectrumTimeColumn");
     SpectrumConstruct = named(new QPushButton(this), "SpectrumConstruct");
     SpectrumChart = named(new kor::Chart(this), "SpectrumChart");
-    SpectrumChart->setZoomEnabled(true);
+    SpectrumChart->interaction().setZoomEnabled(true);
     SpectrumPeak = named(new QLabel(this), "SpectrumPeak");
     SpectrumStatistics = named(new QTableWidget(kor::kStatisticsFigures, 2, this), "SpectrumStatistics");
     SpectrumStatistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -390,7 +390,7 @@ void SpectrumPage::SpectrumConstructClick()
                               : kor::amplitudeSpectrum(curve, curveTime.interval(), window);
         const bool db = SpectrumDecibels->isChecked();
         const kor::TArray shown = db ? kor::spectrumDecibels(s) : s.value;
-        SpectrumChart->removeCursors();
+        SpectrumChart->interaction().removeCursors();
         drawSpectrum(*SpectrumChart, s, shown, SpectrumColumn->currentText() + suffix, db, SpectrumLogFrequency->isChecked());
         const kor::SpectrumPeak peak = kor::spectrumPeak(s);
         SpectrumPeak->setText(tr("Peak: %1 Hz, %2").arg(shortNumber(peak.frequency), shortNumber(shown[size_t(peak.index)])));

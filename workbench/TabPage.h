@@ -4,11 +4,20 @@
 // shows, and a page nobody opens costs nothing.
 #include "core/project.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
 
+class QComboBox;
+
+namespace kor {
+class Chart;
+}
+
 namespace wb {
+
+struct FollowControls;
 
 class TabPage : public QWidget {
     Q_OBJECT
@@ -32,6 +41,15 @@ public:
     // without them.
     virtual void setConstructAvailable(bool /*on*/) {}
     virtual void drawAtOnce() {}
+    // What the window reads of a page, through the page: its chart (the one
+    // printed and saved as a picture) and a portrait's second chart, its
+    // Construct button (taken away while a run lasts), its column lists in
+    // the window's order and its Follow controls; none where it has none.
+    virtual kor::Chart* mainChart() const { return nullptr; }
+    virtual kor::Chart* secondChart() const { return nullptr; }
+    virtual QObject* constructControl() const { return nullptr; }
+    virtual QList<QComboBox*> columnLists() const { return {}; }
+    virtual FollowControls* followControls() { return nullptr; }
 
     void setVisible(bool visible) override;
 

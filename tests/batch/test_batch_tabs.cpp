@@ -40,14 +40,14 @@ struct Window {
     wb::MainWindow w;
     Window()
     {
-        w.Form4->readSettings();
+        w.optionsDialog()->readSettings();
         dlg.answerFile(kPendulum, 2);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
     }
     // The tab on screen with its charts at the size render gives them.
     void show(int tab, QSize size)
     {
-        w.PageControl1->setCurrentIndex(tab);
+        w.tabs()->setCurrentIndex(tab);
         w.resize(1100, 800);
         w.show();
         QApplication::processEvents();
@@ -164,7 +164,7 @@ TEST(BatchTabs, ExportAndRenderFromADataBaseWriteWhatTheWindowWrites)
         for (const auto& [filter, ext] : {std::pair{2, QStringLiteral(".png")}, std::pair{3, QStringLiteral(".svg")}}) {
             SCOPED_TRACE(ext.toStdString());
             win.dlg.answerFile(base, filter);
-            win.w.SaveToBitmapAction->trigger();
+            win.w.menuAction("SaveToBitmapAction")->trigger();
             const QString saved = base + suffix + ext;
             ASSERT_TRUE(QFileInfo::exists(saved));
             const QString out = folder + QStringLiteral("/b/pic") + suffix + ext;
@@ -193,18 +193,18 @@ TEST(BatchTabs, ExportOfAProjectIsWhatTheReplayedWindowExports)
         cases()[0].construct(win.w);
         cases()[2].construct(win.w);
         win.dlg.answerFile(project);
-        win.w.SaveProjectasAction->trigger();
+        win.w.menuAction("SaveProjectasAction")->trigger();
         ASSERT_TRUE(QFileInfo::exists(project));
     }
     for (const auto& [tab, name] : {std::pair{1, QStringLiteral("schedule")}, std::pair{2, QStringLiteral("phase")}}) {
         SCOPED_TRACE(name.toStdString());
         kor::FakeDesktop dlg;
         wb::MainWindow w;
-        w.Form4->readSettings();
+        w.optionsDialog()->readSettings();
         dlg.answerFile(project);
-        w.OpenProjectAction->trigger();
+        w.menuAction("OpenProjectAction")->trigger();
         ASSERT_TRUE(dlg.errors.isEmpty()) << dlg.errors.join('\n').toStdString();
-        w.PageControl1->setCurrentIndex(tab);
+        w.tabs()->setCurrentIndex(tab);
         const QString csv = dir.filePath(name + QStringLiteral(".csv"));
         dlg.answerFile(csv);
         w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"))->trigger();

@@ -39,10 +39,10 @@ struct Workbench {
 
     explicit Workbench(const QString& dataBase = QString())
     {
-        w.Form4->readSettings();
+        w.optionsDialog()->readSettings();
         if (dataBase.isEmpty()) return;
         dlg.answerFile(dataBase, 2);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
     }
 };
 
@@ -83,7 +83,7 @@ TEST(BatchWorkbench, SmoothWritesWhatTheScheduleTabDraws)
         if (c.derivative) w.schedulePage()->CheckBox5->setChecked(true);
         w.schedulePage()->consGraph->click();
         ASSERT_TRUE(b.dlg.errors.isEmpty()) << b.dlg.errors.join('\n').toStdString();
-        ASSERT_EQ(w.st.slotCounter, 1);
+        ASSERT_EQ(w.analysis().slotCounter, 1);
         const kor::ChartSeries* series = w.schedulePage()->Chart1->series(0);
 
         QStringList args = {QStringLiteral("smooth"), c.file, QStringLiteral("--column"), QString::number(c.column)};
@@ -103,9 +103,10 @@ TEST(BatchWorkbench, SmoothWritesWhatTheScheduleTabDraws)
         const QString out = dir.filePath(QStringLiteral("values.txt"));
         const Result values = batch(args + QStringList{QStringLiteral("-o"), out});
         ASSERT_EQ(values.code, 0) << values.err.toStdString();
-        const kor::TArray& arr = c.smoothing == 0 ? w.st.samples
-                                 : c.smoothing == 1 ? (c.derivative ? w.st.lsmDerivative : w.st.lsmValues)
-                                                    : (c.derivative ? w.st.splineDerivative : w.st.splineValues);
+        const kor::TArray& arr = c.smoothing == 0 ? w.analysis().samples
+                                 : c.smoothing == 1
+                                     ? (c.derivative ? w.analysis().lsmDerivative : w.analysis().lsmValues)
+                                     : (c.derivative ? w.analysis().splineDerivative : w.analysis().splineValues);
         ASSERT_EQ(qsizetype(arr.size()), series->count());
         QStringList raw = {series->title()};
         for (double v : arr) raw.append(kor::formatGeneral(v));
@@ -140,12 +141,12 @@ TEST(BatchWorkbench, SmoothRefusesWhatTheScheduleTabRefuses)
         kor::FakeDesktop dlg;
         wb::MainWindow w;
         dlg.answerFile(c.file, c.reader);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         w.schedulePage()->ComboBox1->setCurrentIndex(c.column);
         (c.smoothing == 0 ? w.schedulePage()->RadioButton3 : c.smoothing == 1 ? w.schedulePage()->RadioButton1 : w.schedulePage()->RadioButton2)->click();
         w.schedulePage()->consGraph->click();
         ASSERT_EQ(dlg.errors.size(), 1);
-        EXPECT_EQ(w.st.slotCounter, 0);
+        EXPECT_EQ(w.analysis().slotCounter, 0);
 
         QStringList args = {QStringLiteral("smooth"), c.file, QStringLiteral("--column"), QString::number(c.column)};
         args << (c.smoothing == 0 ? QStringLiteral("--none") : c.smoothing == 1 ? QStringLiteral("--lsm=7") : QStringLiteral("--spline"));
@@ -153,8 +154,9 @@ TEST(BatchWorkbench, SmoothRefusesWhatTheScheduleTabRefuses)
         EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.out.isEmpty());
         // The window's message, after the file and the column it is about.
-        EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("%1, column '%2': ").arg(c.file, w.dataTable.cell(c.column, 0)) +
-                                                dlg.errors[0] + QLatin1Char('\n'));
+        EXPECT_EQ(QString::fromUtf8(r.err),
+                  QStringLiteral("%1, column '%2': ").arg(c.file, w.table().cell(c.column, 0)) + dlg.errors[0] +
+                      QLatin1Char('\n'));
     }
 }
 
@@ -202,9 +204,9 @@ TEST(BatchWorkbench, RenderDrawsWhatSaveAsAPictureWrites)
         Workbench b;
         wb::MainWindow& w = b.w;
         b.dlg.answerFile(project);
-        w.OpenProjectAction->trigger();
+        w.menuAction("OpenProjectAction")->trigger();
         ASSERT_TRUE(b.dlg.errors.isEmpty()) << b.dlg.errors.join('\n').toStdString();
-        w.PageControl1->setCurrentIndex(t.index);
+        w.tabs()->setCurrentIndex(t.index);
         w.resize(1000, 700);
         w.show();
         kor::Chart* chart = t.index == 1 ? w.schedulePage()->Chart1 : t.index == 2 ? w.phasePage()->Chart2 : w.pseudoPhasePage()->Chart3;
@@ -212,7 +214,7 @@ TEST(BatchWorkbench, RenderDrawsWhatSaveAsAPictureWrites)
             SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(t.name).arg(size.width()).arg(size.height()).toStdString());
             chart->resize(size);
             b.dlg.answerFile(dir.filePath(QStringLiteral("window")));
-            w.SaveToBitmapAction->trigger();
+            w.menuAction("SaveToBitmapAction")->trigger();
             ASSERT_TRUE(b.dlg.errors.isEmpty()) << b.dlg.errors.join('\n').toStdString();
             const QString saved = dir.filePath(QStringLiteral("window") + t.suffix);
             const QImage window = picture(saved);
@@ -251,9 +253,9 @@ TEST(BatchWorkbench, RenderReportsWhatTheReplayReports)
     const QString project = pendulumProject(dir, {"5", "1", "0", "7", "1", "1", "0", "7"});
     Workbench b;
     b.dlg.answerFile(project);
-    b.w.OpenProjectAction->trigger();
+    b.w.menuAction("OpenProjectAction")->trigger();
     ASSERT_EQ(b.dlg.errors.size(), 1);
-    EXPECT_EQ(b.w.st.slotCounter, 1);
+    EXPECT_EQ(b.w.analysis().slotCounter, 1);
 
     const QString out = dir.filePath(QStringLiteral("s.png"));
     const Result r = batch({QStringLiteral("render"), project, QStringLiteral("--tab"), QStringLiteral("schedule"),
@@ -266,7 +268,7 @@ TEST(BatchWorkbench, RenderReportsWhatTheReplayReports)
     const QString cut = writeTemp(dir, QStringLiteral("cut.kvp"), "2\r\n3\r\n");
     Workbench c;
     c.dlg.answerFile(cut);
-    c.w.OpenProjectAction->trigger();
+    c.w.menuAction("OpenProjectAction")->trigger();
     ASSERT_EQ(c.dlg.errors.size(), 1);
     const Result rc = batch({QStringLiteral("render"), cut, QStringLiteral("--tab"), QStringLiteral("phase"),
                              QStringLiteral("-o"), dir.filePath(QStringLiteral("c.png"))});

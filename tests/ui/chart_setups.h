@@ -17,38 +17,38 @@ inline const char* const kScheduleNames[6] = {"Series1", "Series7", "Series2", "
 inline void setUpSchedule(Chart& c)
 {
     for (int i = 0; i < 6; ++i) c.addSeries(QString::fromLatin1(kScheduleNames[i]), kSchedulePalette[size_t(i)]);
-    c.setLeftAxisRange(-1.01, 1.01);
-    c.setBottomAxisRange(0, 1);
-    c.setAxisLabelsVisible(true, false);
-    c.setAxesThroughMiddle(true, false);
-    c.setLeftGridDashed(true);
-    c.setLegendVisible(true);
-    c.setLegendPlace(Chart::LegendPlace::Right);
-    c.setZoomEnabled(true, 100);
-    c.setPanEnabled(true);
+    c.drawing().setLeftAxisRange(-1.01, 1.01);
+    c.drawing().setBottomAxisRange(0, 1);
+    c.drawing().setAxisLabelsVisible(true, false);
+    c.drawing().setAxesThroughMiddle(true, false);
+    c.drawing().setLeftGridDashed(true);
+    c.drawing().setLegendVisible(true);
+    c.drawing().setLegendPlace(Chart::LegendPlace::Right);
+    c.interaction().setZoomEnabled(true, 100);
+    c.interaction().setPanEnabled(true);
 }
 
 inline void setUpPortrait(Chart& c)
 {
     c.addSeries(QStringLiteral("Series6"), QColor(128, 0, 0));
-    c.setLeftAxisRange(-1.01, 1.01);
-    c.setBottomAxisRange(-1.01, 1.01);
-    c.setAxisLabelsVisible(false, false);
-    c.setAxesThroughMiddle(true, true);
-    c.setLegendPlace(Chart::LegendPlace::Top);
-    c.setLegendSymbols(false);
-    c.setZoomEnabled(true, 10);
-    c.setPanEnabled(true);
+    c.drawing().setLeftAxisRange(-1.01, 1.01);
+    c.drawing().setBottomAxisRange(-1.01, 1.01);
+    c.drawing().setAxisLabelsVisible(false, false);
+    c.drawing().setAxesThroughMiddle(true, true);
+    c.drawing().setLegendPlace(Chart::LegendPlace::Top);
+    c.drawing().setLegendSymbols(false);
+    c.interaction().setZoomEnabled(true, 10);
+    c.interaction().setPanEnabled(true);
 }
 
 inline void setUpSmallSchedule(Chart& c, double bottomMax)
 {
     for (int i = 0; i < 6; ++i) c.addSeries(QStringLiteral("LineSeries%1").arg(2 + 7 * i), kSchedulePalette[size_t(i)]);
-    c.setLeftAxisRange(-1.02, 1.02);
-    c.setBottomAxisRange(0, bottomMax);
-    c.setAxisLabelsVisible(false, false);
-    c.setLeftGridDashed(true);
-    c.setBottomGridDashed(true, 5);
+    c.drawing().setLeftAxisRange(-1.02, 1.02);
+    c.drawing().setBottomAxisRange(0, bottomMax);
+    c.drawing().setAxisLabelsVisible(false, false);
+    c.drawing().setLeftGridDashed(true);
+    c.drawing().setBottomGridDashed(true, 5);
 }
 
 // A measured-looking signal in -1..1: a few waves plus reproducible noise.

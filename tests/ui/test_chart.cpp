@@ -97,24 +97,24 @@ TEST(ChartZoom, ZoomAndUndoEmitAndRestoreTheFixedRanges)
     QObject::connect(&sc.c, &Chart::zoomed, [&] { ++zooms; });
     QObject::connect(&sc.c, &Chart::undoZoomed, [&] { ++undos; });
 
-    sc.c.zoomTo(0.2, 0.4, -0.5, 0.5);
+    sc.c.interaction().zoomTo(0.2, 0.4, -0.5, 0.5);
     EXPECT_EQ(zooms, 1);
-    EXPECT_TRUE(sc.c.isZoomed());
-    EXPECT_DOUBLE_EQ(sc.c.viewBottomMin(), 0.2);
-    EXPECT_DOUBLE_EQ(sc.c.viewLeftMax(), 0.5);
+    EXPECT_TRUE(sc.c.interaction().isZoomed());
+    EXPECT_DOUBLE_EQ(sc.c.drawing().viewBottomMin(), 0.2);
+    EXPECT_DOUBLE_EQ(sc.c.drawing().viewLeftMax(), 0.5);
     // The fixed ranges are kept while zoomed.
-    EXPECT_DOUBLE_EQ(sc.c.bottomMax(), 1);
-    EXPECT_DOUBLE_EQ(sc.c.leftMin(), -1.01);
+    EXPECT_DOUBLE_EQ(sc.c.drawing().bottomMax(), 1);
+    EXPECT_DOUBLE_EQ(sc.c.drawing().leftMin(), -1.01);
 
-    sc.c.undoZoom();
+    sc.c.interaction().undoZoom();
     EXPECT_EQ(undos, 1);
-    EXPECT_FALSE(sc.c.isZoomed());
-    EXPECT_DOUBLE_EQ(sc.c.viewBottomMin(), 0);
-    EXPECT_DOUBLE_EQ(sc.c.viewBottomMax(), 1);
-    EXPECT_DOUBLE_EQ(sc.c.viewLeftMin(), -1.01);
-    EXPECT_DOUBLE_EQ(sc.c.viewLeftMax(), 1.01);
+    EXPECT_FALSE(sc.c.interaction().isZoomed());
+    EXPECT_DOUBLE_EQ(sc.c.drawing().viewBottomMin(), 0);
+    EXPECT_DOUBLE_EQ(sc.c.drawing().viewBottomMax(), 1);
+    EXPECT_DOUBLE_EQ(sc.c.drawing().viewLeftMin(), -1.01);
+    EXPECT_DOUBLE_EQ(sc.c.drawing().viewLeftMax(), 1.01);
     // Undo also runs when nothing is zoomed (a construction always undoes).
-    sc.c.undoZoom();
+    sc.c.interaction().undoZoom();
     EXPECT_EQ(undos, 2);
 }
 
@@ -133,28 +133,28 @@ TEST(ChartZoom, MouseRectangleZoomsInStepsAndDragUpLeftUndoes)
 
     const double expectLeft = sc.c.plot()->xAxis->pixelToCoord(a.x());
     const double expectTop = sc.c.plot()->yAxis->pixelToCoord(a.y());
-    const int before = sc.c.fullReplotCount();
+    const int before = sc.c.drawing().fullReplotCount();
     QTest::mousePress(plot, Qt::LeftButton, {}, a);
     QTest::mouseMove(plot, b);
     QTest::mouseRelease(plot, Qt::LeftButton, {}, b);
     EXPECT_EQ(zooms, 1);
-    EXPECT_TRUE(sc.c.isZoomAnimating());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sc.c.isZoomAnimating(); }, 2000));
+    EXPECT_TRUE(sc.c.interaction().isZoomAnimating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sc.c.interaction().isZoomAnimating(); }, 2000));
     // Several steps were shown on the way (10 steps in about 160 ms).
-    EXPECT_GE(sc.c.fullReplotCount() - before, 3);
-    EXPECT_NEAR(sc.c.viewBottomMin(), expectLeft, 1e-9);
-    EXPECT_NEAR(sc.c.viewLeftMax(), expectTop, 1e-9);
-    EXPECT_LT(sc.c.viewBottomMax() - sc.c.viewBottomMin(), 1.0);
+    EXPECT_GE(sc.c.drawing().fullReplotCount() - before, 3);
+    EXPECT_NEAR(sc.c.drawing().viewBottomMin(), expectLeft, 1e-9);
+    EXPECT_NEAR(sc.c.drawing().viewLeftMax(), expectTop, 1e-9);
+    EXPECT_LT(sc.c.drawing().viewBottomMax() - sc.c.drawing().viewBottomMin(), 1.0);
 
     // Dragging up and to the left goes back to the fixed ranges.
     QTest::mousePress(plot, Qt::LeftButton, {}, b);
     QTest::mouseMove(plot, a);
     QTest::mouseRelease(plot, Qt::LeftButton, {}, a);
     EXPECT_EQ(undos, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sc.c.isZoomAnimating(); }, 2000));
-    EXPECT_DOUBLE_EQ(sc.c.viewBottomMin(), -1.01);
-    EXPECT_DOUBLE_EQ(sc.c.viewBottomMax(), 1.01);
-    EXPECT_FALSE(sc.c.isZoomed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sc.c.interaction().isZoomAnimating(); }, 2000));
+    EXPECT_DOUBLE_EQ(sc.c.drawing().viewBottomMin(), -1.01);
+    EXPECT_DOUBLE_EQ(sc.c.drawing().viewBottomMax(), 1.01);
+    EXPECT_FALSE(sc.c.interaction().isZoomed());
 }
 
 TEST(ChartZoom, MiddleButtonPansAndOtherButtonsDoNothing)
@@ -172,7 +172,7 @@ TEST(ChartZoom, MiddleButtonPansAndOtherButtonsDoNothing)
     QTest::mouseMove(plot, p + QPoint(50, 50));
     QTest::mouseRelease(plot, Qt::RightButton, {}, p + QPoint(50, 50));
     EXPECT_EQ(zooms, 0);
-    EXPECT_DOUBLE_EQ(sc.c.viewBottomMin(), -1.01);
+    EXPECT_DOUBLE_EQ(sc.c.drawing().viewBottomMin(), -1.01);
 
     // The middle button drags the view; the left button does not.
     QMouseEvent press(QEvent::MouseButtonPress, p, sc.c.plot()->mapToGlobal(p), Qt::MiddleButton, Qt::MiddleButton, {});
@@ -182,17 +182,17 @@ TEST(ChartZoom, MiddleButtonPansAndOtherButtonsDoNothing)
     QCoreApplication::sendEvent(plot, &move);
     QMouseEvent release(QEvent::MouseButtonRelease, q, sc.c.plot()->mapToGlobal(q), Qt::MiddleButton, Qt::NoButton, {});
     QCoreApplication::sendEvent(plot, &release);
-    EXPECT_LT(sc.c.viewBottomMin(), -1.01);  // content moved right: the view went left
-    EXPECT_NEAR(sc.c.viewBottomMax() - sc.c.viewBottomMin(), 2.02, 1e-9);
+    EXPECT_LT(sc.c.drawing().viewBottomMin(), -1.01);  // content moved right: the view went left
+    EXPECT_NEAR(sc.c.drawing().viewBottomMax() - sc.c.drawing().viewBottomMin(), 2.02, 1e-9);
     EXPECT_EQ(zooms, 0);
-    sc.c.undoZoom();
-    EXPECT_DOUBLE_EQ(sc.c.viewBottomMin(), -1.01);
+    sc.c.interaction().undoZoom();
+    EXPECT_DOUBLE_EQ(sc.c.drawing().viewBottomMin(), -1.01);
 
-    sc.c.setPanEnabled(false);
+    sc.c.interaction().setPanEnabled(false);
     QCoreApplication::sendEvent(plot, &press);
     QCoreApplication::sendEvent(plot, &move);
     QCoreApplication::sendEvent(plot, &release);
-    EXPECT_DOUBLE_EQ(sc.c.viewBottomMin(), -1.01);
+    EXPECT_DOUBLE_EQ(sc.c.drawing().viewBottomMin(), -1.01);
 }
 
 // Growing series tick by tick must give exactly the picture of the same
@@ -215,23 +215,23 @@ void setUpCase(Chart& c, const GrowthCase& g)
     c.resize(720, 460);
     if (g.kind == 1) {
         setUpPortrait(c);
-        c.setLegendVisible(true);
+        c.drawing().setLegendVisible(true);
         c.series(0)->setTitle(QStringLiteral("P1-Spline"));
     } else if (g.kind == 2) {
         c.addSeries(QStringLiteral("LineSeries32"), Qt::red);
         c.addSeries(QStringLiteral("LineSeries36"), Qt::blue);
-        c.setLeftAxisRange(-1.01, 1.01);
-        c.setBottomAxisRange(0, 3000);
-        c.setAxisLabelsVisible(true, false);
-        c.setLeftLabelsItalic(true);
-        c.setLeftGridDashed(true);
+        c.drawing().setLeftAxisRange(-1.01, 1.01);
+        c.drawing().setBottomAxisRange(0, 3000);
+        c.drawing().setAxisLabelsVisible(true, false);
+        c.drawing().setLeftLabelsItalic(true);
+        c.drawing().setLeftGridDashed(true);
     } else {
         setUpSchedule(c);
         for (int k = 0; k < 4; ++k) c.series(k)->setTitle(QStringLiteral("Column%1").arg(k));
     }
-    c.setView3D(g.view3D);
+    c.drawing().setView3D(g.view3D);
     for (int k = 0; k < c.seriesCount(); ++k) c.series(k)->setPenWidth(g.penWidth);
-    if (g.zoomed) c.zoomTo(g.kind == 0 ? 0.3 : -0.4, g.kind == 0 ? 0.6 : 0.3, -0.5, 0.6);
+    if (g.zoomed) c.interaction().zoomTo(g.kind == 0 ? 0.3 : -0.4, g.kind == 0 ? 0.6 : 0.3, -0.5, 0.6);
 }
 
 // Adds points [from, to) of the case's growing series.
@@ -271,7 +271,7 @@ TEST_P(ChartGrowth, TickByTickEqualsDrawnAtOnce)
     drawFinishedSeries(grown, g);
     grown.show();
     grown.replotNow();
-    const int fullBefore = grown.fullReplotCount();
+    const int fullBefore = grown.drawing().fullReplotCount();
     const int n = total(g);
     int ticks = 0;
     for (int i = 0; i < n; i += g.tick) {
@@ -279,16 +279,16 @@ TEST_P(ChartGrowth, TickByTickEqualsDrawnAtOnce)
         grown.replotNow();
         ++ticks;
     }
-    EXPECT_EQ(grown.fullReplotCount(), fullBefore) << "a tick replotted everything";
+    EXPECT_EQ(grown.drawing().fullReplotCount(), fullBefore) << "a tick replotted everything";
     // Ticks outside a zoomed view paint nothing at all.
-    EXPECT_GT(grown.incrementalCount(), g.zoomed ? 0 : ticks / 2);
+    EXPECT_GT(grown.drawing().incrementalCount(), g.zoomed ? 0 : ticks / 2);
 
     Chart atOnce;
     setUpCase(atOnce, g);
     drawFinishedSeries(atOnce, g);
     grow(atOnce, g, 0, n);
     atOnce.show();
-    const QImage a = grown.toImage(), b = atOnce.toImage();
+    const QImage a = grown.pictures().toImage(), b = atOnce.pictures().toImage();
     EXPECT_EQ(differingPixels(a, b), 0);
     // And the picture holds the growing series.
     const QRgb colour = g.kind == 1 ? qRgb(128, 0, 0) : g.kind == 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 0);
@@ -312,14 +312,14 @@ TEST(ChartPicture, SavesAReadableBitmapOfTheChartAsDrawn)
     fillSchedule(sc.c.series(0), 0, 3000);
     sc.show();
     const QString path = dir.filePath(QStringLiteral("run1.bmp"));
-    sc.c.saveToBitmap(path);
+    sc.c.pictures().saveToBitmap(path);
     const QByteArray bytes = readAll(path);
     ASSERT_GE(bytes.size(), 54);
     EXPECT_EQ(bytes.left(2), QByteArray("BM"));
     QImage img;
     ASSERT_TRUE(img.load(path, "BMP"));
     EXPECT_EQ(img.size(), QSize(640, 400));
-    EXPECT_EQ(differingPixels(img.convertToFormat(QImage::Format_RGB32), sc.c.toImage()), 0);
+    EXPECT_EQ(differingPixels(img.convertToFormat(QImage::Format_RGB32), sc.c.pictures().toImage()), 0);
     EXPECT_GT(countColor(img, qRgb(255, 0, 0)), 100);
     // Between the lines the plot is white: most of it, as the signal is a band.
     const QRect f = sc.c.plot()->axisRect()->rect();
@@ -328,7 +328,7 @@ TEST(ChartPicture, SavesAReadableBitmapOfTheChartAsDrawn)
     // A second save replaces the file.
     sc.c.series(0)->clear();
     sc.c.series(0)->setTitle(QStringLiteral(" "));
-    sc.c.saveToBitmap(path);
+    sc.c.pictures().saveToBitmap(path);
     ASSERT_TRUE(img.load(path, "BMP"));
     EXPECT_EQ(countColor(img, qRgb(255, 0, 0)), 0);
 }
@@ -341,7 +341,7 @@ TEST(ChartPicture, UnwritablePathIsAnErrorAndKeepsNothingHalfWritten)
     setUpPortrait(c);
     for (const QString& bad : {dir.filePath(QStringLiteral("missing/sub/x.bmp")), dir.path()}) {
         try {
-            c.saveToBitmap(bad);
+            c.pictures().saveToBitmap(bad);
             ADD_FAILURE() << "no error for " << bad.toStdString();
         } catch (const kor::Error& e) {
             EXPECT_TRUE(e.message().contains(bad)) << e.message().toStdString();
@@ -355,7 +355,7 @@ TEST(ChartPicture, PrintsToAPdfAndRendersStretched)
     QTemporaryDir dir;
     ShownChart sc(QSize(600, 380));
     setUpSchedule(sc.c);
-    sc.c.setView3D(true);
+    sc.c.drawing().setView3D(true);
     sc.c.series(4)->setTitle(QStringLiteral("Flow"));
     fillSchedule(sc.c.series(4), 4, 5000);
     sc.show();
@@ -365,7 +365,7 @@ TEST(ChartPicture, PrintsToAPdfAndRendersStretched)
     printer.setPageOrientation(QPageLayout::Landscape);
     const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
     printer.setOutputFileName(pdf);
-    sc.c.print(&printer, 0.05);
+    sc.c.pictures().print(&printer, 0.05);
     const QByteArray bytes = readAll(pdf);
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_GT(bytes.size(), 2000);
@@ -375,7 +375,7 @@ TEST(ChartPicture, PrintsToAPdfAndRendersStretched)
     target.fill(Qt::white);
     {
         QPainter p(&target);
-        sc.c.render(&p, target.rect());
+        sc.c.pictures().render(&p, target.rect());
     }
     int blueish = 0, right = 0;
     for (int y = 0; y < target.height(); ++y)
@@ -389,13 +389,13 @@ TEST(ChartPicture, PrintsToAPdfAndRendersStretched)
     EXPECT_GT(blueish, 200);
     EXPECT_GT(right, 20);  // the series reaches the stretched right part
     // The chart itself is unchanged and still grows incrementally.
-    const int full = sc.c.fullReplotCount();
+    const int full = sc.c.drawing().fullReplotCount();
     sc.c.series(4)->clear();
     fillSchedule(sc.c.series(4), 4, 5000, 0, 4000);
     sc.c.replotNow();
     fillSchedule(sc.c.series(4), 4, 5000, 4000, 4050);
     sc.c.replotNow();
-    EXPECT_EQ(sc.c.fullReplotCount(), full + 1);
+    EXPECT_EQ(sc.c.drawing().fullReplotCount(), full + 1);
 }
 
 TEST(ChartLayout, LegendTakesRoomOnlyWhenShownWithTitles)
@@ -408,9 +408,9 @@ TEST(ChartLayout, LegendTakesRoomOnlyWhenShownWithTitles)
     sc.c.replotNow();
     const int withLegend = sc.c.plot()->axisRect()->rect().width();
     EXPECT_LT(withLegend, freeWidth - 40);
-    EXPECT_GT(sc.c.legendArea().left(), sc.c.plotArea().right());
-    EXPECT_TRUE(sc.c.rect().contains(sc.c.legendArea()));
-    sc.c.setLegendVisible(false);
+    EXPECT_GT(sc.c.drawing().legendArea().left(), sc.c.drawing().plotArea().right());
+    EXPECT_TRUE(sc.c.rect().contains(sc.c.drawing().legendArea()));
+    sc.c.drawing().setLegendVisible(false);
     sc.c.replotNow();
     EXPECT_EQ(sc.c.plot()->axisRect()->rect().width(), freeWidth);
 
@@ -422,7 +422,7 @@ TEST(ChartLayout, LegendTakesRoomOnlyWhenShownWithTitles)
     p.replotNow();
     const int h = p.plot()->axisRect()->rect().height();
     p.series(0)->setTitle(QStringLiteral("P1-LSM"));
-    p.setLegendVisible(true);
+    p.drawing().setLegendVisible(true);
     p.replotNow();
     EXPECT_LT(p.plot()->axisRect()->rect().height(), h - 10);
     EXPECT_EQ(p.plot()->axisRect()->rect().width(), p.plot()->axisRect()->rect().width());
@@ -437,11 +437,11 @@ TEST(ChartSeries, NonFiniteAndFarAwayPointsAreDrawnSafely)
     for (double v : {0.0, std::nan(""), 0.5, inf, -0.5, 1e300, -1e300, 0.2, -0.2})
         s->addXY(v, -v);
     sc.show();
-    sc.c.zoomTo(1e-9, 2e-9, -1e-9, 1e-9);  // every segment far outside
+    sc.c.interaction().zoomTo(1e-9, 2e-9, -1e-9, 1e-9);  // every segment far outside
     sc.c.replotNow();
     s->addXY(0.9, 0.9);
     sc.c.replotNow();
-    sc.c.undoZoom();
-    const QImage img = sc.c.toImage();
+    sc.c.interaction().undoZoom();
+    const QImage img = sc.c.pictures().toImage();
     EXPECT_GT(countColor(img, qRgb(128, 0, 0)), 50);
 }

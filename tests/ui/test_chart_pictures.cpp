@@ -46,7 +46,7 @@ TEST(ChartPictures, ManyPointsBecomeFewVerticesWithTheirExtremes)
     kor::ChartSeries* s = c.series(0);
     for (int i = 0; i < n; ++i) s->addXY(double(i) / (n - 1), 0.9 * std::sin(i * 0.05) * std::cos(i * 0.0007));
     c.replotNow(true);
-    const QRect plot = c.plotArea();
+    const QRect plot = c.drawing().plotArea();
 
     const std::vector<QPointF> v = seriesVertices(kor::chartsPicture({&c}, kor::PictureFormat::Svg));
     ASSERT_FALSE(v.empty());
@@ -65,7 +65,8 @@ TEST(ChartPictures, ManyPointsBecomeFewVerticesWithTheirExtremes)
         lo = std::min(lo, s->y(i));
     }
     const auto pixelY = [&](double y) {
-        return plot.top() + (c.viewLeftMax() - y) / (c.viewLeftMax() - c.viewLeftMin()) * plot.height();
+        return plot.top() + (c.drawing().viewLeftMax() - y) / (c.drawing().viewLeftMax() - c.drawing().viewLeftMin()) *
+                                plot.height();
     };
     EXPECT_NEAR(top, pixelY(hi), 0.5);
     EXPECT_NEAR(bottom, pixelY(lo), 0.5);
@@ -85,7 +86,7 @@ TEST(ChartPictures, SeveralChartsStackTopToBottom)
     EXPECT_EQ(kor::chartsPictureSize(both), QSize(300, 220));
     const QImage img = kor::chartsImage(both);
     ASSERT_EQ(img.size(), QSize(300, 220));
-    EXPECT_TRUE(img.copy(0, 100, 260, 120) == b.toImage().convertToFormat(img.format()));
+    EXPECT_TRUE(img.copy(0, 100, 260, 120) == b.pictures().toImage().convertToFormat(img.format()));
     // Right of the narrower chart: white.
     EXPECT_EQ(img.pixel(280, 150), qRgb(255, 255, 255));
     const QByteArray svg = kor::chartsPicture(both, kor::PictureFormat::Svg);

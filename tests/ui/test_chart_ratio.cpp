@@ -31,11 +31,11 @@ struct RefCase {
 void diagonal(Chart& c)
 {
     c.addSeries(QStringLiteral("Series1"), QColor(255, 0, 0));
-    c.setLeftAxisRange(0, 1);
-    c.setBottomAxisRange(0, 1);
-    c.setAxisLabelsVisible(true, true);
+    c.drawing().setLeftAxisRange(0, 1);
+    c.drawing().setBottomAxisRange(0, 1);
+    c.drawing().setAxisLabelsVisible(true, true);
     c.series(0)->setTitle(QStringLiteral("Диагональ"));
-    c.setLegendVisible(true);
+    c.drawing().setLegendVisible(true);
     c.series(0)->addXY(0, 0);
     c.series(0)->addXY(1, 0.37);
     c.series(0)->addXY(0.2, 1);
@@ -53,7 +53,7 @@ const RefCase kCases[] = {
     {"schedule3d",
      [](Chart& c) {
          setUpSchedule(c);
-         c.setView3D(true);
+         c.drawing().setView3D(true);
          c.series(0)->setPenWidth(2);
          for (int k = 0; k < 3; ++k) {
              c.series(k)->setTitle(QStringLiteral("Ось %1").arg(k + 1));
@@ -86,7 +86,7 @@ QImage drawnAtRatioOne(const RefCase& rc)
     rc.setUp(c);
     c.show();
     c.replotNow();
-    return c.toImage().convertToFormat(QImage::Format_RGB32);
+    return c.pictures().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ TEST(ChartAtRatioTwo, Child)
     EXPECT_GT(halfSteps, 50);
     // The legend's text is sharp: its dark glyph pixels are not all in
     // 2 x 2 blocks.
-    const QRect legend = toDevice2(c.legendArea());
+    const QRect legend = toDevice2(c.drawing().legendArea());
     ASSERT_FALSE(legend.isEmpty());
     int lone = 0;
     for (int y = legend.top(); y < legend.bottom(); y += 2)
@@ -190,15 +190,15 @@ TEST(ChartAtRatioTwo, Child)
     Chart grown;
     grown.resize(420, 280);
     grown.addSeries(QStringLiteral("Series1"), QColor(0, 0, 255));
-    grown.setView3D(true);
+    grown.drawing().setView3D(true);
     grown.show();
     grown.replotNow();
-    const int full = grown.fullReplotCount();
+    const int full = grown.drawing().fullReplotCount();
     for (int i = 0; i < 200; ++i) {
         grown.series(0)->addXY(i / 199.0, std::sin(i / 15.0) * 0.8);
         grown.replotNow();
     }
-    EXPECT_EQ(grown.fullReplotCount(), full);
+    EXPECT_EQ(grown.drawing().fullReplotCount(), full);
     const QImage a = grown.plot()->grab().toImage();
     grown.replotNow(true);
     EXPECT_EQ(a, grown.plot()->grab().toImage());

@@ -18,15 +18,17 @@ namespace {
 // Squared pixel distance of the nearest visible point to pos, by brute force.
 double bruteForce(const Chart& c, const QPoint& pos)
 {
-    const QRect f = c.plotArea();
+    const QRect f = c.drawing().plotArea();
     double best = std::numeric_limits<double>::infinity();
     for (int s = 0; s < c.seriesCount(); ++s) {
         const ChartSeries* ser = c.series(s);
         if (!ser->isVisible()) continue;
         for (int i = 0; i < ser->count(); ++i) {
             if (!std::isfinite(ser->x(i)) || !std::isfinite(ser->y(i))) continue;
-            const double px = f.left() + (ser->x(i) - c.viewBottomMin()) / (c.viewBottomMax() - c.viewBottomMin()) * f.width();
-            const double py = f.bottom() - (ser->y(i) - c.viewLeftMin()) / (c.viewLeftMax() - c.viewLeftMin()) * f.height();
+            const double px = f.left() + (ser->x(i) - c.drawing().viewBottomMin()) /
+                                             (c.drawing().viewBottomMax() - c.drawing().viewBottomMin()) * f.width();
+            const double py = f.bottom() - (ser->y(i) - c.drawing().viewLeftMin()) /
+                                               (c.drawing().viewLeftMax() - c.drawing().viewLeftMin()) * f.height();
             best = std::min(best, (px - pos.x()) * (px - pos.x()) + (py - pos.y()) * (py - pos.y()));
         }
     }
@@ -35,17 +37,19 @@ double bruteForce(const Chart& c, const QPoint& pos)
 
 double distance2(const Chart& c, const Chart::PointRef& p, const QPoint& pos)
 {
-    const QRect f = c.plotArea();
+    const QRect f = c.drawing().plotArea();
     const ChartSeries* ser = c.series(p.series);
-    const double px = f.left() + (ser->x(p.index) - c.viewBottomMin()) / (c.viewBottomMax() - c.viewBottomMin()) * f.width();
-    const double py = f.bottom() - (ser->y(p.index) - c.viewLeftMin()) / (c.viewLeftMax() - c.viewLeftMin()) * f.height();
+    const double px = f.left() + (ser->x(p.index) - c.drawing().viewBottomMin()) /
+                                     (c.drawing().viewBottomMax() - c.drawing().viewBottomMin()) * f.width();
+    const double py = f.bottom() - (ser->y(p.index) - c.drawing().viewLeftMin()) /
+                                       (c.drawing().viewLeftMax() - c.drawing().viewLeftMin()) * f.height();
     return (px - pos.x()) * (px - pos.x()) + (py - pos.y()) * (py - pos.y());
 }
 
 // Pointer positions spread over the plot.
 std::vector<QPoint> pointers(const Chart& c)
 {
-    const QRect f = c.plotArea();
+    const QRect f = c.drawing().plotArea();
     std::vector<QPoint> out;
     for (int i = 0; i < 150; ++i) out.emplace_back(f.left() + (i * 37) % f.width(), f.top() + (i * 71) % f.height());
     return out;
@@ -56,7 +60,7 @@ void expectNearest(Chart& c, bool exactOnlyWithinBand, int line = __builtin_LINE
     SCOPED_TRACE(line);
     c.replotNow(true);
     for (const QPoint& p : pointers(c)) {
-        const Chart::PointRef r = c.nearestPoint(p);
+        const Chart::PointRef r = c.interaction().nearestPoint(p);
         const double brute = bruteForce(c, p);
         if (!std::isfinite(brute)) {
             EXPECT_FALSE(r.valid());
@@ -87,11 +91,11 @@ TEST(NearestPoint, TrajectoriesThroughTheGridAreExact)
     s->addXY(-0.3, 0.9);
     expectNearest(c, false);
     // Zoomed and panned off the middle.
-    c.zoomTo(0.2, 0.6, -0.5, -0.1);
+    c.interaction().zoomTo(0.2, 0.6, -0.5, -0.1);
     expectNearest(c, false);
-    c.zoomTo(-3, -2, 2, 3);
+    c.interaction().zoomTo(-3, -2, 2, 3);
     expectNearest(c, false);
-    c.undoZoom();
+    c.interaction().undoZoom();
     // A second trajectory, and one hidden.
     ChartSeries* t = c.addSeries(QStringLiteral("Other"), Qt::blue);
     for (int i = 0; i < 500; ++i) t->addXY(std::sin(i * 0.3) * 0.5, std::cos(i * 0.17) * 0.8);
@@ -116,17 +120,17 @@ TEST(NearestPoint, SchedulesByBisectionAreExactWithinTheBand)
     c.resize(420, 280);
     setUpSchedule(c);
     c.show();
-    EXPECT_FALSE(c.nearestPoint(QPoint(200, 140)).valid());  // nothing drawn
+    EXPECT_FALSE(c.interaction().nearestPoint(QPoint(200, 140)).valid());  // nothing drawn
     for (int k = 0; k < 6; ++k) fillSchedule(c.series(k), k, 5000);
     expectNearest(c, true);
-    c.zoomTo(0.3, 0.35, -0.2, 0.4);
+    c.interaction().zoomTo(0.3, 0.35, -0.2, 0.4);
     expectNearest(c, true);
-    c.undoZoom();
+    c.interaction().undoZoom();
     // Few points far apart: the neighbours of the band count.
     for (int k = 0; k < 6; ++k) c.series(k)->clear();
     c.series(2)->addXY(0.1, 0.5);
     c.series(2)->addXY(0.9, -0.5);
     expectNearest(c, false);
     // Off the plot there is no point.
-    EXPECT_FALSE(c.nearestPoint(QPoint(2, 2)).valid());
+    EXPECT_FALSE(c.interaction().nearestPoint(QPoint(2, 2)).valid());
 }

@@ -48,7 +48,7 @@ protected:
         for (const QStringList& c : columns)
             for (const QString& s : c) bytes += s.toUtf8() + "\r\n";
         dialogs.answerFile(kor::test::writeTemp(dir, QStringLiteral("t.kvb"), bytes), 2);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty());
         w.layoutPages(926, 591);
     }
@@ -76,7 +76,7 @@ protected:
     void drawPhase()
     {
         wb::PhasePage* p = w.phasePage();
-        w.Form4->CheckBox8->setChecked(true);
+        w.optionsDialog()->CheckBox8->setChecked(true);
         w.layoutPages(926, 591);
         p->ComboBox2->setCurrentIndex(0);
         p->RadioButton4->setChecked(true);
@@ -86,7 +86,7 @@ protected:
     void drawPseudoPhase()
     {
         wb::PseudoPhasePage* p = w.pseudoPhasePage();
-        w.Form4->CheckBox9->setChecked(true);
+        w.optionsDialog()->CheckBox9->setChecked(true);
         w.layoutPages(926, 591);
         p->ComboBox3->setCurrentIndex(0);
         p->ComboBox4->setCurrentIndex(1);

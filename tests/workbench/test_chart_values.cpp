@@ -31,10 +31,12 @@ protected:
     static QPoint at(Chart* c, int s, int i)
     {
         c->replotNow(true);
-        const QRect f = c->plotArea();
+        const QRect f = c->drawing().plotArea();
         const kor::ChartSeries* ser = c->series(s);
-        const double x = f.left() + (ser->x(i) - c->viewBottomMin()) / (c->viewBottomMax() - c->viewBottomMin()) * f.width();
-        const double y = f.bottom() - (ser->y(i) - c->viewLeftMin()) / (c->viewLeftMax() - c->viewLeftMin()) * f.height();
+        const double x = f.left() + (ser->x(i) - c->drawing().viewBottomMin()) /
+                                        (c->drawing().viewBottomMax() - c->drawing().viewBottomMin()) * f.width();
+        const double y = f.bottom() - (ser->y(i) - c->drawing().viewLeftMin()) /
+                                          (c->drawing().viewLeftMax() - c->drawing().viewLeftMin()) * f.height();
         return QPoint(int(std::lround(x)), int(std::lround(y)));
     }
     static void move(Chart* c, const QPoint& p, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -67,13 +69,16 @@ protected:
     {
         w.show();
         for (QWidget* p = c; p; p = p->parentWidget())
-            if (w.PageControl1->indexOf(p) >= 0) w.PageControl1->setCurrentWidget(p);
+            if (w.tabs()->indexOf(p) >= 0) w.tabs()->setCurrentWidget(p);
         QApplication::processEvents();
         c->replotNow(true);
     }
     static QString num(double v) { return kor::formatGeneral(v); }
     // The value in the table of column `col`, sample i.
-    double cell(int col, int i) const { return w.dataTable.cell(col, i + 1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); }
+    double cell(int col, int i) const
+    {
+        return w.table().cell(col, i + 1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    }
 };
 
 }  // namespace
@@ -95,7 +100,7 @@ TEST_F(ChartValues, RecordsOfEveryChartAgreeWithTheTableAndTheDrawing)
     const QStringList columns = {QStringLiteral("Wave"), QStringLiteral("Pulse"), QStringLiteral("Drift")};
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.chart->objectName().toStdString());
-        const kor::SeriesRecords recs = cs.chart->seriesRecords();
+        const kor::SeriesRecords recs = cs.chart->store().records();
         ASSERT_EQ(int(recs.size()), cs.records);
         for (const kor::SeriesRecord& r : recs) {
             SCOPED_TRACE(r.title.toStdString());
@@ -122,7 +127,7 @@ TEST_F(ChartValues, RecordsOfEveryChartAgreeWithTheTableAndTheDrawing)
     }
     // The schedules: raw (no value before scaling), least squares, the
     // spline derivative per second (twice the derivative per sample step).
-    const kor::SeriesRecords s = w.schedulePage()->Chart1->seriesRecords();
+    const kor::SeriesRecords s = w.schedulePage()->Chart1->store().records();
     EXPECT_EQ(s[0].title, QStringLiteral("Wave"));
     EXPECT_FALSE(s[0].hasIntermediate());
     EXPECT_DOUBLE_EQ(s[0].time[3], 1.5);
@@ -138,7 +143,7 @@ TEST_F(ChartValues, RecordsOfEveryChartAgreeWithTheTableAndTheDrawing)
     // d/dt of -2 + 0.05 i^2 with i = 2 t: 0.4 t per second, 0.6 at knot 3 (t = 1.5 s).
     EXPECT_NEAR(s[2].intermediate[150], 0.6, 0.02);
     // The phase portrait: X the smoothed signal, Y its derivative.
-    const kor::SeriesRecords p = w.phasePage()->Chart2->seriesRecords();
+    const kor::SeriesRecords p = w.phasePage()->Chart2->store().records();
     EXPECT_TRUE(p[0].horizontal);
     EXPECT_EQ(p[0].title, QStringLiteral("Wave-LSM"));
     EXPECT_EQ(p[1].title, QStringLiteral("d(Wave-LSM)"));
@@ -167,8 +172,8 @@ TEST_F(ChartValues, ReadoutAndExportedRowAgreeOnEveryTabAndSmoothing)
         {3, kor::Smoothing::spline(7), false}, {4, kor::Smoothing::none(7), false},
         {4, kor::Smoothing::leastSquares(2), false}, {4, kor::Smoothing::spline(7), false},
     };
-    w.Form4->CheckBox8->setChecked(true);  // the portraits' second charts
-    w.Form4->CheckBox9->setChecked(true);
+    w.optionsDialog()->CheckBox8->setChecked(true);  // the portraits' second charts
+    w.optionsDialog()->CheckBox9->setChecked(true);
     const QChar sep = kor::decimalSeparator();
     const QChar delimiter = kor::csvDelimiter(sep);
     int scheduleSlot = 0;
@@ -206,7 +211,7 @@ TEST_F(ChartValues, ReadoutAndExportedRowAgreeOnEveryTabAndSmoothing)
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
         for (Chart* chart : charts)
         for (int series = 0; series < chart->seriesCount(); ++series) {
-            if (c.tab == 1 ? series != scheduleSlot : !chart->seriesSource(series, false)) continue;
+            if (c.tab == 1 ? series != scheduleSlot : !chart->store().source(series, false)) continue;
             SCOPED_TRACE(chart->objectName().toStdString() + " series " + std::to_string(series));
             // The exported rows of this chart's curves, by their time cell.
             const QVector<kor::CurveColumns> curves = wb::drawnCurves({chart});
@@ -222,20 +227,22 @@ TEST_F(ChartValues, ReadoutAndExportedRowAgreeOnEveryTabAndSmoothing)
             int first = 0;
             for (int i = 0; i < series; ++i)
                 for (const bool h : {true, false})
-                    if (chart->seriesSource(i, h) && chart->series(i)->isVisible() && chart->series(i)->count() > 0) ++first;
+                    if (chart->store().source(i, h) && chart->series(i)->isVisible() && chart->series(i)->count() > 0)
+                        ++first;
             const int count = chart->series(series)->count();
             ASSERT_GT(count, 30);
             for (const int j : {0, 1, 2, 48, 49, 50, 51, count - 1}) {
                 if (j >= count) continue;
                 SCOPED_TRACE(j);
-                const QString readout = chart->readoutText({series, j});
-                const QString time = kor::formatGeneral(chart->drawnPointOf(series, j, !chart->seriesSource(series, false)).time);
+                const QString readout = chart->interaction().readoutText({series, j});
+                const QString time = kor::formatGeneral(
+                    chart->store().drawnPointOf(series, j, !chart->store().source(series, false)).time);
                 ASSERT_TRUE(readout.contains(QStringLiteral("T= ") + time + QStringLiteral(" s"))) << qPrintable(readout);
                 ASSERT_TRUE(rows.contains(time)) << qPrintable(time);
                 const QStringList& row = rows[time];
                 int record = first;
                 for (const bool h : {true, false}) {
-                    const kor::SeriesSource* src = chart->seriesSource(series, h);
+                    const kor::SeriesSource* src = chart->store().source(series, h);
                     if (!src) continue;
                     const QString original = row.value(1 + 3 * record);
                     const QString value = row.value(2 + 3 * record);
@@ -245,8 +252,8 @@ TEST_F(ChartValues, ReadoutAndExportedRowAgreeOnEveryTabAndSmoothing)
                     // for a portrait's two coordinates of one column).
                     if (original.isEmpty()) {
                         EXPECT_FALSE(readout.contains(src->column + QStringLiteral("= "))) << qPrintable(readout);
-                    } else if (h || !chart->seriesSource(series, true) ||
-                               chart->seriesSource(series, true)->column != src->column) {
+                    } else if (h || !chart->store().source(series, true) ||
+                               chart->store().source(series, true)->column != src->column) {
                         EXPECT_TRUE(readout.contains(src->column + QStringLiteral("= ") + original)) << qPrintable(readout);
                     }
                     if (!src->raw()) {
@@ -274,18 +281,18 @@ TEST_F(ChartValues, ReadoutAndExportedRowAgreeOnEveryTabAndSmoothing)
 TEST_F(ChartValues, EachCurvesNumbersAreHeldOnceAndAChartForAPictureKeepsNone)
 {
     Chart* picture = w.fiveSchedulesPage()->fiveCharts()[0];
-    picture->setKeepsSeriesSources(false);
+    picture->store().setKeepsSources(false);
     drawAll();
-    const kor::SeriesSource* raw = w.schedulePage()->Chart1->seriesSource(0, false);
+    const kor::SeriesSource* raw = w.schedulePage()->Chart1->store().source(0, false);
     ASSERT_TRUE(raw && raw->original);
     EXPECT_TRUE(raw->raw());
     EXPECT_FALSE(raw->intermediate);
     Chart* portrait = w.phasePage()->Chart2;
     Chart* second = w.phasePage()->Chart9;
-    const kor::SeriesSource* x = portrait->seriesSource(0, true);
-    const kor::SeriesSource* y = portrait->seriesSource(0, false);
-    const kor::SeriesSource* xTime = second->seriesSource(0, false);
-    const kor::SeriesSource* yTime = second->seriesSource(1, false);
+    const kor::SeriesSource* x = portrait->store().source(0, true);
+    const kor::SeriesSource* y = portrait->store().source(0, false);
+    const kor::SeriesSource* xTime = second->store().source(0, false);
+    const kor::SeriesSource* yTime = second->store().source(1, false);
     ASSERT_TRUE(x && y && xTime && yTime);
     EXPECT_EQ(x->original, y->original);  // the column's samples, once
     EXPECT_EQ(xTime->original, x->original);
@@ -295,8 +302,8 @@ TEST_F(ChartValues, EachCurvesNumbersAreHeldOnceAndAChartForAPictureKeepsNone)
     EXPECT_EQ(yTime->title, y->title);
 
     EXPECT_GT(picture->series(0)->count(), 30);
-    EXPECT_EQ(picture->seriesSource(0, false), nullptr);
-    EXPECT_TRUE(picture->seriesRecords().empty());
+    EXPECT_EQ(picture->store().source(0, false), nullptr);
+    EXPECT_TRUE(picture->store().records().empty());
     EXPECT_EQ(wb::drawnCurves({picture}).size(), 0);
     EXPECT_EQ(wb::drawnCurves({w.fiveSchedulesPage()->fiveCharts()[2]}).size(), 1);
 }
@@ -310,11 +317,11 @@ TEST_F(ChartValues, HoverShowsTheNearestPointBesideThePointerAndInTheStatusBar)
         QStringList parts;
     };
     wb::SchedulePage* sp = w.schedulePage();
-    const kor::SeriesRecords sched = sp->Chart1->seriesRecords();
-    const kor::SeriesRecords phase = w.phasePage()->Chart2->seriesRecords();
-    const kor::SeriesRecords pseudo = w.pseudoPhasePage()->Chart3->seriesRecords();
+    const kor::SeriesRecords sched = sp->Chart1->store().records();
+    const kor::SeriesRecords phase = w.phasePage()->Chart2->store().records();
+    const kor::SeriesRecords pseudo = w.pseudoPhasePage()->Chart3->store().records();
     Chart* six = w.fiveSchedulesPage()->fiveCharts()[2];
-    const kor::SeriesRecords fiveRec = six->seriesRecords();
+    const kor::SeriesRecords fiveRec = six->store().records();
     const Case cases[] = {
         {sp->Chart1, 0, 10,
          {QStringLiteral("Wave: sample 10, T= 5 s"), QStringLiteral("Wave= ") + num(cell(0, 10)),
@@ -338,12 +345,12 @@ TEST_F(ChartValues, HoverShowsTheNearestPointBesideThePointerAndInTheStatusBar)
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.chart->objectName().toStdString() + " " + std::to_string(cs.index));
         showTabOf(cs.chart);
-        const int full = cs.chart->fullReplotCount();
-        const int alone = cs.chart->readoutRepaintCount();
-        const QImage before = cs.chart->toImage();
+        const int full = cs.chart->drawing().fullReplotCount();
+        const int alone = cs.chart->interaction().readoutRepaintCount();
+        const QImage before = cs.chart->pictures().toImage();
         const QPoint p = at(cs.chart, cs.series, cs.index);
         move(cs.chart, p);
-        const Chart::PointRef h = cs.chart->hoveredPoint();
+        const Chart::PointRef h = cs.chart->interaction().hoveredPoint();
         ASSERT_TRUE(h.valid());
         // The nearest point: the one aimed at, or one drawn on the same pixel.
         EXPECT_EQ(h.series, cs.series);
@@ -351,29 +358,29 @@ TEST_F(ChartValues, HoverShowsTheNearestPointBesideThePointerAndInTheStatusBar)
         if (h.index == cs.index) {
             for (const QString& part : cs.parts) EXPECT_TRUE(status().contains(part)) << qPrintable(status() + " / " + part);
         }
-        EXPECT_EQ(status(), cs.chart->readoutText(h));
-        EXPECT_FALSE(cs.chart->hoverLabelRect().isEmpty());
+        EXPECT_EQ(status(), cs.chart->interaction().readoutText(h));
+        EXPECT_FALSE(cs.chart->interaction().hoverLabelRect().isEmpty());
         // Marker and label went onto their own layer, the chart was not
         // replotted for them; a picture of the chart leaves them out.
         move(cs.chart, p + QPoint(1, 0));
-        EXPECT_GT(cs.chart->readoutRepaintCount(), alone);
-        const QImage after = cs.chart->toImage();
+        EXPECT_GT(cs.chart->interaction().readoutRepaintCount(), alone);
+        const QImage after = cs.chart->pictures().toImage();
         EXPECT_EQ(after, before);
         const QImage screen = cs.chart->plot()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_NE(screen, before.convertToFormat(QImage::Format_RGB32));
         // Leaving the chart takes them away again.
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(cs.chart->plot(), &leave);
-        EXPECT_FALSE(cs.chart->hoveredPoint().valid());
+        EXPECT_FALSE(cs.chart->interaction().hoveredPoint().valid());
         EXPECT_TRUE(status().isEmpty());
         EXPECT_EQ(cs.chart->plot()->grab().toImage().convertToFormat(QImage::Format_RGB32),
                   before.convertToFormat(QImage::Format_RGB32));
-        EXPECT_LE(cs.chart->fullReplotCount(), full + 3);  // only the replots of at() and the picture
+        EXPECT_LE(cs.chart->drawing().fullReplotCount(), full + 3);  // only the replots of at() and the picture
     }
     // Off the plot (on the legend) there is no point.
     Chart* c = sp->Chart1;
-    move(c, c->legendArea().center());
-    EXPECT_FALSE(c->hoveredPoint().valid());
+    move(c, c->drawing().legendArea().center());
+    EXPECT_FALSE(c->interaction().hoveredPoint().valid());
 }
 
 TEST_F(ChartValues, TheLabelIsShortTheStatusBarFullAndBothFollowAWheelZoom)
@@ -385,8 +392,8 @@ TEST_F(ChartValues, TheLabelIsShortTheStatusBarFullAndBothFollowAWheelZoom)
     const QString six = kor::formatGeneral(static_cast<long double>(y), kor::decimalSeparator(), 6);
     ASSERT_NE(six, num(y));  // a value the two formats tell apart
     move(c, at(c, 0, 10));
-    ASSERT_EQ(c->hoveredPoint(), (Chart::PointRef{0, 10}));
-    const QString label = c->readoutLabel(c->hoveredPoint());
+    ASSERT_EQ(c->interaction().hoveredPoint(), (Chart::PointRef{0, 10}));
+    const QString label = c->interaction().readoutLabel(c->interaction().hoveredPoint());
     EXPECT_TRUE(label.contains(QStringLiteral("on the chart ") + six + QLatin1Char('\n')) ||
                 label.endsWith(QStringLiteral("on the chart ") + six))
         << qPrintable(label);
@@ -397,16 +404,16 @@ TEST_F(ChartValues, TheLabelIsShortTheStatusBarFullAndBothFollowAWheelZoom)
     // the point now nearest to it, or none until the pointer moves.
     const QPoint p = at(c, 0, 10) + QPoint(40, 0);
     wheel(c, p, 480);
-    ASSERT_TRUE(c->isZoomed());
+    ASSERT_TRUE(c->interaction().isZoomed());
     const QPoint q = at(c, 0, 10);
     move(c, q);
-    const Chart::PointRef zoomedIn = c->hoveredPoint();
+    const Chart::PointRef zoomedIn = c->interaction().hoveredPoint();
     ASSERT_EQ(zoomedIn, (Chart::PointRef{0, 10}));
     wheel(c, q, -1200);  // out past the ranges: the zoom is undone
-    ASSERT_FALSE(c->isZoomed());
-    const Chart::PointRef now = c->hoveredPoint();
-    EXPECT_TRUE(!now.valid() || now == c->nearestPoint(q));
-    EXPECT_EQ(status(), now.valid() ? c->readoutText(now) : QString());
+    ASSERT_FALSE(c->interaction().isZoomed());
+    const Chart::PointRef now = c->interaction().hoveredPoint();
+    EXPECT_TRUE(!now.valid() || now == c->interaction().nearestPoint(q));
+    EXPECT_EQ(status(), now.valid() ? c->interaction().readoutText(now) : QString());
 }
 
 TEST_F(ChartValues, ACursorLetterStaysInsideTheChartAtItsEdges)
@@ -427,7 +434,7 @@ TEST_F(ChartValues, ACursorLetterStaysInsideTheChartAtItsEdges)
         // The topmost point stands close enough to the edge for its letter.
         ASSERT_LT(at(c, top.series, top.index).y(), 20);
         for (const Chart::PointRef& p : {top, right}) {
-            const QRect letter = c->cursorLetterRect(p);
+            const QRect letter = c->interaction().cursorLetterRect(p);
             EXPECT_TRUE(c->rect().contains(letter)) << letter.y() << " " << letter.x();
         }
     }
@@ -438,25 +445,25 @@ TEST_F(ChartValues, TwoCursorsTellTheirDifferenceAndEscRemovesThem)
     drawAll();
     Chart* c = w.schedulePage()->Chart1;
     showTabOf(c);
-    const kor::SeriesRecords r = c->seriesRecords();
+    const kor::SeriesRecords r = c->store().records();
     press(c, at(c, 1, 4), Qt::LeftButton, Qt::ControlModifier);
-    ASSERT_EQ(c->cursorA(), (Chart::PointRef{1, 4}));
-    EXPECT_FALSE(c->isZoomed());  // a Ctrl+click is no zoom
+    ASSERT_EQ(c->interaction().cursorA(), (Chart::PointRef{1, 4}));
+    EXPECT_FALSE(c->interaction().isZoomed());  // a Ctrl+click is no zoom
     EXPECT_TRUE(status().startsWith(QStringLiteral("A: T= 2 s, Pulse-L7= ") + num(r[1].intermediate[4])));
     press(c, at(c, 1, 10), Qt::LeftButton, Qt::ControlModifier);
-    ASSERT_EQ(c->cursorB(), (Chart::PointRef{1, 10}));
+    ASSERT_EQ(c->interaction().cursorB(), (Chart::PointRef{1, 10}));
     const QString text = status();
     EXPECT_TRUE(text.contains(QStringLiteral("B: T= 5 s"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("\u0394t= 3 s"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("\u0394Pulse-L7= ") + num(r[1].intermediate[10] - r[1].intermediate[4])))
         << qPrintable(text);
     // A picture of the chart shows no cursor.
-    const QImage picture = c->toImage();
+    const QImage picture = c->pictures().toImage();
     key(c, Qt::Key_Escape);
-    EXPECT_FALSE(c->cursorA().valid());
-    EXPECT_FALSE(c->cursorB().valid());
+    EXPECT_FALSE(c->interaction().cursorA().valid());
+    EXPECT_FALSE(c->interaction().cursorB().valid());
     EXPECT_TRUE(status().isEmpty());
-    EXPECT_EQ(c->toImage(), picture);
+    EXPECT_EQ(c->pictures().toImage(), picture);
     // On a portrait: both coordinates.
     Chart* p = w.phasePage()->Chart2;
     showTabOf(p);
@@ -474,7 +481,7 @@ TEST_F(ChartValues, TwoCursorsTellTheirDifferenceAndEscRemovesThem)
     ASSERT_TRUE(pin);
     press(c, at(c, 0, 7), Qt::RightButton);
     pin->trigger();
-    EXPECT_EQ(c->cursorA(), (Chart::PointRef{0, 7}));
+    EXPECT_EQ(c->interaction().cursorA(), (Chart::PointRef{0, 7}));
     Chart* nine = w.phasePage()->Chart9;
     const QPoint q = at(nine, 0, 3);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, q, nine->plot()->mapToGlobal(q));
@@ -484,10 +491,10 @@ TEST_F(ChartValues, TwoCursorsTellTheirDifferenceAndEscRemovesThem)
     own->hide();
     for (QAction* a : own->actions())
         if (a->objectName() == QStringLiteral("PinCursorAction")) a->trigger();
-    EXPECT_EQ(nine->cursorA(), (Chart::PointRef{0, 3}));
+    EXPECT_EQ(nine->interaction().cursorA(), (Chart::PointRef{0, 3}));
     // A construction clears what the cursors stood on.
     w.schedulePage()->ClearActionExecute();
-    EXPECT_FALSE(c->cursorA().valid());
+    EXPECT_FALSE(c->interaction().cursorA().valid());
 }
 
 // Statistics between the cursors of one series (over the whole curve
@@ -498,13 +505,13 @@ TEST_F(ChartValues, StatisticsBetweenTheCursorsOfTheColumnAndTheCurve)
     drawAll();
     Chart* c = w.schedulePage()->Chart1;
     showTabOf(c);
-    const kor::SeriesRecords r = c->seriesRecords();
+    const kor::SeriesRecords r = c->store().records();
     const auto figures = [&](const QString& text, int line) {
         const QStringList cells = text.split(QLatin1Char('\n'))[line].split(QLatin1Char('\t'));
         return cells;
     };
     // Without cursors: the whole of the first series, Wave as it is.
-    const QString whole = c->stretchStatistics();
+    const QString whole = c->interaction().stretchStatistics();
     EXPECT_EQ(figures(whole, 0), (QStringList{"", "Column", "Curve"}));
     EXPECT_EQ(figures(whole, 1), (QStringList{"Count", "40", "40"}));
     double sum = 0;
@@ -513,10 +520,10 @@ TEST_F(ChartValues, StatisticsBetweenTheCursorsOfTheColumnAndTheCurve)
 
     // Cursors on Pulse-L7 at samples 10 and 4 (B before A): seven samples,
     // 0,5 s apart.
-    c->pinCursor({1, 10});
-    c->pinCursor({1, 4});
-    ASSERT_EQ(c->cursorB(), (Chart::PointRef{1, 4}));
-    const QString between = c->stretchStatistics();
+    c->interaction().pinCursor({1, 10});
+    c->interaction().pinCursor({1, 4});
+    ASSERT_EQ(c->interaction().cursorB(), (Chart::PointRef{1, 4}));
+    const QString between = c->interaction().stretchStatistics();
     EXPECT_EQ(figures(between, 1), (QStringList{"Count", "7", "7"}));
     double lo = 1e300, hi = -1e300, curveSum = 0, tMean = 3.5, stt = 0, sty = 0;
     for (int i = 4; i <= 10; ++i) {
@@ -543,7 +550,7 @@ TEST_F(ChartValues, StatisticsBetweenTheCursorsOfTheColumnAndTheCurve)
     EXPECT_TRUE(status().startsWith(QStringLiteral("Count= 7, Mean= "))) << qPrintable(status());
     // Nothing drawn: nothing to tell.
     w.schedulePage()->ClearActionExecute();
-    EXPECT_TRUE(c->stretchStatistics().isEmpty());
+    EXPECT_TRUE(c->interaction().stretchStatistics().isEmpty());
 }
 
 TEST_F(ChartValues, WheelZoomsAroundThePointerAndDoubleClickOrBackspaceUndoIt)
@@ -554,45 +561,46 @@ TEST_F(ChartValues, WheelZoomsAroundThePointerAndDoubleClickOrBackspaceUndoIt)
         QSignalSpy zoomed(c, &Chart::zoomed);
         QSignalSpy undone(c, &Chart::undoZoomed);
         c->replotNow(true);
-        const QRect f = c->plotArea();
+        const QRect f = c->drawing().plotArea();
         const QPoint p(f.left() + f.width() / 3, f.top() + f.height() / 4);
         const double x = c->plot()->xAxis->pixelToCoord(p.x());
         const double y = c->plot()->yAxis->pixelToCoord(p.y());
         wheel(c, p, 240);
-        EXPECT_TRUE(c->isZoomed());
-        EXPECT_FALSE(c->isZoomAnimating());
+        EXPECT_TRUE(c->interaction().isZoomed());
+        EXPECT_FALSE(c->interaction().isZoomAnimating());
         EXPECT_EQ(zoomed.count(), 1);
-        EXPECT_NEAR(c->viewBottomMax() - c->viewBottomMin(), (c->bottomMax() - c->bottomMin()) * 0.64, 1e-9);
+        EXPECT_NEAR(c->drawing().viewBottomMax() - c->drawing().viewBottomMin(),
+                    (c->drawing().bottomMax() - c->drawing().bottomMin()) * 0.64, 1e-9);
         // The point under the pointer stays where it was.
         EXPECT_NEAR(c->plot()->xAxis->pixelToCoord(p.x()), x, 1e-9);
         EXPECT_NEAR(c->plot()->yAxis->pixelToCoord(p.y()), y, 1e-9);
         // The page's zoom handler ran: Chart1 hides its zero line, the
         // portraits their axes.
-        EXPECT_FALSE(c->bottomAxisVisible());
+        EXPECT_FALSE(c->drawing().bottomAxisVisible());
         key(c, Qt::Key_Backspace);
-        EXPECT_FALSE(c->isZoomed());
+        EXPECT_FALSE(c->interaction().isZoomed());
         EXPECT_EQ(undone.count(), 1);
-        EXPECT_DOUBLE_EQ(c->viewBottomMin(), c->bottomMin());
-        EXPECT_DOUBLE_EQ(c->viewLeftMax(), c->leftMax());
-        EXPECT_TRUE(c->bottomAxisVisible());
+        EXPECT_DOUBLE_EQ(c->drawing().viewBottomMin(), c->drawing().bottomMin());
+        EXPECT_DOUBLE_EQ(c->drawing().viewLeftMax(), c->drawing().leftMax());
+        EXPECT_TRUE(c->drawing().bottomAxisVisible());
         // Zoomed twice, then a double-click undoes the whole zoom.
         wheel(c, p, 120);
         wheel(c, p, 120);
         EXPECT_EQ(zoomed.count(), 3);
         press(c, p, Qt::LeftButton, Qt::NoModifier, QEvent::MouseButtonDblClick);
         EXPECT_EQ(undone.count(), 2);
-        EXPECT_DOUBLE_EQ(c->viewBottomMax(), c->bottomMax());
+        EXPECT_DOUBLE_EQ(c->drawing().viewBottomMax(), c->drawing().bottomMax());
         // Out beyond the fixed ranges: the zoom is undone, nothing farther.
         wheel(c, p, 120);
         wheel(c, p, -240);
         EXPECT_EQ(undone.count(), 3);
-        EXPECT_FALSE(c->isZoomed());
-        EXPECT_DOUBLE_EQ(c->viewBottomMin(), c->bottomMin());
+        EXPECT_FALSE(c->interaction().isZoomed());
+        EXPECT_DOUBLE_EQ(c->drawing().viewBottomMin(), c->drawing().bottomMin());
     }
     // Charts designed without zoom keep it so.
     Chart* nine = w.phasePage()->Chart9;
-    wheel(nine, nine->plotArea().center(), 120);
-    EXPECT_FALSE(nine->isZoomed());
+    wheel(nine, nine->drawing().plotArea().center(), 120);
+    EXPECT_FALSE(nine->interaction().isZoomed());
 }
 
 TEST_F(ChartValues, TailFadesTheOldPartOfARunningPortraitOnlyWhileItRuns)
@@ -608,13 +616,13 @@ TEST_F(ChartValues, TailFadesTheOldPartOfARunningPortraitOnlyWhileItRuns)
         p->CheckBox2->setChecked(true);
         p->Button5->click();
         c->replotNow(true);
-        const int full = c->fullReplotCount();
+        const int full = c->drawing().fullReplotCount();
         for (int t = 0; t < ticks; ++t) {
             p->Timer2Timer();
             c->replotNow();
         }
-        EXPECT_EQ(c->fullReplotCount(), full);  // every tick drawn incrementally
-        return c->toImage();
+        EXPECT_EQ(c->drawing().fullReplotCount(), full);  // every tick drawn incrementally
+        return c->pictures().toImage();
     };
     const QImage plain = picture(false, 20);
     p->Button4Click();
@@ -623,7 +631,7 @@ TEST_F(ChartValues, TailFadesTheOldPartOfARunningPortraitOnlyWhileItRuns)
     EXPECT_NE(tailed, plain);
     // The incremental picture is the one drawn from scratch.
     c->replotNow(true);
-    EXPECT_EQ(c->toImage(), tailed);
+    EXPECT_EQ(c->pictures().toImage(), tailed);
     // The old part in the light tone of maroon, the last 300 points in maroon.
     const QColor maroon(128, 0, 0);
     const QColor light((128 * 3 + 255 * 7) / 10, 255 * 7 / 10, 255 * 7 / 10);
@@ -638,15 +646,15 @@ TEST_F(ChartValues, TailFadesTheOldPartOfARunningPortraitOnlyWhileItRuns)
     // At the end of the run the portrait is the one drawn at once.
     runOut(p->Timer2, [p] { p->Timer2Timer(); });
     EXPECT_EQ(c->series(0)->tail(), 0);
-    const QImage ended = c->toImage();
+    const QImage ended = c->pictures().toImage();
     p->CheckBox2->setChecked(false);
     p->Button5->click();
-    EXPECT_EQ(c->toImage(), ended);
+    EXPECT_EQ(c->pictures().toImage(), ended);
     // The option dialog's pair and the tab's show one choice.
-    w.Form4->PseudoPhaseTail.on->setChecked(true);
-    w.Form4->PseudoPhaseTail.length->setValue(1200);
+    w.optionsDialog()->PseudoPhaseTail.on->setChecked(true);
+    w.optionsDialog()->PseudoPhaseTail.length->setValue(1200);
     EXPECT_TRUE(w.pseudoPhasePage()->Tail.on->isChecked());
     EXPECT_EQ(w.pseudoPhasePage()->Tail.length->value(), 1200);
     p->Tail.on->setChecked(false);
-    EXPECT_FALSE(w.Form4->PhaseTail.on->isChecked());
+    EXPECT_FALSE(w.optionsDialog()->PhaseTail.on->isChecked());
 }

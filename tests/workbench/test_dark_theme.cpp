@@ -24,7 +24,7 @@ struct Windows {
     kor::FakeDesktop dialogs;
     wb::MainWindow w;
     Windows() { w.createManagementWindow(); }
-    QList<QWidget*> all() { return {&w, w.Form4, w.Form5}; }
+    QList<QWidget*> all() { return {&w, w.optionsDialog(), w.management()}; }
 };
 
 }  // namespace
@@ -38,7 +38,7 @@ TEST(WorkbenchDarkTheme, EveryTextIsReadableUnderADarkPalette)
         {
             ApplicationPalette dark(darkPalette());
             Windows ws;
-            ASSERT_TRUE(ws.w.Form4 && ws.w.Form5);
+            ASSERT_TRUE(ws.w.optionsDialog() && ws.w.management());
             for (QWidget* win : ws.all()) {
                 const QStringList bad = unreadableTexts(win);
                 EXPECT_TRUE(bad.isEmpty()) << win->objectName().toStdString() << ":\n"
@@ -48,7 +48,7 @@ TEST(WorkbenchDarkTheme, EveryTextIsReadableUnderADarkPalette)
             // The menus are as light as the window they open from.
             for (QMenu* m : ws.w.menuBar()->findChildren<QMenu*>())
                 EXPECT_FALSE(kor::isDarkPalette(m->palette())) << m->title().toStdString();
-            EXPECT_EQ(ws.w.Form5->palette().color(QPalette::Window), QColor(0xC6, 0xDF, 0xF5));
+            EXPECT_EQ(ws.w.management()->palette().color(QPalette::Window), QColor(0xC6, 0xDF, 0xF5));
         }
         QApplication::setStyle(QStyleFactory::create(saved));
     }

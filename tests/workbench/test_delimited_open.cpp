@@ -34,7 +34,7 @@ protected:
     static void open(wb::MainWindow& w, kor::FakeDesktop& d, const QString& path, int filter)
     {
         d.answerFile(path, filter);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
     }
     static QStringList items(QComboBox* c)
     {
@@ -45,7 +45,7 @@ protected:
     static QStringList column(const wb::MainWindow& w, int c)
     {
         QStringList out;
-        for (int r = 0; r < w.dataTable.rowCount(); ++r) out.append(w.dataTable.cell(c, r));
+        for (int r = 0; r < w.table().rowCount(); ++r) out.append(w.table().cell(c, r));
         return out;
     }
 };
@@ -110,8 +110,8 @@ TEST_F(DelimitedOpen, TextUnderExcelFilesIsReadAsDelimitedText)
     EXPECT_EQ(dialogs.delimitedRequests.size(), 1);
     EXPECT_EQ(items(w.schedulePage()->ComboBox1), (QStringList{"t", "U"}));
     // As from a spreadsheet: two empty rows below the used range.
-    EXPECT_EQ(w.dataTable.rowCount(), 5);
-    EXPECT_EQ(w.dataTable.cell(1, 2), QStringLiteral("2,5"));
+    EXPECT_EQ(w.table().rowCount(), 5);
+    EXPECT_EQ(w.table().cell(1, 2), QStringLiteral("2,5"));
     EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("scope.txt (\";\" delimiter")));
     // The same file under "TXT" is the single-column text file, without a dialog.
     open(w, dialogs, file(QStringLiteral("scope.txt"), "t;U\r\n0;1,5\r\n"), 3);
@@ -128,7 +128,7 @@ TEST_F(DelimitedOpen, CommandLineTellsCsvAndTsvByTheExtension)
         // Before the window is on screen the layout is detected, not asked.
         wb::MainWindow w({file(QLatin1String(name), bytes)});
         EXPECT_TRUE(dialogs.delimitedRequests.isEmpty());
-        EXPECT_TRUE(w.dataBaseLoaded);
+        EXPECT_TRUE(w.isDataBaseLoaded());
         EXPECT_EQ(items(w.schedulePage()->ComboBox1), (QStringList{"Zeit, s", "Temperatur, C", "Druck, hPa"}));
         EXPECT_TRUE(w.windowTitle().startsWith(kCaption + QStringLiteral(" - ") + QLatin1String(name) + QStringLiteral(" (")));
     }

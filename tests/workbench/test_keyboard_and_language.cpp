@@ -130,16 +130,16 @@ TEST(Keyboard, BackspaceOnAZoomedChartUndoesTheZoom)
     kor::Chart* chart = w.schedulePage()->Chart1;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    chart->zoomTo(0.2, 0.4, -0.5, 0.5);
-    ASSERT_TRUE(chart->isZoomed());
-    const bool undoWas = w.UndoAction->isEnabled();
+    chart->interaction().zoomTo(0.2, 0.4, -0.5, 0.5);
+    ASSERT_TRUE(chart->interaction().isZoomed());
+    const bool undoWas = w.menuAction("UndoAction")->isEnabled();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     chart->setFocus();
     ASSERT_TRUE(chart->hasFocus());
     QTest::keyClick(chart, Qt::Key_Backspace);
-    EXPECT_FALSE(chart->isZoomed());
-    EXPECT_EQ(w.UndoAction->isEnabled(), undoWas);  // the schedule's Undo is untouched
+    EXPECT_FALSE(chart->interaction().isZoomed());
+    EXPECT_EQ(w.menuAction("UndoAction")->isEnabled(), undoWas);  // the schedule's Undo is untouched
 }
 
 TEST(Language, MenuItemsFollowTheirActionsAndQtTextsFollowTheLanguage)
@@ -147,8 +147,8 @@ TEST(Language, MenuItemsFollowTheirActionsAndQtTextsFollowTheLanguage)
     StoreScope store;
     ProgramScope program;
     wb::MainWindow main;
-    wb::OptionsDialog& o = *main.Form4;
-    main.languageCode = QStringLiteral("Eng");
+    wb::OptionsDialog& o = *main.optionsDialog();
+    main.language() = QStringLiteral("Eng");
 
     const struct {
         const char* item;
@@ -229,7 +229,7 @@ TEST(DataGrid, ColumnsFitTheirNamesOnLoadAndTheUserWidensThem)
     // A second file of short names: the columns are back to the cell width.
     const QString shortNames = kor::test::writeTemp(dir, QStringLiteral("short.kvb"), "2\r\n2\r\nA\r\n1\r\nB\r\n2\r\n");
     dialogs.answerFile(shortNames, 2);
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     EXPECT_EQ(h->sectionSize(0), 64);
     EXPECT_EQ(h->sectionSize(1), 64);
 }

@@ -58,18 +58,18 @@ TEST_F(WorkbenchKeys, TabKeysSwitchPagesWhereverTheFocusIs)
         {Qt::Key_Tab, Qt::ControlModifier, 2},
         {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
         {Qt::Key_PageUp, Qt::ControlModifier, 0},
-        {Qt::Key_PageUp, Qt::ControlModifier, w.PageControl1->count() - 1},  // wraps round
+        {Qt::Key_PageUp, Qt::ControlModifier, w.tabs()->count() - 1},  // wraps round
         {Qt::Key_Tab, Qt::ControlModifier, 0},
     };
-    w.PageControl1->setCurrentIndex(1);
+    w.tabs()->setCurrentIndex(1);
     for (const auto& s : steps) {
         // The focus on the page shown: its column list, or the grid.
-        QWidget* current = w.PageControl1->currentWidget();
+        QWidget* current = w.tabs()->currentWidget();
         QWidget* focus = current == w.schedulePage() ? static_cast<QWidget*>(columns) : current;
         focus->setFocus();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
         QTest::keyClick(target, s.key, s.mods);
-        EXPECT_EQ(w.PageControl1->currentIndex(), s.page) << "key " << int(s.key);
+        EXPECT_EQ(w.tabs()->currentIndex(), s.page) << "key " << int(s.key);
     }
     EXPECT_EQ(columns->currentIndex(), 0) << "a tab key changed the column list";
 }
@@ -79,26 +79,26 @@ TEST_F(WorkbenchKeys, EscStopsARunningAnimationAsStopDoes)
     openTable();
     activate();
     wb::SchedulePage* page = w.schedulePage();
-    w.PageControl1->setCurrentIndex(1);
+    w.tabs()->setCurrentIndex(1);
     page->ComboBox1->setCurrentIndex(0);
     page->RadioButton3->setChecked(true);
     page->CheckBox1->setChecked(true);
     page->consGraph->click();
     ASSERT_TRUE(page->Timer1->isActive());
-    const QString stop = w.SSAction->text();
+    const QString stop = w.menuAction("SSAction")->text();
     QTest::keyClick(page->Chart1, Qt::Key_Escape);
     EXPECT_FALSE(page->Timer1->isActive()) << "Esc did not stop the animation";
-    EXPECT_NE(w.SSAction->text(), stop) << "the Stop caption did not change as with Stop";
+    EXPECT_NE(w.menuAction("SSAction")->text(), stop) << "the Stop caption did not change as with Stop";
     // Stopped, Esc does not start it again; Stop does.
     QTest::keyClick(page->Chart1, Qt::Key_Escape);
     EXPECT_FALSE(page->Timer1->isActive());
-    w.SSAction->trigger();
+    w.menuAction("SSAction")->trigger();
     EXPECT_TRUE(page->Timer1->isActive());
     runOut(page->Timer1, [page] { page->Timer1Timer(); });
 
     // The phase portrait's animation, by its own Stop button.
     wb::PhasePage* phase = w.phasePage();
-    w.PageControl1->setCurrentIndex(2);
+    w.tabs()->setCurrentIndex(2);
     phase->CheckBox2->setChecked(true);
     phase->Button5->click();
     ASSERT_TRUE(phase->Timer2->isActive());
@@ -108,7 +108,7 @@ TEST_F(WorkbenchKeys, EscStopsARunningAnimationAsStopDoes)
 
     // The five schedules, whose run starts its timer itself.
     wb::FiveSchedulesPage* five = w.fiveSchedulesPage();
-    w.PageControl1->setCurrentIndex(4);
+    w.tabs()->setCurrentIndex(4);
     five->ComboBox5->setCurrentIndex(1);  // the first column (item 0 is none)
     five->Button9->click();
     ASSERT_TRUE(five->Timer4->isActive() || five->Timer5->isActive());
@@ -121,8 +121,8 @@ TEST_F(WorkbenchKeys, EveryControlOfEveryPageHasAName)
     openTable();
     activate();
     w.makeAllPages();
-    for (int page = 0; page < w.PageControl1->count(); ++page) {
-        w.PageControl1->setCurrentIndex(page);
+    for (int page = 0; page < w.tabs()->count(); ++page) {
+        w.tabs()->setCurrentIndex(page);
         QApplication::processEvents();
         const QStringList unnamed = kor::test::unnamedControls(&w);
         EXPECT_TRUE(unnamed.isEmpty()) << "page " << page << ": " << unnamed.join(QStringLiteral("; ")).toStdString();
@@ -158,8 +158,8 @@ TEST_F(WorkbenchKeys, TheGridAndEveryChartHaveANameAndADescription)
 TEST_F(WorkbenchKeys, TheDialogsControlsHaveNames)
 {
     w.createManagementWindow();
-    for (QWidget* window : {static_cast<QWidget*>(w.Form4), static_cast<QWidget*>(w.Form5),
-                            static_cast<QWidget*>(w.AboutBox)}) {
+    for (QWidget* window : {static_cast<QWidget*>(w.optionsDialog()), static_cast<QWidget*>(w.management()),
+                            static_cast<QWidget*>(w.about())}) {
         ASSERT_NE(window, nullptr);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

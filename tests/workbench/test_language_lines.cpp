@@ -55,7 +55,7 @@ TEST(LanguageLines, EveryControlShowsTheLineOfItsEntry)
     kor::FakeDesktop& dialogs = program;  // answers the dialogs too
     wb::MainWindow main;
     main.createManagementWindow();
-    wb::OptionsDialog& options = *main.Form4;
+    wb::OptionsDialog& options = *main.optionsDialog();
     options.applyLanguage(QStringLiteral("Rus"));
     // The pages not shown yet make their controls now, and take the language.
     main.makeAllPages();
@@ -97,10 +97,10 @@ TEST(LanguageLines, EveryControlShowsTheLineOfItsEntry)
 
     // The file dialogs' titles: open a data base (line 27), open a project
     // (29), save a project as (1); each dialog is cancelled.
-    main.OpenAction->trigger();
-    main.OpenProjectAction->trigger();
-    main.SaveProjectasAction->setEnabled(true);  // as with a table loaded
-    main.SaveProjectasAction->trigger();
+    main.menuAction("OpenAction")->trigger();
+    main.menuAction("OpenProjectAction")->trigger();
+    main.menuAction("SaveProjectasAction")->setEnabled(true);  // as with a table loaded
+    main.menuAction("SaveProjectasAction")->trigger();
     ASSERT_EQ(dialogs.fileRequests.size(), 3);
     EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("L27"));
     EXPECT_EQ(dialogs.fileRequests[1].title, QStringLiteral("L29"));

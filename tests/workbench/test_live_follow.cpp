@@ -80,7 +80,7 @@ protected:
     static void openAndConstruct(wb::MainWindow& w, const QString& path, bool follow = true)
     {
         if (follow) {
-            w.ReloadOnChangeAction->setChecked(true);
+            w.menuAction("ReloadOnChangeAction")->setChecked(true);
             w.setReloadDelay(250);
         }
         w.openByExtension(path);
@@ -104,15 +104,15 @@ protected:
     {
         kor::DataTable whole;
         kor::loadDelimited(whole, path);
-        if (whole.rowCount() != w.dataTable.rowCount() || whole.colCount() != w.dataTable.colCount())
-            return ::testing::AssertionFailure() << "rows " << w.dataTable.rowCount() << " for " << whole.rowCount()
-                                                 << ", columns " << w.dataTable.colCount() << " for "
+        if (whole.rowCount() != w.table().rowCount() || whole.colCount() != w.table().colCount())
+            return ::testing::AssertionFailure() << "rows " << w.table().rowCount() << " for " << whole.rowCount()
+                                                 << ", columns " << w.table().colCount() << " for "
                                                  << whole.colCount();
         for (int c = 0; c < whole.colCount(); ++c)
             for (int r = 0; r < whole.rowCount(); ++r)
-                if (whole.cell(c, r) != w.dataTable.cell(c, r))
+                if (whole.cell(c, r) != w.table().cell(c, r))
                     return ::testing::AssertionFailure()
-                           << "cell " << c << "," << r << ": " << w.dataTable.cell(c, r).toStdString() << " for "
+                           << "cell " << c << "," << r << ": " << w.table().cell(c, r).toStdString() << " for "
                            << whole.cell(c, r).toStdString();
         return ::testing::AssertionSuccess();
     }
@@ -120,9 +120,9 @@ protected:
     // Every row holds the numbers of its sample: none torn, doubled or lost.
     static ::testing::AssertionResult rowsAreRecords(const wb::MainWindow& w, const LoggerStyle& style)
     {
-        for (int r = 1; r < w.dataTable.rowCount(); ++r)
-            for (int c = 0; c < w.dataTable.colCount(); ++c) {
-                const QString text = w.dataTable.cell(c, r);
+        for (int r = 1; r < w.table().rowCount(); ++r)
+            for (int c = 0; c < w.table().colCount(); ++c) {
+                const QString text = w.table().cell(c, r);
                 const double want = kor::test::loggerValue(r - 1, c, style.rateHz);
                 bool ok = false;
                 const double got = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
@@ -177,18 +177,18 @@ TEST_F(LiveFollowTest, AGrowingCaptureIsTheFileAtTheEndOnEveryTab)
         ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
         spin(1500);
         // While it writes, the table grows from the appends alone.
-        EXPECT_GT(w.dataTable.rowCount(), 1000);
+        EXPECT_GT(w.table().rowCount(), 1000);
         EXPECT_GT(w.liveFollow().appends(), 5);
         EXPECT_LE(w.liveFollow().wholeReads(), 1);  // the one that starts the follow
         EXPECT_TRUE(rowsAreRecords(w, c.style));
         logger.stop();
-        ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 1; }))
-            << w.dataTable.rowCount() << " rows for " << logger.written();
+        ASSERT_TRUE(waitFor([&] { return w.table().rowCount() == logger.written() + 1; }))
+            << w.table().rowCount() << " rows for " << logger.written();
         ASSERT_TRUE(waitFor([&] { return !w.liveFollow().remakePending(); }, 15000));  // the last remake
         EXPECT_TRUE(tableIsTheFile(w, path));
         EXPECT_TRUE(rowsAreRecords(w, c.style));
         EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
-        EXPECT_EQ(w.st.slotCounter, 2);
+        EXPECT_EQ(w.analysis().slotCounter, 2);
         EXPECT_EQ(w.schedulePage()->Chart1->series(0)->count(), logger.written());
         for (auto page : {schedulePage, phasePage, pseudoPhasePage, fivePage})
             expectRemadeAsFresh(w, path, page);
@@ -205,7 +205,7 @@ TEST_F(LiveFollowTest, ATornLastLineIsNeverTaken)
     logger.start();
     ASSERT_TRUE(waitFor([&] { return logger.written() >= 40; }));
     wb::MainWindow w;
-    w.ReloadOnChangeAction->setChecked(true);
+    w.menuAction("ReloadOnChangeAction")->setChecked(true);
     w.openByExtension(path);
     // Opened while a line was torn, the table may end in its first half:
     // the line's end replaces that row.
@@ -223,7 +223,7 @@ TEST_F(LiveFollowTest, ATornLastLineIsNeverTaken)
     }
     EXPECT_TRUE(whole) << rowsAreRecords(w, torn).message();
     logger.stop();
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 1; }));
+    ASSERT_TRUE(waitFor([&] { return w.table().rowCount() == logger.written() + 1; }));
     EXPECT_TRUE(tableIsTheFile(w, path));
 }
 
@@ -235,9 +235,9 @@ TEST_F(LiveFollowTest, ConstructionsSurviveAReplaceATruncationAndADeletion)
     ASSERT_NO_FATAL_FAILURE(followRunning(logger, w, path));
     // A cursor pinned and a zoom by hand stay where they were.
     kor::Chart* chart = w.schedulePage()->Chart1;
-    chart->pinCursor({0, 50});
-    chart->zoomTo(0.1, 0.2, -0.5, 0.5);
-    const double zoomedTime = 0.1 * double(w.dataTable.rowCount() - 2);
+    chart->interaction().pinCursor({0, 50});
+    chart->interaction().zoomTo(0.1, 0.2, -0.5, 0.5);
+    const double zoomedTime = 0.1 * double(w.table().rowCount() - 2);
 
     spin(400);
     logger.replaceByRename(50);
@@ -245,34 +245,34 @@ TEST_F(LiveFollowTest, ConstructionsSurviveAReplaceATruncationAndADeletion)
     logger.truncateTo(100);
     spin(400);
     logger.stop();
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 1 && tableIsTheFile(w, path); }));
+    ASSERT_TRUE(waitFor([&] { return w.table().rowCount() == logger.written() + 1 && tableIsTheFile(w, path); }));
     ASSERT_TRUE(waitFor([&] { return !w.liveFollow().remakePending(); }, 15000));
     EXPECT_GE(w.liveFollow().wholeReads(), 3);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
-    EXPECT_EQ(w.st.slotCounter, 2);
-    EXPECT_EQ(w.records.schedules.size(), 2);
-    EXPECT_TRUE(w.records.phase.present);
-    EXPECT_TRUE(w.records.pseudoPhase.present);
+    EXPECT_EQ(w.analysis().slotCounter, 2);
+    EXPECT_EQ(w.projectRecords().schedules.size(), 2);
+    EXPECT_TRUE(w.projectRecords().phase.present);
+    EXPECT_TRUE(w.projectRecords().pseudoPhase.present);
     EXPECT_TRUE(w.fiveSchedulesPage()->construction().made);
     for (auto page : {schedulePage, phasePage, pseudoPhasePage, fivePage}) expectRemadeAsFresh(w, path, page);
-    EXPECT_EQ(chart->cursorA().index, 50);
-    EXPECT_TRUE(chart->isZoomed());
-    EXPECT_NEAR(chart->viewBottomMin() * double(w.dataTable.rowCount() - 2), zoomedTime, 1e-6);
+    EXPECT_EQ(chart->interaction().cursorA().index, 50);
+    EXPECT_TRUE(chart->interaction().isZoomed());
+    EXPECT_NEAR(chart->drawing().viewBottomMin() * double(w.table().rowCount() - 2), zoomedTime, 1e-6);
 
     // Deleted: the last table stays, with one line in the status bar.
-    const int rows = w.dataTable.rowCount();
+    const int rows = w.table().rowCount();
     QFile::remove(path);
     ASSERT_TRUE(waitFor([&] { return w.statusBar()->currentMessage().contains(QStringLiteral("is gone")); }));
-    EXPECT_EQ(w.dataTable.rowCount(), rows);
-    EXPECT_EQ(w.st.slotCounter, 2);
+    EXPECT_EQ(w.table().rowCount(), rows);
+    EXPECT_EQ(w.analysis().slotCounter, 2);
     // Back: followed again.
     TestLogger again(path);
     again.start();
     ASSERT_TRUE(waitFor([&] { return again.written() >= 150; }));
     again.stop();
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == again.written() + 1; }));
+    ASSERT_TRUE(waitFor([&] { return w.table().rowCount() == again.written() + 1; }));
     EXPECT_TRUE(tableIsTheFile(w, path));
-    EXPECT_EQ(w.st.slotCounter, 2);
+    EXPECT_EQ(w.analysis().slotCounter, 2);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 
@@ -288,13 +288,13 @@ TEST_F(LiveFollowTest, AConstructionThatNoLongerFitsIsDroppedWithOneStatusLine)
     QByteArray bytes = "Time;S1;S4;S5;S6\r\n";
     for (int i = 0; i < 60; ++i) bytes += "1;" + QByteArray::number(i) + ";2;3;4\r\n";
     kor::test::writeTemp(dir, QStringLiteral("few.csv"), bytes);
-    w.ReloadAction->trigger();
+    w.menuAction("ReloadAction")->trigger();
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
-    EXPECT_EQ(w.dataTable.rowCount(), 61);
-    EXPECT_EQ(w.st.slotCounter, 1);
+    EXPECT_EQ(w.table().rowCount(), 61);
+    EXPECT_EQ(w.analysis().slotCounter, 1);
     EXPECT_EQ(w.schedulePage()->Chart1->series(0)->count(), 60);
-    EXPECT_FALSE(w.records.phase.present);
-    EXPECT_FALSE(w.records.pseudoPhase.present);
+    EXPECT_FALSE(w.projectRecords().phase.present);
+    EXPECT_FALSE(w.projectRecords().pseudoPhase.present);
     EXPECT_TRUE(w.fiveSchedulesPage()->construction().made);
     const QString line = w.statusBar()->currentMessage();
     EXPECT_TRUE(line.startsWith(QStringLiteral("Reload: 3 constructions no longer fit"))) << line.toStdString();
@@ -315,7 +315,7 @@ TEST_F(LiveFollowTest, ReloadsKeepComingWhileAWriterReplacesTheFile)
     };
     write(10);
     wb::MainWindow w;
-    w.ReloadOnChangeAction->setChecked(true);
+    w.menuAction("ReloadOnChangeAction")->setChecked(true);
     w.setReloadDelay(250);
     w.openByExtension(path);
     w.schedulePage()->consGraph->click();
@@ -327,13 +327,13 @@ TEST_F(LiveFollowTest, ReloadsKeepComingWhileAWriterReplacesTheFile)
     for (int n = 11; t.elapsed() < 2000 || (w.liveFollow().wholeReads() < 5 && t.elapsed() < 20000); ++n) {
         write(n);
         QTest::qWait(50);
-        if (seen.isEmpty() || seen.last() != w.dataTable.rowCount()) seen.append(w.dataTable.rowCount());
+        if (seen.isEmpty() || seen.last() != w.table().rowCount()) seen.append(w.table().rowCount());
     }
     const int reads = w.liveFollow().wholeReads();
     EXPECT_GE(reads, 5) << "reloads while the writer wrote";
     EXPECT_LE(reads, int(t.elapsed() / 250) + 2);
     EXPECT_GE(seen.size(), 5);
-    EXPECT_EQ(w.st.slotCounter, 1);
+    EXPECT_EQ(w.analysis().slotCounter, 1);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
 
@@ -354,39 +354,39 @@ TEST_F(LiveFollowTest, FollowKeepsTheLastSecondsInViewUntilAZoomByHand)
     f->Follow.on->setChecked(true);
 
     auto expectEnd = [&] {
-        const int n = w.dataTable.rowCount() - 1;
-        EXPECT_TRUE(s->Chart1->isZoomed());
-        EXPECT_DOUBLE_EQ(s->Chart1->viewBottomMax(), 1.0);
-        EXPECT_NEAR(s->Chart1->viewBottomMin(), 1.0 - 40.0 / (n - 1), 1e-9);
-        EXPECT_DOUBLE_EQ(s->Chart1->viewLeftMin(), s->Chart1->leftMin());
+        const int n = w.table().rowCount() - 1;
+        EXPECT_TRUE(s->Chart1->interaction().isZoomed());
+        EXPECT_DOUBLE_EQ(s->Chart1->drawing().viewBottomMax(), 1.0);
+        EXPECT_NEAR(s->Chart1->drawing().viewBottomMin(), 1.0 - 40.0 / (n - 1), 1e-9);
+        EXPECT_DOUBLE_EQ(s->Chart1->drawing().viewLeftMin(), s->Chart1->drawing().leftMin());
         for (kor::Chart* c : f->fiveCharts()) {
             if (c->series(0)->count() == 0 && c->series(1)->count() == 0 && c->series(3)->count() == 0 &&
                 c->series(5)->count() == 0 && c->series(2)->count() == 0 && c->series(4)->count() == 0)
                 continue;
-            EXPECT_DOUBLE_EQ(c->viewBottomMax(), c->bottomMax());
-            EXPECT_NEAR(c->viewBottomMax() - c->viewBottomMin(), 100.0 * (c->bottomMax() - c->bottomMin()) / (n - 1),
-                        1e-6);
+            EXPECT_DOUBLE_EQ(c->drawing().viewBottomMax(), c->drawing().bottomMax());
+            EXPECT_NEAR(c->drawing().viewBottomMax() - c->drawing().viewBottomMin(),
+                        100.0 * (c->drawing().bottomMax() - c->drawing().bottomMin()) / (n - 1), 1e-6);
         }
     };
     spin(600);
     logger.stop();
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 1; }));
+    ASSERT_TRUE(waitFor([&] { return w.table().rowCount() == logger.written() + 1; }));
     ASSERT_TRUE(waitFor([&] { return !w.liveFollow().remakePending(); }, 15000));
     expectEnd();
     EXPECT_TRUE(s->Follow.on->isChecked());
 
     // A zoom by hand (the wheel) leaves follow mode on that tab only.
-    s->Chart1->wheelZoom(s->Chart1->plotArea().center(), 0.5);
+    s->Chart1->interaction().wheelZoom(s->Chart1->drawing().plotArea().center(), 0.5);
     EXPECT_FALSE(s->Follow.on->isChecked());
     EXPECT_TRUE(f->Follow.on->isChecked());
-    const double x0 = s->Chart1->viewBottomMin();
+    const double x0 = s->Chart1->drawing().viewBottomMin();
     QFile log(path);
     ASSERT_TRUE(log.open(QIODevice::Append));
     for (std::int64_t i = logger.written(); i < logger.written() + 200; ++i) log.write(kor::test::loggerRecord(i, LoggerStyle{}));
     log.close();
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 201; }));
+    ASSERT_TRUE(waitFor([&] { return w.table().rowCount() == logger.written() + 201; }));
     ASSERT_TRUE(waitFor([&] { return !w.liveFollow().remakePending(); }, 15000));
-    EXPECT_NE(s->Chart1->viewBottomMin(), 1.0 - 40.0 / (w.dataTable.rowCount() - 2));
+    EXPECT_NE(s->Chart1->drawing().viewBottomMin(), 1.0 - 40.0 / (w.table().rowCount() - 2));
     (void)x0;
     s->Follow.on->setChecked(true);  // on again: at the end at once
     expectEnd();
@@ -437,17 +437,17 @@ TEST_F(LiveFollowTest, OnScreenTheTabShownIsMadeAgainAndTheOthersWhenShown)
     wb::MainWindow w;
     ASSERT_NO_FATAL_FAILURE(followRunning(logger, w, path));
     w.show();
-    w.PageControl1->setCurrentIndex(1);
+    w.tabs()->setCurrentIndex(1);
     spin(600);
     logger.stop();
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == logger.written() + 1; }));
+    ASSERT_TRUE(waitFor([&] { return w.table().rowCount() == logger.written() + 1; }));
     ASSERT_TRUE(waitFor([&] { return !w.liveFollow().remakePending(); }, 15000));
     // The schedule's tab is up to date; the five schedules wait to be shown.
     EXPECT_EQ(drawn(w.schedulePage()), drawnFresh(path, schedulePage));
     EXPECT_NE(drawn(w.fiveSchedulesPage()), drawnFresh(path, fivePage));
-    w.PageControl1->setCurrentIndex(4);
+    w.tabs()->setCurrentIndex(4);
     EXPECT_EQ(drawn(w.fiveSchedulesPage()), drawnFresh(path, fivePage));
-    w.PageControl1->setCurrentIndex(2);
+    w.tabs()->setCurrentIndex(2);
     EXPECT_EQ(drawn(w.phasePage()), drawnFresh(path, phasePage));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
 }
@@ -462,17 +462,17 @@ TEST_F(LiveFollowTest, AConstructionPastTheLimitIsDroppedOnceAndNotMadeAgain)
     const QString path =
         kor::test::writeTemp(dir, QStringLiteral("long.csv"), kor::test::loggerFile(kor::kMaxSamples - 10, style));
     wb::MainWindow w;
-    w.ReloadOnChangeAction->setChecked(true);
+    w.menuAction("ReloadOnChangeAction")->setChecked(true);
     w.openByExtension(path);
     kor::test::constructSchedules(w);
     kor::test::constructFive(w);
-    ASSERT_EQ(w.st.slotCounter, 2);
+    ASSERT_EQ(w.analysis().slotCounter, 2);
     QFile log(path);
     ASSERT_TRUE(log.open(QIODevice::Append));
     for (int i = kor::kMaxSamples - 10; i < kor::kMaxSamples + 10; ++i) log.write(kor::test::loggerRecord(i, style));
     log.flush();
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == kor::kMaxSamples + 11; }));
-    ASSERT_TRUE(waitFor([&] { return w.st.slotCounter == 0; }));
+    ASSERT_TRUE(waitFor([&] { return w.table().rowCount() == kor::kMaxSamples + 11; }));
+    ASSERT_TRUE(waitFor([&] { return w.analysis().slotCounter == 0; }));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
     const QString line = w.statusBar()->currentMessage();
     EXPECT_TRUE(line.startsWith(QStringLiteral("Reload: 3 constructions no longer fit"))) << line.toStdString();
@@ -480,7 +480,7 @@ TEST_F(LiveFollowTest, AConstructionPastTheLimitIsDroppedOnceAndNotMadeAgain)
     const int remakes = w.liveFollow().remakes();
     log.write(kor::test::loggerRecord(kor::kMaxSamples + 10, style));
     log.flush();
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.rowCount() == kor::kMaxSamples + 12; }));
+    ASSERT_TRUE(waitFor([&] { return w.table().rowCount() == kor::kMaxSamples + 12; }));
     spin(200);
     EXPECT_EQ(w.liveFollow().remakes(), remakes);
 }

@@ -57,7 +57,7 @@ protected:
     static void open(wb::MainWindow& w, kor::FakeDesktop& d, const QString& path, int filter)
     {
         d.answerFile(path, filter);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
     }
 };
 
@@ -77,17 +77,17 @@ TEST_F(MainWindow, OpensAsDesigned)
     EXPECT_EQ(w.windowTitle(), kCaption);
     EXPECT_EQ(w.minimumSize(), QSize(800, 500));
     // The designed five tabs, then the spectrum's after them.
-    EXPECT_EQ(w.PageControl1->count(), 6);
-    EXPECT_EQ(w.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(w.tabs()->count(), 6);
+    EXPECT_EQ(w.tabs()->currentIndex(), 1);
     const QStringList captions = {"Data Base", "Schedule", "Phase portrait", "Pseudo-phase portait", "5 Schedules",
                                   "Spectrum"};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(w.PageControl1->tabText(i), captions[i]);
-        EXPECT_EQ(w.PageControl1->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
+        EXPECT_EQ(w.tabs()->tabText(i), captions[i]);
+        EXPECT_EQ(w.tabs()->widget(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
     }
-    EXPECT_EQ(w.ToolBar1->height(), 38);
+    EXPECT_EQ(w.toolBar()->height(), 38);
     EXPECT_EQ(w.findChild<QToolButton*>(QStringLiteral("ToolButton1"))->size(), QSize(39, 38));
-    EXPECT_EQ(w.ToolBar1->iconSize(), QSize(32, 32));
+    EXPECT_EQ(w.toolBar()->iconSize(), QSize(32, 32));
     EXPECT_EQ(w.findChild<QToolButton*>(QStringLiteral("ToolButton1"))->toolTip(), QStringLiteral("Open data base"));
     EXPECT_TRUE(constructButtons(w, false, false));
     EXPECT_TRUE(w.phasePage()->Chart9->isHidden());
@@ -108,8 +108,8 @@ TEST_F(MainWindow, OpensAsDesigned)
     EXPECT_TRUE(w.phasePage()->RadioButton4->isChecked());
     EXPECT_TRUE(w.pseudoPhasePage()->RadioButton6->isChecked());
     EXPECT_TRUE(w.fiveSchedulesPage()->RadioButton9->isChecked());
-    EXPECT_EQ(w.dataTable.colCount(), 1);
-    EXPECT_EQ(w.dataTable.rowCount(), 1);
+    EXPECT_EQ(w.table().colCount(), 1);
+    EXPECT_EQ(w.table().rowCount(), 1);
 
     // Timers: precise, off.
     for (const char* name : {"Timer1", "Timer2", "Timer3", "Timer4", "Timer5"}) {
@@ -158,18 +158,18 @@ TEST_F(MainWindow, ActionsHaveTheirCaptionsHintsShortcutsAndStates)
     }
     // Tool bar: the designed buttons in order, two separators between them.
     QStringList bar;
-    for (QAction* a : w.ToolBar1->actions())
-        bar.append(qobject_cast<QToolButton*>(w.ToolBar1->widgetForAction(a)) ? a->objectName() : QStringLiteral("|"));
+    for (QAction* a : w.toolBar()->actions())
+        bar.append(qobject_cast<QToolButton*>(w.toolBar()->widgetForAction(a)) ? a->objectName() : QStringLiteral("|"));
     EXPECT_EQ(bar, QStringList({"OpenAction", "OpenProjectAction", "|", "SaveProjectAction", "SaveToBitmapAction",
                                 "PrintAction", "|", "OptionsAction", "mwaction", "HelpAction"}));
     // The menu's picture item has a caption of its own and follows its action.
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("Save1"))->text(), QStringLiteral("&Save as a picture"));
     EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("File1"))->title(), QStringLiteral("&File"));  // the mark added for Alt+F
-    w.SaveToBitmapAction->setEnabled(false);
+    w.menuAction("SaveToBitmapAction")->setEnabled(false);
     EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("Save1"))->isEnabled());
     // Buttons that show an action follow its caption and state.
-    w.SSAction->setText(QStringLiteral("Start"));
-    w.SSAction->setEnabled(true);
+    w.menuAction("SSAction")->setText(QStringLiteral("Start"));
+    w.menuAction("SSAction")->setEnabled(true);
     EXPECT_EQ(w.schedulePage()->BStartStop->text(), QStringLiteral("Start"));
     EXPECT_TRUE(w.schedulePage()->BStartStop->isEnabled());
 }
@@ -241,15 +241,15 @@ TEST_F(MainWindow, CommandLineFileIsReadByItsExtensionFamily)
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - ") + QLatin1String(r.name));
         EXPECT_TRUE(constructButtons(w, r.scheduleEnabled, true));
-        EXPECT_TRUE(w.SaveProjectasAction->isEnabled());
-        EXPECT_FALSE(w.SaveProjectAction->isEnabled());
-        EXPECT_TRUE(w.dataBaseLoaded);
+        EXPECT_TRUE(w.menuAction("SaveProjectasAction")->isEnabled());
+        EXPECT_FALSE(w.menuAction("SaveProjectAction")->isEnabled());
+        EXPECT_TRUE(w.isDataBaseLoaded());
         EXPECT_EQ(w.schedulePage()->ComboBox1->count(), r.columnsRead);
         EXPECT_EQ(w.dataBasePage()->StringGrid1Model->columnCount(), r.columnsRead == 0 ? 1 : r.columnsRead);
         if (r.columnsRead) {
             EXPECT_EQ(w.dataBasePage()->StringGrid1Model->index(0, 0).data().toString().isEmpty(), false);
         }
-        EXPECT_EQ(w.projectFileName, QString(r.name).endsWith(".kvp") ? path : QString());
+        EXPECT_EQ(w.projectPath(), QString(r.name).endsWith(".kvp") ? path : QString());
     }
 }
 
@@ -258,9 +258,9 @@ TEST_F(MainWindow, CommandLineWithoutAnExistingFileOpensNothing)
     for (const QStringList& args : {QStringList(), QStringList{dir.filePath("missing.kvb")}, QStringList{dir.path()}}) {
         wb::MainWindow w(args);
         EXPECT_EQ(w.windowTitle(), kCaption);
-        EXPECT_FALSE(w.dataBaseLoaded);
+        EXPECT_FALSE(w.isDataBaseLoaded());
         EXPECT_TRUE(constructButtons(w, false, false));
-        EXPECT_FALSE(w.SaveProjectasAction->isEnabled());
+        EXPECT_FALSE(w.menuAction("SaveProjectasAction")->isEnabled());
     }
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
@@ -285,7 +285,7 @@ TEST_F(MainWindow, UnreadableCommandLineFileShowsTheErrorAndSkipsTheRest)
         }
         EXPECT_EQ(w.windowTitle(), kCaption);
         EXPECT_TRUE(constructButtons(w, false, false));
-        EXPECT_FALSE(w.SaveProjectasAction->isEnabled());
+        EXPECT_FALSE(w.menuAction("SaveProjectasAction")->isEnabled());
         EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 0);
     }
 }
@@ -312,8 +312,8 @@ TEST_F(MainWindow, OpenDataBaseFillsTheNineColumnLists)
         EXPECT_EQ(lists[i]->currentIndex(), 0);
     }
     EXPECT_TRUE(constructButtons(w, true, true));
-    EXPECT_TRUE(w.dataBaseLoaded);
-    EXPECT_TRUE(w.SaveProjectasAction->isEnabled());
+    EXPECT_TRUE(w.isDataBaseLoaded());
+    EXPECT_TRUE(w.menuAction("SaveProjectasAction")->isEnabled());
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - abc.kvb"));
     // Row 0 is data like the others, and nothing is editable.
     EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), 3);
@@ -321,7 +321,7 @@ TEST_F(MainWindow, OpenDataBaseFillsTheNineColumnLists)
     EXPECT_EQ(w.dataBasePage()->StringGrid1Model->index(2, 2).data().toString(), QStringLiteral("6"));
     EXPECT_FALSE(w.dataBasePage()->StringGrid1Model->flags(w.dataBasePage()->StringGrid1Model->index(0, 0)) & Qt::ItemIsEditable);
     // A table of more rows than a view can scroll shows the first of them.
-    w.dataTable.setRowCount(kor::kMaxDeclaredRows);
+    w.table().setRowCount(kor::kMaxDeclaredRows);
     w.dataBasePage()->refreshDataGrid();
     EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), kor::kMaxGridRows);
 }
@@ -329,28 +329,28 @@ TEST_F(MainWindow, OpenDataBaseFillsTheNineColumnLists)
 TEST_F(MainWindow, SecondOpenLeavesNoCellOfTheOldTable)
 {
     wb::MainWindow w;
-    w.projectFileName = QStringLiteral("old.kvp");
+    w.projectPath() = QStringLiteral("old.kvp");
     open(w, dialogs, file("five.kvb", kvb({{"A", "1", "2", "3", "4"}, {"B", "1"}, {"C", "1"}, {"D", "1"}, {"E", "1"}}, 5)), 2);
-    w.records.schedules = {{0, kor::Smoothing::none(7), false}};
-    w.projectFileName = QStringLiteral("old.kvp");
-    w.RedoAction->setEnabled(true);
+    w.projectRecords().schedules = {{0, kor::Smoothing::none(7), false}};
+    w.projectPath() = QStringLiteral("old.kvp");
+    w.menuAction("RedoAction")->setEnabled(true);
     w.phasePage()->Chart2->series(0)->addXY(0.5, 0.5);
     w.phasePage()->Label1->setText(QStringLiteral("d(A-LSM)"));
 
     open(w, dialogs, file("one.txt", "Z\r\n7\r\n"), 3);
     ASSERT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_EQ(w.dataTable.colCount(), 1);
-    EXPECT_EQ(w.dataTable.rowCount(), 2);
-    EXPECT_EQ(w.dataTable.cell(0, 0), QStringLiteral("Z"));
-    EXPECT_TRUE(w.dataTable.cell(0, 2).isEmpty());  // A's values below Z's are gone
-    for (int c = 1; c < 5; ++c) EXPECT_TRUE(w.dataTable.cell(c, 0).isEmpty()) << c;
+    EXPECT_EQ(w.table().colCount(), 1);
+    EXPECT_EQ(w.table().rowCount(), 2);
+    EXPECT_EQ(w.table().cell(0, 0), QStringLiteral("Z"));
+    EXPECT_TRUE(w.table().cell(0, 2).isEmpty());  // A's values below Z's are gone
+    for (int c = 1; c < 5; ++c) EXPECT_TRUE(w.table().cell(c, 0).isEmpty()) << c;
     EXPECT_EQ(items(w.schedulePage()->ComboBox1), QStringList({"Z"}));
     EXPECT_EQ(items(w.fiveSchedulesPage()->ComboBox9), QStringList({"", "Z"}));
     EXPECT_EQ(w.dataBasePage()->StringGrid1Model->columnCount(), 1);
     EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), 2);
-    EXPECT_FALSE(w.RedoAction->isEnabled());
-    EXPECT_TRUE(w.records.schedules.isEmpty());
-    EXPECT_TRUE(w.projectFileName.isEmpty());
+    EXPECT_FALSE(w.menuAction("RedoAction")->isEnabled());
+    EXPECT_TRUE(w.projectRecords().schedules.isEmpty());
+    EXPECT_TRUE(w.projectPath().isEmpty());
     EXPECT_EQ(w.phasePage()->Chart2->series(0)->count(), 0);
     EXPECT_EQ(w.phasePage()->Chart2->series(0)->title(), QStringLiteral(" "));
     EXPECT_TRUE(w.phasePage()->Label1->text().isEmpty());
@@ -367,7 +367,7 @@ TEST_F(MainWindow, FilterIndexDecidesTheReader)
     EXPECT_EQ(items(w.schedulePage()->ComboBox1), QStringList({"A", "B"}));
     open(w, dialogs, dbNamedTxt, 3);
     EXPECT_EQ(items(w.schedulePage()->ComboBox1), QStringList({"2"}));  // line 0 is the name
-    EXPECT_EQ(w.dataTable.rowCount(), 6);
+    EXPECT_EQ(w.table().rowCount(), 6);
     // A text file picked under the data base filter: its first lines must be counts.
     open(w, dialogs, file("pulse.kvb", "Pulse\r\n1\r\n"), 2);
     ASSERT_EQ(dialogs.errors.size(), 1);
@@ -385,9 +385,9 @@ TEST_F(MainWindow, ReaderErrorKeepsTheWindowUsable)
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(w.dataBasePage()->StringGrid1Model->columnCount(), 3);
     EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), rows);
-    EXPECT_EQ(w.dataTable.cell(0, 0), QStringLiteral("A"));
+    EXPECT_EQ(w.table().cell(0, 0), QStringLiteral("A"));
     for (QComboBox* c : w.columnLists()) EXPECT_GE(c->count(), 3);
-    EXPECT_TRUE(w.dataBaseLoaded);
+    EXPECT_TRUE(w.isDataBaseLoaded());
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - abc.kvb"));
     // A missing file and a broken spreadsheet under the spreadsheet filter.
     open(w, dialogs, dir.filePath("gone.kvb"), 2);
@@ -404,9 +404,9 @@ TEST_F(MainWindow, CancelledOpenChangesNothing)
     wb::MainWindow w;
     open(w, dialogs, threeColumns(), 2);
     dialogs.cancelFile();
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     EXPECT_EQ(items(w.schedulePage()->ComboBox1), QStringList({"A", "B", "C"}));
-    EXPECT_EQ(w.dataTable.cell(2, 2), QStringLiteral("6"));
+    EXPECT_EQ(w.table().cell(2, 2), QStringLiteral("6"));
 }
 
 TEST_F(MainWindow, GridShowsALongTableWithoutItems)
@@ -418,7 +418,7 @@ TEST_F(MainWindow, GridShowsALongTableWithoutItems)
     ASSERT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(w.dataBasePage()->StringGrid1Model->rowCount(), 65536);
     EXPECT_EQ(w.dataBasePage()->StringGrid1->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-    w.PageControl1->setCurrentIndex(0);
+    w.tabs()->setCurrentIndex(0);
     w.show();
     w.dataBasePage()->StringGrid1->scrollToBottom();
     QApplication::processEvents();
@@ -438,7 +438,7 @@ TEST_F(MainWindow, LayoutRulesFollowThePageSize)
     EXPECT_EQ(w.phasePage()->Label1->x(), 661 / 2 + 20);
     EXPECT_EQ(w.phasePage()->Label2->y(), 591 / 2 - 30);
     EXPECT_EQ(w.schedulePage()->Label36->pos(), QPoint(560, 591 / 2 - 20));  // legend shown
-    w.schedulePage()->Chart1->setLegendVisible(false);
+    w.schedulePage()->Chart1->drawing().setLegendVisible(false);
     w.layoutPages(800, 591);
     EXPECT_EQ(w.schedulePage()->Label36->x(), 620);
 
@@ -484,7 +484,7 @@ TEST_F(MainWindow, ResizingTheWindowLaysThePagesOut)
     EXPECT_EQ(w.schedulePage()->Chart1->height(), page.height());
     EXPECT_EQ(w.fiveSchedulesPage()->Chart4->height(), page.height() / 5);
     // Hiding the tool bar gives its height to the pages at once.
-    w.ToolBar1->hide();
+    w.toolBar()->hide();
     w.FormResize();
     EXPECT_EQ(w.pageSize().height(), page.height() + 38);
     EXPECT_EQ(w.schedulePage()->Chart1->height(), page.height() + 38);
@@ -574,24 +574,24 @@ TEST_F(MainWindow, UpDownsAndTrackBarsShowTheirValues)
 TEST_F(MainWindow, ZoomHidesAxesAndCaptions)
 {
     wb::MainWindow w;
-    w.schedulePage()->Chart1->zoomTo(0.2, 0.4, -0.5, 0.5);
-    EXPECT_FALSE(w.schedulePage()->Chart1->bottomAxisVisible());
-    w.schedulePage()->Chart1->undoZoom();
-    EXPECT_TRUE(w.schedulePage()->Chart1->bottomAxisVisible());
+    w.schedulePage()->Chart1->interaction().zoomTo(0.2, 0.4, -0.5, 0.5);
+    EXPECT_FALSE(w.schedulePage()->Chart1->drawing().bottomAxisVisible());
+    w.schedulePage()->Chart1->interaction().undoZoom();
+    EXPECT_TRUE(w.schedulePage()->Chart1->drawing().bottomAxisVisible());
 
-    w.phasePage()->Chart2->zoomTo(0, 0.5, 0, 0.5);
-    EXPECT_FALSE(w.phasePage()->Chart2->leftAxisVisible());
-    EXPECT_FALSE(w.phasePage()->Chart2->bottomAxisVisible());
+    w.phasePage()->Chart2->interaction().zoomTo(0, 0.5, 0, 0.5);
+    EXPECT_FALSE(w.phasePage()->Chart2->drawing().leftAxisVisible());
+    EXPECT_FALSE(w.phasePage()->Chart2->drawing().bottomAxisVisible());
     EXPECT_TRUE(w.phasePage()->Label1->isHidden());
     EXPECT_TRUE(w.phasePage()->Label2->isHidden());
-    w.phasePage()->Chart2->undoZoom();
-    EXPECT_TRUE(w.phasePage()->Chart2->leftAxisVisible());
+    w.phasePage()->Chart2->interaction().undoZoom();
+    EXPECT_TRUE(w.phasePage()->Chart2->drawing().leftAxisVisible());
     EXPECT_FALSE(w.phasePage()->Label1->isHidden());
 
-    w.pseudoPhasePage()->Chart3->zoomTo(0, 0.5, 0, 0.5);
+    w.pseudoPhasePage()->Chart3->interaction().zoomTo(0, 0.5, 0, 0.5);
     EXPECT_TRUE(w.pseudoPhasePage()->Label22->isHidden());
     EXPECT_TRUE(w.pseudoPhasePage()->Label23->isHidden());
-    w.pseudoPhasePage()->Chart3->undoZoom();
+    w.pseudoPhasePage()->Chart3->interaction().undoZoom();
     EXPECT_FALSE(w.pseudoPhasePage()->Label23->isHidden());
 }
 
@@ -627,18 +627,18 @@ TEST_F(MainWindow, FiveScheduleLabelsShowNameAndMaximum)
 TEST_F(MainWindow, AboutBoxAndExit)
 {
     wb::MainWindow w;
-    ASSERT_NE(w.AboutBox, nullptr);
-    EXPECT_EQ(w.AboutBox->size(), QSize(800, 270));
+    ASSERT_NE(w.about(), nullptr);
+    EXPECT_EQ(w.about()->size(), QSize(800, 270));
     const QList<QDialog*>& shown = dialogs.modal;
-    w.AboutAction->trigger();
+    w.menuAction("AboutAction")->trigger();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], w.AboutBox);
-    EXPECT_TRUE(w.AboutBox->isVisible());
-    w.AboutBox->Image1Click();
-    EXPECT_FALSE(w.AboutBox->isVisible());
+    EXPECT_EQ(shown[0], w.about());
+    EXPECT_TRUE(w.about()->isVisible());
+    w.about()->Image1Click();
+    EXPECT_FALSE(w.about()->isVisible());
 
     w.show();
     ASSERT_TRUE(w.isVisible());
-    w.ExitAction->trigger();
+    w.menuAction("ExitAction")->trigger();
     EXPECT_FALSE(w.isVisible());
 }

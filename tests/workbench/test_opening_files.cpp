@@ -140,8 +140,8 @@ QStringList shown(const wb::MainWindow& w)
 // second charts shown, and two positions of the five schedules.
 void drawEverything(wb::MainWindow& w)
 {
-    w.Form4->CheckBox8->setChecked(true);
-    w.Form4->CheckBox9->setChecked(true);
+    w.optionsDialog()->CheckBox8->setChecked(true);
+    w.optionsDialog()->CheckBox9->setChecked(true);
     w.phasePage()->ComboBox2->setCurrentIndex(0);
     w.phasePage()->Button5->click();
     w.pseudoPhasePage()->ComboBox3->setCurrentIndex(0);
@@ -176,15 +176,15 @@ TEST_F(OpeningFiles, DroppedFilesOpenAsTheCommandLineOpensThem)
     drop(&w, sheet);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - measurements.xlsx"));
-    EXPECT_NE(w.dataTable.cell(0, 0), QStringLiteral("Wave"));
+    EXPECT_NE(w.table().cell(0, 0), QStringLiteral("Wave"));
     EXPECT_GT(w.schedulePage()->ComboBox1->count(), 0);
 
     // A project replays as File > Open project replays it.
     drop(&w, project);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - three.kvp"));
-    EXPECT_EQ(w.projectFileName, project);
-    EXPECT_EQ(w.st.slotCounter, 1);
+    EXPECT_EQ(w.projectPath(), project);
+    EXPECT_EQ(w.analysis().slotCounter, 1);
     EXPECT_GT(w.phasePage()->Chart2->series(0)->count(), 0);
     EXPECT_GT(w.pseudoPhasePage()->Chart3->series(0)->count(), 0);
 
@@ -194,7 +194,7 @@ TEST_F(OpeningFiles, DroppedFilesOpenAsTheCommandLineOpensThem)
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("notes.doc"))) << errors();
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral(".kvb"))) << errors();
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - three.kvp"));
-    EXPECT_EQ(w.st.slotCounter, 1);
+    EXPECT_EQ(w.analysis().slotCounter, 1);
 
     // A drag that carries no file is not taken.
     QMimeData text;
@@ -213,7 +213,7 @@ TEST_F(OpeningFiles, DropDuringARunIsRefusedLikeOpen)
     w.schedulePage()->CheckBox1->setChecked(true);
     w.schedulePage()->consGraph->click();
     ASSERT_TRUE(w.runs().active());
-    EXPECT_FALSE(w.ReloadAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("ReloadAction")->isEnabled());
     EXPECT_EQ(drop(&w, other), std::make_pair(false, false));
     w.openByExtension(other);  // refused even when called directly
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - three.kvb"));
@@ -223,9 +223,9 @@ TEST_F(OpeningFiles, DropDuringARunIsRefusedLikeOpen)
     ASSERT_FALSE(w.recentFilesMenu()->entries().isEmpty());
     EXPECT_FALSE(w.recentFilesMenu()->entries()[0]->isEnabled());
 
-    w.AbortAction->trigger();
+    w.menuAction("AbortAction")->trigger();
     ASSERT_FALSE(w.runs().active());
-    EXPECT_TRUE(w.ReloadAction->isEnabled());
+    EXPECT_TRUE(w.menuAction("ReloadAction")->isEnabled());
     EXPECT_TRUE(w.recentFilesMenu()->entries()[0]->isEnabled());
     EXPECT_EQ(drop(&w, other), std::make_pair(true, true));
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - other.kvb"));
@@ -243,7 +243,7 @@ TEST_F(OpeningFiles, RecentFilesKeepTheLastEightLatestFirstInTheStore)
         EXPECT_TRUE(w.recentFilesMenu()->entries().isEmpty());
         for (const QString& f : files) {
             dialogs.answerFile(f, 2);
-            w.OpenAction->trigger();
+            w.menuAction("OpenAction")->trigger();
         }
         ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
         QStringList expected;
@@ -252,8 +252,8 @@ TEST_F(OpeningFiles, RecentFilesKeepTheLastEightLatestFirstInTheStore)
         // Shown after the designed entries, numbered, with the full path as tip.
         const QList<QAction*> all = w.findChild<QMenu*>(QStringLiteral("File1"))->actions();
         EXPECT_EQ(all.last(), w.recentFilesMenu()->entries().last());
-        EXPECT_LT(all.indexOf(menuEntry(w, "Exit1")), all.indexOf(w.ReloadAction));
-        EXPECT_LT(all.indexOf(w.ReloadAction), all.indexOf(w.recentFilesMenu()->entries().first()));
+        EXPECT_LT(all.indexOf(menuEntry(w, "Exit1")), all.indexOf(w.menuAction("ReloadAction")));
+        EXPECT_LT(all.indexOf(w.menuAction("ReloadAction")), all.indexOf(w.recentFilesMenu()->entries().first()));
         EXPECT_TRUE(w.recentFilesMenu()->entries()[0]->text().startsWith(QStringLiteral("&1 ")));
         EXPECT_EQ(w.recentFilesMenu()->entries()[0]->toolTip(), files[9]);
         // Choosing an entry opens it and brings it to the top.
@@ -329,7 +329,7 @@ TEST_F(OpeningFiles, RecentFilesWithoutAStoreLastWhileTheProgramRuns)
     const QString p = file(QStringLiteral("one.kvb"), kvb({kWave}, 13));
     wb::MainWindow w;
     dialogs.answerFile(p, 2);
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     EXPECT_EQ(recentEntries(w), QStringList{p});
     EXPECT_FALSE(wbtest::StoreScope::exists());  // never made by the program
     wb::MainWindow next;
@@ -342,25 +342,25 @@ TEST_F(OpeningFiles, ReloadReadsTheFileAgainAndKeepsTheChosenColumns)
 {
     const QString p = file(QStringLiteral("log.kvb"), kvb({kWave, kRamp, kSaw}, 13));
     wb::MainWindow w;
-    EXPECT_FALSE(w.ReloadAction->isEnabled());
-    EXPECT_EQ(w.ReloadAction->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_FALSE(w.menuAction("ReloadAction")->isEnabled());
+    EXPECT_EQ(w.menuAction("ReloadAction")->shortcut(), QKeySequence(Qt::Key_F5));
     dialogs.answerFile(p, 2);
-    w.OpenAction->trigger();
-    ASSERT_TRUE(w.ReloadAction->isEnabled());
+    w.menuAction("OpenAction")->trigger();
+    ASSERT_TRUE(w.menuAction("ReloadAction")->isEnabled());
     w.schedulePage()->ComboBox1->setCurrentIndex(1);     // Ramp
     w.phasePage()->ComboBox2->setCurrentIndex(2);        // Saw
     w.pseudoPhasePage()->ComboBox4->setCurrentIndex(0);  // Wave, which goes
     w.fiveSchedulesPage()->ComboBox5->setCurrentIndex(3);  // Saw
     w.schedulePage()->consGraph->click();
-    ASSERT_EQ(w.st.slotCounter, 1);
+    ASSERT_EQ(w.analysis().slotCounter, 1);
 
     // The logger wrote the columns anew, in another order, one gone, one new.
     QStringList longer = kSaw;
     longer << "4" << "5";
     file(QStringLiteral("log.kvb"), kvb({longer, {"New", "1", "2"}, kRamp}, 15));
-    w.ReloadAction->trigger();
+    w.menuAction("ReloadAction")->trigger();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
-    EXPECT_EQ(w.dataTable.cell(0, 14), QStringLiteral("5"));
+    EXPECT_EQ(w.table().cell(0, 14), QStringLiteral("5"));
     EXPECT_EQ(w.schedulePage()->ComboBox1->currentText(), QStringLiteral("Ramp"));
     EXPECT_EQ(w.phasePage()->ComboBox2->currentText(), QStringLiteral("Saw"));
     EXPECT_EQ(w.pseudoPhasePage()->ComboBox4->currentIndex(), 0);
@@ -368,16 +368,16 @@ TEST_F(OpeningFiles, ReloadReadsTheFileAgainAndKeepsTheChosenColumns)
     EXPECT_EQ(w.fiveSchedulesPage()->ComboBox6->currentIndex(), 0);  // still no column
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - log.kvb"));
     // The schedule of Ramp is made again on the new table, where Ramp is the third column.
-    EXPECT_EQ(w.st.slotCounter, 1);
-    ASSERT_EQ(w.records.schedules.size(), 1);
-    EXPECT_EQ(w.records.schedules[0].column, 2);
+    EXPECT_EQ(w.analysis().slotCounter, 1);
+    ASSERT_EQ(w.projectRecords().schedules.size(), 1);
+    EXPECT_EQ(w.projectRecords().schedules[0].column, 2);
     EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
 
     // A file that cannot be read now leaves the table as it was.
     file(QStringLiteral("log.kvb"), "broken\r\n");
-    w.ReloadAction->trigger();
+    w.menuAction("ReloadAction")->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(w.dataTable.cell(0, 14), QStringLiteral("5"));
+    EXPECT_EQ(w.table().cell(0, 14), QStringLiteral("5"));
     EXPECT_EQ(w.schedulePage()->ComboBox1->currentText(), QStringLiteral("Ramp"));
 }
 
@@ -387,19 +387,19 @@ TEST_F(OpeningFiles, WatchReloadsAfterAnExternalWriteAndARenameReplace)
     const QString p = file(QStringLiteral("logger.kvb"), kvb({kWave}, 13));
     {
         wb::MainWindow w;
-        EXPECT_FALSE(w.ReloadOnChangeAction->isChecked());  // off unless chosen
+        EXPECT_FALSE(w.menuAction("ReloadOnChangeAction")->isChecked());  // off unless chosen
         w.setReloadDelay(50);
         dialogs.answerFile(p, 2);
-        w.OpenAction->trigger();
-        w.ReloadOnChangeAction->setChecked(true);
+        w.menuAction("OpenAction")->trigger();
+        w.menuAction("ReloadOnChangeAction")->setChecked(true);
     }
     EXPECT_EQ(store.raw(QStringLiteral("ReloadOnChange")).toInt(), 1);
 
     wb::MainWindow w;
-    ASSERT_TRUE(w.ReloadOnChangeAction->isChecked());
+    ASSERT_TRUE(w.menuAction("ReloadOnChangeAction")->isChecked());
     w.setReloadDelay(50);
     dialogs.answerFile(p, 2);
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     w.schedulePage()->ComboBox1->setCurrentIndex(0);
 
     // A burst of writes, as a logger appends line by line: one reload.
@@ -413,7 +413,7 @@ TEST_F(OpeningFiles, WatchReloadsAfterAnExternalWriteAndARenameReplace)
         f.write(kvb({grown}, n));
         f.close();
     }
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.cell(0, 15) == QStringLiteral("15"); })) << errors();
+    ASSERT_TRUE(waitFor([&] { return w.table().cell(0, 15) == QStringLiteral("15"); })) << errors();
     QApplication::processEvents();
     EXPECT_EQ(reloads, 1);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
@@ -422,26 +422,26 @@ TEST_F(OpeningFiles, WatchReloadsAfterAnExternalWriteAndARenameReplace)
     const QString side = dir.filePath(QStringLiteral("logger.kvb.part"));
     writeTemp(dir, QStringLiteral("logger.kvb.part"), kvb({{"Renamed", "1", "2"}}, 3));
     ASSERT_EQ(::rename(side.toLocal8Bit().constData(), p.toLocal8Bit().constData()), 0);
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Renamed"); })) << errors();
+    ASSERT_TRUE(waitFor([&] { return w.table().cell(0, 0) == QStringLiteral("Renamed"); })) << errors();
     // Still watched after the rename.
     writeTemp(dir, QStringLiteral("logger.kvb"), kvb({{"Again", "1", "2"}}, 3));
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Again"); })) << errors();
+    ASSERT_TRUE(waitFor([&] { return w.table().cell(0, 0) == QStringLiteral("Again"); })) << errors();
 
     // Never under a run: the change waits for its end.
     file(QStringLiteral("logger.kvb"), kvb({kWave}, 13));
-    ASSERT_TRUE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Wave"); }));
+    ASSERT_TRUE(waitFor([&] { return w.table().cell(0, 0) == QStringLiteral("Wave"); }));
     w.schedulePage()->CheckBox1->setChecked(true);
     w.schedulePage()->consGraph->click();
     ASSERT_TRUE(w.runs().active());
     file(QStringLiteral("logger.kvb"), kvb({kRamp}, 13));
-    EXPECT_FALSE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Ramp"); }, 400));
-    w.AbortAction->trigger();
-    EXPECT_TRUE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Ramp"); }));
+    EXPECT_FALSE(waitFor([&] { return w.table().cell(0, 0) == QStringLiteral("Ramp"); }, 400));
+    w.menuAction("AbortAction")->trigger();
+    EXPECT_TRUE(waitFor([&] { return w.table().cell(0, 0) == QStringLiteral("Ramp"); }));
 
     // Turned off: no more reloads.
-    w.ReloadOnChangeAction->setChecked(false);
+    w.menuAction("ReloadOnChangeAction")->setChecked(false);
     file(QStringLiteral("logger.kvb"), kvb({kSaw}, 13));
-    EXPECT_FALSE(waitFor([&] { return w.dataTable.cell(0, 0) == QStringLiteral("Saw"); }, 300));
+    EXPECT_FALSE(waitFor([&] { return w.table().cell(0, 0) == QStringLiteral("Saw"); }, 300));
 }
 
 // ------------------------------------------------------------------ what the open dialogs remember
@@ -454,16 +454,16 @@ TEST_F(OpeningFiles, OpenDialogsRememberTheLastFolderAndFilter)
     {
         wb::MainWindow w;
         dialogs.answerFile(txt, 3);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
         EXPECT_EQ(dialogs.fileRequests[0].filterIndex, 1);  // as designed the first time
         dialogs.cancelFile();
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         EXPECT_EQ(dialogs.fileRequests[1].filterIndex, 3);
         EXPECT_EQ(dialogs.fileRequests[1].folder, dir.filePath(QStringLiteral("logs")));
         // The project dialog starts in the same folder; its one filter stays.
         dialogs.cancelFile();
-        w.OpenProjectAction->trigger();
+        w.menuAction("OpenProjectAction")->trigger();
         EXPECT_EQ(dialogs.fileRequests[2].folder, dir.filePath(QStringLiteral("logs")));
         EXPECT_EQ(dialogs.fileRequests[2].filterIndex, 1);
     }
@@ -471,7 +471,7 @@ TEST_F(OpeningFiles, OpenDialogsRememberTheLastFolderAndFilter)
     dialogs.fileRequests.clear();
     wb::MainWindow next;
     dialogs.cancelFile();
-    next.OpenAction->trigger();
+    next.menuAction("OpenAction")->trigger();
     ASSERT_EQ(dialogs.fileRequests.size(), 1);
     EXPECT_EQ(dialogs.fileRequests[0].filterIndex, 3);
     EXPECT_EQ(dialogs.fileRequests[0].folder, dir.filePath(QStringLiteral("logs")));
@@ -492,17 +492,17 @@ TEST_F(OpeningFiles, OpeningATableOrAProjectClearsEveryChartOfTheOldOne)
         SCOPED_TRACE(byProject ? "Open project" : "Open data base");
         wb::MainWindow w;
         dialogs.answerFile(base, 2);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         drawEverything(w);
         ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
         ASSERT_GE(shown(w).size(), 10) << shown(w).join('\n').toStdString();
 
         if (byProject) {
             dialogs.answerFile(project);
-            w.OpenProjectAction->trigger();
+            w.menuAction("OpenProjectAction")->trigger();
         } else {
             dialogs.answerFile(other, 2);
-            w.OpenAction->trigger();
+            w.menuAction("OpenAction")->trigger();
         }
         ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
         EXPECT_EQ(shown(w), QStringList()) << shown(w).join('\n').toStdString();
@@ -519,7 +519,7 @@ TEST_F(OpeningFiles, AFailedOpenKeepsTheTableAndATypedExtensionChoosesTheReader)
     const QString broken = file(QStringLiteral("broken.kvb"), "Time;Volt;Amp\r\n0;1,5\r\n");
     wb::MainWindow w;
     dialogs.answerFile(base, 2);
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     drawEverything(w);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
     const QStringList before = shown(w);
@@ -528,10 +528,10 @@ TEST_F(OpeningFiles, AFailedOpenKeepsTheTableAndATypedExtensionChoosesTheReader)
     // The read fails: its message, and the table, its lists, the curves and
     // the caption are as they were.
     dialogs.answerFile(broken, 2);
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("broken.kvb"))) << errors();
-    EXPECT_EQ(w.dataTable.cell(0, 0), QStringLiteral("Wave"));
+    EXPECT_EQ(w.table().cell(0, 0), QStringLiteral("Wave"));
     EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 3);
     EXPECT_EQ(w.phasePage()->ComboBox2->count(), 3);
     EXPECT_EQ(shown(w), before);
@@ -546,10 +546,10 @@ TEST_F(OpeningFiles, AFailedOpenKeepsTheTableAndATypedExtensionChoosesTheReader)
 
     // A typed .csv is read as delimited text under the ".kvb" filter.
     dialogs.answerFile(scope, 2);
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     ASSERT_EQ(dialogs.errors.size(), 2) << errors();
     EXPECT_EQ(dialogs.delimitedRequests.size(), 1);
-    EXPECT_EQ(w.dataTable.cell(1, 0), QStringLiteral("Volt"));
+    EXPECT_EQ(w.table().cell(1, 0), QStringLiteral("Volt"));
     EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 3);
     EXPECT_TRUE(w.windowTitle().startsWith(kCaption + QStringLiteral(" - scope.csv (")));
 }
@@ -561,17 +561,17 @@ TEST_F(OpeningFiles, AFileDroppedOnTheManagementWindowOpensAndClosesIt)
     wb::MainWindow w;
     w.show();
     QApplication::processEvents();
-    w.mwaction->trigger();
-    ASSERT_TRUE(w.Form5 && w.Form5->isVisible());
+    w.menuAction("mwaction")->trigger();
+    ASSERT_TRUE(w.management() && w.management()->isVisible());
 
     // A kind the workbench does not open: its message; the window stays.
-    EXPECT_EQ(drop(w.Form5, doc), std::make_pair(true, true));
+    EXPECT_EQ(drop(w.management(), doc), std::make_pair(true, true));
     EXPECT_EQ(dialogs.errors.size(), 1);
-    EXPECT_FALSE(w.dataBaseLoaded);
+    EXPECT_FALSE(w.isDataBaseLoaded());
 
-    EXPECT_EQ(drop(w.Form5, base), std::make_pair(true, true));
+    EXPECT_EQ(drop(w.management(), base), std::make_pair(true, true));
     EXPECT_EQ(dialogs.errors.size(), 1) << errors();
-    EXPECT_FALSE(w.Form5->isVisible());
+    EXPECT_FALSE(w.management()->isVisible());
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - three.kvb"));
     EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 3);
 }
@@ -585,7 +585,7 @@ TEST_F(OpeningFiles, AColumnOverTheLimitIsToldWhenTheTableIsOpened)
     const QString base = file(QStringLiteral("three.kvb"), kvb({kWave, kRamp, kSaw}, 13));
     wb::MainWindow w;
     dialogs.answerFile(big, 2);
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
     const QString told = w.statusBar()->currentMessage();
     EXPECT_TRUE(told.contains(QStringLiteral("\"Long\""))) << told.toStdString();
@@ -602,7 +602,7 @@ TEST_F(OpeningFiles, AColumnOverTheLimitIsToldWhenTheTableIsOpened)
     // A table without such a column tells nothing.
     w.statusBar()->clearMessage();
     dialogs.answerFile(base, 2);
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     EXPECT_TRUE(w.statusBar()->currentMessage().isEmpty());
 }
 
@@ -617,7 +617,7 @@ TEST_F(OpeningFiles, CommandLineProjectReplaysAsOpenProjectDoes)
     byMenu.show();
     QApplication::processEvents();
     dialogs.answerFile(p);
-    byMenu.OpenProjectAction->trigger();
+    byMenu.menuAction("OpenProjectAction")->trigger();
 
     wb::MainWindow byCommandLine({p});
     byCommandLine.show();
@@ -634,9 +634,9 @@ TEST_F(OpeningFiles, CommandLineProjectReplaysAsOpenProjectDoes)
     }
     for (const wb::MainWindow* w : {&byMenu, &byCommandLine}) {
         EXPECT_EQ(w->windowTitle(), kCaption + QStringLiteral(" - three.kvp"));
-        EXPECT_EQ(w->projectFileName, p);
-        EXPECT_EQ(w->st.slotCounter, 1);
-        EXPECT_FALSE(w->SaveProjectAction->isEnabled());
+        EXPECT_EQ(w->projectPath(), p);
+        EXPECT_EQ(w->analysis().slotCounter, 1);
+        EXPECT_FALSE(w->menuAction("SaveProjectAction")->isEnabled());
     }
 }
 
@@ -644,11 +644,11 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
 {
     wbtest::ProgramScope program;
     wb::MainWindow w;
-    EXPECT_EQ(w.ReloadAction->text(), QStringLiteral("Reload"));
-    w.Form4->applyLanguage(QStringLiteral("Rus"));
+    EXPECT_EQ(w.menuAction("ReloadAction")->text(), QStringLiteral("Reload"));
+    w.optionsDialog()->applyLanguage(QStringLiteral("Rus"));
     ASSERT_TRUE(program.errors.isEmpty()) << program.errors.join('\n').toStdString();
-    EXPECT_EQ(w.ReloadAction->text(), QStringLiteral("Обновить"));
-    EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Обновлять при изменении файла"));
+    EXPECT_EQ(w.menuAction("ReloadAction")->text(), QStringLiteral("Обновить"));
+    EXPECT_EQ(w.menuAction("ReloadOnChangeAction")->text(), QStringLiteral("Обновлять при изменении файла"));
     const auto action = [&w](const char* name) { return w.findChild<QAction*>(QLatin1String(name)); };
     ASSERT_TRUE(action("ExportCurvesAction") && action("CopyChartAction"));
     EXPECT_EQ(action("ExportCurvesAction")->text(), QStringLiteral("&Экспорт кривых…"));
@@ -671,7 +671,7 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
     EXPECT_EQ(tail->text(), QStringLiteral("След"));
     for (const char* length : {"PhaseTailLength", "PhaseTailOptionLength"}) {
         const QWidget* box = w.findChild<QWidget*>(QLatin1String(length));
-        if (!box) box = w.Form4->findChild<QWidget*>(QLatin1String(length));
+        if (!box) box = w.optionsDialog()->findChild<QWidget*>(QLatin1String(length));
         ASSERT_TRUE(box) << length;
         EXPECT_TRUE(box->toolTip().startsWith(QStringLiteral("Точки траектории"))) << box->toolTip().toStdString();
     }
@@ -686,13 +686,13 @@ TEST(OpeningFilesLanguage, TheFileMenusOwnEntriesFollowTheInterfaceLanguage)
     }
     // The no-printer message in the language shown.
     program.printer = [] { return std::unique_ptr<QPrinter>(); };
-    w.PageControl1->setCurrentIndex(1);
-    w.PrintAction->trigger();
+    w.tabs()->setCurrentIndex(1);
+    w.menuAction("PrintAction")->trigger();
     ASSERT_EQ(program.errors.size(), 1);
     EXPECT_EQ(program.errors[0], QStringLiteral("Принтер не установлен: график нельзя напечатать."));
     program.errors.clear();
-    w.Form4->applyLanguage(QStringLiteral("Eng"));
-    EXPECT_EQ(w.ReloadOnChangeAction->text(), QStringLiteral("Reload when the file changes"));
+    w.optionsDialog()->applyLanguage(QStringLiteral("Eng"));
+    EXPECT_EQ(w.menuAction("ReloadOnChangeAction")->text(), QStringLiteral("Reload when the file changes"));
     EXPECT_EQ(action("ExportCurvesAction")->text(), QStringLiteral("&Export curves…"));
 }
 
@@ -714,10 +714,10 @@ TEST_F(OpeningFiles, TheDataGridMadeAfterAnOpenIsTheGridMadeBefore)
     wb::MainWindow before;
     before.dataBasePage();
     dialogs.answerFile(p, 2);
-    before.OpenAction->trigger();
+    before.menuAction("OpenAction")->trigger();
     wb::MainWindow after;
     dialogs.answerFile(p, 2);
-    after.OpenAction->trigger();
+    after.menuAction("OpenAction")->trigger();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
     EXPECT_FALSE(after.findChild<QTableView*>(QStringLiteral("StringGrid1")));
     EXPECT_EQ(grid(after), grid(before));

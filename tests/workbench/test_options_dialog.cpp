@@ -70,7 +70,7 @@ protected:
     ProgramScope program;
     kor::FakeDesktop& dialogs = program;
     wb::MainWindow main;
-    wb::OptionsDialog& o = *main.Form4;
+    wb::OptionsDialog& o = *main.optionsDialog();
 };
 
 }  // namespace
@@ -134,7 +134,7 @@ TEST_F(OptionsTest, FirstRunWithoutTheStoreKeepsTheDesignAndCreatesNothing)
     o.readSettings();
     EXPECT_FALSE(o.RadioButton3->isEnabled());
     EXPECT_FALSE(o.RadioButton4->isEnabled());
-    EXPECT_TRUE(main.languageCode.isEmpty());
+    EXPECT_TRUE(main.language().isEmpty());
     EXPECT_TRUE(o.CheckBox10->isChecked());
     EXPECT_TRUE(o.RadioButton1->isChecked());
     o.CheckBox3->setChecked(true);
@@ -152,13 +152,13 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
     };
     const Case cases[] = {
         {"designed", {}, [](wb::MainWindow& m, wb::OptionsDialog& dialog) {
-             EXPECT_FALSE(m.ToolBar1->isHidden());
-             EXPECT_TRUE(m.schedulePage()->Chart1->legendVisible());
+             EXPECT_FALSE(m.toolBar()->isHidden());
+             EXPECT_TRUE(m.schedulePage()->Chart1->drawing().legendVisible());
              EXPECT_EQ(width(m.schedulePage()->Chart1, 5), 1);
              EXPECT_TRUE(dialog.RadioButton3->isEnabled());
          }},
         {"HT = 1", {{"HT", 1}}, [](wb::MainWindow& m, wb::OptionsDialog& dialog) {
-             EXPECT_TRUE(m.ToolBar1->isHidden());
+             EXPECT_TRUE(m.toolBar()->isHidden());
              EXPECT_TRUE(dialog.CheckBox3->isChecked());
          }},
         {"fat schedule lines", {{"GraphLineTypeThin", 0}, {"GraphLineTypeFat", 1}},
@@ -180,8 +180,8 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
          }},
         {"PPLegend spelt as stored", {{"PPLegend", 1}, {"PPPLEGEND", 1}}, [](wb::MainWindow& m, wb::OptionsDialog& dialog) {
              EXPECT_TRUE(dialog.CheckBox4->isChecked());
-             EXPECT_TRUE(m.phasePage()->Chart2->legendVisible());
-             EXPECT_TRUE(m.pseudoPhasePage()->Chart3->legendVisible());
+             EXPECT_TRUE(m.phasePage()->Chart2->drawing().legendVisible());
+             EXPECT_TRUE(m.pseudoPhasePage()->Chart3->drawing().legendVisible());
          }},
         {"second portrait charts, no time, 3D, no legend",
          {{"PP2GS", 1}, {"PPP2GS", 1}, {"5GRTimeShow", 0}, {"Graph3D", 1}, {"GraphLegend", 0}},
@@ -191,8 +191,8 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
              EXPECT_FALSE(m.pseudoPhasePage()->Chart10->isHidden());
              EXPECT_FALSE(m.pseudoPhasePage()->GroupBox11->isHidden());
              EXPECT_TRUE(m.fiveSchedulesPage()->Label20->isHidden());
-             EXPECT_TRUE(m.schedulePage()->Chart1->view3D());
-             EXPECT_FALSE(m.schedulePage()->Chart1->legendVisible());
+             EXPECT_TRUE(m.schedulePage()->Chart1->drawing().view3D());
+             EXPECT_FALSE(m.schedulePage()->Chart1->drawing().legendVisible());
          }},
         {"fat five schedules and pseudo-phase", {{"5GraphsLineTypeThin", 0}, {"5GraphsLineTypeFat", 1},
                                                  {"PPPLineTypeThin", 0}, {"PPPLineTypeFat", 1}},
@@ -219,8 +219,8 @@ TEST_F(OptionsTest, StoredValuesTakeEffectOnTheMainWindowAtFirstShow)
         scope.create(with(designedValues(), c.changes));
         kor::FakeDesktop d;
         wb::MainWindow m;
-        m.Form4->readSettings();
-        c.check(m, *m.Form4);
+        m.optionsDialog()->readSettings();
+        c.check(m, *m.optionsDialog());
         EXPECT_TRUE(d.errors.isEmpty());
     }
 }
@@ -243,11 +243,11 @@ TEST_F(OptionsTest, AMissingOrDamagedValueStopsTheReadingThere)
         scope.create(c.values);
         scope.set({{"PPPLegend", 1}, {"PP2GS", 1}});
         wb::MainWindow m;
-        EXPECT_THROW(m.Form4->readSettings(), kor::Error);
-        EXPECT_TRUE(m.ToolBar1->isHidden());  // read before the bad value
-        EXPECT_TRUE(m.schedulePage()->Chart1->view3D());
-        EXPECT_FALSE(m.Form4->CheckBox5->isChecked());  // after it: as designed
-        EXPECT_FALSE(m.Form4->CheckBox8->isChecked());
+        EXPECT_THROW(m.optionsDialog()->readSettings(), kor::Error);
+        EXPECT_TRUE(m.toolBar()->isHidden());  // read before the bad value
+        EXPECT_TRUE(m.schedulePage()->Chart1->drawing().view3D());
+        EXPECT_FALSE(m.optionsDialog()->CheckBox5->isChecked());  // after it: as designed
+        EXPECT_FALSE(m.optionsDialog()->CheckBox8->isChecked());
         EXPECT_TRUE(m.phasePage()->Chart9->isHidden());
     }
 }
@@ -298,11 +298,11 @@ TEST_F(OptionsTest, SwitchingTheLanguageStoresItAtOnceAndSetsTheTexts)
 {
     store.create(with(designedValues(), {{"Languages", "Eng"}}));
     o.readSettings();
-    EXPECT_EQ(main.languageCode, QStringLiteral("Eng"));
+    EXPECT_EQ(main.language(), QStringLiteral("Eng"));
     o.show();
     QTest::mouseClick(o.RadioButton4, Qt::LeftButton);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-    EXPECT_EQ(main.languageCode, QStringLiteral("Rus"));
+    EXPECT_EQ(main.language(), QStringLiteral("Rus"));
     EXPECT_EQ(store.raw(QStringLiteral("Languages")).toString(), QStringLiteral("Rus"));
     EXPECT_EQ(o.windowTitle(), QStringLiteral("Настройки"));
     EXPECT_EQ(o.GroupBox3->title(), QStringLiteral("Язык"));
@@ -318,7 +318,7 @@ TEST_F(OptionsTest, SwitchingTheLanguageStoresItAtOnceAndSetsTheTexts)
         EXPECT_LE(g->fontMetrics().horizontalAdvance(g->title()) + 16, g->width()) << g->objectName().toStdString();
 
     QTest::mouseClick(o.RadioButton3, Qt::LeftButton);
-    EXPECT_EQ(main.languageCode, QStringLiteral("Eng"));
+    EXPECT_EQ(main.language(), QStringLiteral("Eng"));
     EXPECT_EQ(store.raw(QStringLiteral("Languages")).toString(), QStringLiteral("Eng"));
     EXPECT_EQ(o.GroupBox3->title(), QStringLiteral("Language"));
     EXPECT_EQ(o.windowTitle(), QStringLiteral("Options"));
@@ -328,19 +328,19 @@ TEST_F(OptionsTest, SwitchingTheLanguageStoresItAtOnceAndSetsTheTexts)
     o.RadioButton3Click();
     QTest::mouseClick(o.RadioButton3, Qt::LeftButton);
     EXPECT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_EQ(main.languageCode, QStringLiteral("Eng"));
+    EXPECT_EQ(main.language(), QStringLiteral("Eng"));
 }
 
 TEST_F(OptionsTest, WithoutAStoredLanguageTheChoiceChangesNothing)
 {
     store.create(designedValues());
     o.readSettings();
-    EXPECT_TRUE(main.languageCode.isEmpty());
+    EXPECT_TRUE(main.language().isEmpty());
     EXPECT_TRUE(o.RadioButton3->isEnabled());
     EXPECT_TRUE(o.RadioButton4->isEnabled());
     o.show();
     QTest::mouseClick(o.RadioButton4, Qt::LeftButton);
-    EXPECT_TRUE(main.languageCode.isEmpty());
+    EXPECT_TRUE(main.language().isEmpty());
     EXPECT_EQ(o.GroupBox3->title(), QStringLiteral("Language"));
     EXPECT_FALSE(store.keys().contains(QStringLiteral("Languages")));
 }
@@ -355,7 +355,7 @@ TEST_F(OptionsTest, AMissingLanguageFileWhileSwitchingChangesNoText)
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("Rus.ln"))) << dialogs.errors[0].toStdString();
     EXPECT_TRUE(o.RadioButton4->isChecked());
-    EXPECT_EQ(main.languageCode, QStringLiteral("Rus"));
+    EXPECT_EQ(main.language(), QStringLiteral("Rus"));
     EXPECT_EQ(store.raw(QStringLiteral("Languages")).toString(), QStringLiteral("Rus"));
     EXPECT_EQ(o.GroupBox3->title(), QStringLiteral("Language"));
 }
@@ -367,7 +367,7 @@ TEST_F(OptionsTest, AShortLanguageFileStopsAtItsFirstMissingLine)
     kor::writeTextLines(program.file(QStringLiteral("Languages/Rus.ln")), lines);
     main.createManagementWindow();
     EXPECT_THROW(o.applyLanguage(QStringLiteral("Rus")), kor::Error);
-    EXPECT_EQ(main.Form5->Button5->text(), QStringLiteral("Выход"));  // line 19: set before
+    EXPECT_EQ(main.management()->Button5->text(), QStringLiteral("Выход"));  // line 19: set before
     EXPECT_EQ(o.windowTitle(), QStringLiteral("Настройки"));           // line 20: set before
     EXPECT_EQ(o.GroupBox8->title(), QStringLiteral("General"));        // line 34: after line 45 failed
 }

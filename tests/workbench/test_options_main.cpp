@@ -89,14 +89,14 @@ TEST_F(Workbench, FirstRunWithoutTheStore)
         MainWindow w;
         w.resize(934, 657);
         showMain(w);
-        ASSERT_NE(w.Form4, nullptr);
-        ASSERT_NE(w.Form5, nullptr);
-        EXPECT_FALSE(w.Form4->RadioButton3->isEnabled());
-        EXPECT_FALSE(w.Form4->RadioButton4->isEnabled());
+        ASSERT_NE(w.optionsDialog(), nullptr);
+        ASSERT_NE(w.management(), nullptr);
+        EXPECT_FALSE(w.optionsDialog()->RadioButton3->isEnabled());
+        EXPECT_FALSE(w.optionsDialog()->RadioButton4->isEnabled());
         // No file named: the management window opens at start.
         ASSERT_EQ(modal.size(), 1);
-        EXPECT_EQ(modal[0], w.Form5);
-        w.Form4->CheckBox3->setChecked(true);
+        EXPECT_EQ(modal[0], w.management());
+        w.optionsDialog()->CheckBox3->setChecked(true);
         w.close();
     }
     EXPECT_FALSE(StoreScope::exists());
@@ -135,9 +135,9 @@ TEST_F(Workbench, AfterTheInstallersStepTheFirstRunIsQuietAndRussianWorksAtOnce)
     showMain(w);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     ASSERT_EQ(modal.size(), 1);  // the management window, as designed
-    EXPECT_EQ(w.languageCode, QStringLiteral("Eng"));
-    ASSERT_TRUE(w.Form4->RadioButton4->isEnabled());
-    w.Form4->RadioButton4->click();
+    EXPECT_EQ(w.language(), QStringLiteral("Eng"));
+    ASSERT_TRUE(w.optionsDialog()->RadioButton4->isEnabled());
+    w.optionsDialog()->RadioButton4->click();
     EXPECT_EQ(w.schedulePage()->consGraph->text(), QStringLiteral("Построить"));
     EXPECT_EQ(store.raw(QStringLiteral("Languages")).toString(), QStringLiteral("Rus"));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
@@ -177,7 +177,7 @@ TEST_F(Workbench, HiddenToolBarAtStartGivesTheChartsItsRoom)
     MainWindow w({QStringLiteral("-")});
     w.resize(934, 657);
     showMain(w);
-    EXPECT_TRUE(w.ToolBar1->isHidden());
+    EXPECT_TRUE(w.toolBar()->isHidden());
     EXPECT_GE(w.pageSize().height() - withBar, 38);
     EXPECT_EQ(w.schedulePage()->Chart1->height(), w.pageSize().height());
 }
@@ -202,18 +202,18 @@ TEST_F(Workbench, ClosingWritesTheOptionsAndTheManagementExitDoesNot)
     {
         MainWindow w;
         showMain(w);
-        w.Form4->CheckBox3->setChecked(true);
-        w.Form4->RadioButton6->setChecked(true);
-        ASSERT_TRUE(w.Form5->isVisible());
-        QTest::mouseClick(w.Form5->Button5, Qt::LeftButton);
+        w.optionsDialog()->CheckBox3->setChecked(true);
+        w.optionsDialog()->RadioButton6->setChecked(true);
+        ASSERT_TRUE(w.management()->isVisible());
+        QTest::mouseClick(w.management()->Button5, Qt::LeftButton);
         EXPECT_EQ(program.ends, 1);
     }  // the program ends without closing the main window
     EXPECT_EQ(StoreScope::bytes(), before);
     {
         MainWindow w;
         showMain(w);
-        EXPECT_FALSE(w.Form4->CheckBox3->isChecked());  // the options as they were
-        w.Form4->CheckBox3->setChecked(true);
+        EXPECT_FALSE(w.optionsDialog()->CheckBox3->isChecked());  // the options as they were
+        w.optionsDialog()->CheckBox3->setChecked(true);
         w.close();
     }
     EXPECT_EQ(store.raw(QStringLiteral("HT")).toString(), QStringLiteral("1"));
@@ -226,7 +226,7 @@ TEST_F(Workbench, ABadStoredValueIsShownAndSkipsTheRestOfTheFirstShow)
     showMain(w);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("5GRTimeShow"))) << dialogs.errors[0].toStdString();
-    EXPECT_TRUE(w.ToolBar1->isHidden());                         // read before it
+    EXPECT_TRUE(w.toolBar()->isHidden());                         // read before it
     EXPECT_EQ(w.schedulePage()->consGraph->text(), QStringLiteral("Construct"));  // no language
     EXPECT_TRUE(modal.isEmpty());                                 // no management window
 }
@@ -246,11 +246,11 @@ TEST_F(Workbench, PagesMadeWhenFirstShownTakeTheOptionsAndLanguageOfTheStart)
     EXPECT_EQ(w.madePseudoPhasePage(), nullptr);
     EXPECT_EQ(w.madeFiveSchedulesPage(), nullptr);
     EXPECT_EQ(w.findChild<QWidget*>(QStringLiteral("StringGrid1")), nullptr);
-    EXPECT_EQ(w.PageControl1->tabText(2), QStringLiteral("Фазовый портрет"));
+    EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Фазовый портрет"));
 
     // The phase tab chosen: its controls are made, on screen, with what the
     // options and the language said at start.
-    w.PageControl1->setCurrentIndex(2);
+    w.tabs()->setCurrentIndex(2);
     QCoreApplication::processEvents();
     wb::PhasePage* phase = w.madePhasePage();
     ASSERT_NE(phase, nullptr);
@@ -267,18 +267,18 @@ TEST_F(Workbench, PagesMadeWhenFirstShownTakeTheOptionsAndLanguageOfTheStart)
     EXPECT_EQ(phase->Tail.on->text(), QStringLiteral("След"));
     // Laid out for the page as it is now: a layout again moves nothing.
     const QRect portrait = phase->Chart2->geometry(), second = phase->Chart9->geometry();
-    EXPECT_LT(portrait.height(), w.PageControl1->currentWidget()->height());
+    EXPECT_LT(portrait.height(), w.tabs()->currentWidget()->height());
     w.FormResize();
     EXPECT_EQ(phase->Chart2->geometry(), portrait);
     EXPECT_EQ(phase->Chart9->geometry(), second);
     // The option and the tab's own choice go on following each other.
-    w.Form4->PhaseTail.length->setValue(900);
+    w.optionsDialog()->PhaseTail.length->setValue(900);
     EXPECT_EQ(phase->Tail.length->value(), 900);
     phase->Tail.on->setChecked(false);
-    EXPECT_FALSE(w.Form4->PhaseTail.on->isChecked());
+    EXPECT_FALSE(w.optionsDialog()->PhaseTail.on->isChecked());
 
     // Pages asked for in code are made the same way.
-    EXPECT_TRUE(w.pseudoPhasePage()->Chart3->legendVisible());
+    EXPECT_TRUE(w.pseudoPhasePage()->Chart3->drawing().legendVisible());
     EXPECT_EQ(w.pseudoPhasePage()->Chart3->series(0)->penWidth(), 1);
     wb::FiveSchedulesPage* five = w.fiveSchedulesPage();
     EXPECT_TRUE(five->Label20->isHidden());  // "Show time" off
@@ -286,7 +286,7 @@ TEST_F(Workbench, PagesMadeWhenFirstShownTakeTheOptionsAndLanguageOfTheStart)
     EXPECT_EQ(five->Chart4->series(0)->penWidth(), 2);
     EXPECT_EQ(five->Button9->text(), QStringLiteral("Построить"));
     // A later change of an option reaches the made pages.
-    w.Form4->CheckBox8->setChecked(false);
+    w.optionsDialog()->CheckBox8->setChecked(false);
     EXPECT_TRUE(phase->Chart9->isHidden());
 }
 
@@ -296,33 +296,33 @@ TEST_F(Workbench, RussianAtStartSetsEveryTextOfTheTable)
     MainWindow w;
     showMain(w);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-    EXPECT_EQ(w.languageCode, QStringLiteral("Rus"));
-    EXPECT_TRUE(w.Form4->RadioButton4->isChecked());
+    EXPECT_EQ(w.language(), QStringLiteral("Rus"));
+    EXPECT_TRUE(w.optionsDialog()->RadioButton4->isChecked());
     // Every target of the entry table is there in the real windows.
     w.makeAllPages();
     const QStringList missing =
-        wb::applyLanguage(wb::LanguageFile::load(QStringLiteral("Rus")), w.Form4->languageWindows());
+        wb::applyLanguage(wb::LanguageFile::load(QStringLiteral("Rus")), w.optionsDialog()->languageWindows());
     EXPECT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
     // One of each kind of text.
     EXPECT_EQ(w.schedulePage()->consGraph->text(), QStringLiteral("Построить"));
     EXPECT_EQ(w.fiveSchedulesPage()->Button9->text(), QStringLiteral("Построить"));
     EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("File1"))->title(), QStringLiteral("&Файл"));
-    EXPECT_EQ(w.PageControl1->tabText(4), QStringLiteral("5 графиков"));
-    EXPECT_EQ(w.OpenAction->toolTip(), QStringLiteral("Открыть базу данных"));
+    EXPECT_EQ(w.tabs()->tabText(4), QStringLiteral("5 графиков"));
+    EXPECT_EQ(w.menuAction("OpenAction")->toolTip(), QStringLiteral("Открыть базу данных"));
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("Open1"))->text(), QStringLiteral("&Открыть базу данных"));
-    EXPECT_EQ(w.SSAction->text(), QStringLiteral("Пауза"));
+    EXPECT_EQ(w.menuAction("SSAction")->text(), QStringLiteral("Пауза"));
     EXPECT_EQ(w.pseudoPhasePage()->CheckBox3->text(), QStringLiteral("Аним."));  // copy of a copy
-    EXPECT_EQ(w.AboutBox->windowTitle(), QStringLiteral("О программе"));
-    EXPECT_EQ(w.Form5->windowTitle(), QStringLiteral("Окно управления"));
-    EXPECT_EQ(w.Form5->Button5->text(), QStringLiteral("Выход"));
-    EXPECT_EQ(w.Form4->windowTitle(), QStringLiteral("Настройки"));
+    EXPECT_EQ(w.about()->windowTitle(), QStringLiteral("О программе"));
+    EXPECT_EQ(w.management()->windowTitle(), QStringLiteral("Окно управления"));
+    EXPECT_EQ(w.management()->Button5->text(), QStringLiteral("Выход"));
+    EXPECT_EQ(w.optionsDialog()->windowTitle(), QStringLiteral("Настройки"));
     EXPECT_EQ(w.dialogTitle(QStringLiteral("SaveDialog1")), QStringLiteral("Сохранить"));
     EXPECT_EQ(w.dialogTitle(QStringLiteral("OpenDialog1")), QStringLiteral("Открыть"));
     // Texts no entry sets keep their English.
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("Converter1"))->text(), QStringLiteral("KORVANE converter"));
-    EXPECT_EQ(w.Form5->Button7->text(), QStringLiteral("KORVANE system help"));
+    EXPECT_EQ(w.management()->Button7->text(), QStringLiteral("KORVANE system help"));
     // The open dialog carries the language's title.
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     ASSERT_FALSE(dialogs.fileRequests.isEmpty());
     EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Открыть"));
 }
@@ -335,7 +335,7 @@ TEST_F(Workbench, AMissingRussianFileAtStartLeavesEnglishAndNoManagementWindow)
     showMain(w);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(w.schedulePage()->consGraph->text(), QStringLiteral("Construct"));
-    EXPECT_EQ(w.languageCode, QStringLiteral("Rus"));
+    EXPECT_EQ(w.language(), QStringLiteral("Rus"));
     EXPECT_TRUE(modal.isEmpty());
 }
 
@@ -344,12 +344,12 @@ TEST_F(Workbench, TheLanguageGroupFollowsConstructionsAndOpenDataBase)
     MainWindow w({QStringLiteral("-")});
     showMain(w);
     w.setLanguageGroupEnabled(false);
-    EXPECT_FALSE(w.Form4->GroupBox3->isEnabled());
+    EXPECT_FALSE(w.optionsDialog()->GroupBox3->isEnabled());
     QTemporaryDir dir;
     const QString kvb = kor::test::writeTemp(dir, QStringLiteral("a.kvb"), "1\r\n3\r\nA\r\n1\r\n2\r\n");
     dialogs.answerFile(kvb, 2);
-    w.OpenAction->trigger();
-    EXPECT_TRUE(w.Form4->GroupBox3->isEnabled());
+    w.menuAction("OpenAction")->trigger();
+    EXPECT_TRUE(w.optionsDialog()->GroupBox3->isEnabled());
 }
 
 // ------------------------------------------------------------------ help and tools
@@ -359,23 +359,23 @@ TEST_F(Workbench, HelpOpensThePageOfTheInterfaceLanguage)
     store.create(allValues({{"Languages", "Eng"}}));
     MainWindow w({QStringLiteral("-")});
     showMain(w);
-    w.HelpAction->trigger();
-    w.Form5->Button7->click();
+    w.menuAction("HelpAction")->trigger();
+    w.management()->Button7->click();
     ASSERT_EQ(program.urls.size(), 2);
     EXPECT_EQ(program.urls[0], QUrl::fromLocalFile(program.file(kEngHelp)));
     EXPECT_EQ(program.urls[1], QUrl::fromLocalFile(program.file(kEngHelp)));
 
-    w.Form4->show();
-    w.Form4->RadioButton4->click();  // Russian
+    w.optionsDialog()->show();
+    w.optionsDialog()->RadioButton4->click();  // Russian
     ASSERT_EQ(w.schedulePage()->consGraph->text(), QStringLiteral("Построить"));
-    w.HelpAction->trigger();
-    w.Form5->Button7->click();
+    w.menuAction("HelpAction")->trigger();
+    w.management()->Button7->click();
     ASSERT_EQ(program.urls.size(), 4);
     EXPECT_EQ(program.urls[2], QUrl::fromLocalFile(program.file(kRusHelp)));
     EXPECT_EQ(program.urls[3], QUrl::fromLocalFile(program.file(kRusHelp)));
 
     QFile::remove(program.file(kRusHelp));
-    w.HelpAction->trigger();  // a missing page does nothing
+    w.menuAction("HelpAction")->trigger();  // a missing page does nothing
     EXPECT_EQ(program.urls.size(), 4);
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
@@ -400,7 +400,7 @@ TEST_F(Workbench, ManagementWindowIsAsDesignedAndLeadsToTheTabs)
 {
     MainWindow w({QStringLiteral("-")});
     showMain(w);
-    wb::ManagementWindow& m = *w.Form5;
+    wb::ManagementWindow& m = *w.management();
     EXPECT_EQ(m.size(), QSize(840, 339));
     EXPECT_EQ(m.minimumSize(), m.maximumSize());
     EXPECT_EQ(m.windowTitle(), QStringLiteral("Management window"));
@@ -426,16 +426,16 @@ TEST_F(Workbench, ManagementWindowIsAsDesignedAndLeadsToTheTabs)
         EXPECT_EQ(b.b->text(), QLatin1String(b.caption));
         EXPECT_EQ(b.b->geometry(), b.g);
         if (b.tab < 0) continue;
-        w.PageControl1->setCurrentIndex(b.tab == 1 ? 0 : 1);
+        w.tabs()->setCurrentIndex(b.tab == 1 ? 0 : 1);
         m.show();
         QTest::mouseClick(b.b, Qt::LeftButton);
-        EXPECT_EQ(w.PageControl1->currentIndex(), b.tab);
+        EXPECT_EQ(w.tabs()->currentIndex(), b.tab);
         EXPECT_FALSE(m.isVisible());
     }
     modal.clear();
-    w.mwaction->trigger();
+    w.menuAction("mwaction")->trigger();
     ASSERT_EQ(modal.size(), 1);
-    EXPECT_EQ(modal[0], w.Form5);
+    EXPECT_EQ(modal[0], w.management());
 }
 
 TEST_F(Workbench, OpenDataBaseFromTheManagementWindowKeepsItOpen)
@@ -444,15 +444,15 @@ TEST_F(Workbench, OpenDataBaseFromTheManagementWindowKeepsItOpen)
     const QString kvb = kor::test::writeTemp(dir, QStringLiteral("a.kvb"), "2\r\n3\r\nA\r\n1\r\n2\r\nB\r\n3\r\n4\r\n");
     MainWindow w;
     showMain(w);
-    ASSERT_TRUE(w.Form5->isVisible());
+    ASSERT_TRUE(w.management()->isVisible());
     dialogs.answerFile(kvb, 2);
-    QTest::mouseClick(w.Form5->Button1, Qt::LeftButton);
-    EXPECT_TRUE(w.dataBaseLoaded);
+    QTest::mouseClick(w.management()->Button1, Qt::LeftButton);
+    EXPECT_TRUE(w.isDataBaseLoaded());
     EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 2);
-    EXPECT_TRUE(w.Form5->isVisible());
-    QTest::mouseClick(w.Form5->Button2, Qt::LeftButton);
-    EXPECT_EQ(w.PageControl1->currentIndex(), 1);
-    EXPECT_FALSE(w.Form5->isVisible());
+    EXPECT_TRUE(w.management()->isVisible());
+    QTest::mouseClick(w.management()->Button2, Qt::LeftButton);
+    EXPECT_EQ(w.tabs()->currentIndex(), 1);
+    EXPECT_FALSE(w.management()->isVisible());
 }
 
 // ------------------------------------------------------------------ options action
@@ -462,9 +462,9 @@ TEST_F(Workbench, OptionsActionShowsTheOneDialogOverTheMainWindow)
     MainWindow w({QStringLiteral("-")});
     w.resize(934, 657);
     showMain(w);
-    wb::OptionsDialog* first = w.Form4;
-    w.OptionsAction->trigger();
-    w.OptionsAction->trigger();
+    wb::OptionsDialog* first = w.optionsDialog();
+    w.menuAction("OptionsAction")->trigger();
+    w.menuAction("OptionsAction")->trigger();
     ASSERT_EQ(modal.size(), 2);
     EXPECT_EQ(modal[0], first);
     EXPECT_EQ(modal[1], first);
@@ -495,9 +495,9 @@ TEST_F(Workbench, ChartPicturesGetTheirSuffixesOnTheirTabsOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
         for (const QString& f : QDir(out.path()).entryList(QDir::Files)) QFile::remove(out.filePath(f));
-        w.PageControl1->setCurrentIndex(c.tab);
+        w.tabs()->setCurrentIndex(c.tab);
         dialogs.answerFile(base);
-        w.SaveToBitmapAction->trigger();
+        w.menuAction("SaveToBitmapAction")->trigger();
         ASSERT_FALSE(dialogs.fileRequests.isEmpty());
         EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Save"));
         // The designed filter stays the first (the others follow it).
@@ -513,15 +513,15 @@ TEST_F(Workbench, ChartPicturesGetTheirSuffixesOnTheirTabsOnly)
         }
     }
     // A name with its own extension gets the suffix all the same.
-    w.PageControl1->setCurrentIndex(1);
+    w.tabs()->setCurrentIndex(1);
     dialogs.answerFile(base + QStringLiteral(".bmp"));
-    w.SaveToBitmapAction->trigger();
+    w.menuAction("SaveToBitmapAction")->trigger();
     EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral(".bmp.bmp")));
     // Cancelled: nothing; a folder that is not there: the error box.
     dialogs.cancelFile();
-    w.SaveToBitmapAction->trigger();
+    w.menuAction("SaveToBitmapAction")->trigger();
     dialogs.answerFile(out.filePath(QStringLiteral("no/such/folder/x")));
-    w.SaveToBitmapAction->trigger();
+    w.menuAction("SaveToBitmapAction")->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1);
 }
 
@@ -541,13 +541,13 @@ TEST_F(Workbench, PrintingGoesLandscapeToTheDefaultPrinterOnChartTabsOnly)
     w.resize(934, 657);
     showMain(w);
     for (int tab : {0, 4}) {
-        w.PageControl1->setCurrentIndex(tab);
-        w.PrintAction->trigger();
+        w.tabs()->setCurrentIndex(tab);
+        w.menuAction("PrintAction")->trigger();
     }
     EXPECT_EQ(made, 0);
     for (int tab : {1, 2, 3}) {
-        w.PageControl1->setCurrentIndex(tab);
-        w.PrintAction->trigger();
+        w.tabs()->setCurrentIndex(tab);
+        w.menuAction("PrintAction")->trigger();
     }
     ASSERT_EQ(made, 3);
     for (int i = 0; i < 3; ++i) {
@@ -561,7 +561,7 @@ TEST_F(Workbench, PrintingGoesLandscapeToTheDefaultPrinterOnChartTabsOnly)
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
 
     dialogs.printer = [] { return std::unique_ptr<QPrinter>(); };
-    w.PrintAction->trigger();
+    w.menuAction("PrintAction")->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("printer"))) << dialogs.errors[0].toStdString();
 }
@@ -578,8 +578,8 @@ TEST_F(Workbench, RussianTextsFitWhereTheEnglishOnesDo)
         w.createManagementWindow();
         showMain(w);
         w.makeAllPages();
-        wb::applyLanguage(wb::LanguageFile::load(QLatin1String(code)), w.Form4->languageWindows());
-        const wb::LanguageWindows windows = w.Form4->languageWindows();
+        wb::applyLanguage(wb::LanguageFile::load(QLatin1String(code)), w.optionsDialog()->languageWindows());
+        const wb::LanguageWindows windows = w.optionsDialog()->languageWindows();
         for (const auto& [line, target] : wb::languageTargets()) {
             QWidget* win = target.startsWith('m') ? windows.main : target.startsWith('o') ? windows.options
                          : target.startsWith('g') ? windows.management : nullptr;

@@ -62,7 +62,7 @@ protected:
         for (const QStringList& c : columns)
             for (const QString& s : c) bytes += s.toUtf8() + "\r\n";
         dialogs.answerFile(writeTemp(dir, QStringLiteral("t.kvb"), bytes), 2);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
         w.resize(1000, 700);
         w.show();
@@ -83,7 +83,7 @@ protected:
         construct(0, p->RadioButton3, false);
         construct(1, p->RadioButton1, true);
         construct(2, p->RadioButton2, false);
-        ASSERT_EQ(w.st.slotCounter, 3);
+        ASSERT_EQ(w.analysis().slotCounter, 3);
     }
     void drawPhase()
     {
@@ -114,7 +114,7 @@ protected:
     double cellValue(int column, int row) const
     {
         double v = 0;
-        EXPECT_TRUE(kor::parseNumber(w.dataTable.cell(column, row), QLatin1Char(','), &v));
+        EXPECT_TRUE(kor::parseNumber(w.table().cell(column, row), QLatin1Char(','), &v));
         return v;
     }
     void drawAll()
@@ -175,11 +175,11 @@ TEST_F(Charts, SaveAsAPictureWritesTheFourFormatsOnEveryChartTab)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written.toStdString());
-        w.PageControl1->setCurrentIndex(c.tab);
+        w.tabs()->setCurrentIndex(c.tab);
         QApplication::processEvents();
         const QSize size = kor::chartsPictureSize(wb::pictureCharts(w, c.tab));
         dialogs.answerFile(base, c.filter);
-        w.SaveToBitmapAction->trigger();
+        w.menuAction("SaveToBitmapAction")->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
         // The designed filter first, the others after it.
         EXPECT_EQ(dialogs.fileRequests.last().filter,
@@ -215,15 +215,15 @@ TEST_F(Charts, SaveAsAPictureWritesTheFourFormatsOnEveryChartTab)
     }
     // A name typed with the extension of its format keeps one; a bitmap's
     // name always gets ".bmp", as designed.
-    w.PageControl1->setCurrentIndex(2);
+    w.tabs()->setCurrentIndex(2);
     dialogs.answerFile(base + QStringLiteral(".SVG"), 3);
-    w.SaveToBitmapAction->trigger();
+    w.menuAction("SaveToBitmapAction")->trigger();
     EXPECT_TRUE(QFileInfo::exists(base + QStringLiteral("-Phase portait.svg")));
     // The Data Base tab has no chart: nothing is written.
-    w.PageControl1->setCurrentIndex(0);
+    w.tabs()->setCurrentIndex(0);
     const QString other = dir.filePath(QStringLiteral("none"));
     dialogs.answerFile(other, 3);
-    w.SaveToBitmapAction->trigger();
+    w.menuAction("SaveToBitmapAction")->trigger();
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("none*")}).isEmpty());
 }
 
@@ -247,10 +247,10 @@ TEST_F(Charts, ATypedPictureExtensionChoosesTheTypeWithTheTabSuffixBeforeIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.typed + QStringLiteral(" -> ") + c.written).toStdString());
-        w.PageControl1->setCurrentIndex(c.tab);
+        w.tabs()->setCurrentIndex(c.tab);
         QApplication::processEvents();
         dialogs.answerFile(base + c.typed, c.filter);
-        w.SaveToBitmapAction->trigger();
+        w.menuAction("SaveToBitmapAction")->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
         EXPECT_TRUE(readAll(base + c.written).startsWith(c.magic));
     }
@@ -271,12 +271,12 @@ TEST_F(Charts, APictureShowsTheCaptionsLaidOverTheChartAndAnSvgHasItsExactSize)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tab);
-        w.PageControl1->setCurrentIndex(c.tab);
+        w.tabs()->setCurrentIndex(c.tab);
         QApplication::processEvents();
         kor::Chart* chart = wb::pictureCharts(w, c.tab).front();
         const QImage picture = kor::chartsImage({chart}).convertToFormat(QImage::Format_RGB32);
         const QImage screen = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage bare = chart->toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage bare = chart->pictures().toImage().convertToFormat(QImage::Format_RGB32);
         for (const QLabel* l : c.labels) {
             SCOPED_TRACE(l->objectName().toStdString());
             ASSERT_FALSE(l->text().isEmpty());
@@ -291,7 +291,7 @@ TEST_F(Charts, APictureShowsTheCaptionsLaidOverTheChartAndAnSvgHasItsExactSize)
     }
     // An SVG of an 800 x 300 chart is 800 x 300 pixels, not a rounded length.
     kor::Chart* chart = w.schedulePage()->Chart1;
-    w.PageControl1->setCurrentIndex(1);
+    w.tabs()->setCurrentIndex(1);
     chart->resize(800 + chart->width() - chart->plot()->width(), 300 + chart->height() - chart->plot()->height());
     QApplication::processEvents();
     ASSERT_EQ(kor::chartsPictureSize({chart}), QSize(800, 300));
@@ -305,7 +305,7 @@ TEST_F(Charts, APictureShowsTheCaptionsLaidOverTheChartAndAnSvgHasItsExactSize)
 TEST_F(Charts, TheFiveSchedulesPictureStacksTheFiveChartsAsDrawn)
 {
     drawFive();
-    w.PageControl1->setCurrentIndex(4);
+    w.tabs()->setCurrentIndex(4);
     QApplication::processEvents();
     const QList<kor::Chart*> charts = w.fiveSchedulesPage()->fiveCharts();
     int height = 0;
@@ -315,7 +315,7 @@ TEST_F(Charts, TheFiveSchedulesPictureStacksTheFiveChartsAsDrawn)
     // Each chart's pixels at its place, top to bottom.
     int y = 0;
     for (kor::Chart* c : charts) {
-        const QImage one = c->toImage();
+        const QImage one = c->pictures().toImage();
         EXPECT_TRUE(all.copy(0, y, one.width(), one.height()) == one.convertToFormat(all.format()));
         y += one.height();
     }
@@ -330,7 +330,7 @@ TEST_F(Charts, CopyChartPutsThePictureOfTheTabOnTheClipboard)
     QClipboard* clipboard = QGuiApplication::clipboard();
     for (int tab : {1, 2, 4}) {
         SCOPED_TRACE(tab);
-        w.PageControl1->setCurrentIndex(tab);
+        w.tabs()->setCurrentIndex(tab);
         QApplication::processEvents();
         clipboard->clear();
         copy->trigger();
@@ -338,7 +338,7 @@ TEST_F(Charts, CopyChartPutsThePictureOfTheTabOnTheClipboard)
         EXPECT_TRUE(clipboard->image().convertToFormat(expected.format()) == expected);
     }
     // No chart on the Data Base tab: the clipboard keeps what it had.
-    w.PageControl1->setCurrentIndex(0);
+    w.tabs()->setCurrentIndex(0);
     clipboard->setText(QStringLiteral("kept"));
     copy->trigger();
     EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
@@ -378,7 +378,7 @@ QList<QStringList> csvRows(const QByteArray& bytes, QChar delimiter)
 TEST_F(Charts, ExportCurvesWritesTimeOriginalCurveAndDrawnValuesOfEverySchedule)
 {
     drawSchedules();
-    w.PageControl1->setCurrentIndex(1);
+    w.tabs()->setCurrentIndex(1);
     QAction* exportCurves = w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"));
     ASSERT_TRUE(exportCurves);
     const kor::ChartSeries* raw = w.schedulePage()->Chart1->series(0);
@@ -413,7 +413,7 @@ TEST_F(Charts, ExportCurvesWritesTimeOriginalCurveAndDrawnValuesOfEverySchedule)
             const int p = row - 1;  // the spline's point
             EXPECT_EQ(r[0], num(p / 100.0));
             EXPECT_EQ(r[9], num(spline->y(p)));
-            EXPECT_EQ(r[8], num(w.st.splineValues[size_t(p)]));
+            EXPECT_EQ(r[8], num(w.analysis().splineValues[size_t(p)]));
             const bool atSample = p % 50 == 0;
             EXPECT_EQ(r[7].isEmpty(), !atSample);
             EXPECT_EQ(r[1].isEmpty(), !atSample);
@@ -422,7 +422,7 @@ TEST_F(Charts, ExportCurvesWritesTimeOriginalCurveAndDrawnValuesOfEverySchedule)
                 EXPECT_EQ(r[1], num(cellValue(0, i + 1)));
                 EXPECT_EQ(r[2], r[1]);  // a raw curve is its samples
                 EXPECT_EQ(r[3], num(raw->y(i)));
-                EXPECT_EQ(r[7], num(w.st.samples[size_t(i)]));  // Level, the last column read
+                EXPECT_EQ(r[7], num(w.analysis().samples[size_t(i)]));  // Level, the last column read
             }
         }
         const QStringList& end = rows.last();
@@ -446,7 +446,7 @@ TEST_F(Charts, ExportCurvesOfThePortraitsHasBothCoordinatesAndTheSecondChart)
     for (int i : {0, 7, portrait->count() - 1}) {
         EXPECT_EQ(phase[0].record.drawn[i], portrait->x(i));
         EXPECT_EQ(phase[1].record.drawn[i], portrait->y(i));
-        EXPECT_EQ(phase[0].record.intermediate[i], w.st.splineValues[size_t(i)]);
+        EXPECT_EQ(phase[0].record.intermediate[i], w.analysis().splineValues[size_t(i)]);
     }
     const QVector<kor::CurveColumns> pseudo = wb::tabCurves(w, 3);
     ASSERT_EQ(pseudo.size(), 2);
@@ -470,9 +470,9 @@ TEST_F(Charts, ExportCurvesNamesItsColumnsInTheLanguageShown)
 {
     drawSchedules();
     dialogs.folder = QStringLiteral(KORVANE_BIN_DIR);  // the language files beside the program
-    w.Form4->applyLanguage(QStringLiteral("Rus"));
+    w.optionsDialog()->applyLanguage(QStringLiteral("Rus"));
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-    w.PageControl1->setCurrentIndex(1);
+    w.tabs()->setCurrentIndex(1);
     const QString csv = dir.filePath(QStringLiteral("ru.csv"));
     dialogs.answerFile(csv);
     w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"))->trigger();
@@ -481,7 +481,7 @@ TEST_F(Charts, ExportCurvesNamesItsColumnsInTheLanguageShown)
                                      "d(Speed-L3): исходные;d(Speed-L3): производная (в секунду);d(Speed-L3): на графике;"
                                      "Level-S: исходные;Level-S: сглаженные;Level-S: на графике"));
     // Nothing to export: said in Russian too.
-    w.PageControl1->setCurrentIndex(3);
+    w.tabs()->setCurrentIndex(3);
     w.pseudoPhasePage()->forgetTable();
     w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"))->trigger();
     ASSERT_FALSE(dialogs.messages.isEmpty());
@@ -493,7 +493,7 @@ TEST_F(Charts, ExportCurvesWithoutCurvesSaysSoAndACancelWritesNothing)
     QAction* exportCurves = w.findChild<QAction*>(QStringLiteral("ExportCurvesAction"));
     const qsizetype asked = dialogs.fileRequests.size();  // the open dialog
     for (int tab : {0, 1, 4}) {
-        w.PageControl1->setCurrentIndex(tab);
+        w.tabs()->setCurrentIndex(tab);
         exportCurves->trigger();
     }
     EXPECT_EQ(dialogs.messages.size(), 3);
@@ -520,12 +520,12 @@ TEST_F(Charts, ExportCurvesWithoutCurvesSaysSoAndACancelWritesNothing)
 TEST_F(Charts, AZoomedVectorPictureKeepsItsLinesInsideThePlot)
 {
     drawSchedules();
-    w.PageControl1->setCurrentIndex(1);
+    w.tabs()->setCurrentIndex(1);
     kor::Chart* c = w.schedulePage()->Chart1;
     QApplication::processEvents();
-    c->zoomTo(0.3, 0.4, -0.2, 0.2);
+    c->interaction().zoomTo(0.3, 0.4, -0.2, 0.2);
     c->replotNow(true);
-    const QRect plot = c->plotArea();
+    const QRect plot = c->drawing().plotArea();
     const QByteArray svg = kor::chartsPicture({c}, kor::PictureFormat::Svg);
     ASSERT_TRUE(parseSvg(svg).valid);
     // The series polylines are written in quarter pixels under a scale.

@@ -41,11 +41,11 @@ TEST(PortraitLegends, CoverNoCaption)
         for (const Row& r : rows) {
             SCOPED_TRACE(r.chart->objectName().toStdString() + " " + std::to_string(page.width()));
             r.chart->series(0)->setTitle(QStringLiteral("Ускорение X, м/с2"));
-            r.chart->setLegendVisible(true);
+            r.chart->drawing().setLegendVisible(true);
             r.vertical->setText(QStringLiteral("d(Ускорение X, м/с2)"));
             r.horizontal->setText(QStringLiteral("Ускорение X, м/с2"));
             r.chart->replotNow(true);
-            const QRect legend = r.chart->legendArea();
+            const QRect legend = r.chart->drawing().legendArea();
             ASSERT_FALSE(legend.isEmpty());
             EXPECT_FALSE(legend.intersects(textRect(r.vertical))) << "on the vertical axis's caption";
             EXPECT_FALSE(legend.intersects(textRect(r.horizontal))) << "on the horizontal axis's caption";

@@ -67,10 +67,10 @@ protected:
         for (const QStringList& c : columns)
             for (const QString& s : c) bytes += s.toUtf8() + "\r\n";
         dialogs.answerFile(writeTemp(dir, QStringLiteral("t.kvb"), bytes), 2);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty());
         ASSERT_EQ(w.phasePage()->ComboBox2->count(), 8);
-        w.dataTable.setCell(Bad, 2, QStringLiteral("z"));
+        w.table().setCell(Bad, 2, QStringLiteral("z"));
     }
 
     // Calls tick while timer runs; the number of ticks.
@@ -95,30 +95,32 @@ protected:
     // "Show 2 schedules" of the options dialog.
     void showSchedules(kor::Chart* c, bool on)
     {
-        (c == w.phasePage()->Chart9 ? w.Form4->CheckBox8 : w.Form4->CheckBox9)->setChecked(on);
+        (c == w.phasePage()->Chart9 ? w.optionsDialog()->CheckBox8 : w.optionsDialog()->CheckBox9)->setChecked(on);
         ASSERT_EQ(c->isHidden(), !on);
     }
 
     wb::ManagementWindow* management()
     {
         w.createManagementWindow();
-        return w.Form5;
+        return w.management();
     }
 
     // The controls a run takes away from every tab (and the management
     // window's "Open data base").
     bool othersAvailable()
     {
-        return w.schedulePage()->consGraph->isEnabled() && w.phasePage()->Button5->isEnabled() && w.pseudoPhasePage()->Button6->isEnabled() &&
-               w.fiveSchedulesPage()->Button9->isEnabled() && w.OpenAction->isEnabled() && w.OpenProjectAction->isEnabled() &&
-               w.Form4->GroupBox3->isEnabled() && management()->Button1->isEnabled();
+        return w.schedulePage()->consGraph->isEnabled() && w.phasePage()->Button5->isEnabled() &&
+               w.pseudoPhasePage()->Button6->isEnabled() && w.fiveSchedulesPage()->Button9->isEnabled() &&
+               w.menuAction("OpenAction")->isEnabled() && w.menuAction("OpenProjectAction")->isEnabled() &&
+               w.optionsDialog()->GroupBox3->isEnabled() && management()->Button1->isEnabled();
     }
     bool othersTakenAway()
     {
-        return !w.schedulePage()->consGraph->isEnabled() && !w.phasePage()->Button5->isEnabled() && !w.pseudoPhasePage()->Button6->isEnabled() &&
-               !w.fiveSchedulesPage()->Button9->isEnabled() && !w.UndoAction->isEnabled() && !w.RedoAction->isEnabled() &&
-               !w.OpenAction->isEnabled() && !w.OpenProjectAction->isEnabled() && w.runs().active() &&
-               !w.Form4->GroupBox3->isEnabled() && !management()->Button1->isEnabled();
+        return !w.schedulePage()->consGraph->isEnabled() && !w.phasePage()->Button5->isEnabled() &&
+               !w.pseudoPhasePage()->Button6->isEnabled() && !w.fiveSchedulesPage()->Button9->isEnabled() &&
+               !w.menuAction("UndoAction")->isEnabled() && !w.menuAction("RedoAction")->isEnabled() &&
+               !w.menuAction("OpenAction")->isEnabled() && !w.menuAction("OpenProjectAction")->isEnabled() &&
+               w.runs().active() && !w.optionsDialog()->GroupBox3->isEnabled() && !management()->Button1->isEnabled();
     }
 
     kor::ChartSeries* series6() const { return w.phasePage()->Chart2->series(0); }
@@ -148,27 +150,28 @@ TEST_F(Portraits, PhasePortraitDrawnAtOnce)
         EXPECT_EQ(w.phasePage()->Label33->text(), QStringLiteral("d(P1)"));
         EXPECT_EQ(w.phasePage()->Label32->text(), QStringLiteral("P1 max= 12,5"));
         EXPECT_EQ(w.phasePage()->ProgressBar2->maximum(), r.points);
-        EXPECT_EQ(w.phasePage()->Chart9->bottomMax(), r.points);
+        EXPECT_EQ(w.phasePage()->Chart9->drawing().bottomMax(), r.points);
 
         // Each point: the smoothed signal and its derivative over their normalisers.
-        const kor::TArray& sig = r.spline ? w.st.splineValues : w.st.lsmValues;
-        const kor::TArray& der = r.spline ? w.st.splineDerivative : w.st.lsmDerivative;
-        const double sn = r.spline ? w.st.splineNorm : w.st.lsmNorm;
-        const double dn = r.spline ? w.st.splineDerivativeNorm : w.st.lsmDerivativeNorm;
+        const kor::TArray& sig = r.spline ? w.analysis().splineValues : w.analysis().lsmValues;
+        const kor::TArray& der = r.spline ? w.analysis().splineDerivative : w.analysis().lsmDerivative;
+        const double sn = r.spline ? w.analysis().splineNorm : w.analysis().lsmNorm;
+        const double dn = r.spline ? w.analysis().splineDerivativeNorm : w.analysis().lsmDerivativeNorm;
         for (int i : {0, r.points / 2, r.points - 1}) {
             EXPECT_DOUBLE_EQ(series6()->x(i), sig[size_t(i)] / sn);
             EXPECT_DOUBLE_EQ(series6()->y(i), der[size_t(i)] / dn);
         }
-        EXPECT_DOUBLE_EQ(w.st.curveMax[0], kvn::Maxm(sig.data(), sig.size()));
-        EXPECT_DOUBLE_EQ(w.st.curveMin[1], kvn::Mina(der.data(), der.size()));
+        EXPECT_DOUBLE_EQ(w.analysis().curveMax[0], kvn::Maxm(sig.data(), sig.size()));
+        EXPECT_DOUBLE_EQ(w.analysis().curveMin[1], kvn::Mina(der.data(), der.size()));
         // Chart9 is hidden: nothing goes there.
         EXPECT_EQ(w.phasePage()->Chart9->series(0)->count(), 0);
 
-        EXPECT_TRUE(w.records.phase.present);
-        EXPECT_EQ(w.records.phase.column, int(P1));
-        EXPECT_EQ(w.records.phase.smoothing.kind, r.spline ? kor::SmoothingKind::Spline : kor::SmoothingKind::LeastSquares);
-        EXPECT_EQ(w.records.phase.smoothing.degree, 7);
-        EXPECT_TRUE(w.SaveProjectAction->isEnabled());
+        EXPECT_TRUE(w.projectRecords().phase.present);
+        EXPECT_EQ(w.projectRecords().phase.column, int(P1));
+        EXPECT_EQ(w.projectRecords().phase.smoothing.kind,
+                  r.spline ? kor::SmoothingKind::Spline : kor::SmoothingKind::LeastSquares);
+        EXPECT_EQ(w.projectRecords().phase.smoothing.degree, 7);
+        EXPECT_TRUE(w.menuAction("SaveProjectAction")->isEnabled());
         EXPECT_TRUE(w.phasePage()->RadioButton4->isEnabled());
         EXPECT_TRUE(w.phasePage()->RadioButton5->isEnabled());
         EXPECT_FALSE(w.runs().active());
@@ -206,8 +209,9 @@ TEST_F(Portraits, PhaseRunDrawsTheSamePointsTickByTick)
         EXPECT_TRUE(w.phasePage()->Button3->isEnabled());
         EXPECT_TRUE(w.phasePage()->Button4->isEnabled());
         // The record is there before the first tick.
-        EXPECT_TRUE(w.records.phase.present);
-        EXPECT_EQ(w.records.phase.smoothing.kind, r.spline ? kor::SmoothingKind::Spline : kor::SmoothingKind::LeastSquares);
+        EXPECT_TRUE(w.projectRecords().phase.present);
+        EXPECT_EQ(w.projectRecords().phase.smoothing.kind,
+                  r.spline ? kor::SmoothingKind::Spline : kor::SmoothingKind::LeastSquares);
 
         QList<int> progress;
         int ticks = 0;
@@ -250,8 +254,9 @@ TEST_F(Portraits, PhaseSchedulesFollowChart9Visibility)
     ASSERT_EQ(w.phasePage()->Chart9->series(0)->count(), 7);
     EXPECT_EQ(w.phasePage()->Chart9->series(0)->x(0), 4.0);
     EXPECT_EQ(w.phasePage()->Chart9->series(1)->x(6), 10.0);
-    const kor::TArray& v = w.st.lsmValues;
-    EXPECT_DOUBLE_EQ(w.phasePage()->Chart9->series(0)->y(0), kvn::NormirMM(v.data(), 4, w.st.curveMax[0], w.st.curveMin[0]));
+    const kor::TArray& v = w.analysis().lsmValues;
+    EXPECT_DOUBLE_EQ(w.phasePage()->Chart9->series(0)->y(0),
+                     kvn::NormirMM(v.data(), 4, w.analysis().curveMax[0], w.analysis().curveMin[0]));
     // Every schedule value lies in the chart's range.
     for (int i = 0; i < 7; ++i) EXPECT_LE(std::abs(w.phasePage()->Chart9->series(1)->y(i)), 1.0 + 1e-12);
 
@@ -286,7 +291,7 @@ TEST_F(Portraits, StopPausesAndResumesAbortEmptiesTheTab)
         EXPECT_EQ(w.phasePage()->Button3->text(), r.caption);
         w.phasePage()->Timer2Timer();
         EXPECT_EQ(series6()->count(), 3);  // resumed where it paused
-        EXPECT_EQ(series6()->x(2), w.st.lsmValues[2] / w.st.lsmNorm);
+        EXPECT_EQ(series6()->x(2), w.analysis().lsmValues[2] / w.analysis().lsmNorm);
 
         w.phasePage()->Button3->click();
         w.phasePage()->Button4->click();  // Abort while paused
@@ -301,7 +306,7 @@ TEST_F(Portraits, StopPausesAndResumesAbortEmptiesTheTab)
         EXPECT_FALSE(w.phasePage()->Button3->isEnabled());
         EXPECT_TRUE(w.phasePage()->UpDown3->isEnabled());
         // The record still describes the aborted construction.
-        EXPECT_TRUE(w.records.phase.present);
+        EXPECT_TRUE(w.projectRecords().phase.present);
         // A tick arriving late draws nothing.
         w.phasePage()->Timer2Timer();
         EXPECT_EQ(series6()->count(), 0);
@@ -312,30 +317,30 @@ TEST_F(Portraits, FatPortraitBoxesChooseTheLineType)
 {
     w.phasePage()->CheckBox4->setChecked(true);
     w.pseudoPhasePage()->CheckBox8->setChecked(true);
-    EXPECT_TRUE(w.Form4->RadioButton6->isChecked());
-    EXPECT_TRUE(w.Form4->RadioButton8->isChecked());
+    EXPECT_TRUE(w.optionsDialog()->RadioButton6->isChecked());
+    EXPECT_TRUE(w.optionsDialog()->RadioButton8->isChecked());
     EXPECT_EQ(series6()->penWidth(), 2);
     EXPECT_EQ(series1()->penWidth(), 2);
     w.phasePage()->CheckBox4->setChecked(false);
-    EXPECT_TRUE(w.Form4->RadioButton5->isChecked());
+    EXPECT_TRUE(w.optionsDialog()->RadioButton5->isChecked());
     EXPECT_EQ(series6()->penWidth(), 1);
     EXPECT_EQ(series1()->penWidth(), 2);
     // And back: the options' choice checks the box.
-    w.Form4->RadioButton6->setChecked(true);
+    w.optionsDialog()->RadioButton6->setChecked(true);
     EXPECT_TRUE(w.phasePage()->CheckBox4->isChecked());
     EXPECT_EQ(series6()->penWidth(), 2);
 }
 
 TEST_F(Portraits, ConstructUndoesTheZoom)
 {
-    w.phasePage()->Chart2->zoomTo(0, 0.5, 0, 0.5);
-    w.pseudoPhasePage()->Chart3->zoomTo(0, 0.5, 0, 0.5);
+    w.phasePage()->Chart2->interaction().zoomTo(0, 0.5, 0, 0.5);
+    w.pseudoPhasePage()->Chart3->interaction().zoomTo(0, 0.5, 0, 0.5);
     ASSERT_TRUE(w.phasePage()->Label1->isHidden());
     w.phasePage()->Button5->click();
     w.pseudoPhasePage()->Button6->click();
-    EXPECT_FALSE(w.phasePage()->Chart2->isZoomed());
-    EXPECT_FALSE(w.pseudoPhasePage()->Chart3->isZoomed());
-    EXPECT_TRUE(w.phasePage()->Chart2->leftAxisVisible());
+    EXPECT_FALSE(w.phasePage()->Chart2->interaction().isZoomed());
+    EXPECT_FALSE(w.pseudoPhasePage()->Chart3->interaction().isZoomed());
+    EXPECT_TRUE(w.phasePage()->Chart2->drawing().leftAxisVisible());
     EXPECT_FALSE(w.phasePage()->Label1->isHidden());
     EXPECT_FALSE(w.pseudoPhasePage()->Label22->isHidden());
 }
@@ -383,7 +388,7 @@ TEST_F(Portraits, RefusedColumnsDrawNothingAndGiveTheControlsBack)
             EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String(r.message))) << dialogs.errors[0].toStdString();
             EXPECT_EQ(series6()->count(), 11);
             EXPECT_EQ(w.phasePage()->Label2->text(), QStringLiteral("P1-LSM"));
-            EXPECT_EQ(w.records.phase.column, int(P1));
+            EXPECT_EQ(w.projectRecords().phase.column, int(P1));
             EXPECT_FALSE(w.phasePage()->Timer2->isActive());
             EXPECT_TRUE(w.phasePage()->RadioButton4->isEnabled() && w.phasePage()->RadioButton5->isEnabled());
 
@@ -394,8 +399,8 @@ TEST_F(Portraits, RefusedColumnsDrawNothingAndGiveTheControlsBack)
                 w.pseudoPhasePage()->Button6->click();
                 EXPECT_EQ(dialogs.errors.size(), 2 + asY);
                 EXPECT_EQ(series1()->count(), 0);
-                EXPECT_EQ(w.records.pseudoPhase.xColumn, int(A));
-                EXPECT_EQ(w.records.pseudoPhase.yColumn, int(B));
+                EXPECT_EQ(w.projectRecords().pseudoPhase.xColumn, int(A));
+                EXPECT_EQ(w.projectRecords().pseudoPhase.yColumn, int(B));
                 EXPECT_FALSE(w.pseudoPhasePage()->Timer3->isActive());
                 EXPECT_TRUE(w.pseudoPhasePage()->RadioButton6->isEnabled() && w.pseudoPhasePage()->CheckBox3->isEnabled());
                 EXPECT_FALSE(w.pseudoPhasePage()->Button7->isEnabled());
@@ -437,13 +442,13 @@ TEST_F(Portraits, PseudoPhaseDrawnAtOnce)
     EXPECT_EQ(w.pseudoPhasePage()->Label22->text(), QStringLiteral("B-LSM"));
     EXPECT_TRUE(w.pseudoPhasePage()->Label34->text().startsWith(QStringLiteral("A max= 0,9")));
     EXPECT_EQ(w.pseudoPhasePage()->Label35->text(), QStringLiteral("B max= 3"));
-    EXPECT_EQ(w.pseudoPhasePage()->Chart10->bottomMax(), 11);
-    EXPECT_TRUE(w.records.pseudoPhase.present);
-    EXPECT_EQ(w.records.pseudoPhase.xColumn, int(A));
-    EXPECT_EQ(w.records.pseudoPhase.yColumn, int(B));
-    EXPECT_EQ(w.records.pseudoPhase.smoothing.kind, kor::SmoothingKind::LeastSquares);
-    EXPECT_EQ(w.records.pseudoPhase.smoothing.degree, 3);
-    EXPECT_TRUE(w.SaveProjectAction->isEnabled());
+    EXPECT_EQ(w.pseudoPhasePage()->Chart10->drawing().bottomMax(), 11);
+    EXPECT_TRUE(w.projectRecords().pseudoPhase.present);
+    EXPECT_EQ(w.projectRecords().pseudoPhase.xColumn, int(A));
+    EXPECT_EQ(w.projectRecords().pseudoPhase.yColumn, int(B));
+    EXPECT_EQ(w.projectRecords().pseudoPhase.smoothing.kind, kor::SmoothingKind::LeastSquares);
+    EXPECT_EQ(w.projectRecords().pseudoPhase.smoothing.degree, 3);
+    EXPECT_TRUE(w.menuAction("SaveProjectAction")->isEnabled());
     EXPECT_TRUE(othersAvailable());
     EXPECT_TRUE(w.pseudoPhasePage()->UpDown1->isEnabled());
 
@@ -504,7 +509,7 @@ TEST_F(Portraits, PseudoPhaseOfColumnsOfDifferentLengths)
             // Normaliser and scaling of X use the whole X curve.
             const kor::TArray& x = w.pseudoPhasePage()->curves().x;
             EXPECT_DOUBLE_EQ(w.pseudoPhasePage()->curves().xNorm, kvn::Maxa(x.data(), x.size()));
-            EXPECT_DOUBLE_EQ(w.st.curveMax[0], kvn::Maxm(x.data(), x.size()));
+            EXPECT_DOUBLE_EQ(w.analysis().curveMax[0], kvn::Maxm(x.data(), x.size()));
             EXPECT_FALSE(w.runs().active());
         }
     }
@@ -526,7 +531,7 @@ TEST_F(Portraits, PseudoPhaseSplineRunCountsTicks)
     EXPECT_TRUE(othersTakenAway());
     EXPECT_FALSE(w.pseudoPhasePage()->CheckBox3->isEnabled());
     EXPECT_FALSE(w.pseudoPhasePage()->UpDown1->isEnabled());
-    EXPECT_EQ(w.st.sampleCount, 500);  // the run counts spline points
+    EXPECT_EQ(w.analysis().sampleCount, 500);  // the run counts spline points
     QList<int> progress;
     int ticks = 0;
     while (w.pseudoPhasePage()->Timer3->isActive() && ticks < 100) {
@@ -547,7 +552,7 @@ TEST_F(Portraits, PseudoPhaseSplineRunCountsTicks)
     EXPECT_TRUE(othersAvailable());
     EXPECT_FALSE(w.pseudoPhasePage()->UpDown1->isEnabled());  // spline stays chosen
     EXPECT_FALSE(w.pseudoPhasePage()->Button8->isEnabled());
-    EXPECT_EQ(w.records.pseudoPhase.smoothing.kind, kor::SmoothingKind::Spline);
+    EXPECT_EQ(w.projectRecords().pseudoPhase.smoothing.kind, kor::SmoothingKind::Spline);
 }
 
 TEST_F(Portraits, PseudoPhaseAbortWhilePaused)
@@ -593,7 +598,7 @@ TEST_F(Portraits, FiveSchedulesOnlyPositionThree)
     EXPECT_TRUE(w.fiveSchedulesPage()->Button10->isEnabled() && w.fiveSchedulesPage()->Button11->isEnabled());
     EXPECT_EQ(w.fiveSchedulesPage()->Label26->text(), QStringLiteral("P1"));
     EXPECT_EQ(w.fiveSchedulesPage()->Label27->text(), QStringLiteral("12,5"));
-    EXPECT_EQ(w.fiveSchedulesPage()->Chart6->bottomMax(), 10);
+    EXPECT_EQ(w.fiveSchedulesPage()->Chart6->drawing().bottomMax(), 10);
 
     const int ticks = runToEnd(w.fiveSchedulesPage()->Timer4, std::function<void()>([&] { w.fiveSchedulesPage()->Timer4Timer(); }));
     EXPECT_EQ(ticks, 11);
@@ -638,12 +643,12 @@ TEST_F(Portraits, FiveSchedulesSplineRun)
     w.fiveSchedulesPage()->Button9->click();
     ASSERT_TRUE(w.fiveSchedulesPage()->Timer5->isActive());
     EXPECT_FALSE(w.fiveSchedulesPage()->Timer4->isActive());
-    EXPECT_EQ(w.fiveSchedulesPage()->Chart8->bottomMax(), 500);
+    EXPECT_EQ(w.fiveSchedulesPage()->Chart8->drawing().bottomMax(), 500);
     QStringList times;
     QList<int> progress;
     int ticks = 0;
     while (w.fiveSchedulesPage()->Timer5->isActive() && ticks < 100) {
-        progress.append(w.st.pointCursor / 50);
+        progress.append(w.analysis().pointCursor / 50);
         w.fiveSchedulesPage()->Timer5Timer();
         ++ticks;
         times.append(w.fiveSchedulesPage()->Label20->text().mid(3, 1));
@@ -746,19 +751,19 @@ TEST_F(Portraits, NoConstructionRunsWhileARunGoes)
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
-        w.UndoAction->setEnabled(true);
+        w.menuAction("UndoAction")->setEnabled(true);
         r.start();
         ASSERT_TRUE(r.timer->isActive());
         EXPECT_TRUE(othersTakenAway());
         r.tick();
-        const int cursor = w.st.pointCursor;
-        const kor::TArray samples = w.st.samples;
+        const int cursor = w.analysis().pointCursor;
+        const kor::TArray samples = w.analysis().samples;
         // Constructions called from code (as a project replay would) refuse.
         w.phasePage()->Button5Click();
         w.pseudoPhasePage()->Button6Click();
         w.fiveSchedulesPage()->Button9Click();
-        EXPECT_EQ(w.st.pointCursor, cursor);
-        EXPECT_EQ(w.st.samples, samples);
+        EXPECT_EQ(w.analysis().pointCursor, cursor);
+        EXPECT_EQ(w.analysis().samples, samples);
         for (QTimer* t : {w.phasePage()->Timer2, w.pseudoPhasePage()->Timer3, w.fiveSchedulesPage()->Timer4, w.fiveSchedulesPage()->Timer5}) EXPECT_EQ(t->isActive(), t == r.timer);
         // The other tabs' Stop and Abort do not touch this run.
         const std::function<void()> stopAbort[3] = {
@@ -773,7 +778,7 @@ TEST_F(Portraits, NoConstructionRunsWhileARunGoes)
         runToEnd(r.timer, r.tick);
         EXPECT_FALSE(w.runs().active());
         EXPECT_TRUE(othersAvailable());
-        EXPECT_TRUE(w.UndoAction->isEnabled());  // given back as it was
+        EXPECT_TRUE(w.menuAction("UndoAction")->isEnabled());  // given back as it was
         EXPECT_EQ(dialogs.errors.size(), 0);
     }
 }
@@ -822,7 +827,7 @@ TEST_F(Portraits, CurvesAreDrawnOverTheWhiteChart)
     showSchedules(w.phasePage()->Chart9, true);
     w.phasePage()->RadioButton5->setChecked(true);
     w.phasePage()->ComboBox2->setCurrentIndex(A);
-    w.PageControl1->setCurrentIndex(2);
+    w.tabs()->setCurrentIndex(2);
     w.phasePage()->Button5->click();
     QApplication::processEvents();
     ASSERT_EQ(series6()->count(), 500);
@@ -833,7 +838,7 @@ TEST_F(Portraits, CurvesAreDrawnOverTheWhiteChart)
 
     w.fiveSchedulesPage()->RadioButton10->setChecked(true);
     w.fiveSchedulesPage()->ComboBox5->setCurrentIndex(A + 1);
-    w.PageControl1->setCurrentIndex(4);
+    w.tabs()->setCurrentIndex(4);
     w.fiveSchedulesPage()->Button9->click();
     runToEnd(w.fiveSchedulesPage()->Timer5, std::function<void()>([&] { w.fiveSchedulesPage()->Timer5Timer(); }));
     QApplication::processEvents();

@@ -65,8 +65,8 @@ QStringList projectText(const QStringList& counts, const QList<QList<int>>& slot
 // The schedule records as a saved project writes them, four lines each.
 QStringList scheduleLines(const wb::MainWindow& w)
 {
-    const int n = int(std::min<qsizetype>(w.records.schedules.size(), kor::kProjectSlots));
-    return kor::projectLines(w.dataTable, w.records).mid(kor::kProjectFirstSlotLine, kor::kProjectSlotLines * n);
+    const int n = int(std::min<qsizetype>(w.projectRecords().schedules.size(), kor::kProjectSlots));
+    return kor::projectLines(w.table(), w.projectRecords()).mid(kor::kProjectFirstSlotLine, kor::kProjectSlotLines * n);
 }
 
 // Three columns of twelve numbers, and the same cells as project lines.
@@ -93,18 +93,18 @@ protected:
     void openDataBase(MainWindow& w, const QByteArray& bytes)
     {
         dialogs.answerFile(file(QStringLiteral("table.kvb"), bytes), 2);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     }
     void openProject(MainWindow& w, const QString& p)
     {
         dialogs.answerFile(p);
-        w.OpenProjectAction->trigger();
+        w.menuAction("OpenProjectAction")->trigger();
     }
     void saveAs(MainWindow& w, const QString& p)
     {
         dialogs.answerFile(p);
-        w.SaveProjectasAction->trigger();
+        w.menuAction("SaveProjectasAction")->trigger();
     }
 
     // The user's way to a schedule: set the tab's controls, press Construct.
@@ -150,16 +150,16 @@ protected:
 void expectOpened(const MainWindow& w, const QString& p, int slotList)
 {
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - ") + QFileInfo(p).fileName());
-    EXPECT_EQ(w.projectFileName, p);
-    EXPECT_TRUE(w.dataBaseLoaded);
-    EXPECT_EQ(w.st.slotCounter, slotList);
+    EXPECT_EQ(w.projectPath(), p);
+    EXPECT_TRUE(w.isDataBaseLoaded());
+    EXPECT_EQ(w.analysis().slotCounter, slotList);
     EXPECT_EQ(w.schedulePage()->consGraph->isEnabled(), slotList <= 5);
     EXPECT_TRUE(w.phasePage()->Button5->isEnabled());
     EXPECT_TRUE(w.pseudoPhasePage()->Button6->isEnabled());
     EXPECT_TRUE(w.fiveSchedulesPage()->Button9->isEnabled());
-    EXPECT_TRUE(w.SaveProjectasAction->isEnabled());
-    EXPECT_FALSE(w.SaveProjectAction->isEnabled());
-    EXPECT_FALSE(w.RedoAction->isEnabled());
+    EXPECT_TRUE(w.menuAction("SaveProjectasAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("SaveProjectAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("RedoAction")->isEnabled());
     EXPECT_FALSE(w.runs().active());
     // Drawn at once: no run goes on.
     for (const QTimer* t : {w.schedulePage()->Timer1, w.phasePage()->Timer2, w.pseudoPhasePage()->Timer3}) EXPECT_FALSE(t->isActive());
@@ -185,7 +185,7 @@ TEST_F(ProjectWindow, OneRawScheduleSavesTheThirtyNineLineExample)
     openDataBase(w, kTwoColumns);
     schedule(w, {1, 1, false, 7});
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
-    ASSERT_TRUE(w.SaveProjectAction->isEnabled());
+    ASSERT_TRUE(w.menuAction("SaveProjectAction")->isEnabled());
     const QString p = path(QStringLiteral("example.kvp"));
     saveAs(w, p);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
@@ -195,9 +195,9 @@ TEST_F(ProjectWindow, OneRawScheduleSavesTheThirtyNineLineExample)
     EXPECT_EQ(req.filter, kFilter);
     EXPECT_EQ(req.defaultSuffix, QStringLiteral("kvp"));
     // Save project as takes the name and leaves the caption and Save project.
-    EXPECT_EQ(w.projectFileName, p);
+    EXPECT_EQ(w.projectPath(), p);
     EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - table.kvb"));
-    EXPECT_TRUE(w.SaveProjectAction->isEnabled());
+    EXPECT_TRUE(w.menuAction("SaveProjectAction")->isEnabled());
 }
 
 TEST_F(ProjectWindow, OpeningTheExampleReplaysOneScheduleAtOnce)
@@ -214,8 +214,8 @@ TEST_F(ProjectWindow, OpeningTheExampleReplaysOneScheduleAtOnce)
     EXPECT_EQ(dialogs.fileRequests[0].filter, kFilter);
 
     expectOpened(w, p, 1);
-    EXPECT_EQ(w.dataTable.colCount(), 2);
-    EXPECT_EQ(w.dataTable.rowCount(), 3);
+    EXPECT_EQ(w.table().colCount(), 2);
+    EXPECT_EQ(w.table().rowCount(), 3);
     EXPECT_EQ(w.dataBasePage()->StringGrid1Model->index(2, 1).data().toString(), QStringLiteral("4"));
     for (QComboBox* c : {w.schedulePage()->ComboBox1, w.phasePage()->ComboBox2, w.pseudoPhasePage()->ComboBox3, w.pseudoPhasePage()->ComboBox4}) EXPECT_EQ(c->count(), 2);
     EXPECT_EQ(w.fiveSchedulesPage()->ComboBox5->count(), 3);
@@ -231,8 +231,8 @@ TEST_F(ProjectWindow, OpeningTheExampleReplaysOneScheduleAtOnce)
     EXPECT_EQ(w.pseudoPhasePage()->ComboBox4->currentIndex(), 1);
     EXPECT_EQ(w.phasePage()->Chart2->series(0)->count(), 0);
     EXPECT_EQ(w.pseudoPhasePage()->Chart3->series(0)->count(), 0);
-    EXPECT_FALSE(w.records.phase.present);
-    EXPECT_FALSE(w.records.pseudoPhase.present);
+    EXPECT_FALSE(w.projectRecords().phase.present);
+    EXPECT_FALSE(w.projectRecords().pseudoPhase.present);
 
     // Saved again unchanged, it is the same file.
     const QString again = path(QStringLiteral("again.kvp"));
@@ -296,7 +296,7 @@ TEST_F(ProjectWindow, SixSchedulesAndBothPortraitsSurviveSaveOpenSave)
         phase(w, 1, true, 4);
         pseudo(w, 0, 2, false, 6);
         ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
-        ASSERT_EQ(w.st.slotCounter, 6);
+        ASSERT_EQ(w.analysis().slotCounter, 6);
         ASSERT_FALSE(w.schedulePage()->consGraph->isEnabled());
         titlesMade = titles(w);
         saveAs(w, first);
@@ -339,36 +339,36 @@ TEST_F(ProjectWindow, SecondSaveWithoutANewConstructionIsUnavailable)
 {
     MainWindow w;
     openDataBase(w, kTwoColumns);
-    EXPECT_FALSE(w.SaveProjectAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("SaveProjectAction")->isEnabled());
     schedule(w, {1, 1, false, 7});
-    ASSERT_TRUE(w.SaveProjectAction->isEnabled());
+    ASSERT_TRUE(w.menuAction("SaveProjectAction")->isEnabled());
 
     // Without a name, Save project asks for one.
     const QString p = path(QStringLiteral("twice.kvp"));
     dialogs.answerFile(p);
-    w.SaveProjectAction->trigger();
+    w.menuAction("SaveProjectAction")->trigger();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
     EXPECT_EQ(dialogs.fileRequests.size(), 2);
     EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Save project as"));
     EXPECT_EQ(readAll(p), crlf(exampleLines()));
-    EXPECT_FALSE(w.SaveProjectAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("SaveProjectAction")->isEnabled());
 
-    w.SaveProjectAction->trigger();  // unavailable: nothing is asked or written
+    w.menuAction("SaveProjectAction")->trigger();  // unavailable: nothing is asked or written
     EXPECT_EQ(dialogs.fileRequests.size(), 2);
 
     const QString other = path(QStringLiteral("other.kvp"));
     saveAs(w, other);
     EXPECT_EQ(readAll(other), readAll(p));
-    EXPECT_EQ(w.projectFileName, other);
+    EXPECT_EQ(w.projectPath(), other);
 
     // A new construction: Save project writes to the name, asking nothing.
     schedule(w, {0, 1, false, 7});
-    ASSERT_TRUE(w.SaveProjectAction->isEnabled());
+    ASSERT_TRUE(w.menuAction("SaveProjectAction")->isEnabled());
     const int asked = int(dialogs.fileRequests.size());
-    w.SaveProjectAction->trigger();
+    w.menuAction("SaveProjectAction")->trigger();
     EXPECT_EQ(dialogs.fileRequests.size(), asked);
     EXPECT_EQ(kor::readTextLines(other).mid(2, 8), QStringList({"1", "1", "0", "7", "0", "1", "0", "7"}));
-    EXPECT_FALSE(w.SaveProjectAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("SaveProjectAction")->isEnabled());
 }
 
 TEST_F(ProjectWindow, CancelledSaveKeepsSaveProjectAvailable)
@@ -377,9 +377,9 @@ TEST_F(ProjectWindow, CancelledSaveKeepsSaveProjectAvailable)
     openDataBase(w, kTwoColumns);
     schedule(w, {1, 1, false, 7});
     dialogs.cancelFile();
-    w.SaveProjectAction->trigger();
-    EXPECT_TRUE(w.projectFileName.isEmpty());
-    EXPECT_TRUE(w.SaveProjectAction->isEnabled());
+    w.menuAction("SaveProjectAction")->trigger();
+    EXPECT_TRUE(w.projectPath().isEmpty());
+    EXPECT_TRUE(w.menuAction("SaveProjectAction")->isEnabled());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).filter(".kvp").isEmpty());
 }
 
@@ -406,10 +406,10 @@ TEST_F(ProjectWindow, FailedSaveKeepsTheOldFileAndShowsTheError)
     EXPECT_EQ(readAll(good), before);
     // The name was taken before the write; Save project fails the same way
     // and stays available, since nothing was saved.
-    EXPECT_EQ(w.projectFileName, folder);
-    w.SaveProjectAction->trigger();
+    EXPECT_EQ(w.projectPath(), folder);
+    w.menuAction("SaveProjectAction")->trigger();
     EXPECT_EQ(dialogs.errors.size(), 2);
-    EXPECT_TRUE(w.SaveProjectAction->isEnabled());
+    EXPECT_TRUE(w.menuAction("SaveProjectAction")->isEnabled());
     EXPECT_EQ(readAll(good), before);
     // No stray temporary file is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"good.kvp", "table.kvb"}));
@@ -421,13 +421,13 @@ TEST_F(ProjectWindow, SavedProjectNamesNoPortraitOfAnEarlierTable)
     openDataBase(w, kvb({kWave, kRamp, kSaw}, 13));
     phase(w, 1, true, 4);
     pseudo(w, 0, 2, true, 3);
-    ASSERT_TRUE(w.records.phase.present);
-    ASSERT_TRUE(w.records.pseudoPhase.present);
+    ASSERT_TRUE(w.projectRecords().phase.present);
+    ASSERT_TRUE(w.projectRecords().pseudoPhase.present);
 
     // Another data base empties the portraits: their records go with them.
     openDataBase(w, kTwoColumns);
-    EXPECT_FALSE(w.records.phase.present);
-    EXPECT_FALSE(w.records.pseudoPhase.present);
+    EXPECT_FALSE(w.projectRecords().phase.present);
+    EXPECT_FALSE(w.projectRecords().pseudoPhase.present);
     schedule(w, {1, 1, false, 7});
     const QString p = path(QStringLiteral("later.kvp"));
     saveAs(w, p);
@@ -435,10 +435,10 @@ TEST_F(ProjectWindow, SavedProjectNamesNoPortraitOfAnEarlierTable)
 
     // So does opening a project.
     phase(w, 0, true, 1);
-    ASSERT_TRUE(w.records.phase.present);
+    ASSERT_TRUE(w.projectRecords().phase.present);
     openProject(w, p);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
-    EXPECT_FALSE(w.records.phase.present);
+    EXPECT_FALSE(w.projectRecords().phase.present);
     EXPECT_EQ(w.phasePage()->Chart2->series(0)->count(), 0);
 }
 
@@ -448,11 +448,11 @@ TEST_F(ProjectWindow, RecordFollowsTheChart)
     openDataBase(w, kvb({kWave, kRamp, kSaw}, 13));
     schedule(w, {0, 1, false, 7});
     schedule(w, {1, 2, false, 3});
-    w.UndoAction->trigger();  // the second schedule is taken back
+    w.menuAction("UndoAction")->trigger();  // the second schedule is taken back
     EXPECT_EQ(scheduleLines(w), QStringList({"0", "1", "0", "7"}));
-    w.RedoAction->trigger();  // and made again, once
+    w.menuAction("RedoAction")->trigger();  // and made again, once
     EXPECT_EQ(scheduleLines(w), QStringList({"0", "1", "0", "7", "1", "2", "0", "3"}));
-    w.ClearAction->trigger();
+    w.menuAction("ClearAction")->trigger();
     EXPECT_TRUE(scheduleLines(w).isEmpty());
     for (int k = 0; k < 6; ++k) schedule(w, {k % 3, 1, false, 7});
     EXPECT_EQ(scheduleLines(w).size(), 24);
@@ -514,7 +514,7 @@ TEST_F(ProjectWindow, BrokenFileChangesNothingAndSaysWhy)
         w.fiveSchedulesPage()->Button9->click();
         while (w.fiveSchedulesPage()->running()) w.fiveSchedulesPage()->Timer4Timer();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << errors();
-        w.projectFileName = path(QStringLiteral("old.kvp"));
+        w.projectPath() = path(QStringLiteral("old.kvp"));
         const auto charts = [&w] {
             QList<int> n;
             for (const kor::Chart* ch : {w.phasePage()->Chart2, w.phasePage()->Chart9, w.pseudoPhasePage()->Chart3,
@@ -528,22 +528,22 @@ TEST_F(ProjectWindow, BrokenFileChangesNothingAndSaysWhy)
 
         openProject(w, file(QStringLiteral("broken.kvp"), crlf(c.lines)));
         EXPECT_EQ(dialogs.errors, QStringList{c.message});
-        EXPECT_EQ(w.st.slotCounter, 1);
+        EXPECT_EQ(w.analysis().slotCounter, 1);
         EXPECT_EQ(pointsInUse(w), 1);
         EXPECT_EQ(titles(w)[0], QStringLiteral("Ramp"));
-        EXPECT_EQ(w.dataTable.cell(0, 0), QStringLiteral("Wave"));
+        EXPECT_EQ(w.table().cell(0, 0), QStringLiteral("Wave"));
         EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 2);
         EXPECT_EQ(charts(), before);
         EXPECT_EQ(w.fiveSchedulesPage()->Label6->text(), label);
-        EXPECT_EQ(w.projectFileName, path(QStringLiteral("old.kvp")));
+        EXPECT_EQ(w.projectPath(), path(QStringLiteral("old.kvp")));
         EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - table.kvb"));
-        EXPECT_TRUE(w.records.phase.present);
+        EXPECT_TRUE(w.projectRecords().phase.present);
 
         // The window stays usable: a good project opens after it.
         dialogs.errors.clear();
         openProject(w, file(QStringLiteral("good.kvp"), crlf(good)));
         EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
-        EXPECT_EQ(w.st.slotCounter, 1);
+        EXPECT_EQ(w.analysis().slotCounter, 1);
         EXPECT_EQ(w.windowTitle(), kCaption + QStringLiteral(" - good.kvp"));
     }
 }
@@ -560,12 +560,12 @@ TEST_F(ProjectWindow, BrokenCommandLineProjectShowsItsErrorAndOpensNothing)
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.errors, QStringList({"bad.kvp, line 31: 'LSM' is not a valid integer value"}));
     EXPECT_EQ(w.windowTitle(), kCaption);
-    EXPECT_EQ(w.st.slotCounter, 0);
+    EXPECT_EQ(w.analysis().slotCounter, 0);
     EXPECT_EQ(w.schedulePage()->Chart1->series(0)->count(), 0);
     EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 0);
-    EXPECT_FALSE(w.dataBaseLoaded);
-    EXPECT_TRUE(w.projectFileName.isEmpty());
-    EXPECT_FALSE(w.SaveProjectasAction->isEnabled());
+    EXPECT_FALSE(w.isDataBaseLoaded());
+    EXPECT_TRUE(w.projectPath().isEmpty());
+    EXPECT_FALSE(w.menuAction("SaveProjectasAction")->isEnabled());
 }
 
 // A raw schedule's derivative and degree lines are not replayed, so what
@@ -586,7 +586,7 @@ TEST_F(ProjectWindow, RawScheduleWithAnOddDegreeLineOpensAndReplays)
     EXPECT_EQ(titles(w)[1], QStringLiteral("A"));
     EXPECT_EQ(pointsInUse(w), 2);
     EXPECT_EQ(w.schedulePage()->UpDown2->position(), 7);  // the unread degrees leave the control as it was
-    EXPECT_TRUE(w.records.pseudoPhase.present);
+    EXPECT_TRUE(w.projectRecords().pseudoPhase.present);
     EXPECT_GT(w.pseudoPhasePage()->Chart3->series(0)->count(), 0);
 }
 
@@ -597,15 +597,15 @@ TEST_F(ProjectWindow, UnreadableProjectChangesNothing)
     schedule(w, {1, 1, false, 7});
     openProject(w, path(QStringLiteral("missing.kvp")));
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(w.st.slotCounter, 1);
-    EXPECT_EQ(w.dataTable.cell(1, 0), QStringLiteral("B"));
+    EXPECT_EQ(w.analysis().slotCounter, 1);
+    EXPECT_EQ(w.table().cell(1, 0), QStringLiteral("B"));
     EXPECT_EQ(w.schedulePage()->ComboBox1->count(), 2);
 
     // Cancelled: nothing changes either.
     dialogs.cancelFile();
-    w.OpenProjectAction->trigger();
+    w.menuAction("OpenProjectAction")->trigger();
     EXPECT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(w.st.slotCounter, 1);
+    EXPECT_EQ(w.analysis().slotCounter, 1);
 }
 
 TEST_F(ProjectWindow, ConstructionThatCannotBeMadeIsReportedAndTheReplayGoesOn)
@@ -632,8 +632,8 @@ TEST_F(ProjectWindow, ConstructionThatCannotBeMadeIsReportedAndTheReplayGoesOn)
     expectOpened(w, p, 2);
     EXPECT_EQ(titles(w).mid(0, 3), QStringList({"Wave", "d(Ramp-S)", " "}));
     EXPECT_EQ(scheduleLines(w), QStringList({"0", "1", "0", "7", "1", "3", "1", "7"}));
-    EXPECT_FALSE(w.records.phase.present);
-    EXPECT_FALSE(w.records.pseudoPhase.present);
+    EXPECT_FALSE(w.projectRecords().phase.present);
+    EXPECT_FALSE(w.projectRecords().pseudoPhase.present);
 }
 
 TEST_F(ProjectWindow, OpenProjectWaitsForARunningAnimation)
@@ -643,14 +643,14 @@ TEST_F(ProjectWindow, OpenProjectWaitsForARunningAnimation)
     w.schedulePage()->CheckBox1->setChecked(true);
     schedule(w, {0, 1, false, 7});
     ASSERT_TRUE(w.runs().active());
-    EXPECT_FALSE(w.OpenProjectAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("OpenProjectAction")->isEnabled());
     dialogs.answerFile(file(QStringLiteral("example.kvp"), crlf(exampleLines())));
     w.OpenProjectActionExecute();  // refused even when called directly
     EXPECT_EQ(dialogs.fileRequests.size(), 1);  // only the data base was asked for
     EXPECT_EQ(w.schedulePage()->ComboBox1->itemText(0), QStringLiteral("Wave"));
-    w.AbortAction->trigger();
+    w.menuAction("AbortAction")->trigger();
     EXPECT_FALSE(w.runs().active());
-    EXPECT_TRUE(w.OpenProjectAction->isEnabled());
+    EXPECT_TRUE(w.menuAction("OpenProjectAction")->isEnabled());
 }
 
 // A table the project cannot give back (an empty cell inside a column) is
@@ -661,22 +661,22 @@ TEST_F(ProjectWindow, SavingATableThatCannotComeBackAsksFirst)
     MainWindow w;
     openDataBase(w, kvb({{"A", "1", "2", "3"}, {"B", "3", "4", "5"}}, 4));
     schedule(w, {1, 1, false, 7});
-    w.dataTable.setCell(1, 2, QString());  // B: 3, empty, 5
+    w.table().setCell(1, 2, QString());  // B: 3, empty, 5
 
     // Save project as, No: no dialog, no file, no name.
     dialogs.questionAnswers.append(kor::Answer::No);
     const int requests = int(dialogs.fileRequests.size());
-    w.SaveProjectasAction->trigger();
+    w.menuAction("SaveProjectasAction")->trigger();
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("Column 1 \"B\", row 2 is empty"))) << dialogs.questions[0].toStdString();
     EXPECT_TRUE(dialogs.questions[0].endsWith(QStringLiteral("Save the project anyway?")));
     EXPECT_EQ(dialogs.fileRequests.size(), requests);
-    EXPECT_TRUE(w.projectFileName.isEmpty());
+    EXPECT_TRUE(w.projectPath().isEmpty());
     // Save project, No: it stays available, nothing is written.
     dialogs.questionAnswers.append(kor::Answer::No);
-    w.SaveProjectAction->trigger();
+    w.menuAction("SaveProjectAction")->trigger();
     EXPECT_EQ(dialogs.questions.size(), 2);
-    EXPECT_TRUE(w.SaveProjectAction->isEnabled());
+    EXPECT_TRUE(w.menuAction("SaveProjectAction")->isEnabled());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"table.kvb"}));
 
     // Yes: saved as the file can hold it, the value below moves up.
@@ -688,17 +688,17 @@ TEST_F(ProjectWindow, SavingATableThatCannotComeBackAsksFirst)
 
     // A number with a point: no question, written with the comma, and the
     // project replays its schedule of that column.
-    w.dataTable.setCell(1, 2, QStringLiteral("4.5"));
+    w.table().setCell(1, 2, QStringLiteral("4.5"));
     dialogs.answerFile(p);
-    w.SaveProjectasAction->trigger();
+    w.menuAction("SaveProjectasAction")->trigger();
     EXPECT_EQ(dialogs.questions.size(), 3);
     EXPECT_EQ(kor::readTextLines(p).mid(kor::kProjectHeaderLines), QStringList({"A", "1", "2", "3", "B", "3", "4,5", "5"}));
     MainWindow again;
     openProject(again, p);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << errors();
-    EXPECT_EQ(again.dataTable.cell(1, 2), QStringLiteral("4,5"));
-    EXPECT_EQ(again.st.slotCounter, 1);
-    EXPECT_EQ(again.st.sampleCount, 3);
+    EXPECT_EQ(again.table().cell(1, 2), QStringLiteral("4,5"));
+    EXPECT_EQ(again.analysis().slotCounter, 1);
+    EXPECT_EQ(again.analysis().sampleCount, 3);
 }
 
 // ------------------------------------------------------------------ filters

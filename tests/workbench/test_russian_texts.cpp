@@ -25,8 +25,8 @@ TEST(RussianTexts, NoTextOfOursStaysEnglish)
     wb::MainWindow main;
     main.createManagementWindow();
     main.makeAllPages();
-    wb::OptionsDialog& options = *main.Form4;
-    main.languageCode = QStringLiteral("Rus");  // as the stored language sets it at start
+    wb::OptionsDialog& options = *main.optionsDialog();
+    main.language() = QStringLiteral("Rus");  // as the stored language sets it at start
     options.applyLanguage(QStringLiteral("Rus"));
     QApplication::processEvents();  // the translations' change reaches every window
     // The designed texts that keep their English, and names and units.
@@ -46,7 +46,7 @@ TEST(RussianTexts, NoTextOfOursStaysEnglish)
                                        << english.join(QStringLiteral(" | ")).toStdString();
     }
     // The tabs made after the switch take the language too.
-    for (int tab = 0; tab < main.PageControl1->count(); ++tab) main.PageControl1->setCurrentIndex(tab);
+    for (int tab = 0; tab < main.tabs()->count(); ++tab) main.tabs()->setCurrentIndex(tab);
     QApplication::processEvents();
     const QStringList later = kor::test::englishTexts(windows.main, kept);
     EXPECT_TRUE(later.isEmpty()) << later.join(QStringLiteral(" | ")).toStdString();

@@ -60,7 +60,7 @@ protected:
         int rows = 0;
         for (const QStringList& c : columns) rows = std::max(rows, int(c.size()));
         dialogs.answerFile(writeTemp(dir, QStringLiteral("t.kvb"), kvb(columns, rows)), 2);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
         ASSERT_TRUE(w.schedulePage()->consGraph->isEnabled());
     }
@@ -90,7 +90,7 @@ protected:
     int tickToEnd(int limit = 100000)
     {
         int ticks = 0;
-        while (w.AbortAction->isEnabled() && ticks < limit) {
+        while (w.menuAction("AbortAction")->isEnabled() && ticks < limit) {
             w.schedulePage()->Timer1Timer();
             ++ticks;
         }
@@ -113,8 +113,9 @@ protected:
     // The schedule records as a saved project writes them, four lines each.
     QStringList scheduleLines() const
     {
-        const int n = int(std::min<qsizetype>(w.records.schedules.size(), kor::kProjectSlots));
-        return kor::projectLines(w.dataTable, w.records).mid(kor::kProjectFirstSlotLine, kor::kProjectSlotLines * n);
+        const int n = int(std::min<qsizetype>(w.projectRecords().schedules.size(), kor::kProjectSlots));
+        return kor::projectLines(w.table(), w.projectRecords())
+            .mid(kor::kProjectFirstSlotLine, kor::kProjectSlotLines * n);
     }
     static QStringList record(std::initializer_list<const char*> lines)
     {
@@ -160,14 +161,14 @@ TEST_F(ScheduleTab, PointsOfRawLeastSquaresAndSplineSchedules)
     for (const Case& c : cases) {
         construct(c.column, c.smooth, c.derivative, c.degree);
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-        ASSERT_EQ(w.st.slotCounter, s + 1);
+        ASSERT_EQ(w.analysis().slotCounter, s + 1);
         kor::ChartSeries* series = slot(s);
         ASSERT_EQ(series->count(), c.count) << s;
         for (size_t i = 0; i < c.xs.size(); ++i) EXPECT_NEAR(series->x(int(i)), c.xs[i], 1e-12) << s << " " << i;
         for (size_t i = 0; i < c.ys.size(); ++i) EXPECT_NEAR(series->y(int(i)), c.ys[i], 1e-9) << s << " " << i;
         EXPECT_NEAR(series->x(c.count - 1), c.lastX, 1e-12) << s;
         for (int i = 0; i < series->count(); ++i) ASSERT_LE(std::abs(series->y(i)), 1.0 + 1e-12);
-        EXPECT_EQ(w.st.pointCursor, c.count) << s;
+        EXPECT_EQ(w.analysis().pointCursor, c.count) << s;
         ++s;
     }
     // The spline's last point is the last sample, normalised.
@@ -212,28 +213,28 @@ TEST_F(ScheduleTab, SixSlotsInOrderThenConstructIsImpossible)
 {
     loadAbc();
     const QStringList names{"Series1", "Series7", "Series2", "Series3", "Series4", "Series5"};
-    EXPECT_FALSE(w.UndoAction->isEnabled());
-    EXPECT_FALSE(w.SaveProjectAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("UndoAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("SaveProjectAction")->isEnabled());
     for (int s = 0; s < 6; ++s) {
         EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled()) << s;
         choose(2, Smooth::No);
         w.schedulePage()->consGraph->click();  // the user's press
-        EXPECT_EQ(w.st.slotCounter, s + 1);
+        EXPECT_EQ(w.analysis().slotCounter, s + 1);
         EXPECT_EQ(slot(s)->objectName(), names[s]);
         EXPECT_EQ(slot(s)->color(), kor::kSchedulePalette[size_t(s)]);
         EXPECT_EQ(slot(s)->count(), 3) << s;
         if (s + 1 < 6) { EXPECT_EQ(slot(s + 1)->title(), QStringLiteral(" ")); }
-        EXPECT_TRUE(w.UndoAction->isEnabled());
-        EXPECT_TRUE(w.ClearAction->isEnabled());
-        EXPECT_TRUE(w.SaveProjectAction->isEnabled());
-        EXPECT_FALSE(w.RedoAction->isEnabled());
+        EXPECT_TRUE(w.menuAction("UndoAction")->isEnabled());
+        EXPECT_TRUE(w.menuAction("ClearAction")->isEnabled());
+        EXPECT_TRUE(w.menuAction("SaveProjectAction")->isEnabled());
+        EXPECT_FALSE(w.menuAction("RedoAction")->isEnabled());
     }
     EXPECT_FALSE(w.schedulePage()->consGraph->isEnabled());
     EXPECT_EQ(scheduleLines().size(), 24);
     // Pressed from code, the seventh changes nothing.
     const std::vector<int> before = counts();
     w.schedulePage()->consGraphClick();
-    EXPECT_EQ(w.st.slotCounter, 6);
+    EXPECT_EQ(w.analysis().slotCounter, 6);
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(scheduleLines().size(), 24);
     EXPECT_TRUE(dialogs.errors.isEmpty());
@@ -251,7 +252,7 @@ TEST_F(ScheduleTab, NoSmoothingClearsAndDisablesDerivative)
     // After a raw construction it stays so.
     construct(0, Smooth::No);
     EXPECT_FALSE(w.schedulePage()->CheckBox5->isEnabled());
-    EXPECT_FALSE(w.st.last.derivative);
+    EXPECT_FALSE(w.analysis().last.derivative);
     EXPECT_EQ(scheduleLines().mid(0, 4), record({"0", "1", "0", "7"}));
 }
 
@@ -266,17 +267,17 @@ TEST_F(ScheduleTab, RawAnimationTakesOneTickPerSampleAndEqualsTheDrawnCurve)
     EXPECT_EQ(w.schedulePage()->Timer1->interval(), 50);
     EXPECT_FALSE(w.schedulePage()->consGraph->isEnabled());
     EXPECT_FALSE(w.schedulePage()->CheckBox1->isEnabled());
-    EXPECT_TRUE(w.SSAction->isEnabled());
-    EXPECT_TRUE(w.AbortAction->isEnabled());
-    EXPECT_FALSE(w.ClearAction->isEnabled());
+    EXPECT_TRUE(w.menuAction("SSAction")->isEnabled());
+    EXPECT_TRUE(w.menuAction("AbortAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("ClearAction")->isEnabled());
     EXPECT_FALSE(w.schedulePage()->RadioButton1->isEnabled());
-    EXPECT_EQ(w.st.slotCounter, 1);
+    EXPECT_EQ(w.analysis().slotCounter, 1);
     EXPECT_EQ(slot(1)->title(), QStringLiteral("A"));
     EXPECT_EQ(slot(1)->count(), 0);
 
     const QStringList times{"T= 0 s.", "T= 0 s.", "T= 1 s.", "T= 1 s.", "T= 2 s."};
     for (int t = 0; t < 5; ++t) {
-        ASSERT_TRUE(w.AbortAction->isEnabled()) << t;
+        ASSERT_TRUE(w.menuAction("AbortAction")->isEnabled()) << t;
         if (t == 2) w.schedulePage()->TrackBar1->setValue(7);  // the speed is read at the next tick
         w.schedulePage()->Timer1Timer();
         EXPECT_EQ(w.schedulePage()->Label5->text(), times[t]) << t;
@@ -287,8 +288,8 @@ TEST_F(ScheduleTab, RawAnimationTakesOneTickPerSampleAndEqualsTheDrawnCurve)
     }
     EXPECT_EQ(w.schedulePage()->Timer1->interval(), 7);
     EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
-    EXPECT_FALSE(w.AbortAction->isEnabled());
-    EXPECT_EQ(w.st.slotCounter, 2);
+    EXPECT_FALSE(w.menuAction("AbortAction")->isEnabled());
+    EXPECT_EQ(w.analysis().slotCounter, 2);
     EXPECT_EQ(w.schedulePage()->ProgressBar1->value(), 0);
     for (int i = 0; i < 5; ++i) {
         EXPECT_DOUBLE_EQ(slot(1)->x(i), slot(0)->x(i));
@@ -297,10 +298,10 @@ TEST_F(ScheduleTab, RawAnimationTakesOneTickPerSampleAndEqualsTheDrawnCurve)
     // Given back at the end.
     EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
     EXPECT_TRUE(w.schedulePage()->CheckBox1->isEnabled());
-    EXPECT_FALSE(w.SSAction->isEnabled());
-    EXPECT_TRUE(w.ClearAction->isEnabled());
-    EXPECT_TRUE(w.UndoAction->isEnabled());
-    EXPECT_TRUE(w.RedoAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("SSAction")->isEnabled());
+    EXPECT_TRUE(w.menuAction("ClearAction")->isEnabled());
+    EXPECT_TRUE(w.menuAction("UndoAction")->isEnabled());
+    EXPECT_TRUE(w.menuAction("RedoAction")->isEnabled());
     expectChoiceGivenBack("end");
     // A stray tick after the end draws nothing.
     w.schedulePage()->Timer1Timer();
@@ -312,17 +313,17 @@ TEST_F(ScheduleTab, SplineAnimationDrawsOneIntervalPerTick)
 {
     loadAbc();
     construct(1, Smooth::Spline, false, 7, true);
-    EXPECT_EQ(w.st.sampleCount, 150);  // the spline point count while it runs
+    EXPECT_EQ(w.analysis().sampleCount, 150);  // the spline point count while it runs
     EXPECT_EQ(w.schedulePage()->ProgressBar1->maximum(), 4);
     const QStringList times{"T= 0 s.", "T= 0 s.", "T= 1 s."};
     for (int t = 0; t < 3; ++t) {
-        ASSERT_TRUE(w.AbortAction->isEnabled()) << t;
+        ASSERT_TRUE(w.menuAction("AbortAction")->isEnabled()) << t;
         w.schedulePage()->Timer1Timer();
         EXPECT_EQ(w.schedulePage()->Label5->text(), times[t]);
         EXPECT_EQ(slot(0)->count(), 50 * (t + 1));
     }
-    EXPECT_FALSE(w.AbortAction->isEnabled());
-    EXPECT_EQ(w.st.slotCounter, 1);
+    EXPECT_FALSE(w.menuAction("AbortAction")->isEnabled());
+    EXPECT_EQ(w.analysis().slotCounter, 1);
     EXPECT_NEAR(slot(0)->x(149), 149.0 / 150, 1e-12);
     EXPECT_NEAR(slot(0)->y(149), 1.0, 1e-12);
 
@@ -340,8 +341,9 @@ TEST_F(ScheduleTab, TheRealTimerRunsTheAnimation)
     EXPECT_EQ(w.schedulePage()->Timer1->interval(), 1);
     QElapsedTimer clock;
     clock.start();
-    while (w.st.slotCounter == 0 && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    ASSERT_EQ(w.st.slotCounter, 1);
+    while (w.analysis().slotCounter == 0 && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_EQ(w.analysis().slotCounter, 1);
     EXPECT_EQ(slot(0)->count(), 5);
     EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
 }
@@ -354,24 +356,24 @@ TEST_F(ScheduleTab, StopPausesAndAbortResetsItsCaption)
         const char* paused;
     };
     for (const Case& c : {Case{"Stop", "Start"}, Case{"Пауза", "Возобн."}}) {
-        w.SSAction->setText(QString::fromUtf8(c.running));
+        w.menuAction("SSAction")->setText(QString::fromUtf8(c.running));
         construct(0, Smooth::No, false, 7, true);
         w.schedulePage()->Timer1Timer();
-        w.SSAction->trigger();
+        w.menuAction("SSAction")->trigger();
         EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
-        EXPECT_EQ(w.SSAction->text(), QString::fromUtf8(c.paused));
+        EXPECT_EQ(w.menuAction("SSAction")->text(), QString::fromUtf8(c.paused));
         EXPECT_EQ(w.schedulePage()->BStartStop->text(), QString::fromUtf8(c.paused));
-        w.SSAction->trigger();
+        w.menuAction("SSAction")->trigger();
         EXPECT_TRUE(w.schedulePage()->Timer1->isActive());
-        EXPECT_EQ(w.SSAction->text(), QString::fromUtf8(c.running));
-        w.SSAction->trigger();  // paused again, then aborted
-        w.AbortAction->trigger();
-        EXPECT_EQ(w.SSAction->text(), QString::fromUtf8(c.running));
+        EXPECT_EQ(w.menuAction("SSAction")->text(), QString::fromUtf8(c.running));
+        w.menuAction("SSAction")->trigger();  // paused again, then aborted
+        w.menuAction("AbortAction")->trigger();
+        EXPECT_EQ(w.menuAction("SSAction")->text(), QString::fromUtf8(c.running));
         EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
-        EXPECT_FALSE(w.SSAction->isEnabled());
-        EXPECT_FALSE(w.AbortAction->isEnabled());
+        EXPECT_FALSE(w.menuAction("SSAction")->isEnabled());
+        EXPECT_FALSE(w.menuAction("AbortAction")->isEnabled());
     }
-    w.SSAction->setText(QStringLiteral("Stop"));
+    w.menuAction("SSAction")->setText(QStringLiteral("Stop"));
 }
 
 TEST_F(ScheduleTab, AbortEmptiesTheSlotAndSetsUndoByTheChart)
@@ -382,15 +384,15 @@ TEST_F(ScheduleTab, AbortEmptiesTheSlotAndSetsUndoByTheChart)
     w.schedulePage()->Timer1Timer();
     w.schedulePage()->Timer1Timer();
     EXPECT_EQ(scheduleLines().size(), 4);
-    w.AbortAction->trigger();
-    EXPECT_EQ(w.st.slotCounter, 0);
+    w.menuAction("AbortAction")->trigger();
+    EXPECT_EQ(w.analysis().slotCounter, 0);
     EXPECT_EQ(slot(0)->count(), 0);
     EXPECT_EQ(slot(0)->title(), QStringLiteral(" "));
     EXPECT_TRUE(w.schedulePage()->Label4->text().isEmpty());
     EXPECT_TRUE(w.schedulePage()->Label5->text().isEmpty());
-    EXPECT_FALSE(w.ClearAction->isEnabled());
-    EXPECT_FALSE(w.UndoAction->isEnabled());
-    EXPECT_TRUE(w.RedoAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("ClearAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("UndoAction")->isEnabled());
+    EXPECT_TRUE(w.menuAction("RedoAction")->isEnabled());
     EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
     EXPECT_EQ(w.schedulePage()->ProgressBar1->value(), 0);
     EXPECT_TRUE(scheduleLines().isEmpty());
@@ -400,11 +402,11 @@ TEST_F(ScheduleTab, AbortEmptiesTheSlotAndSetsUndoByTheChart)
     construct(2, Smooth::No);
     construct(0, Smooth::Spline, false, 7, true);
     w.schedulePage()->Timer1Timer();
-    w.AbortAction->trigger();
-    EXPECT_EQ(w.st.slotCounter, 1);
+    w.menuAction("AbortAction")->trigger();
+    EXPECT_EQ(w.analysis().slotCounter, 1);
     EXPECT_EQ(counts(), (std::vector<int>{3, 0, 0, 0, 0, 0}));
-    EXPECT_TRUE(w.UndoAction->isEnabled());
-    EXPECT_TRUE(w.ClearAction->isEnabled());
+    EXPECT_TRUE(w.menuAction("UndoAction")->isEnabled());
+    EXPECT_TRUE(w.menuAction("ClearAction")->isEnabled());
     EXPECT_EQ(scheduleLines(), record({"2", "1", "0", "7"}));
     construct(1, Smooth::No);
     EXPECT_EQ(slot(1)->title(), QStringLiteral("B"));
@@ -415,21 +417,21 @@ TEST_F(ScheduleTab, ClearEmptiesChartRecordAndLabels)
     loadAbc();
     construct(0, Smooth::No);
     construct(1, Smooth::Lsm, true, 2);
-    w.UndoAction->trigger();
-    EXPECT_TRUE(w.RedoAction->isEnabled());
+    w.menuAction("UndoAction")->trigger();
+    EXPECT_TRUE(w.menuAction("RedoAction")->isEnabled());
     construct(2, Smooth::Spline);
-    w.ClearAction->trigger();
-    EXPECT_EQ(w.st.slotCounter, 0);
+    w.menuAction("ClearAction")->trigger();
+    EXPECT_EQ(w.analysis().slotCounter, 0);
     EXPECT_EQ(counts(), std::vector<int>(6, 0));
     EXPECT_EQ(titles(), QStringList(6, QStringLiteral(" ")));
     EXPECT_TRUE(scheduleLines().isEmpty());
     EXPECT_TRUE(w.schedulePage()->Label4->text().isEmpty());
     EXPECT_TRUE(w.schedulePage()->Label5->text().isEmpty());
     EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
-    EXPECT_FALSE(w.ClearAction->isEnabled());
-    EXPECT_FALSE(w.SaveProjectAction->isEnabled());
-    EXPECT_FALSE(w.UndoAction->isEnabled());
-    EXPECT_FALSE(w.RedoAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("ClearAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("SaveProjectAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("UndoAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("RedoAction")->isEnabled());
     // Disabled, from code it does nothing.
     construct(0, Smooth::No, false, 7, true);
     w.schedulePage()->Timer1Timer();
@@ -447,7 +449,9 @@ TEST_F(ScheduleTab, ChartPopUpMenuHoldsTheRunActions)
     // The designed entries, then the additions: Copy chart, Export curves
     // and the cursors' entries.
     ASSERT_EQ(real.size(), 10);
-    EXPECT_EQ(real.mid(0, 5), (QList<QAction*>{w.ClearAction, w.AbortAction, w.SSAction, w.UndoAction, w.RedoAction}));
+    EXPECT_EQ(real.mid(0, 5),
+              (QList<QAction*>{w.menuAction("ClearAction"), w.menuAction("AbortAction"), w.menuAction("SSAction"),
+                               w.menuAction("UndoAction"), w.menuAction("RedoAction")}));
     QStringList added;
     for (int i = 5; i < real.size(); ++i) added << real[i]->objectName();
     added.sort();
@@ -494,7 +498,7 @@ TEST_F(ScheduleTab, UndoAndRedoSequences)
     };
     // Before the first construction there is nothing to draw again.
     w.schedulePage()->RedoActionExecute();
-    EXPECT_EQ(w.st.slotCounter, 0);
+    EXPECT_EQ(w.analysis().slotCounter, 0);
     EXPECT_EQ(slot(0)->count(), 0);
     for (const Sequence& seq : sequences) {
         w.schedulePage()->ClearActionExecute();
@@ -507,21 +511,21 @@ TEST_F(ScheduleTab, UndoAndRedoSequences)
                 construct(1, Smooth::Lsm, false, 2);
                 break;
             case 'u':
-                w.UndoAction->trigger();
+                w.menuAction("UndoAction")->trigger();
                 break;
             case 'r':
-                w.RedoAction->trigger();
+                w.menuAction("RedoAction")->trigger();
                 break;
             }
             const QString where = QString::fromLatin1(seq.name) + QStringLiteral(" / ") + QChar::fromLatin1(s.op);
-            ASSERT_EQ(w.st.slotCounter, s.used) << where.toStdString();
+            ASSERT_EQ(w.analysis().slotCounter, s.used) << where.toStdString();
             QStringList expected = QString::fromLatin1(s.titles).split('|', Qt::SkipEmptyParts);
             while (expected.size() < 6) expected << QStringLiteral(" ");
             EXPECT_EQ(titles(), expected) << where.toStdString();
             for (int k = s.used; k < 6; ++k) EXPECT_EQ(slot(k)->count(), 0) << where.toStdString();
-            EXPECT_EQ(w.UndoAction->isEnabled(), s.undo) << where.toStdString();
-            EXPECT_EQ(w.RedoAction->isEnabled(), s.redo) << where.toStdString();
-            EXPECT_EQ(w.ClearAction->isEnabled(), s.clear) << where.toStdString();
+            EXPECT_EQ(w.menuAction("UndoAction")->isEnabled(), s.undo) << where.toStdString();
+            EXPECT_EQ(w.menuAction("RedoAction")->isEnabled(), s.redo) << where.toStdString();
+            EXPECT_EQ(w.menuAction("ClearAction")->isEnabled(), s.clear) << where.toStdString();
             EXPECT_EQ(w.schedulePage()->consGraph->isEnabled(), s.construct) << where.toStdString();
         }
     }
@@ -536,8 +540,8 @@ TEST_F(ScheduleTab, RedoDrawsTheLastConstructionWithItsOwnSettings)
     construct(1, Smooth::Lsm, true, 3);
     // The settings change after the construction.
     choose(2, Smooth::Spline, false, 9, true);
-    w.UndoAction->trigger();
-    w.RedoAction->trigger();
+    w.menuAction("UndoAction")->trigger();
+    w.menuAction("RedoAction")->trigger();
     EXPECT_EQ(slot(0)->title(), QStringLiteral("d(B-L3)"));
     EXPECT_EQ(slot(0)->count(), 4);
     EXPECT_FALSE(w.schedulePage()->CheckBox1->isChecked());
@@ -548,17 +552,17 @@ TEST_F(ScheduleTab, RedoDrawsTheLastConstructionWithItsOwnSettings)
     EXPECT_EQ(w.schedulePage()->UpDown2->position(), 3);
     EXPECT_EQ(w.schedulePage()->Label11->text(), QStringLiteral("3"));
     EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
-    EXPECT_FALSE(w.RedoAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("RedoAction")->isEnabled());
 
     // An ended animation: Redo draws it once more, at once, in the next slot.
     construct(0, Smooth::Spline, false, 7, true);
     tickToEnd();
-    EXPECT_TRUE(w.RedoAction->isEnabled());
-    w.RedoAction->trigger();
-    EXPECT_EQ(w.st.slotCounter, 3);
+    EXPECT_TRUE(w.menuAction("RedoAction")->isEnabled());
+    w.menuAction("RedoAction")->trigger();
+    EXPECT_EQ(w.analysis().slotCounter, 3);
     EXPECT_EQ(slot(2)->title(), QStringLiteral("A-S"));
     EXPECT_EQ(slot(2)->count(), 200);
-    EXPECT_FALSE(w.AbortAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("AbortAction")->isEnabled());
 }
 
 TEST_F(ScheduleTab, SixthScheduleDisablesConstructAndOneUndoGivesItBack)
@@ -568,23 +572,23 @@ TEST_F(ScheduleTab, SixthScheduleDisablesConstructAndOneUndoGivesItBack)
     // The sixth ends as an animation: Redo stays unavailable with all slots used.
     construct(0, Smooth::No, false, 7, true);
     EXPECT_EQ(tickToEnd(), 5);
-    EXPECT_EQ(w.st.slotCounter, 6);
+    EXPECT_EQ(w.analysis().slotCounter, 6);
     EXPECT_FALSE(w.schedulePage()->consGraph->isEnabled());
-    EXPECT_FALSE(w.RedoAction->isEnabled());
-    EXPECT_TRUE(w.UndoAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("RedoAction")->isEnabled());
+    EXPECT_TRUE(w.menuAction("UndoAction")->isEnabled());
     w.schedulePage()->RedoActionExecute();  // from code: refused
-    EXPECT_EQ(w.st.slotCounter, 6);
-    w.UndoAction->trigger();
+    EXPECT_EQ(w.analysis().slotCounter, 6);
+    w.menuAction("UndoAction")->trigger();
     EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
-    EXPECT_EQ(w.st.slotCounter, 5);
+    EXPECT_EQ(w.analysis().slotCounter, 5);
     // Undo down to an empty chart; the slot counter never goes below 0.
-    for (int k = 0; k < 5; ++k) w.UndoAction->trigger();
-    EXPECT_EQ(w.st.slotCounter, 0);
-    EXPECT_FALSE(w.UndoAction->isEnabled());
-    EXPECT_FALSE(w.ClearAction->isEnabled());
+    for (int k = 0; k < 5; ++k) w.menuAction("UndoAction")->trigger();
+    EXPECT_EQ(w.analysis().slotCounter, 0);
+    EXPECT_FALSE(w.menuAction("UndoAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("ClearAction")->isEnabled());
     EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
     w.schedulePage()->UndoActionExecute();
-    EXPECT_EQ(w.st.slotCounter, 0);
+    EXPECT_EQ(w.analysis().slotCounter, 0);
 }
 
 // ------------------------------------------------------------------ project record
@@ -595,27 +599,27 @@ TEST_F(ScheduleTab, ProjectRecordFollowsTheChart)
     construct(0, Smooth::No);
     construct(1, Smooth::Lsm, true, 2);
     EXPECT_EQ(scheduleLines(), record({"0", "1", "0", "7", "1", "2", "1", "2"}));
-    w.UndoAction->trigger();
+    w.menuAction("UndoAction")->trigger();
     EXPECT_EQ(scheduleLines(), record({"0", "1", "0", "7"}));
-    w.RedoAction->trigger();
+    w.menuAction("RedoAction")->trigger();
     EXPECT_EQ(scheduleLines(), record({"0", "1", "0", "7", "1", "2", "1", "2"}));
     construct(2, Smooth::Spline, false, 7, true);  // recorded while it runs
     EXPECT_EQ(scheduleLines().size(), 12);
     EXPECT_EQ(scheduleLines().mid(8), record({"2", "3", "0", "7"}));
     w.schedulePage()->Timer1Timer();
-    w.AbortAction->trigger();
+    w.menuAction("AbortAction")->trigger();
     EXPECT_EQ(scheduleLines().size(), 8);
-    w.UndoAction->trigger();
-    w.UndoAction->trigger();
+    w.menuAction("UndoAction")->trigger();
+    w.menuAction("UndoAction")->trigger();
     EXPECT_TRUE(scheduleLines().isEmpty());
     // Six schedules at most: never a line past the sixth.
     for (int k = 0; k < 6; ++k) construct(2, Smooth::No);
     for (int k = 0; k < 3; ++k) {
-        w.UndoAction->trigger();
-        w.RedoAction->trigger();
+        w.menuAction("UndoAction")->trigger();
+        w.menuAction("RedoAction")->trigger();
     }
     EXPECT_EQ(scheduleLines().size(), 24);
-    w.ClearAction->trigger();
+    w.menuAction("ClearAction")->trigger();
     EXPECT_TRUE(scheduleLines().isEmpty());
 }
 
@@ -625,12 +629,14 @@ TEST_F(ScheduleTab, RunSeparationTakesAwayAndGivesBack)
 {
     loadAbc();
     construct(2, Smooth::No);
-    w.UndoAction->trigger();
+    w.menuAction("UndoAction")->trigger();
     construct(2, Smooth::No);
-    ASSERT_TRUE(w.RedoAction->isEnabled());
+    ASSERT_TRUE(w.menuAction("RedoAction")->isEnabled());
     construct(0, Smooth::Lsm, false, 2, true);
-    QObject* const taken[] = {w.schedulePage()->consGraph, w.phasePage()->Button5, w.pseudoPhasePage()->Button6, w.fiveSchedulesPage()->Button9, w.UndoAction,
-                              w.RedoAction, w.OpenAction, w.OpenProjectAction};
+    QObject* const taken[] = {w.schedulePage()->consGraph,  w.phasePage()->Button5,
+                              w.pseudoPhasePage()->Button6, w.fiveSchedulesPage()->Button9,
+                              w.menuAction("UndoAction"),   w.menuAction("RedoAction"),
+                              w.menuAction("OpenAction"),   w.menuAction("OpenProjectAction")};
     auto enabled = [](QObject* o) {
         if (auto* a = qobject_cast<QAction*>(o)) return a->isEnabled();
         return static_cast<QWidget*>(o)->isEnabled();
@@ -647,7 +653,7 @@ TEST_F(ScheduleTab, RunSeparationTakesAwayAndGivesBack)
     w.OpenActionExecute();
     EXPECT_TRUE(dialogs.fileRequests.size() == 1);  // the load's only
     EXPECT_EQ(counts(), before);
-    EXPECT_EQ(w.st.slotCounter, 1);
+    EXPECT_EQ(w.analysis().slotCounter, 1);
     EXPECT_EQ(scheduleLines().size(), 8);
 
     EXPECT_EQ(tickToEnd(), 4);
@@ -660,16 +666,16 @@ TEST_F(ScheduleTab, ClearDuringAnotherTabsRunTakesEffectWhenItEnds)
 {
     loadAbc();
     for (int k = 0; k < 6; ++k) construct(2, Smooth::No);
-    w.UndoAction->trigger();
+    w.menuAction("UndoAction")->trigger();
     construct(2, Smooth::No);
     ASSERT_FALSE(w.schedulePage()->consGraph->isEnabled());
     w.runs().start();  // as a portrait's animation does
-    w.ClearAction->trigger();
+    w.menuAction("ClearAction")->trigger();
     EXPECT_FALSE(w.schedulePage()->consGraph->isEnabled());
     w.runs().end();
     EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
-    EXPECT_FALSE(w.UndoAction->isEnabled());
-    EXPECT_FALSE(w.RedoAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("UndoAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("RedoAction")->isEnabled());
     // A schedule tick or end from code while another tab runs changes nothing.
     w.runs().start();
     w.schedulePage()->Timer1Timer();
@@ -685,10 +691,10 @@ TEST_F(ScheduleTab, RefusedConstructionsDrawNothingAndLeaveTheControlsUsable)
     QStringList big{"Big"};
     for (int i = 0; i < 1312; ++i) big << QString::number(i % 7);
     load({QStringList{"A"} + numbers(5), {"One", "4"}, {"Empty"}, {"Bad", "1", "2"}, big});
-    w.dataTable.setCell(3, 2, QStringLiteral(" x2 "));  // a data base cannot hold it, a spreadsheet can
+    w.table().setCell(3, 2, QStringLiteral(" x2 "));  // a data base cannot hold it, a spreadsheet can
     construct(0, Smooth::No);
     const std::vector<int> before = counts();
-    const QList<kor::ScheduleRecord> projectBefore = w.records.schedules;
+    const QList<kor::ScheduleRecord> projectBefore = w.projectRecords().schedules;
     struct Case {
         int column;
         Smooth smooth;
@@ -711,20 +717,20 @@ TEST_F(ScheduleTab, RefusedConstructionsDrawNothingAndLeaveTheControlsUsable)
             ASSERT_EQ(dialogs.errors.size(), animate ? 2 : 1) << c.column;
             EXPECT_TRUE(dialogs.errors.last().startsWith(QString::fromUtf8(c.message)))
                 << dialogs.errors.last().toStdString();
-            EXPECT_EQ(w.st.noNumber, c.column == 2);
+            EXPECT_EQ(w.analysis().noNumber, c.column == 2);
             EXPECT_EQ(counts(), before);
-            EXPECT_EQ(w.st.slotCounter, 1);
-            EXPECT_EQ(w.records.schedules, projectBefore);
+            EXPECT_EQ(w.analysis().slotCounter, 1);
+            EXPECT_EQ(w.projectRecords().schedules, projectBefore);
             EXPECT_FALSE(w.runs().active());
             EXPECT_FALSE(w.schedulePage()->Timer1->isActive());
             EXPECT_TRUE(w.schedulePage()->consGraph->isEnabled());
-            EXPECT_TRUE(w.ClearAction->isEnabled());
+            EXPECT_TRUE(w.menuAction("ClearAction")->isEnabled());
             expectChoiceGivenBack("error");
         }
     }
     // Still usable: the next construction draws.
     construct(0, Smooth::Lsm, false, 2);
-    EXPECT_EQ(w.st.slotCounter, 2);
+    EXPECT_EQ(w.analysis().slotCounter, 2);
     EXPECT_EQ(slot(1)->count(), 5);
 }
 
@@ -733,9 +739,9 @@ TEST_F(ScheduleTab, ErrorOnAnEmptyChartLeavesClearDisabled)
     loadAbc();
     construct(3, Smooth::No);
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("There is no number in column!")});
-    EXPECT_FALSE(w.ClearAction->isEnabled());
-    EXPECT_FALSE(w.UndoAction->isEnabled());
-    EXPECT_FALSE(w.SaveProjectAction->isEnabled());
+    EXPECT_FALSE(w.menuAction("ClearAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("UndoAction")->isEnabled());
+    EXPECT_FALSE(w.menuAction("SaveProjectAction")->isEnabled());
     EXPECT_TRUE(scheduleLines().isEmpty());
 }
 
@@ -749,7 +755,7 @@ TEST_F(ScheduleTab, LongRecordsDrawAMillionSamplesAndOffRefusesThem)
     file.reserve(n * 8);
     for (int i = 0; i < n; ++i) file += QByteArray::number(i % 1000) + "\r\n";
     dialogs.answerFile(writeTemp(dir, QStringLiteral("long.kvb"), file), 2);
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     ASSERT_TRUE(dialogs.errors.isEmpty());
     construct(0, Smooth::No);
     ASSERT_EQ(dialogs.errors.size(), 1);
@@ -759,19 +765,19 @@ TEST_F(ScheduleTab, LongRecordsDrawAMillionSamplesAndOffRefusesThem)
                              "uses and draws all of them."));
     EXPECT_EQ(counts(), std::vector<int>(6, 0));
 
-    w.Form4->LongRecordsCheck->setChecked(true);
-    EXPECT_EQ(w.st.sampleLimit, kor::kMaxLongSamples);
+    w.optionsDialog()->LongRecordsCheck->setChecked(true);
+    EXPECT_EQ(w.analysis().sampleLimit, kor::kMaxLongSamples);
     construct(0, Smooth::No);
     construct(0, Smooth::Lsm, false, 10);
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(slot(0)->count(), n);
     EXPECT_EQ(slot(1)->count(), n);
-    EXPECT_EQ(w.st.sampleCount, n);
+    EXPECT_EQ(w.analysis().sampleCount, n);
     // Animated, a tick draws 16 points: the run lasts the ticks of a
     // 65,535-point run and draws every point.
     construct(0, Smooth::No, false, 7, true);
     EXPECT_EQ(tickToEnd(), (n + 15) / 16);
     EXPECT_EQ(slot(2)->count(), n);
-    w.Form4->LongRecordsCheck->setChecked(false);
-    EXPECT_EQ(w.st.sampleLimit, kor::kMaxSamples);
+    w.optionsDialog()->LongRecordsCheck->setChecked(false);
+    EXPECT_EQ(w.analysis().sampleLimit, kor::kMaxSamples);
 }

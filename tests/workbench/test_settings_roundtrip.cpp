@@ -71,13 +71,13 @@ TEST(SettingsRoundTrip, AFreshDialogReadsBackEveryControlAsWritten)
         kor::FakeDesktop dialogs;
         {
             wb::MainWindow before;
-            for (int i = 0; i < kControlCount; ++i) set(*before.Form4, kControls[i], wanted(i));
-            before.Form4->writeSettings();
+            for (int i = 0; i < kControlCount; ++i) set(*before.optionsDialog(), kControls[i], wanted(i));
+            before.optionsDialog()->writeSettings();
         }
         wb::MainWindow after;
-        after.Form4->readSettings();
+        after.optionsDialog()->readSettings();
         for (int i = 0; i < kControlCount; ++i)
-            EXPECT_EQ(state(*after.Form4, kControls[i]), int(wanted(i))) << kControls[i].name;
+            EXPECT_EQ(state(*after.optionsDialog(), kControls[i]), int(wanted(i))) << kControls[i].name;
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     }
 }

@@ -50,10 +50,10 @@ protected:
             columns[1] << QString::number(3 + 2 * std::sin(2 * M_PI * 8 * j / 64.0 + 0.3), 'g', 17).replace('.', ',');
         }
         dialogs.answerFile(writeTemp(dir, QStringLiteral("s.kvb"), kor::test::dataBaseBytes(columns, 65)), 2);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
         w.show();
-        w.PageControl1->setCurrentIndex(5);
+        w.tabs()->setCurrentIndex(5);
         page = w.spectrumPage();
         ASSERT_TRUE(page->made());
         page->SpectrumColumn->setCurrentIndex(1);
@@ -147,9 +147,9 @@ TEST_F(SpectrumTab, RefusalLeavesTheChart)
 // The language chosen in the options while the tab is shown.
 TEST_F(SpectrumTab, RussianTexts)
 {
-    w.languageCode = QStringLiteral("Rus");  // as the language's switch sets it
-    w.Form4->applyLanguage(w.languageCode);
-    EXPECT_EQ(w.PageControl1->tabText(5), QStringLiteral("Спектр"));
+    w.language() = QStringLiteral("Rus");  // as the language's switch sets it
+    w.optionsDialog()->applyLanguage(w.language());
+    EXPECT_EQ(w.tabs()->tabText(5), QStringLiteral("Спектр"));
     EXPECT_EQ(page->SpectrumSmoothing->itemText(2), QStringLiteral("Сплайн"));
     EXPECT_EQ(page->SpectrumLogFrequency->text(), QStringLiteral("Логарифмическая частота"));
     EXPECT_EQ(page->SpectrumConstruct->text(), QStringLiteral("Построить"));
@@ -159,8 +159,8 @@ TEST_F(SpectrumTab, RussianTexts)
     EXPECT_TRUE(page->statistics().startsWith(QStringLiteral("\tСтолбец\tКривая\nКоличество\t64")))
         << page->statistics().toStdString();
     EXPECT_EQ(page->SpectrumStatistics->verticalHeaderItem(0)->text(), QStringLiteral("Количество"));
-    w.languageCode = QStringLiteral("Eng");
-    w.Form4->applyLanguage(w.languageCode);
+    w.language() = QStringLiteral("Eng");
+    w.optionsDialog()->applyLanguage(w.language());
     EXPECT_EQ(page->SpectrumConstruct->text(), QStringLiteral("Construct"));
 }
 
@@ -181,7 +181,7 @@ TEST_F(SpectrumTab, ExportAndPictureOfTheTab)
 
     const QString png = dir.filePath(QStringLiteral("spectrum.png"));
     dialogs.answerFile(png, 2);
-    w.SaveToBitmapAction->trigger();
+    w.menuAction("SaveToBitmapAction")->trigger();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     const QImage image(dir.filePath(QStringLiteral("spectrum-Spectrum.png")));
     EXPECT_FALSE(image.isNull());
@@ -206,12 +206,12 @@ TEST_F(SpectrumTab, SplineAndLogarithmicFrequency)
     page->SpectrumConstruct->click();
     ASSERT_EQ(series()->count(), 32);  // bin 0 has no place on it
     EXPECT_NEAR(series()->x(7), std::log10(12.5), 1e-12);
-    EXPECT_NEAR(page->SpectrumChart->bottomMin(), std::log10(100.0 / 64), 1e-12);
-    EXPECT_TRUE(page->SpectrumChart->readoutText({0, 7}).contains(QStringLiteral("X= 12,5"))) << page->SpectrumChart->readoutText({0, 7}).toStdString();
+    EXPECT_NEAR(page->SpectrumChart->drawing().bottomMin(), std::log10(100.0 / 64), 1e-12);
+    EXPECT_TRUE(page->SpectrumChart->interaction().readoutText({0, 7}).contains(QStringLiteral("X= 12,5"))) << page->SpectrumChart->interaction().readoutText({0, 7}).toStdString();
     page->SpectrumLogFrequency->setChecked(false);
     page->SpectrumConstruct->click();
     EXPECT_EQ(series()->count(), 33);
-    EXPECT_TRUE(page->SpectrumChart->readoutText({0, 8}).contains(QStringLiteral("X= 12,5")));
+    EXPECT_TRUE(page->SpectrumChart->interaction().readoutText({0, 8}).contains(QStringLiteral("X= 12,5")));
 }
 
 // A spline over more numbers than it can take is refused with its message.
@@ -220,8 +220,8 @@ TEST_F(SpectrumTab, SplineLimitIsTold)
     QList<QStringList> columns{{"Long"}};
     for (int j = 0; j < kor::kMaxSplineSamples + 1; ++j) columns[0] << QString::number(j % 7);
     dialogs.answerFile(writeTemp(dir, QStringLiteral("long.kvb"), kor::test::dataBaseBytes(columns, kor::kMaxSplineSamples + 2)), 2);
-    w.OpenAction->trigger();
-    w.PageControl1->setCurrentIndex(5);
+    w.menuAction("OpenAction")->trigger();
+    w.tabs()->setCurrentIndex(5);
     page->SpectrumColumn->setCurrentIndex(0);
     page->SpectrumSmoothing->setCurrentIndex(2);
     page->SpectrumConstruct->click();
@@ -232,14 +232,14 @@ TEST_F(SpectrumTab, SplineLimitIsTold)
 // The options' clock is where the tab's interval and time column start.
 TEST_F(SpectrumTab, FollowsTheOptionsClock)
 {
-    w.Form4->TimeIntervalEdit->setText(QStringLiteral("0,02"));
-    emit w.Form4->TimeIntervalEdit->editingFinished();
+    w.optionsDialog()->TimeIntervalEdit->setText(QStringLiteral("0,02"));
+    emit w.optionsDialog()->TimeIntervalEdit->editingFinished();
     EXPECT_DOUBLE_EQ(page->SpectrumInterval->value(), 0.02);
-    w.Form4->refreshTimeColumns();  // as showing the dialog does
-    w.Form4->TimeColumnBox->setCurrentIndex(0);
-    w.Form4->TimeColumnRadio->setChecked(true);
+    w.optionsDialog()->refreshTimeColumns();  // as showing the dialog does
+    w.optionsDialog()->TimeColumnBox->setCurrentIndex(0);
+    w.optionsDialog()->TimeColumnRadio->setChecked(true);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-    EXPECT_EQ(w.time.column, QStringLiteral("T"));
+    EXPECT_EQ(w.timeChoice().column, QStringLiteral("T"));
     EXPECT_EQ(page->SpectrumTimeColumn->currentIndex(), 1);
     page->SpectrumConstruct->click();
     EXPECT_EQ(page->SpectrumPeak->text(), QStringLiteral("Peak: 12,5 Hz, 2"));

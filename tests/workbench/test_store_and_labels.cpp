@@ -59,7 +59,7 @@ TEST(LanguageFiles, LabelsShowTheirTextAsWritten)
     w.makeAllPages();
     QStringList lines;
     for (int i = 0; i < wb::kLanguageEntries; ++i) lines.append(QStringLiteral("<b>entry %1</b><img src=\"x\">").arg(i));
-    wb::applyLanguage(wb::LanguageFile::fromLines(QStringLiteral("x.ln"), lines), w.Form4->languageWindows());
+    wb::applyLanguage(wb::LanguageFile::fromLines(QStringLiteral("x.ln"), lines), w.optionsDialog()->languageWindows());
     EXPECT_EQ(w.phasePage()->Label3->text(), lines[17]);
     const QList<QLabel*> labels = w.findChildren<QLabel*>();
     int set = 0;

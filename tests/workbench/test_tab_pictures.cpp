@@ -26,7 +26,7 @@ TEST_F(TabPictures, EveryChartIsTheDesignedPicture)
     for (kor::Chart* c : allCharts()) {
         SCOPED_TRACE(c->objectName().toStdString());
         ASSERT_FALSE(c->size().isEmpty());
-        const QImage now = c->toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage now = c->pictures().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_DOUBLE_EQ(now.devicePixelRatio(), 1.0);
         if (write) {
             QDir().mkpath(QStringLiteral(KORVANE_SOURCE_DIR "/tests/data/charts/tabs"));

@@ -45,10 +45,10 @@ TEST(DesignedTexts, FitTheirRoomInBothLanguagesAndSizes)
 
     // Each tab drawn at once with the example's columns, smoothed by the
     // spline (the longest captions), both schedules beside the portraits.
-    w.Form4->CheckBox8->setChecked(true);
-    w.Form4->CheckBox9->setChecked(true);
-    w.Form4->CheckBox4->setChecked(true);
-    w.Form4->CheckBox5->setChecked(true);
+    w.optionsDialog()->CheckBox8->setChecked(true);
+    w.optionsDialog()->CheckBox9->setChecked(true);
+    w.optionsDialog()->CheckBox4->setChecked(true);
+    w.optionsDialog()->CheckBox5->setChecked(true);
     auto draw = [&] {
         wb::SchedulePage* s = w.schedulePage();
         s->RadioButton2->setChecked(true);
@@ -71,24 +71,24 @@ TEST(DesignedTexts, FitTheirRoomInBothLanguagesAndSizes)
     };
 
     for (const char* language : {"Eng", "Rus"}) {
-        w.Form4->applyLanguage(QString::fromLatin1(language));
+        w.optionsDialog()->applyLanguage(QString::fromLatin1(language));
         for (const QSize size : {QSize(934, 657), QSize(800, 600)}) {
             w.resize(size);
             QApplication::processEvents();
             draw();
             QApplication::processEvents();
             ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-            for (int tab = 1; tab < w.PageControl1->count(); ++tab) {
-                w.PageControl1->setCurrentIndex(tab);
+            for (int tab = 1; tab < w.tabs()->count(); ++tab) {
+                w.tabs()->setCurrentIndex(tab);
                 QApplication::processEvents();
-                QWidget* page = w.PageControl1->widget(tab);
+                QWidget* page = w.tabs()->widget(tab);
                 SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()) + " tab " + std::to_string(tab));
                 const QStringList bad = overflowing(page);
                 EXPECT_TRUE(bad.isEmpty()) << bad.join('\n').toStdString();
             }
         }
         // The options dialog and the management window, at their fixed sizes.
-        for (QWidget* dialog : std::initializer_list<QWidget*>{w.Form4, w.Form5}) {
+        for (QWidget* dialog : std::initializer_list<QWidget*>{w.optionsDialog(), w.management()}) {
             ASSERT_TRUE(dialog);
             SCOPED_TRACE(std::string(language) + " " + dialog->objectName().toStdString());
             dialog->show();

@@ -37,7 +37,7 @@ protected:
     QTemporaryDir dir;
     kor::test::LocaleScope locale{kor::test::commaLocale()};
     wb::MainWindow w;
-    wb::OptionsDialog& o = *w.Form4;
+    wb::OptionsDialog& o = *w.optionsDialog();
 
     // T: 0, 0,1, 0,3, 0,6 (rising, uneven); Y: 1, 4, 9, 16; Back: falls.
     void SetUp() override
@@ -46,7 +46,7 @@ protected:
                                          {"Y", "1", "4", "9", "16"},
                                          {"Back", "3", "2", "1", "0"}};
         dialogs.answerFile(writeTemp(dir, QStringLiteral("t.kvb"), kor::test::dataBaseBytes(columns, 5)), 2);
-        w.OpenAction->trigger();
+        w.menuAction("OpenAction")->trigger();
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     }
     void typeInterval(const QString& text)
@@ -81,19 +81,19 @@ TEST_F(TimeBase, TypedIntervalLabelsReadoutExportAndStore)
     // The designed clock: whole seconds, as designed.
     kor::Chart* chart = construct();
     EXPECT_EQ(w.schedulePage()->Label5->text(), QStringLiteral("T= 1 s."));
-    EXPECT_DOUBLE_EQ(chart->drawnPointOf(0, 3, false).time, 1.5);
+    EXPECT_DOUBLE_EQ(chart->store().drawnPointOf(0, 3, false).time, 1.5);
 
     typeInterval(QStringLiteral("0,001"));
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-    EXPECT_EQ(w.time.interval, 0.001);
-    w.ClearAction->trigger();
+    EXPECT_EQ(w.timeChoice().interval, 0.001);
+    w.menuAction("ClearAction")->trigger();
     chart = construct(true);
     EXPECT_EQ(w.schedulePage()->Label5->text(), QStringLiteral("T= 0,003 s."));
-    const kor::DrawnPoint p = chart->drawnPointOf(0, 3, false);
+    const kor::DrawnPoint p = chart->store().drawnPointOf(0, 3, false);
     EXPECT_DOUBLE_EQ(p.time, 0.003);
     // Least squares of degree 1 through 1, 4, 9, 16: a slope of 5 a sample, 5000 per second.
     EXPECT_NEAR(p.value, 5000, 1e-6);
-    EXPECT_TRUE(chart->readoutText({0, 3}).contains(QStringLiteral("T= 0,003 s"))) << chart->readoutText({0, 3}).toStdString();
+    EXPECT_TRUE(chart->interaction().readoutText({0, 3}).contains(QStringLiteral("T= 0,003 s"))) << chart->interaction().readoutText({0, 3}).toStdString();
     const QByteArray csv = kor::curvesCsv(wb::drawnCurves({chart}), QLatin1Char(','));
     EXPECT_TRUE(csv.contains("\r\n0,003;")) << csv.toStdString();
 
@@ -102,7 +102,7 @@ TEST_F(TimeBase, TypedIntervalLabelsReadoutExportAndStore)
         dialogs.errors.clear();
         typeInterval(QString::fromLatin1(bad));
         EXPECT_EQ(dialogs.errors.size(), 1) << bad;
-        EXPECT_EQ(w.time.interval, 0.001);
+        EXPECT_EQ(w.timeChoice().interval, 0.001);
         EXPECT_EQ(o.TimeIntervalEdit->text(), QStringLiteral("0,001"));
     }
 
@@ -111,9 +111,9 @@ TEST_F(TimeBase, TypedIntervalLabelsReadoutExportAndStore)
     o.writeSettings();
     EXPECT_EQ(store.raw(QStringLiteral("TimeInterval")).toString(), QStringLiteral("0.001"));
     EXPECT_FALSE(store.keys().contains(QStringLiteral("TimeColumn")));
-    w.time = {};
+    w.timeChoice() = {};
     o.readSettings();
-    EXPECT_EQ(w.time.interval, 0.001);
+    EXPECT_EQ(w.timeChoice().interval, 0.001);
     EXPECT_EQ(o.TimeIntervalEdit->text(), QStringLiteral("0,001"));
     typeInterval(QStringLiteral("0.5"));
     o.writeSettings();
@@ -127,26 +127,26 @@ TEST_F(TimeBase, TimeColumnCheckedToRiseAndFallingBack)
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("must rise"))) << dialogs.errors[0].toStdString();
     EXPECT_TRUE(o.TimeIntervalRadio->isChecked());
-    EXPECT_TRUE(w.time.column.isEmpty());
+    EXPECT_TRUE(w.timeChoice().column.isEmpty());
 
     dialogs.errors.clear();
     chooseColumn(QStringLiteral("T"));
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-    EXPECT_EQ(w.time.column, QStringLiteral("T"));
+    EXPECT_EQ(w.timeChoice().column, QStringLiteral("T"));
     kor::Chart* chart = construct();
     EXPECT_EQ(w.schedulePage()->Label5->text(), QStringLiteral("T= 0,6 s."));
-    EXPECT_DOUBLE_EQ(chart->drawnPointOf(0, 2, false).time, 0.3);
+    EXPECT_DOUBLE_EQ(chart->store().drawnPointOf(0, 2, false).time, 0.3);
 
     // Another table without the column: the interval, told in the status bar.
     const QList<QStringList> other{{"U", "1", "2", "3"}, {"Y", "5", "6", "7"}};
     dialogs.answerFile(writeTemp(dir, QStringLiteral("u.kvb"), kor::test::dataBaseBytes(other, 4)), 2);
-    w.OpenAction->trigger();
+    w.menuAction("OpenAction")->trigger();
     chart = construct();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     EXPECT_TRUE(w.statusBar()->currentMessage().contains(QStringLiteral("\"T\""))) << w.statusBar()->currentMessage().toStdString();
     EXPECT_EQ(w.schedulePage()->Label5->text(), QStringLiteral("T= 1 s."));
     // The choice is kept for a table that has it.
-    EXPECT_EQ(w.time.column, QStringLiteral("T"));
+    EXPECT_EQ(w.timeChoice().column, QStringLiteral("T"));
     store.create({{"Languages", "Eng"}});
     o.writeSettings();
     EXPECT_EQ(store.raw(QStringLiteral("TimeColumn")).toString(), QStringLiteral("T"));
@@ -161,20 +161,20 @@ TEST_F(TimeBase, NumbersOnTheTimeAxis)
     w.show();
     QTest::qWait(50);
     chart->replotNow(true);
-    const QImage before = chart->toImage();
+    const QImage before = chart->pictures().toImage();
     chart->replotNow(true);
-    ASSERT_EQ(chart->toImage(), before);
+    ASSERT_EQ(chart->pictures().toImage(), before);
     o.TimeAxisNumbersCheck->setChecked(true);
-    ASSERT_TRUE(chart->bottomTimeNumbers());
+    ASSERT_TRUE(chart->drawing().bottomTimeNumbers());
     chart->replotNow(true);
-    EXPECT_NE(chart->toImage(), before);
+    EXPECT_NE(chart->pictures().toImage(), before);
     QCPAxis* numbers = chart->plot()->axisRect()->axes(QCPAxis::atBottom).value(1);
     ASSERT_TRUE(numbers);
     // X runs 0 .. 1 over the four samples, 0,75 s.
-    EXPECT_DOUBLE_EQ(numbers->range().upper - numbers->range().lower, 0.75 * (chart->viewBottomMax() - chart->viewBottomMin()));
+    EXPECT_DOUBLE_EQ(numbers->range().upper - numbers->range().lower, 0.75 * (chart->drawing().viewBottomMax() - chart->drawing().viewBottomMin()));
     // The five schedules made later take the option too.
-    EXPECT_TRUE(w.fiveSchedulesPage()->fiveCharts().front()->bottomTimeNumbers());
+    EXPECT_TRUE(w.fiveSchedulesPage()->fiveCharts().front()->drawing().bottomTimeNumbers());
     o.TimeAxisNumbersCheck->setChecked(false);
     chart->replotNow(true);
-    EXPECT_EQ(chart->toImage(), before);
+    EXPECT_EQ(chart->pictures().toImage(), before);
 }

@@ -48,7 +48,7 @@ void saveCharts(const QString& dir)
         Chart c;
         c.resize(1000, 620);
         setUpSchedule(c);
-        c.setView3D(d3);
+        c.drawing().setView3D(d3);
         const int n[6] = {65500, 4000, 900, 300, 120, 40};
         const char* titles[6] = {"Pulse", "Pulse-L7", "Pressure-S", "d(Pulse-S)", "Flow-L3", "T1"};
         for (int k = 0; k < 6; ++k) {
@@ -56,11 +56,11 @@ void saveCharts(const QString& dir)
             fillSchedule(c.series(k), k, n[k]);
         }
         c.show();
-        c.toImage().save(dir + (d3 ? "/chart1_3d.png" : "/chart1.png"));
+        c.pictures().toImage().save(dir + (d3 ? "/chart1_3d.png" : "/chart1.png"));
         QImage printed(1400, 700, QImage::Format_RGB32);
         printed.fill(Qt::white);
         QPainter p(&printed);
-        c.render(&p, printed.rect().adjusted(70, 35, -70, -35));
+        c.pictures().render(&p, printed.rect().adjusted(70, 35, -70, -35));
         p.end();
         printed.save(dir + (d3 ? "/chart1_3d_printed.png" : "/chart1_printed.png"));
     }
@@ -68,11 +68,11 @@ void saveCharts(const QString& dir)
         Chart c;
         c.resize(620, 600);
         setUpPortrait(c);
-        c.setLegendVisible(true);
+        c.drawing().setLegendVisible(true);
         c.series(0)->setTitle(QStringLiteral("P1-Spline"));
         fillPortrait(c.series(0), 20000);
         c.show();
-        c.toImage().save(dir + "/chart2.png");
+        c.pictures().toImage().save(dir + "/chart2.png");
     }
     {
         Chart c;
@@ -80,7 +80,7 @@ void saveCharts(const QString& dir)
         setUpSmallSchedule(c, 24);
         for (int i = 0; i < 25; ++i) c.series(0)->add(signalValue(0, i, 25));
         c.show();
-        c.toImage().save(dir + "/chart4.png");
+        c.pictures().toImage().save(dir + "/chart4.png");
     }
 }
 
@@ -157,10 +157,12 @@ void savePortraits(const QString& dir)
 void pointerAt(kor::Chart* c, int series, int index, bool pin)
 {
     c->replotNow(true);
-    const QRect f = c->plotArea();
+    const QRect f = c->drawing().plotArea();
     const kor::ChartSeries* s = c->series(series);
-    const QPoint p(int(f.left() + (s->x(index) - c->viewBottomMin()) / (c->viewBottomMax() - c->viewBottomMin()) * f.width()),
-                   int(f.bottom() - (s->y(index) - c->viewLeftMin()) / (c->viewLeftMax() - c->viewLeftMin()) * f.height()));
+    const QPoint p(int(f.left() + (s->x(index) - c->drawing().viewBottomMin()) /
+                                      (c->drawing().viewBottomMax() - c->drawing().viewBottomMin()) * f.width()),
+                   int(f.bottom() - (s->y(index) - c->drawing().viewLeftMin()) /
+                                        (c->drawing().viewLeftMax() - c->drawing().viewLeftMin()) * f.height()));
     const QPointF global = c->plot()->mapToGlobal(QPointF(p));
     if (pin) {
         QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
