@@ -727,6 +727,33 @@ long double writtenAndRead(long double v, bool capAt30)
     return d.negative ? -r : r;
 }
 
+// writtenAndRead() of a finite value, its common case inline: the 15 digits
+// from the scaled product where that decides them, read back by one product
+// or quotient with an exact power of ten, as writtenAndRead() does.
+template <bool CapAt30>
+__attribute__((always_inline)) inline long double written(long double v)
+{
+    unsigned long long n = 0;
+    int e = 0;
+    if (v != 0 && kor::detail::fastInteger15(v, &n, &e) && e >= 14 - kExactPowers && e <= 14 + kExactPowers) {
+        if (CapAt30 && e > 30) return 0;
+        const int q = e - 14;
+        long double r = static_cast<long double>(n);
+        r = q >= 0 ? r * kPow10[q] : r / kPow10[-q];
+        return v < 0 ? -r : r;
+    }
+    return writtenAndRead(v, CapAt30);
+}
+
+inline bool isFinite(long double v) { return v - v == 0; }
+
+// The magnitudes of x a program serves (their texts have at most 47 characters).
+inline bool servedMagnitude(long double x)
+{
+    const long double a = std::fabs(x);
+    return x == 0 || (a >= 1e-30L && a < 1e30L);
+}
+
 // One function by the one-letter code the compiled program keeps of its name.
 long double functionOf(char16_t code, long double x)
 {
@@ -764,13 +791,21 @@ struct CompiledFormula::Program {
     };
     std::vector<Step> steps;
     std::vector<long double> registers;  // x, -x, the numbers written in the formula, results
+    std::vector<long double> columns;    // kBlock values of each register, for run()
     int result = -1;
     // Whether the texts of a sample stay within the limits (checked for
     // magnitudes of x from 1E-30 to below 1E30, whose texts have at most 47
     // characters).
     bool fits = false;
+    // Whether it polls (then each sample is computed on its own).
+    bool polls = false;
 
     bool compile(const Text& prepared, bool negative);
+    // The steps over the samples xs[0, n), n at most kBlock, all of them with
+    // this program's sign and within the magnitudes it serves: the result
+    // column, bad[i] set for a sample where a step fails.
+    const long double* run(const long double* xs, int n);
+    unsigned char bad[kBlock];
 
 private:
     // A token of the text: a run of number characters (c == 0, its value in
@@ -829,7 +864,10 @@ int CompiledFormula::Program::addStep(Kind kind, char16_t op, int a, int b)
 void CompiledFormula::Program::rewrite()
 {
     if (++rewrites > kMaxRewriteSteps) throw Failed{};
-    if ((rewrites & 1023) == 0) steps.push_back({Poll, 0, 0, 0, 0});
+    if ((rewrites & 1023) == 0) {
+        steps.push_back({Poll, 0, 0, 0, 0});
+        polls = true;
+    }
 }
 
 void CompiledFormula::Program::operatorPass(Tokens& g, char16_t a, char16_t b)
@@ -1007,6 +1045,112 @@ bool CompiledFormula::Program::compile(const Text& prepared, bool negative)
     }
 }
 
+const long double* CompiledFormula::Program::run(const long double* xs, int n)
+{
+    // Each register's values for the block side by side; the numbers of the
+    // formula filled in once.
+    constexpr size_t B = kBlock;
+    if (columns.empty()) {
+        columns.assign(registers.size() * B, 0);
+        for (size_t r = 0; r < registers.size(); ++r)
+            if (isConstant(int(r))) std::fill_n(columns.data() + r * B, B, registers[r]);
+    }
+    long double* c = columns.data();
+    long double* const xc = c + kXRegister * B;
+    long double* const mx = c + kMinusXRegister * B;
+    for (int i = 0; i < n; ++i) {
+        const long double v = std::fabs(written<false>(xs[i]));
+        xc[i] = v;
+        mx[i] = -v;
+    }
+    std::memset(bad, 0, size_t(n));
+    for (const Step& s : steps) {
+        long double* const to = c + size_t(s.to) * B;
+        const long double* const a = c + size_t(s.a) * B;
+        const long double* const b = c + size_t(s.b) * B;
+        // A finite value as the text keeps it, or the sample marked failed.
+        const auto put = [&](int i, long double v) {
+            if (__builtin_expect(isFinite(v), 1)) {
+                to[i] = written<true>(v);
+            } else {
+                to[i] = 0;
+                bad[i] = 1;
+            }
+        };
+        const auto each = [&](auto f) {
+            for (int i = 0; i < n; ++i) {
+                try {
+                    put(i, f(i));
+                } catch (const kor::Error&) {
+                    to[i] = 0;
+                    bad[i] = 1;
+                }
+            }
+        };
+        if (s.kind == Function) {
+            each([&](int i) { return functionOf(s.op, a[i]); });
+            continue;
+        }
+        switch (s.op) {
+        case u'+':
+            for (int i = 0; i < n; ++i) put(i, a[i] + b[i]);
+            break;
+        case u'-':
+            for (int i = 0; i < n; ++i) put(i, a[i] - b[i]);
+            break;
+        case u'*':
+        case u'&':
+            for (int i = 0; i < n; ++i) put(i, a[i] * b[i]);
+            break;
+        case u'/':
+        case u'\\':
+            // divide(): a zero divisor fails.
+            for (int i = 0; i < n; ++i) {
+                bad[i] |= b[i] == 0;
+                put(i, a[i] / (b[i] == 0 ? 1 : b[i]));
+            }
+            break;
+        case u'^': {
+            const long double e = registers[size_t(s.b)];
+            if (isConstant(s.b) && e != 0 && std::floor(e) == e && std::fabs(e) <= 2147483647.0L) {
+                // power() with a written whole exponent: the same squarings
+                // and products in the same order.
+                const unsigned long n0 = static_cast<unsigned long>(std::fabs(e));
+                for (int i = 0; i < n; ++i) {
+                    long double product = 1, x = a[i];
+                    bool ok = true;
+                    for (unsigned long k = n0;;) {
+                        if (k & 1u) {
+                            product *= x;
+                            ok &= isFinite(product);
+                        }
+                        k >>= 1;
+                        if (!k) break;
+                        x *= x;
+                        ok &= isFinite(x);
+                    }
+                    if (e < 0) {
+                        ok &= product != 0;
+                        product = 1 / (product == 0 ? 1 : product);
+                    }
+                    if (ok) {
+                        put(i, product);
+                    } else {
+                        to[i] = 0;
+                        bad[i] = 1;
+                    }
+                }
+                break;
+            }
+            each([&](int i) { return power(a[i], b[i]); });
+            break;
+        }
+        default: each([&](int i) { return operate(s.op, a[i], b[i]); }); break;
+        }
+    }
+    return c + size_t(result) * B;
+}
+
 CompiledFormula::CompiledFormula(const QString& prepared)
     : prepared_(chars(prepared), size_t(prepared.size()))
 {
@@ -1044,8 +1188,7 @@ long double CompiledFormula::rewrite(long double x)
 long double CompiledFormula::evaluate(long double x)
 {
     Program* p = programs_[x < 0 ? 1 : 0];
-    const long double a = std::fabs(x);
-    if (!p || !(x == 0 || (a >= 1e-30L && a < 1e30L))) return rewrite(x);
+    if (!p || !servedMagnitude(x)) return rewrite(x);
     long double* r = p->registers.data();
     const long double xv = std::fabs(writtenAndRead(x, false));
     r[kXRegister] = xv;
@@ -1069,6 +1212,21 @@ long double CompiledFormula::evaluate(long double x)
         }
     }
     return r[p->result];
+}
+
+int CompiledFormula::evaluate(const long double* xs, long double* ys, int n)
+{
+    if (n <= 0) return 0;
+    const bool negative = xs[0] < 0;
+    Program* p = programs_[negative ? 1 : 0];
+    if (!p || p->polls || !servedMagnitude(xs[0])) return 0;
+    int m = 1;
+    const int limit = std::min(n, kBlock);
+    while (m < limit && (xs[m] < 0) == negative && servedMagnitude(xs[m])) ++m;
+    const long double* r = p->run(xs, m);
+    int k = 0;
+    for (; k < m && !p->bad[k]; ++k) ys[k] = r[k];
+    return k;
 }
 
 void CheckExpressionLength(QStringView text)

@@ -114,6 +114,14 @@ public:
 
     // y for one x (the result value of the evaluation); throws its error.
     long double evaluate(long double x);
+
+    // Samples computed together, each operation over all of them in turn.
+    static constexpr int kBlock = 128;
+    // y for up to kBlock values of x at once, each as evaluate(x) gives it:
+    // the number of leading samples written to ys. When that is fewer than
+    // n, the sample after them is left to evaluate(x) (it fails there, or is
+    // one that only the rewriting computes).
+    int evaluate(const long double* xs, long double* ys, int n);
     // Whether the samples where x is written with (negative) or without a
     // minus are computed without the rewriting.
     bool compiled(bool negative) const;

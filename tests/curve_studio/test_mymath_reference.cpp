@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -153,6 +155,29 @@ bool expectSameSample(const QString& formula, cs::CompiledFormula& compiled, lon
     return !want.isEmpty();
 }
 
+// The samples of xs a block at a time, as the sampling takes them: each value
+// the block gives is the one evaluate(x) gives (which the test above holds to
+// the first evaluator); a sample it leaves goes to evaluate(x).
+void expectSameBlocks(const QString& formula, cs::CompiledFormula& compiled, const long double* xs, int n)
+{
+    std::vector<long double> ys(size_t(n) + 1);
+    for (int k = 0; k < n;) {
+        const int done = compiled.evaluate(xs + k, ys.data() + k, n - k);
+        ASSERT_LE(done, n - k);
+        for (int j = k; j < k + done; ++j) {
+            long double y = 0;
+            try {
+                y = compiled.evaluate(xs[j]);
+            } catch (const kor::Error& e) {
+                ADD_FAILURE() << qPrintable(formula) << " at " << double(xs[j]) << ": " << qPrintable(e.message());
+                return;
+            }
+            EXPECT_TRUE(sameBits(y, ys[size_t(j)])) << qPrintable(formula) << " at " << double(xs[j]);
+        }
+        k += done + (done < n - k ? 1 : 0);
+    }
+}
+
 TEST(EvaluatorReference, CompiledFormulasGiveTheSameValuesAndMessages)
 {
     QRandomGenerator rng(3607);
@@ -160,12 +185,19 @@ TEST(EvaluatorReference, CompiledFormulasGiveTheSameValuesAndMessages)
     // beyond them (evaluated by the rewriting).
     const long double xs[] = {2,     -0.5L,  0.000012345L, 12345678901234567890.0L, -3.14159265358979L, 0, -0.0L,
                               1e-29L, -9.99999999999999e29L, 1e-35L, -7e31L, 0.1L, -1234.5L};
+    // Many of one sign, of every magnitude, for the blocks.
+    std::vector<long double> spread;
+    for (int i = 0; i < 300; ++i)
+        spread.push_back((i < 150 ? 1 : -1) * std::pow(10.0L, static_cast<long double>(rng.bounded(70.0) - 35)) *
+                         (1 + rng.bounded(1.0)));
     int compiled = 0, numbers = 0, messages = 0;
     for (int n = 0; n < 40000; ++n) {
         const QString f = randomFormula(rng, 0);
         cs::CompiledFormula formula(cs::PrepareExpression(f));
         compiled += formula.compiled(false) + formula.compiled(true);
         for (const long double x : xs) (expectSameSample(f, formula, x) ? messages : numbers) += 1;
+        expectSameBlocks(f, formula, xs, int(std::size(xs)));
+        expectSameBlocks(f, formula, spread.data(), int(spread.size()));
         if (HasFailure()) return;
     }
     // Most formulas take the compiled path, and both outcomes are plenty.
