@@ -728,8 +728,8 @@ long double writtenAndRead(long double v, bool capAt30)
 }
 
 // writtenAndRead() of a finite value, its common case inline: the 15 digits
-// from the scaled product where that decides them, read back by one product
-// or quotient with an exact power of ten, as writtenAndRead() does.
+// from the scaled product where that decides them, read back by the same
+// product or quotient with an exact power of ten as writtenAndRead().
 template <bool CapAt30>
 __attribute__((always_inline)) inline long double written(long double v)
 {
@@ -1069,7 +1069,7 @@ const long double* CompiledFormula::Program::run(const long double* xs, int n)
         const long double* const a = c + size_t(s.a) * B;
         const long double* const b = c + size_t(s.b) * B;
         // A finite value as the text keeps it, or the sample marked failed.
-        const auto put = [&](int i, long double v) {
+        const auto put = [&](int i, long double v) __attribute__((always_inline)) {
             if (__builtin_expect(isFinite(v), 1)) {
                 to[i] = written<true>(v);
             } else {
@@ -1213,6 +1213,8 @@ long double CompiledFormula::evaluate(long double x)
     }
     return r[p->result];
 }
+
+long double WrittenValue(long double value) { return written<true>(value); }
 
 int CompiledFormula::evaluate(const long double* xs, long double* ys, int n)
 {

@@ -168,6 +168,11 @@ QString GeneralText(long double value);
 // and below 1E-30. Appended to out.
 void appendNumberText(std::u16string& out, long double value, char16_t minus, bool capAt30);
 
+// A finite value as writing it into an expression (appendNumberText with
+// capAt30) and reading that text back gives it, by the fast rounding of the
+// compiled formula where it decides (the tests hold it to the text).
+long double WrittenValue(long double value);
+
 // The same value without an exponent, all of its 15 significant digits
 // written out in plain decimal form with "-" for negative values (1E-5 gives
 // 0,00001, 1,5E20 gives 150000000000000000000). This is how a sample position

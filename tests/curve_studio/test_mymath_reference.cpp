@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -291,6 +293,60 @@ TEST(EvaluatorReference, NumberTextsReadTheSame)
         const QString s = QString::fromLatin1(e);
         ASSERT_TRUE(sameBits(cs::ToExtended(s), csref::ToExtended(s))) << e;
     }
+}
+
+// The rounding of every intermediate result: the value the text of it reads
+// back as, bit for bit, over every magnitude, next to rounding ties, next to
+// powers of ten and at the ends of the range.
+TEST(EvaluatorReference, WrittenValuesAreTheTextsReadBack)
+{
+    long checked = 0;
+    const auto expectText = [&](long double v) {
+        std::u16string t;
+        cs::appendNumberText(t, v, u'-', true);
+        const long double want = cs::ToExtended(QString::fromStdU16String(t));
+        const long double got = cs::WrittenValue(v);
+        ++checked;
+        if (!sameBits(got, want)) {
+            ADD_FAILURE() << double(v) << " " << t.size();
+            return false;
+        }
+        return true;
+    };
+    const auto around = [&](long double v) {
+        long double up = v, down = v;
+        for (int i = 0; i < 3; ++i) {
+            if (std::isfinite(up) && (!expectText(up) || !expectText(-up))) return false;
+            if (!expectText(down)) return false;
+            up = std::nextafter(up, 1e4000L);
+            down = std::nextafter(down, 0.0L);
+        }
+        return true;
+    };
+    QRandomGenerator rng(8128);
+    // Every binade from 2^-130 to 2^130 (the texts' cap lies at 1E-30 and
+    // 1E31), all 64 bits of the mantissa random.
+    for (int n = 0; n < 1500000; ++n) {
+        const unsigned long long m = rng.generate64() | (1ULL << 63);
+        const long double v = std::ldexp(static_cast<long double>(m), int(rng.bounded(-130 - 63, 131 - 63)));
+        if (!expectText(n % 2 ? v : -v)) return;
+    }
+    // Halfway between two 15-digit numbers, and the digits themselves.
+    for (int n = 0; n < 300000; ++n) {
+        const long double digits = static_cast<long double>(100000000000000ULL + rng.bounded(900000000000000ULL));
+        const long double scale = std::pow(10.0L, static_cast<long double>(int(rng.bounded(-44, 18))));
+        if (!around((digits + 0.5L) * scale) || !expectText(digits * scale)) return;
+    }
+    // Powers of ten, the caps, and the ends of the range.
+    for (int k = -45; k <= 45; ++k) {
+        const long double p = std::pow(10.0L, static_cast<long double>(k));
+        if (!around(p) || !around(p * (1 - 0x1p-50L)) || !around(p * 0.999999999999999L) || !around(p * 9.999999999999995L))
+            return;
+    }
+    for (long double v : {std::numeric_limits<long double>::denorm_min(), std::numeric_limits<long double>::min(),
+                          std::numeric_limits<long double>::max(), 1e-4000L, 1e4000L, 0.0L})
+        if (!around(v)) return;
+    EXPECT_GT(checked, 2500000);
 }
 
 // A long formula polls as often when compiled as when rewritten, and a poll
