@@ -728,17 +728,17 @@ long double writtenAndRead(long double v, bool capAt30)
 }
 
 // writtenAndRead() of a finite value, its common case inline: the 15 digits
-// from the scaled product where that decides them, read back by the same
+// from the 128-bit product where that decides them, read back by the same
 // product or quotient with an exact power of ten as writtenAndRead().
 template <bool CapAt30>
 __attribute__((always_inline)) inline long double written(long double v)
 {
-    unsigned long long n = 0;
-    int e = 0;
-    if (v != 0 && kor::detail::fastInteger15(v, &n, &e) && e >= 14 - kExactPowers && e <= 14 + kExactPowers) {
-        if (CapAt30 && e > 30) return 0;
-        const int q = e - 14;
-        long double r = static_cast<long double>(n);
+    kor::SignificantInteger d;
+    if (v != 0 && kor::detail::productInteger15(v, &d) && d.exponent >= 14 - kExactPowers &&
+        d.exponent <= 14 + kExactPowers) {
+        if (CapAt30 && d.exponent > 30) return 0;
+        const int q = d.exponent - 14;
+        long double r = static_cast<long double>(d.digits);
         r = q >= 0 ? r * kPow10[q] : r / kPow10[-q];
         return v < 0 ? -r : r;
     }
