@@ -747,6 +747,234 @@ __attribute__((always_inline)) inline long double written(long double v)
 
 inline bool isFinite(long double v) { return v - v == 0; }
 
+// ---------------------------------------------------------------------------
+// The operations of the compiled blocks on the 80-bit form's parts, in whole
+// numbers: the same correctly rounded results (to nearest, ties to even, 64
+// bits of mantissa) as the x87 unit gives, for normal numbers and zeros whose
+// results are normal or zero. Anything else (a subnormal, an overflow, an
+// infinity) is refused and left to the long double operations.
+
+using U128 = unsigned __int128;
+
+// value = m 2^(biased - 16383 - 63); zero when m is 0.
+struct Bits {
+    std::uint64_t m;
+    int biased;
+    bool negative;
+};
+
+// Reads a long double: false unless it is normal or zero.
+inline bool loadBits(const long double* p, Bits* b)
+{
+    std::uint64_t m;
+    std::uint16_t se;
+    std::memcpy(&m, p, sizeof m);
+    std::memcpy(&se, reinterpret_cast<const unsigned char*>(p) + 8, sizeof se);
+    b->m = m;
+    b->biased = se & 0x7FFF;
+    b->negative = (se >> 15) != 0;
+    if (b->biased == 0) return m == 0;
+    return b->biased < 0x7FFF && (m >> 63) != 0;
+}
+
+// Writes the 80 bits of a long double.
+inline void storeBits(long double* p, const Bits& b)
+{
+    const std::uint16_t se = std::uint16_t((b.m == 0 ? 0 : b.biased) | (b.negative ? 0x8000 : 0));
+    unsigned char* q = reinterpret_cast<unsigned char*>(p);
+    std::memcpy(q, &b.m, sizeof b.m);
+    std::memcpy(q + 8, &se, sizeof se);
+}
+
+inline int leadingZeros(U128 v)
+{
+    const std::uint64_t hi = std::uint64_t(v >> 64);
+    return hi ? __builtin_clzll(hi) : 64 + __builtin_clzll(std::uint64_t(v));
+}
+
+// s with its top bit at bit 126, value s 2^(biased - 16383 - 126), rounded
+// to 64 bits (the 63 bits below them decide, the lowest one sticky).
+inline bool packBits(U128 s, int biased, bool negative, Bits* out)
+{
+    std::uint64_t m = std::uint64_t(s >> 63);
+    const std::uint64_t rest = std::uint64_t(s) & ((std::uint64_t(1) << 63) - 1), half = std::uint64_t(1) << 62;
+    if (rest > half || (rest == half && (m & 1))) {
+        if (++m == 0) {
+            m = std::uint64_t(1) << 63;
+            ++biased;
+        }
+    }
+    out->m = m;
+    out->biased = biased;
+    out->negative = negative;
+    return biased >= 1 && biased < 0x7FFF;
+}
+
+inline bool multiplyBits(const Bits& a, const Bits& b, Bits* out)
+{
+    if (a.m == 0 || b.m == 0) {
+        *out = {0, 0, false};
+        return true;
+    }
+    U128 p = static_cast<U128>(a.m) * b.m;  // in [2^126, 2^128)
+    int biased = a.biased + b.biased - 16383;
+    if (p >> 127) {
+        p = (p >> 1) | (p & 1);
+        ++biased;
+    }
+    return packBits(p, biased, a.negative != b.negative, out);
+}
+
+// a + b, or a - b with subtract.
+inline bool addBits(Bits a, Bits b, bool subtract, Bits* out)
+{
+    b.negative = b.negative != subtract;
+    if (b.m == 0) {
+        *out = a;
+        return true;
+    }
+    if (a.m == 0) {
+        *out = b;
+        return true;
+    }
+    if (a.biased < b.biased || (a.biased == b.biased && a.m < b.m)) std::swap(a, b);
+    const int d = a.biased - b.biased;
+    const U128 x = static_cast<U128>(a.m) << 63;
+    U128 y = static_cast<U128>(b.m) << 63;
+    if (d >= 127) {
+        y = 1;
+    } else if (d > 0) {
+        const bool lost = (y & ((static_cast<U128>(1) << d) - 1)) != 0;
+        y = (y >> d) | U128(lost);
+    }
+    int biased = a.biased;
+    U128 s;
+    if (a.negative == b.negative) {
+        s = x + y;
+        if (s >> 127) {
+            s = (s >> 1) | (s & 1);
+            ++biased;
+        }
+    } else {
+        s = x - y;
+        if (s == 0) {
+            *out = {0, 0, false};
+            return true;
+        }
+        const int shift = leadingZeros(s) - 1;
+        s <<= shift;
+        biased -= shift;
+    }
+    return packBits(s, biased, a.negative, out);
+}
+
+inline bool divideBits(const Bits& a, const Bits& b, Bits* out)
+{
+    if (b.m == 0) return false;
+    if (a.m == 0) {
+        *out = {0, 0, false};
+        return true;
+    }
+    // The quotient of the mantissas in [2^63, 2^64) and its remainder.
+    const bool smaller = a.m < b.m;
+    const U128 n = static_cast<U128>(a.m) << (smaller ? 64 : 63);
+    std::uint64_t q, r;
+    asm("divq %4" : "=a"(q), "=d"(r) : "a"(std::uint64_t(n)), "d"(std::uint64_t(n >> 64)), "rm"(b.m) : "cc");
+    int biased = a.biased - b.biased + 16383 - (smaller ? 1 : 0);
+    const U128 twice = static_cast<U128>(r) * 2;
+    if (twice > b.m || (twice == b.m && (q & 1))) {
+        if (++q == 0) {
+            q = std::uint64_t(1) << 63;
+            ++biased;
+        }
+    }
+    out->m = q;
+    out->biased = biased;
+    out->negative = a.negative != b.negative;
+    return biased >= 1 && biased < 0x7FFF;
+}
+
+// 10^k and 5^k for k = 0 .. 27 as whole numbers (5^27 < 2^63); 5^k shifted
+// to its top bit, and 2^127 over that, rounded down.
+struct WholePowers {
+    std::uint64_t ten[20];
+    std::uint64_t five[kExactPowers + 1];
+    std::uint64_t fiveTop[kExactPowers + 1];
+    std::uint64_t inverse[kExactPowers + 1];
+    constexpr WholePowers() : ten(), five(), fiveTop(), inverse()
+    {
+        ten[0] = five[0] = 1;
+        for (int k = 1; k < 20; ++k) ten[k] = ten[k - 1] * 10;
+        for (int k = 1; k <= kExactPowers; ++k) five[k] = five[k - 1] * 5;
+        for (int k = 1; k <= kExactPowers; ++k) {
+            int top = 63;
+            while (!(five[k] >> top)) --top;
+            fiveTop[k] = five[k] << (63 - top);
+            inverse[k] = std::uint64_t((static_cast<U128>(1) << 127) / fiveTop[k]);
+        }
+    }
+};
+constexpr WholePowers kWhole;
+
+// writtenAndRead() of a normal value in whole numbers: the 15 digits by the
+// 128-bit product, then their text's value, n 10^q, correctly rounded: for
+// q >= 0 the exact product rounded once; for q < 0 the 64-bit quotient of n
+// and 5^-q, each shifted to its top bit, rounded by its remainder (5^-q is
+// odd: no tie), times the power of two that is left. False where the product refuses (a near tie) or
+// the power is beyond 10^16 and 10^-27.
+template <bool CapAt30>
+inline bool writtenBits(const Bits& v, Bits* out)
+{
+    if (v.m == 0) {
+        *out = {0, 0, false};
+        return true;
+    }
+    std::uint64_t n;
+    int e;
+    if (!kor::detail::productInteger15(v.m, v.biased - 16383 - 63, &n, &e)) return false;
+    if (CapAt30 && (e > 30 || e < -30)) {
+        *out = {0, 0, false};
+        return true;
+    }
+    const int q = e - 14;
+    if (q >= 0) {
+        if (q > 16) return false;
+        const U128 p = static_cast<U128>(n) * kWhole.ten[q];
+        const int shift = leadingZeros(p) - 1;
+        return packBits(p << shift, 16383 + 126 - shift, v.negative, out);
+    }
+    const int k = -q;
+    if (k > kExactPowers) return false;
+    // With N and F the digits and 5^k shifted to their top bits, the quotient
+    // is N 2^(63 + u) / F, u = 1 when N < F (else it would be below 2^63):
+    // by the rounded-down inverse of F it is found within two below, then
+    // exactly by the remainder.
+    const int ln = __builtin_clzll(n);
+    const std::uint64_t top = n << ln, f = kWhole.fiveTop[k];
+    const int u = top < f ? 1 : 0;
+    std::uint64_t m = std::uint64_t((static_cast<U128>(top) * kWhole.inverse[k]) >> (64 - u));
+    const U128 whole = static_cast<U128>(top) << (63 + u);
+    U128 r = whole - static_cast<U128>(m) * f;
+    while (r >= f) {
+        ++m;
+        r -= f;
+    }
+    // n = N 2^-ln and 5^k = F 2^-(64 - bf), bf the bits of 5^k, so
+    // n 10^-k = m 2^(-(63 + u) - ln + 64 - bf - k).
+    const int bf = 64 - __builtin_clzll(kWhole.five[k]);
+    int biased = 16383 + 64 - u - ln - bf - k;
+    if (r * 2 > f) {
+        if (++m == 0) {
+            m = std::uint64_t(1) << 63;
+            ++biased;
+        }
+    }
+    out->m = m;
+    out->biased = biased;
+    out->negative = v.negative;
+    return biased >= 1 && biased < 0x7FFF;
+}
+
 // The magnitudes of x a program serves (their texts have at most 47 characters).
 inline bool servedMagnitude(long double x)
 {
@@ -1059,9 +1287,17 @@ const long double* CompiledFormula::Program::run(const long double* xs, int n)
     long double* const xc = c + kXRegister * B;
     long double* const mx = c + kMinusXRegister * B;
     for (int i = 0; i < n; ++i) {
-        const long double v = std::fabs(written<false>(xs[i]));
-        xc[i] = v;
-        mx[i] = -v;
+        Bits v;
+        if (loadBits(xs + i, &v) && writtenBits<false>(v, &v)) {
+            v.negative = false;
+            storeBits(xc + i, v);
+            v.negative = true;  // -0 for 0, as the text "-0" reads
+            storeBits(mx + i, v);
+        } else {
+            const long double w = std::fabs(written<false>(xs[i]));
+            xc[i] = w;
+            mx[i] = -w;
+        }
     }
     std::memset(bad, 0, size_t(n));
     for (const Step& s : steps) {
@@ -1071,7 +1307,9 @@ const long double* CompiledFormula::Program::run(const long double* xs, int n)
         // A finite value as the text keeps it, or the sample marked failed.
         const auto put = [&](int i, long double v) __attribute__((always_inline)) {
             if (__builtin_expect(isFinite(v), 1)) {
-                to[i] = written<true>(v);
+                Bits z;
+                if (loadBits(&v, &z) && writtenBits<true>(z, &z)) storeBits(to + i, z);
+                else to[i] = written<true>(v);
             } else {
                 to[i] = 0;
                 bad[i] = 1;
@@ -1087,28 +1325,41 @@ const long double* CompiledFormula::Program::run(const long double* xs, int n)
                 }
             }
         };
+        // A binary operation in whole numbers, on long doubles where they
+        // refuse (the same value, or the failure found there).
+        const auto inParts = [&](auto op, auto onLongDoubles) __attribute__((always_inline)) {
+            for (int i = 0; i < n; ++i) {
+                Bits x, y, z;
+                if (loadBits(a + i, &x) && loadBits(b + i, &y) && op(x, y, &z) && writtenBits<true>(z, &z))
+                    storeBits(to + i, z);
+                else
+                    put(i, onLongDoubles(i));
+            }
+        };
         if (s.kind == Function) {
             each([&](int i) { return functionOf(s.op, a[i]); });
             continue;
         }
         switch (s.op) {
         case u'+':
-            for (int i = 0; i < n; ++i) put(i, a[i] + b[i]);
+            inParts([](const Bits& x, const Bits& y, Bits* z) { return addBits(x, y, false, z); },
+                    [&](int i) { return a[i] + b[i]; });
             break;
         case u'-':
-            for (int i = 0; i < n; ++i) put(i, a[i] - b[i]);
+            inParts([](const Bits& x, const Bits& y, Bits* z) { return addBits(x, y, true, z); },
+                    [&](int i) { return a[i] - b[i]; });
             break;
         case u'*':
         case u'&':
-            for (int i = 0; i < n; ++i) put(i, a[i] * b[i]);
+            inParts(multiplyBits, [&](int i) { return a[i] * b[i]; });
             break;
         case u'/':
         case u'\\':
             // divide(): a zero divisor fails.
-            for (int i = 0; i < n; ++i) {
+            inParts(divideBits, [&](int i) {
                 bad[i] |= b[i] == 0;
-                put(i, a[i] / (b[i] == 0 ? 1 : b[i]));
-            }
+                return a[i] / (b[i] == 0 ? 1 : b[i]);
+            });
             break;
         case u'^': {
             const long double e = registers[size_t(s.b)];
@@ -1117,6 +1368,27 @@ const long double* CompiledFormula::Program::run(const long double* xs, int n)
                 // and products in the same order.
                 const unsigned long n0 = static_cast<unsigned long>(std::fabs(e));
                 for (int i = 0; i < n; ++i) {
+                    if (e > 0 && n0 <= 2) {
+                        // A square or the base itself in whole numbers where
+                        // they serve (longer chains of products are quicker
+                        // on long doubles, measured).
+                        Bits product{0, 0, false}, x;
+                        bool first = true, ok = loadBits(a + i, &x);
+                        for (unsigned long k = n0; ok;) {
+                            if (k & 1u) {
+                                if (first) product = x;  // 1 x
+                                else ok = multiplyBits(product, x, &product);
+                                first = false;
+                            }
+                            k >>= 1;
+                            if (!k) break;
+                            ok = ok && multiplyBits(x, x, &x);
+                        }
+                        if (ok && writtenBits<true>(product, &product)) {
+                            storeBits(to + i, product);
+                            continue;
+                        }
+                    }
                     long double product = 1, x = a[i];
                     bool ok = true;
                     for (unsigned long k = n0;;) {
@@ -1214,7 +1486,29 @@ long double CompiledFormula::evaluate(long double x)
     return r[p->result];
 }
 
-long double WrittenValue(long double value) { return written<true>(value); }
+long double WrittenValue(long double value)
+{
+    Bits b;
+    if (loadBits(&value, &b) && writtenBits<true>(b, &b)) storeBits(&value, b);
+    else value = written<true>(value);
+    return value;
+}
+
+long double BlockOperation(char16_t op, long double a, long double b)
+{
+    Bits x, y, z;
+    if (loadBits(&a, &x) && loadBits(&b, &y)) {
+        const bool done = op == u'*'   ? multiplyBits(x, y, &z)
+                          : op == u'/' ? divideBits(x, y, &z)
+                                       : addBits(x, y, op == u'-', &z);
+        if (done) {
+            long double r = 0;
+            storeBits(&r, z);
+            return r;
+        }
+    }
+    return op == u'*' ? a * b : op == u'/' ? a / b : op == u'-' ? a - b : a + b;
+}
 
 int CompiledFormula::evaluate(const long double* xs, long double* ys, int n)
 {

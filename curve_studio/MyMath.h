@@ -173,6 +173,12 @@ void appendNumberText(std::u16string& out, long double value, char16_t minus, bo
 // compiled formula where it decides (the tests hold it to the text).
 long double WrittenValue(long double value);
 
+// a + b, a - b, a * b or a / b (op "+", "-", "*", "/") as the compiled
+// blocks compute it: in whole numbers on the 80-bit form's parts where they
+// serve, else on long doubles; the same bits either way (the tests hold it to
+// the long double operation).
+long double BlockOperation(char16_t op, long double a, long double b);
+
 // The same value without an exponent, all of its 15 significant digits
 // written out in plain decimal form with "-" for negative values (1E-5 gives
 // 0,00001, 1,5E20 gives 150000000000000000000). This is how a sample position

@@ -349,6 +349,50 @@ TEST(EvaluatorReference, WrittenValuesAreTheTextsReadBack)
     EXPECT_GT(checked, 2500000);
 }
 
+// The operations in whole numbers against the long double ones: every
+// exponent distance (cancellation, operands far apart), the ends of the
+// range, zeros, equal operands, products and quotients rounded at a tie.
+TEST(EvaluatorReference, BlockOperationsAreTheLongDoubleOnes)
+{
+    QRandomGenerator rng(4099);
+    const auto random = [&](int lowExponent, int highExponent) {
+        unsigned long long m = rng.generate64() | (1ULL << 63);
+        if (rng.bounded(4) == 0) m &= ~0ULL << rng.bounded(64);  // few bits: exact results, ties
+        const long double v = std::ldexp(static_cast<long double>(m), int(rng.bounded(lowExponent, highExponent)) - 63);
+        return rng.bounded(2) ? -v : v;
+    };
+    const auto expectSame = [](char16_t op, long double a, long double b) {
+        const long double want = op == u'*'   ? a * b
+                                 : op == u'/' ? a / b
+                                 : op == u'-' ? a - b
+                                              : a + b;
+        const long double got = cs::BlockOperation(op, a, b);
+        if (std::isnan(want)) return std::isnan(got);
+        return sameBits(got, want);
+    };
+    const char16_t ops[] = {u'+', u'-', u'*', u'/'};
+    for (int n = 0; n < 2000000; ++n) {
+        const char16_t op = ops[n % 4];
+        long double a = 0, b = 0;
+        switch (n / 4 % 6) {
+        case 0: a = random(-200, 200), b = random(-200, 200); break;  // anywhere near
+        case 1: a = random(-3, 3), b = a * (1 + std::ldexp(static_cast<long double>(rng.bounded(-99, 99)), -int(rng.bounded(1, 70)))); break;
+        case 2: a = random(-16382, 16384), b = random(-16382, 16384); break;  // the whole range
+        case 3: a = random(16300, 16384), b = random(-20, 100); break;        // near overflow
+        case 4: a = random(-16382, -16300), b = random(-100, 20); break;     // near the subnormals
+        default: {
+            // b at half a unit of a's last place and a little more, or less.
+            a = random(-3, 3);
+            const unsigned long long m = (1ULL << 63) | 1ULL | (rng.bounded(2) ? 1ULL << rng.bounded(1, 63) : 0);
+            b = std::ldexp(static_cast<long double>(m), std::ilogb(a) - 63 - int(rng.bounded(62, 67)));
+            if (rng.bounded(2)) b = -b;
+        }
+        }
+        if (n % 97 == 0) b = n % 2 ? 0.0L : a;
+        ASSERT_TRUE(expectSame(op, a, b)) << char(op) << " " << double(a) << " " << double(b);
+    }
+}
+
 // A long formula polls as often when compiled as when rewritten, and a poll
 // that throws stops the sample.
 TEST(EvaluatorReference, CompiledFormulasPollAsTheRewritingDoes)
