@@ -916,12 +916,89 @@ struct WholePowers {
 };
 constexpr WholePowers kWhole;
 
+// For 5^k beyond 64 bits, k = 28 .. 44 (the 15 digits of 1E-30 need 10^-44):
+// 5^k shifted to its top bit in 128, its bits, and 2^255 over the shifted
+// value, rounded down (above 2^127).
+constexpr int kLongFivesFrom = kExactPowers + 1, kLongFivesTo = 44;
+struct LongFives {
+    U128 top[kLongFivesTo + 1];
+    U128 inverse[kLongFivesTo + 1];
+    int bits[kLongFivesTo + 1];
+    constexpr LongFives() : top(), inverse(), bits()
+    {
+        U128 f = 1;
+        for (int k = 1; k <= kLongFivesTo; ++k) {
+            f *= 5;
+            if (k < kLongFivesFrom) continue;
+            int b = 127;
+            while (!(f >> b)) --b;
+            bits[k] = b + 1;
+            const U128 d = f << (127 - b);
+            top[k] = d;
+            // Long division of 2^255 by d, one bit at a time.
+            U128 q = 0, r = 0;
+            for (int i = 255; i >= 0; --i) {
+                const bool carry = (r >> 127) != 0;
+                r = (r << 1) | U128(i == 255 ? 1 : 0);
+                q <<= 1;
+                if (carry || r >= d) {
+                    r -= d;
+                    q |= 1;
+                }
+            }
+            inverse[k] = q;
+        }
+    }
+};
+constexpr LongFives kLongFives;
+
+// n 10^-k for k = 28 .. 44 rounded to 64 bits: with N the digits shifted to
+// their top bit and F = 5^k shifted to bit 127, the 192-bit product of N and
+// the inverse of F is the quotient N 2^(127 + u) / F (u = 1 when N is below
+// F's upper half, keeping it at 64 bits) times 2^(128 - u), at most N units
+// of its last bit below it. Its fraction, unless it lies within that of one
+// half, rounds it as the exact quotient rounds (never a tie: 5^k is odd).
+inline bool quotientByInverse(std::uint64_t n, int k, bool negative, Bits* out)
+{
+    const int ln = __builtin_clzll(n);
+    const std::uint64_t top = n << ln;
+    const U128 f = kLongFives.top[k], w = kLongFives.inverse[k];
+    const int u = top <= std::uint64_t(f >> 64) ? 1 : 0;
+    const U128 low = static_cast<U128>(top) * std::uint64_t(w);
+    const U128 high = static_cast<U128>(top) * std::uint64_t(w >> 64);
+    const U128 mid = (high & ~std::uint64_t(0)) + (low >> 64);
+    const std::uint64_t p2 = std::uint64_t(high >> 64) + std::uint64_t(mid >> 64), p1 = std::uint64_t(mid),
+                        p0 = std::uint64_t(low);
+    std::uint64_t m, fraction;
+    if (u) {
+        m = (p2 << 1) | (p1 >> 63);
+        fraction = (p1 << 1) | (p0 >> 63);
+    } else {
+        m = p2;
+        fraction = p1;
+    }
+    const std::uint64_t half = std::uint64_t(1) << 63;
+    if (!(m >> 63) || (fraction < half && fraction >= half - 2)) return false;
+    int biased = 16383 + 64 - ln - u - kLongFives.bits[k] - k;
+    if (fraction >= half) {
+        if (++m == 0) {
+            m = half;
+            ++biased;
+        }
+    }
+    out->m = m;
+    out->biased = biased;
+    out->negative = negative;
+    return biased >= 1 && biased < 0x7FFF;
+}
+
 // writtenAndRead() of a normal value in whole numbers: the 15 digits by the
 // 128-bit product, then their text's value, n 10^q, correctly rounded: for
 // q >= 0 the exact product rounded once; for q < 0 the 64-bit quotient of n
 // and 5^-q, each shifted to its top bit, rounded by its remainder (5^-q is
-// odd: no tie), times the power of two that is left. False where the product refuses (a near tie) or
-// the power is beyond 10^16 and 10^-27.
+// odd: no tie), times the power of two that is left, below 10^-27 by
+// quotientByInverse(). False where the product refuses (a near tie), where
+// the inverse does not decide, or beyond 10^16 and 10^-44.
 template <bool CapAt30>
 inline bool writtenBits(const Bits& v, Bits* out)
 {
@@ -944,7 +1021,7 @@ inline bool writtenBits(const Bits& v, Bits* out)
         return packBits(p << shift, 16383 + 126 - shift, v.negative, out);
     }
     const int k = -q;
-    if (k > kExactPowers) return false;
+    if (k > kExactPowers) return k <= kLongFivesTo && quotientByInverse(n, k, v.negative, out);
     // With N and F the digits and 5^k shifted to their top bits, the quotient
     // is N 2^(63 + u) / F, u = 1 when N < F (else it would be below 2^63):
     // by the rounded-down inverse of F it is found within two below, then
