@@ -1587,18 +1587,45 @@ long double BlockOperation(char16_t op, long double a, long double b)
     return op == u'*' ? a * b : op == u'/' ? a / b : op == u'-' ? a - b : a + b;
 }
 
+namespace {
+
+// A long double's magnitude as one whole number that orders as it does.
+inline U128 magnitudeKey(const long double* x)
+{
+    std::uint64_t m;
+    std::uint16_t se;
+    std::memcpy(&m, x, sizeof m);
+    std::memcpy(&se, reinterpret_cast<const unsigned char*>(x) + 8, sizeof se);
+    return static_cast<U128>(se & 0x7FFF) << 64 | m;
+}
+
+// The program x takes (1 with a minus, 0 without), or -1 where its magnitude
+// is not served: servedMagnitude() and the sign on the bits.
+inline int servedSign(const long double* x)
+{
+    static const long double bounds[2] = {1e-30L, 1e30L};
+    static const U128 low = magnitudeKey(bounds), high = magnitudeKey(bounds + 1);
+    const U128 key = magnitudeKey(x);
+    if (key == 0) return 0;
+    if (key < low || key >= high) return -1;
+    return reinterpret_cast<const unsigned char*>(x)[9] >> 7;
+}
+
+}  // namespace
+
 int CompiledFormula::evaluate(const long double* xs, long double* ys, int n)
 {
     if (n <= 0) return 0;
-    const bool negative = xs[0] < 0;
-    Program* p = programs_[negative ? 1 : 0];
-    if (!p || p->polls || !servedMagnitude(xs[0])) return 0;
+    const int sign = servedSign(xs);
+    if (sign < 0) return 0;
+    Program* p = programs_[sign];
+    if (!p || p->polls) return 0;
     int m = 1;
     const int limit = std::min(n, kBlock);
-    while (m < limit && (xs[m] < 0) == negative && servedMagnitude(xs[m])) ++m;
+    while (m < limit && servedSign(xs + m) == sign) ++m;
     const long double* r = p->run(xs, m);
     int k = 0;
-    for (; k < m && !p->bad[k]; ++k) ys[k] = r[k];
+    for (; k < m && !p->bad[k]; ++k) std::memcpy(static_cast<void*>(ys + k), r + k, sizeof(long double));
     return k;
 }
 
