@@ -1032,9 +1032,10 @@ inline bool writtenBits(const Bits& v, Bits* out)
     std::uint64_t m = std::uint64_t((static_cast<U128>(top) * kWhole.inverse[k]) >> (64 - u));
     const U128 whole = static_cast<U128>(top) << (63 + u);
     U128 r = whole - static_cast<U128>(m) * f;
-    while (r >= f) {
-        ++m;
-        r -= f;
+    for (int i = 0; i < 2; ++i) {  // at most two below (without a branch)
+        const bool over = r >= f;
+        m += over;
+        r -= over ? f : 0;
     }
     // n = N 2^-ln and 5^k = F 2^-(64 - bf), bf the bits of 5^k, so
     // n 10^-k = m 2^(-(63 + u) - ln + 64 - bf - k).
