@@ -999,6 +999,44 @@ inline bool quotientByInverse(std::uint64_t n, int k, bool negative, Bits* out)
 // odd: no tie), times the power of two that is left, below 10^-27 by
 // quotientByInverse(). False where the product refuses (a near tie), where
 // the inverse does not decide, or beyond 10^16 and 10^-44.
+// The 15 digits of m 2^e2 (m with its top bit) exactly, for magnitudes from
+// 1E-13 to below 1E15, where the product leaves them (beside a tie): the
+// value times 10^p is m 5^p 2^(e2 + p), m 5^p a whole number of 128 bits,
+// so its fraction is exact and a tie goes to the even digits, as the
+// conversion to text rounds it.
+inline bool exactDigits15(std::uint64_t m, int e2, std::uint64_t* n15, int* exponent10)
+{
+    constexpr std::uint64_t kLow = 100000000000000ULL, kHigh = 1000000000000000ULL;
+    int p = 14 - (((e2 + 63) * 78913) >> 18);
+    for (int tries = 0; tries < 3; ++tries) {
+        if (p < 0 || p > kExactPowers) return false;
+        const U128 x = static_cast<U128>(m) * kWhole.five[p];
+        const int shift = -(e2 + p);
+        if (shift < 1 || shift > 127) return false;
+        std::uint64_t n = std::uint64_t(x >> shift);
+        if (n >= kHigh) {
+            --p;
+            continue;
+        }
+        if (n < kLow) {
+            ++p;
+            continue;
+        }
+        const U128 fraction = x & ((static_cast<U128>(1) << shift) - 1), half = static_cast<U128>(1) << (shift - 1);
+        int exponent = 14 - p;
+        if (fraction > half || (fraction == half && (n & 1))) {
+            if (++n == kHigh) {
+                n = kLow;
+                ++exponent;
+            }
+        }
+        *n15 = n;
+        *exponent10 = exponent;
+        return true;
+    }
+    return false;
+}
+
 template <bool CapAt30>
 inline bool writtenBits(const Bits& v, Bits* out)
 {
@@ -1008,7 +1046,8 @@ inline bool writtenBits(const Bits& v, Bits* out)
     }
     std::uint64_t n;
     int e;
-    if (!kor::detail::productInteger15(v.m, v.biased - 16383 - 63, &n, &e)) return false;
+    const int e2 = v.biased - 16383 - 63;
+    if (!kor::detail::productInteger15(v.m, e2, &n, &e) && !exactDigits15(v.m, e2, &n, &e)) return false;
     if (CapAt30 && (e > 30 || e < -30)) {
         *out = {0, 0, false};
         return true;
