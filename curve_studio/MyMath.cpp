@@ -1014,14 +1014,9 @@ inline bool exactDigits15(std::uint64_t m, int e2, std::uint64_t* n15, int* expo
         const int shift = -(e2 + p);
         if (shift < 1 || shift > 127) return false;
         std::uint64_t n = std::uint64_t(x >> shift);
-        if (n >= kHigh) {
-            --p;
-            continue;
-        }
-        if (n < kLow) {
-            ++p;
-            continue;
-        }
+        const int move = n >= kHigh ? -1 : n < kLow ? 1 : 0;  // to the decade of 15 digits
+        p += move;
+        if (move) continue;
         const U128 fraction = x & ((static_cast<U128>(1) << shift) - 1), half = static_cast<U128>(1) << (shift - 1);
         int exponent = 14 - p;
         if (fraction > half || (fraction == half && (n & 1))) {
