@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,41 @@ void BM_EvaluatorPerSample(benchmark::State& state)
     state.SetLabel(text.size() > 40 ? (text.left(37) + QStringLiteral("...")).toStdString() : text.toStdString());
 }
 BENCHMARK(BM_EvaluatorPerSample)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The parts a sample is made of, each over an array of values (throughput,
+// nanoseconds a value), beside the parser's whole sample: the rounding of one
+// intermediate result at 15 digits as its text keeps it, one 80-bit product,
+// and the C library's 80-bit sine and cosine (which the results must be made
+// of), with its double sine for comparison. x^2 takes two roundings (x and
+// its square) and a product; sin x*cos x+x^3 a sine, a cosine and about
+// seven roundings.
+void BM_EvaluatorParts(benchmark::State& state)
+{
+    constexpr int n = 4096;
+    std::vector<long double> v(n), out(n);
+    for (int i = 0; i < n; ++i) v[size_t(i)] = (i * 0.001L - 2.05L) * (1 + i * 0.37L);
+    auto perValue = [&](auto f) {
+        double best = 1e300;
+        QElapsedTimer t;
+        for (int pass = 0; pass < 20; ++pass) {
+            t.start();
+            for (size_t i = 0; i < size_t(n); ++i) out[i] = f(v[i]);
+            benchmark::DoNotOptimize(out.data());
+            best = std::min(best, double(t.nsecsElapsed()) / n);
+        }
+        return best;
+    };
+    for (auto _ : state) {
+        state.counters["rounding_ns"] = perValue([](long double x) { return cs::WrittenValue(x); });
+        state.counters["product_ns"] = perValue([](long double x) { return cs::BlockOperation(u'*', x, x); });
+        state.counters["sin_80bit_ns"] = perValue([](long double x) { return std::sin(x); });
+        state.counters["cos_80bit_ns"] = perValue([](long double x) { return std::cos(x); });
+        state.counters["sin_double_ns"] = perValue([](long double x) { return static_cast<long double>(std::sin(double(x))); });
+    }
+    state.counters["muparser_x2_sample_ns"] = muparserMicroseconds(formula(0), false) * 1000;
+    state.counters["muparser_sincos_sample_ns"] = muparserMicroseconds(formula(1), false) * 1000;
+}
+BENCHMARK(BM_EvaluatorParts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // korvane_batch curve and the parser's program (bench/muparser_curve.cpp)
 // as processes, interleaved, medians of three: microseconds a sample over

@@ -518,6 +518,11 @@ bool productInteger15(long double value, SignificantInteger* out)
     return true;
 }
 
+bool productInteger15(std::uint64_t m, int e2, std::uint64_t* n15, int* exponent10)
+{
+    return ::kor::productInteger15(m, e2, n15, exponent10);
+}
+
 void significantInteger15Slow(long double value, SignificantInteger* out)
 {
     unsigned long long n = 0;

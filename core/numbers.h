@@ -200,6 +200,9 @@ inline bool takenAsDouble(long double value)
 // set but the digits' fields) beside a rounding tie or beyond the table of
 // powers, where the slower paths decide.
 bool productInteger15(long double value, SignificantInteger* out);
+// The same for the finite non-zero value m 2^e2: the 15 digits as one whole
+// number and the decimal exponent of the first.
+bool productInteger15(std::uint64_t m, int e2, std::uint64_t* n15, int* exponent10);
 
 // significantInteger15() of a value the fast digits leave alone.
 void significantInteger15Slow(long double value, SignificantInteger* out);

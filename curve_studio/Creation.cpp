@@ -4,6 +4,7 @@
 #include "core/curvefile.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace cs {
@@ -51,10 +52,26 @@ void sampleLoop(const QString& formula, long double lower, long double step, int
     // only: worked out once for all samples.
     CompiledFormula compiled(PrepareExpression(formula));
     compiled.poll = poll;
-    for (int i = 0; i < count; ++i) {
-        const long double x = i * step + lower;
-        before(i, x);
-        after(i, x, compiled.evaluate(x));
+    // A block of samples at a time, each operation over all of them; a
+    // sample the block leaves (it fails, or only the rewriting serves it)
+    // on its own, in its place.
+    constexpr int kBlock = CompiledFormula::kBlock;
+    long double xs[kBlock], ys[kBlock];
+    for (int i0 = 0; i0 < count; i0 += kBlock) {
+        const int n = std::min(kBlock, count - i0);
+        for (int k = 0; k < n; ++k) {
+            xs[k] = (i0 + k) * step + lower;
+            before(i0 + k, xs[k]);
+        }
+        for (int k = 0; k < n;) {
+            const int done = compiled.evaluate(xs + k, ys + k, n - k);
+            for (int j = k; j < k + done; ++j) after(i0 + j, xs[j], ys[j]);
+            k += done;
+            if (k < n) {
+                after(i0 + k, xs[k], compiled.evaluate(xs[k]));
+                ++k;
+            }
+        }
     }
 }
 

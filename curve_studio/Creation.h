@@ -48,9 +48,10 @@ CreationStep creationStep(const CreationBounds& bounds, const QString& stepText)
 // x = i * step + lower for i = 0 .. count - 1: the formula is prepared once,
 // every "x" and "X" replaced by the plain text of x, evaluated and converted.
 // positions and values are sized to count first and filled as the samples
-// are made; onSample runs after each one, poll every thousand rewrite steps
-// of a long evaluation (either may throw to stop). An error of the evaluator
-// stops the sampling there and is thrown, the samples made so far kept.
+// are made (positions a block of samples ahead); onSample runs after each
+// one, poll every thousand rewrite steps of a long evaluation (either may
+// throw to stop). An error of the evaluator stops the sampling there and is
+// thrown, the samples made so far kept.
 using SampleCallback = std::function<void(int i, long double x, long double y)>;
 void sampleFormula(const QString& formula, long double lower, long double step, int count,
                    std::vector<long double>& positions, std::vector<long double>& values,

@@ -727,6 +727,373 @@ long double writtenAndRead(long double v, bool capAt30)
     return d.negative ? -r : r;
 }
 
+// writtenAndRead() of a finite value, its common case inline: the 15 digits
+// from the 128-bit product where that decides them, read back by the same
+// product or quotient with an exact power of ten as writtenAndRead().
+template <bool CapAt30>
+__attribute__((always_inline)) inline long double written(long double v)
+{
+    kor::SignificantInteger d;
+    if (v != 0 && kor::detail::productInteger15(v, &d) && d.exponent >= 14 - kExactPowers &&
+        d.exponent <= 14 + kExactPowers) {
+        if (CapAt30 && d.exponent > 30) return 0;
+        const int q = d.exponent - 14;
+        long double r = static_cast<long double>(d.digits);
+        r = q >= 0 ? r * kPow10[q] : r / kPow10[-q];
+        return v < 0 ? -r : r;
+    }
+    return writtenAndRead(v, CapAt30);
+}
+
+inline bool isFinite(long double v) { return v - v == 0; }
+
+// ---------------------------------------------------------------------------
+// The operations of the compiled blocks on the 80-bit form's parts, in whole
+// numbers: the same correctly rounded results (to nearest, ties to even, 64
+// bits of mantissa) as the x87 unit gives, for normal numbers and zeros whose
+// results are normal or zero. Anything else (a subnormal, an overflow, an
+// infinity) is refused and left to the long double operations.
+
+using U128 = unsigned __int128;
+
+// value = m 2^(biased - 16383 - 63); zero when m is 0.
+struct Bits {
+    std::uint64_t m;
+    int biased;
+    bool negative;
+};
+
+// Reads a long double: false unless it is normal or zero.
+inline bool loadBits(const long double* p, Bits* b)
+{
+    std::uint64_t m;
+    std::uint16_t se;
+    std::memcpy(&m, p, sizeof m);
+    std::memcpy(&se, reinterpret_cast<const unsigned char*>(p) + 8, sizeof se);
+    b->m = m;
+    b->biased = se & 0x7FFF;
+    b->negative = (se >> 15) != 0;
+    if (b->biased == 0) return m == 0;
+    return b->biased < 0x7FFF && (m >> 63) != 0;
+}
+
+// Writes the 80 bits of a long double.
+inline void storeBits(long double* p, const Bits& b)
+{
+    const std::uint16_t se = std::uint16_t((b.m == 0 ? 0 : b.biased) | (b.negative ? 0x8000 : 0));
+    unsigned char* q = reinterpret_cast<unsigned char*>(p);
+    std::memcpy(q, &b.m, sizeof b.m);
+    std::memcpy(q + 8, &se, sizeof se);
+}
+
+inline int leadingZeros(U128 v)
+{
+    const std::uint64_t hi = std::uint64_t(v >> 64);
+    return hi ? __builtin_clzll(hi) : 64 + __builtin_clzll(std::uint64_t(v));
+}
+
+// s with its top bit at bit 126, value s 2^(biased - 16383 - 126), rounded
+// to 64 bits (the 63 bits below them decide, the lowest one sticky).
+inline bool packBits(U128 s, int biased, bool negative, Bits* out)
+{
+    std::uint64_t m = std::uint64_t(s >> 63);
+    const std::uint64_t rest = std::uint64_t(s) & ((std::uint64_t(1) << 63) - 1), half = std::uint64_t(1) << 62;
+    if (rest > half || (rest == half && (m & 1))) {
+        if (++m == 0) {
+            m = std::uint64_t(1) << 63;
+            ++biased;
+        }
+    }
+    out->m = m;
+    out->biased = biased;
+    out->negative = negative;
+    return biased >= 1 && biased < 0x7FFF;
+}
+
+inline bool multiplyBits(const Bits& a, const Bits& b, Bits* out)
+{
+    if (a.m == 0 || b.m == 0) {
+        *out = {0, 0, false};
+        return true;
+    }
+    U128 p = static_cast<U128>(a.m) * b.m;  // in [2^126, 2^128)
+    int biased = a.biased + b.biased - 16383;
+    if (p >> 127) {
+        p = (p >> 1) | (p & 1);
+        ++biased;
+    }
+    return packBits(p, biased, a.negative != b.negative, out);
+}
+
+// a + b, or a - b with subtract.
+inline bool addBits(Bits a, Bits b, bool subtract, Bits* out)
+{
+    b.negative = b.negative != subtract;
+    if (b.m == 0) {
+        *out = a;
+        return true;
+    }
+    if (a.m == 0) {
+        *out = b;
+        return true;
+    }
+    if (a.biased < b.biased || (a.biased == b.biased && a.m < b.m)) std::swap(a, b);
+    const int d = a.biased - b.biased;
+    const U128 x = static_cast<U128>(a.m) << 63;
+    U128 y = static_cast<U128>(b.m) << 63;
+    if (d >= 127) {
+        y = 1;
+    } else if (d > 0) {
+        const bool lost = (y & ((static_cast<U128>(1) << d) - 1)) != 0;
+        y = (y >> d) | U128(lost);
+    }
+    int biased = a.biased;
+    U128 s;
+    if (a.negative == b.negative) {
+        s = x + y;
+        if (s >> 127) {
+            s = (s >> 1) | (s & 1);
+            ++biased;
+        }
+    } else {
+        s = x - y;
+        if (s == 0) {
+            *out = {0, 0, false};
+            return true;
+        }
+        const int shift = leadingZeros(s) - 1;
+        s <<= shift;
+        biased -= shift;
+    }
+    return packBits(s, biased, a.negative, out);
+}
+
+inline bool divideBits(const Bits& a, const Bits& b, Bits* out)
+{
+    if (b.m == 0) return false;
+    if (a.m == 0) {
+        *out = {0, 0, false};
+        return true;
+    }
+    // The quotient of the mantissas in [2^63, 2^64) and its remainder.
+    const bool smaller = a.m < b.m;
+    const U128 n = static_cast<U128>(a.m) << (smaller ? 64 : 63);
+    std::uint64_t q, r;
+    asm("divq %4" : "=a"(q), "=d"(r) : "a"(std::uint64_t(n)), "d"(std::uint64_t(n >> 64)), "rm"(b.m) : "cc");
+    int biased = a.biased - b.biased + 16383 - (smaller ? 1 : 0);
+    const U128 twice = static_cast<U128>(r) * 2;
+    if (twice > b.m || (twice == b.m && (q & 1))) {
+        if (++q == 0) {
+            q = std::uint64_t(1) << 63;
+            ++biased;
+        }
+    }
+    out->m = q;
+    out->biased = biased;
+    out->negative = a.negative != b.negative;
+    return biased >= 1 && biased < 0x7FFF;
+}
+
+// 10^k and 5^k for k = 0 .. 27 as whole numbers (5^27 < 2^63); 5^k shifted
+// to its top bit, and 2^127 over that, rounded down.
+struct WholePowers {
+    std::uint64_t ten[20];
+    std::uint64_t five[kExactPowers + 1];
+    std::uint64_t fiveTop[kExactPowers + 1];
+    std::uint64_t inverse[kExactPowers + 1];
+    constexpr WholePowers() : ten(), five(), fiveTop(), inverse()
+    {
+        ten[0] = five[0] = 1;
+        for (int k = 1; k < 20; ++k) ten[k] = ten[k - 1] * 10;
+        for (int k = 1; k <= kExactPowers; ++k) five[k] = five[k - 1] * 5;
+        for (int k = 1; k <= kExactPowers; ++k) {
+            int top = 63;
+            while (!(five[k] >> top)) --top;
+            fiveTop[k] = five[k] << (63 - top);
+            inverse[k] = std::uint64_t((static_cast<U128>(1) << 127) / fiveTop[k]);
+        }
+    }
+};
+constexpr WholePowers kWhole;
+
+// For 5^k beyond 64 bits, k = 28 .. 44 (the 15 digits of 1E-30 need 10^-44):
+// 5^k shifted to its top bit in 128, its bits, and 2^255 over the shifted
+// value, rounded down (above 2^127).
+constexpr int kLongFivesFrom = kExactPowers + 1, kLongFivesTo = 44;
+struct LongFives {
+    U128 top[kLongFivesTo + 1];
+    U128 inverse[kLongFivesTo + 1];
+    int bits[kLongFivesTo + 1];
+    constexpr LongFives() : top(), inverse(), bits()
+    {
+        U128 f = 1;
+        for (int k = 1; k <= kLongFivesTo; ++k) {
+            f *= 5;
+            if (k < kLongFivesFrom) continue;
+            int b = 127;
+            while (!(f >> b)) --b;
+            bits[k] = b + 1;
+            const U128 d = f << (127 - b);
+            top[k] = d;
+            // Long division of 2^255 by d, one bit at a time.
+            U128 q = 0, r = 0;
+            for (int i = 255; i >= 0; --i) {
+                const bool carry = (r >> 127) != 0;
+                r = (r << 1) | U128(i == 255 ? 1 : 0);
+                q <<= 1;
+                if (carry || r >= d) {
+                    r -= d;
+                    q |= 1;
+                }
+            }
+            inverse[k] = q;
+        }
+    }
+};
+constexpr LongFives kLongFives;
+
+// n 10^-k for k = 28 .. 44 rounded to 64 bits: with N the digits shifted to
+// their top bit and F = 5^k shifted to bit 127, the 192-bit product of N and
+// the inverse of F is the quotient N 2^(127 + u) / F (u = 1 when N is below
+// F's upper half, keeping it at 64 bits) times 2^(128 - u), at most N units
+// of its last bit below it. Its fraction, unless it lies within that of one
+// half, rounds it as the exact quotient rounds (never a tie: 5^k is odd).
+inline bool quotientByInverse(std::uint64_t n, int k, bool negative, Bits* out)
+{
+    const int ln = __builtin_clzll(n);
+    const std::uint64_t top = n << ln;
+    const U128 f = kLongFives.top[k], w = kLongFives.inverse[k];
+    const int u = top <= std::uint64_t(f >> 64) ? 1 : 0;
+    const U128 low = static_cast<U128>(top) * std::uint64_t(w);
+    const U128 high = static_cast<U128>(top) * std::uint64_t(w >> 64);
+    const U128 mid = (high & ~std::uint64_t(0)) + (low >> 64);
+    const std::uint64_t p2 = std::uint64_t(high >> 64) + std::uint64_t(mid >> 64), p1 = std::uint64_t(mid),
+                        p0 = std::uint64_t(low);
+    std::uint64_t m, fraction;
+    if (u) {
+        m = (p2 << 1) | (p1 >> 63);
+        fraction = (p1 << 1) | (p0 >> 63);
+    } else {
+        m = p2;
+        fraction = p1;
+    }
+    const std::uint64_t half = std::uint64_t(1) << 63;
+    if (!(m >> 63) || (fraction < half && fraction >= half - 2)) return false;
+    int biased = 16383 + 64 - ln - u - kLongFives.bits[k] - k;
+    if (fraction >= half) {
+        if (++m == 0) {
+            m = half;
+            ++biased;
+        }
+    }
+    out->m = m;
+    out->biased = biased;
+    out->negative = negative;
+    return biased >= 1 && biased < 0x7FFF;
+}
+
+// writtenAndRead() of a normal value in whole numbers: the 15 digits by the
+// 128-bit product, then their text's value, n 10^q, correctly rounded: for
+// q >= 0 the exact product rounded once; for q < 0 the 64-bit quotient of n
+// and 5^-q, each shifted to its top bit, rounded by its remainder (5^-q is
+// odd: no tie), times the power of two that is left, below 10^-27 by
+// quotientByInverse(). False where the product refuses (a near tie), where
+// the inverse does not decide, or beyond 10^16 and 10^-44.
+// The 15 digits of m 2^e2 (m with its top bit) exactly, for magnitudes from
+// 1E-13 to below 1E15, where the product leaves them (beside a tie): the
+// value times 10^p is m 5^p 2^(e2 + p), m 5^p a whole number of 128 bits,
+// so its fraction is exact and a tie goes to the even digits, as the
+// conversion to text rounds it.
+inline bool exactDigits15(std::uint64_t m, int e2, std::uint64_t* n15, int* exponent10)
+{
+    constexpr std::uint64_t kLow = 100000000000000ULL, kHigh = 1000000000000000ULL;
+    int p = 14 - (((e2 + 63) * 78913) >> 18);
+    for (int tries = 0; tries < 3; ++tries) {
+        if (p < 0 || p > kExactPowers) return false;
+        const U128 x = static_cast<U128>(m) * kWhole.five[p];
+        const int shift = -(e2 + p);
+        if (shift < 1 || shift > 127) return false;
+        std::uint64_t n = std::uint64_t(x >> shift);
+        const int move = n >= kHigh ? -1 : n < kLow ? 1 : 0;  // to the decade of 15 digits
+        p += move;
+        if (move) continue;
+        const U128 fraction = x & ((static_cast<U128>(1) << shift) - 1), half = static_cast<U128>(1) << (shift - 1);
+        int exponent = 14 - p;
+        if (fraction > half || (fraction == half && (n & 1))) {
+            if (++n == kHigh) {
+                n = kLow;
+                ++exponent;
+            }
+        }
+        *n15 = n;
+        *exponent10 = exponent;
+        return true;
+    }
+    return false;
+}
+
+template <bool CapAt30>
+inline bool writtenBits(const Bits& v, Bits* out)
+{
+    if (v.m == 0) {
+        *out = {0, 0, false};
+        return true;
+    }
+    std::uint64_t n;
+    int e;
+    const int e2 = v.biased - 16383 - 63;
+    if (!kor::detail::productInteger15(v.m, e2, &n, &e) && !exactDigits15(v.m, e2, &n, &e)) return false;
+    if (CapAt30 && (e > 30 || e < -30)) {
+        *out = {0, 0, false};
+        return true;
+    }
+    const int q = e - 14;
+    if (q >= 0) {
+        if (q > 16) return false;
+        const U128 p = static_cast<U128>(n) * kWhole.ten[q];
+        const int shift = leadingZeros(p) - 1;
+        return packBits(p << shift, 16383 + 126 - shift, v.negative, out);
+    }
+    const int k = -q;
+    if (k > kExactPowers) return k <= kLongFivesTo && quotientByInverse(n, k, v.negative, out);
+    // With N and F the digits and 5^k shifted to their top bits, the quotient
+    // is N 2^(63 + u) / F, u = 1 when N < F (else it would be below 2^63):
+    // by the rounded-down inverse of F it is found within two below, then
+    // exactly by the remainder.
+    const int ln = __builtin_clzll(n);
+    const std::uint64_t top = n << ln, f = kWhole.fiveTop[k];
+    const int u = top < f ? 1 : 0;
+    std::uint64_t m = std::uint64_t((static_cast<U128>(top) * kWhole.inverse[k]) >> (64 - u));
+    const U128 whole = static_cast<U128>(top) << (63 + u);
+    U128 r = whole - static_cast<U128>(m) * f;
+    for (int i = 0; i < 2; ++i) {  // at most two below (without a branch)
+        const bool over = r >= f;
+        m += over;
+        r -= over ? f : 0;
+    }
+    // n = N 2^-ln and 5^k = F 2^-(64 - bf), bf the bits of 5^k, so
+    // n 10^-k = m 2^(-(63 + u) - ln + 64 - bf - k).
+    const int bf = 64 - __builtin_clzll(kWhole.five[k]);
+    int biased = 16383 + 64 - u - ln - bf - k;
+    if (r * 2 > f) {
+        if (++m == 0) {
+            m = std::uint64_t(1) << 63;
+            ++biased;
+        }
+    }
+    out->m = m;
+    out->biased = biased;
+    out->negative = v.negative;
+    return biased >= 1 && biased < 0x7FFF;
+}
+
+// The magnitudes of x a program serves (their texts have at most 47 characters).
+inline bool servedMagnitude(long double x)
+{
+    const long double a = std::fabs(x);
+    return x == 0 || (a >= 1e-30L && a < 1e30L);
+}
+
 // One function by the one-letter code the compiled program keeps of its name.
 long double functionOf(char16_t code, long double x)
 {
@@ -764,13 +1131,21 @@ struct CompiledFormula::Program {
     };
     std::vector<Step> steps;
     std::vector<long double> registers;  // x, -x, the numbers written in the formula, results
+    std::vector<long double> columns;    // kBlock values of each register, for run()
     int result = -1;
     // Whether the texts of a sample stay within the limits (checked for
     // magnitudes of x from 1E-30 to below 1E30, whose texts have at most 47
     // characters).
     bool fits = false;
+    // Whether it polls (then each sample is computed on its own).
+    bool polls = false;
 
     bool compile(const Text& prepared, bool negative);
+    // The steps over the samples xs[0, n), n at most kBlock, all of them with
+    // this program's sign and within the magnitudes it serves: the result
+    // column, bad[i] set for a sample where a step fails.
+    const long double* run(const long double* xs, int n);
+    unsigned char bad[kBlock];
 
 private:
     // A token of the text: a run of number characters (c == 0, its value in
@@ -829,7 +1204,10 @@ int CompiledFormula::Program::addStep(Kind kind, char16_t op, int a, int b)
 void CompiledFormula::Program::rewrite()
 {
     if (++rewrites > kMaxRewriteSteps) throw Failed{};
-    if ((rewrites & 1023) == 0) steps.push_back({Poll, 0, 0, 0, 0});
+    if ((rewrites & 1023) == 0) {
+        steps.push_back({Poll, 0, 0, 0, 0});
+        polls = true;
+    }
 }
 
 void CompiledFormula::Program::operatorPass(Tokens& g, char16_t a, char16_t b)
@@ -1007,6 +1385,156 @@ bool CompiledFormula::Program::compile(const Text& prepared, bool negative)
     }
 }
 
+const long double* CompiledFormula::Program::run(const long double* xs, int n)
+{
+    // Each register's values for the block side by side; the numbers of the
+    // formula filled in once.
+    constexpr size_t B = kBlock;
+    if (columns.empty()) {
+        columns.assign(registers.size() * B, 0);
+        for (size_t r = 0; r < registers.size(); ++r)
+            if (isConstant(int(r))) std::fill_n(columns.data() + r * B, B, registers[r]);
+    }
+    long double* c = columns.data();
+    long double* const xc = c + kXRegister * B;
+    long double* const mx = c + kMinusXRegister * B;
+    for (int i = 0; i < n; ++i) {
+        Bits v;
+        if (loadBits(xs + i, &v) && writtenBits<false>(v, &v)) {
+            v.negative = false;
+            storeBits(xc + i, v);
+            v.negative = true;  // -0 for 0, as the text "-0" reads
+            storeBits(mx + i, v);
+        } else {
+            const long double w = std::fabs(written<false>(xs[i]));
+            xc[i] = w;
+            mx[i] = -w;
+        }
+    }
+    std::memset(bad, 0, size_t(n));
+    for (const Step& s : steps) {
+        long double* const to = c + size_t(s.to) * B;
+        const long double* const a = c + size_t(s.a) * B;
+        const long double* const b = c + size_t(s.b) * B;
+        // A finite value as the text keeps it, or the sample marked failed.
+        const auto put = [&](int i, long double v) __attribute__((always_inline)) {
+            if (__builtin_expect(isFinite(v), 1)) {
+                Bits z;
+                if (loadBits(&v, &z) && writtenBits<true>(z, &z)) storeBits(to + i, z);
+                else to[i] = written<true>(v);
+            } else {
+                to[i] = 0;
+                bad[i] = 1;
+            }
+        };
+        const auto each = [&](auto f) {
+            for (int i = 0; i < n; ++i) {
+                try {
+                    put(i, f(i));
+                } catch (const kor::Error&) {
+                    to[i] = 0;
+                    bad[i] = 1;
+                }
+            }
+        };
+        // A binary operation in whole numbers, on long doubles where they
+        // refuse (the same value, or the failure found there).
+        const auto inParts = [&](auto op, auto onLongDoubles) __attribute__((always_inline)) {
+            for (int i = 0; i < n; ++i) {
+                Bits x, y, z;
+                if (loadBits(a + i, &x) && loadBits(b + i, &y) && op(x, y, &z) && writtenBits<true>(z, &z))
+                    storeBits(to + i, z);
+                else
+                    put(i, onLongDoubles(i));
+            }
+        };
+        if (s.kind == Function) {
+            each([&](int i) { return functionOf(s.op, a[i]); });
+            continue;
+        }
+        switch (s.op) {
+        case u'+':
+            inParts([](const Bits& x, const Bits& y, Bits* z) { return addBits(x, y, false, z); },
+                    [&](int i) { return a[i] + b[i]; });
+            break;
+        case u'-':
+            inParts([](const Bits& x, const Bits& y, Bits* z) { return addBits(x, y, true, z); },
+                    [&](int i) { return a[i] - b[i]; });
+            break;
+        case u'*':
+        case u'&':
+            inParts(multiplyBits, [&](int i) { return a[i] * b[i]; });
+            break;
+        case u'/':
+        case u'\\':
+            // divide(): a zero divisor fails.
+            inParts(divideBits, [&](int i) {
+                bad[i] |= b[i] == 0;
+                return a[i] / (b[i] == 0 ? 1 : b[i]);
+            });
+            break;
+        case u'^': {
+            const long double e = registers[size_t(s.b)];
+            if (isConstant(s.b) && e != 0 && std::floor(e) == e && std::fabs(e) <= 2147483647.0L) {
+                // power() with a written whole exponent: the same squarings
+                // and products in the same order.
+                const unsigned long n0 = static_cast<unsigned long>(std::fabs(e));
+                for (int i = 0; i < n; ++i) {
+                    if (e > 0 && n0 <= 2) {
+                        // A square or the base itself in whole numbers where
+                        // they serve (longer chains of products are quicker
+                        // on long doubles, measured).
+                        Bits product{0, 0, false}, x;
+                        bool first = true, ok = loadBits(a + i, &x);
+                        for (unsigned long k = n0; ok;) {
+                            if (k & 1u) {
+                                if (first) product = x;  // 1 x
+                                else ok = multiplyBits(product, x, &product);
+                                first = false;
+                            }
+                            k >>= 1;
+                            if (!k) break;
+                            ok = ok && multiplyBits(x, x, &x);
+                        }
+                        if (ok && writtenBits<true>(product, &product)) {
+                            storeBits(to + i, product);
+                            continue;
+                        }
+                    }
+                    long double product = 1, x = a[i];
+                    bool ok = true;
+                    for (unsigned long k = n0;;) {
+                        if (k & 1u) {
+                            product *= x;
+                            ok &= isFinite(product);
+                        }
+                        k >>= 1;
+                        if (!k) break;
+                        x *= x;
+                        ok &= isFinite(x);
+                    }
+                    if (e < 0) {
+                        ok &= product != 0;
+                        product = 1 / (product == 0 ? 1 : product);
+                    }
+                    if (ok) {
+                        put(i, product);
+                    } else {
+                        to[i] = 0;
+                        bad[i] = 1;
+                    }
+                }
+                break;
+            }
+            each([&](int i) { return power(a[i], b[i]); });
+            break;
+        }
+        default: each([&](int i) { return operate(s.op, a[i], b[i]); }); break;
+        }
+    }
+    return c + size_t(result) * B;
+}
+
 CompiledFormula::CompiledFormula(const QString& prepared)
     : prepared_(chars(prepared), size_t(prepared.size()))
 {
@@ -1044,8 +1572,7 @@ long double CompiledFormula::rewrite(long double x)
 long double CompiledFormula::evaluate(long double x)
 {
     Program* p = programs_[x < 0 ? 1 : 0];
-    const long double a = std::fabs(x);
-    if (!p || !(x == 0 || (a >= 1e-30L && a < 1e30L))) return rewrite(x);
+    if (!p || !servedMagnitude(x)) return rewrite(x);
     long double* r = p->registers.data();
     const long double xv = std::fabs(writtenAndRead(x, false));
     r[kXRegister] = xv;
@@ -1069,6 +1596,72 @@ long double CompiledFormula::evaluate(long double x)
         }
     }
     return r[p->result];
+}
+
+long double WrittenValue(long double value)
+{
+    Bits b;
+    if (loadBits(&value, &b) && writtenBits<true>(b, &b)) storeBits(&value, b);
+    else value = written<true>(value);
+    return value;
+}
+
+long double BlockOperation(char16_t op, long double a, long double b)
+{
+    Bits x, y, z;
+    if (loadBits(&a, &x) && loadBits(&b, &y)) {
+        const bool done = op == u'*'   ? multiplyBits(x, y, &z)
+                          : op == u'/' ? divideBits(x, y, &z)
+                                       : addBits(x, y, op == u'-', &z);
+        if (done) {
+            long double r = 0;
+            storeBits(&r, z);
+            return r;
+        }
+    }
+    return op == u'*' ? a * b : op == u'/' ? a / b : op == u'-' ? a - b : a + b;
+}
+
+namespace {
+
+// A long double's magnitude as one whole number that orders as it does.
+inline U128 magnitudeKey(const long double* x)
+{
+    std::uint64_t m;
+    std::uint16_t se;
+    std::memcpy(&m, x, sizeof m);
+    std::memcpy(&se, reinterpret_cast<const unsigned char*>(x) + 8, sizeof se);
+    return static_cast<U128>(se & 0x7FFF) << 64 | m;
+}
+
+// The program x takes (1 with a minus, 0 without), or -1 where its magnitude
+// is not served: servedMagnitude() and the sign on the bits.
+inline int servedSign(const long double* x)
+{
+    static const long double bounds[2] = {1e-30L, 1e30L};
+    static const U128 low = magnitudeKey(bounds), high = magnitudeKey(bounds + 1);
+    const U128 key = magnitudeKey(x);
+    if (key == 0) return 0;
+    if (key < low || key >= high) return -1;
+    return reinterpret_cast<const unsigned char*>(x)[9] >> 7;
+}
+
+}  // namespace
+
+int CompiledFormula::evaluate(const long double* xs, long double* ys, int n)
+{
+    if (n <= 0) return 0;
+    const int sign = servedSign(xs);
+    if (sign < 0) return 0;
+    Program* p = programs_[sign];
+    if (!p || p->polls) return 0;
+    int m = 1;
+    const int limit = std::min(n, kBlock);
+    while (m < limit && servedSign(xs + m) == sign) ++m;
+    const long double* r = p->run(xs, m);
+    int k = 0;
+    for (; k < m && !p->bad[k]; ++k) std::memcpy(static_cast<void*>(ys + k), r + k, sizeof(long double));
+    return k;
 }
 
 void CheckExpressionLength(QStringView text)

@@ -114,6 +114,14 @@ public:
 
     // y for one x (the result value of the evaluation); throws its error.
     long double evaluate(long double x);
+
+    // Samples computed together, each operation over all of them in turn.
+    static constexpr int kBlock = 128;
+    // y for up to kBlock values of x at once, each as evaluate(x) gives it:
+    // the number of leading samples written to ys. When that is fewer than
+    // n, the sample after them is left to evaluate(x) (it fails there, or is
+    // one that only the rewriting computes).
+    int evaluate(const long double* xs, long double* ys, int n);
     // Whether the samples where x is written with (negative) or without a
     // minus are computed without the rewriting.
     bool compiled(bool negative) const;
@@ -159,6 +167,17 @@ QString GeneralText(long double value);
 // value, "0" for zero; with capAt30, "0" also for magnitudes of 1E31 and more
 // and below 1E-30. Appended to out.
 void appendNumberText(std::u16string& out, long double value, char16_t minus, bool capAt30);
+
+// A finite value as writing it into an expression (appendNumberText with
+// capAt30) and reading that text back gives it, by the fast rounding of the
+// compiled formula where it decides (the tests hold it to the text).
+long double WrittenValue(long double value);
+
+// a + b, a - b, a * b or a / b (op "+", "-", "*", "/") as the compiled
+// blocks compute it: in whole numbers on the 80-bit form's parts where they
+// serve, else on long doubles; the same bits either way (the tests hold it to
+// the long double operation).
+long double BlockOperation(char16_t op, long double a, long double b);
 
 // The same value without an exponent, all of its 15 significant digits
 // written out in plain decimal form with "-" for negative values (1E-5 gives

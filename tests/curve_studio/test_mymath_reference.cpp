@@ -13,6 +13,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -153,6 +157,29 @@ bool expectSameSample(const QString& formula, cs::CompiledFormula& compiled, lon
     return !want.isEmpty();
 }
 
+// The samples of xs a block at a time, as the sampling takes them: each value
+// the block gives is the one evaluate(x) gives (which the test above holds to
+// the first evaluator); a sample it leaves goes to evaluate(x).
+void expectSameBlocks(const QString& formula, cs::CompiledFormula& compiled, const long double* xs, int n)
+{
+    std::vector<long double> ys(size_t(n) + 1);
+    for (int k = 0; k < n;) {
+        const int done = compiled.evaluate(xs + k, ys.data() + k, n - k);
+        ASSERT_LE(done, n - k);
+        for (int j = k; j < k + done; ++j) {
+            long double y = 0;
+            try {
+                y = compiled.evaluate(xs[j]);
+            } catch (const kor::Error& e) {
+                ADD_FAILURE() << qPrintable(formula) << " at " << double(xs[j]) << ": " << qPrintable(e.message());
+                return;
+            }
+            EXPECT_TRUE(sameBits(y, ys[size_t(j)])) << qPrintable(formula) << " at " << double(xs[j]);
+        }
+        k += done + (done < n - k ? 1 : 0);
+    }
+}
+
 TEST(EvaluatorReference, CompiledFormulasGiveTheSameValuesAndMessages)
 {
     QRandomGenerator rng(3607);
@@ -160,12 +187,19 @@ TEST(EvaluatorReference, CompiledFormulasGiveTheSameValuesAndMessages)
     // beyond them (evaluated by the rewriting).
     const long double xs[] = {2,     -0.5L,  0.000012345L, 12345678901234567890.0L, -3.14159265358979L, 0, -0.0L,
                               1e-29L, -9.99999999999999e29L, 1e-35L, -7e31L, 0.1L, -1234.5L};
+    // Many of one sign, of every magnitude, for the blocks.
+    std::vector<long double> spread;
+    for (int i = 0; i < 300; ++i)
+        spread.push_back((i < 150 ? 1 : -1) * std::pow(10.0L, static_cast<long double>(rng.bounded(70.0) - 35)) *
+                         (1 + rng.bounded(1.0)));
     int compiled = 0, numbers = 0, messages = 0;
     for (int n = 0; n < 40000; ++n) {
         const QString f = randomFormula(rng, 0);
         cs::CompiledFormula formula(cs::PrepareExpression(f));
         compiled += formula.compiled(false) + formula.compiled(true);
         for (const long double x : xs) (expectSameSample(f, formula, x) ? messages : numbers) += 1;
+        expectSameBlocks(f, formula, xs, int(std::size(xs)));
+        expectSameBlocks(f, formula, spread.data(), int(spread.size()));
         if (HasFailure()) return;
     }
     // Most formulas take the compiled path, and both outcomes are plenty.
@@ -258,6 +292,104 @@ TEST(EvaluatorReference, NumberTextsReadTheSame)
     for (const char* e : edges) {
         const QString s = QString::fromLatin1(e);
         ASSERT_TRUE(sameBits(cs::ToExtended(s), csref::ToExtended(s))) << e;
+    }
+}
+
+// The rounding of every intermediate result: the value the text of it reads
+// back as, bit for bit, over every magnitude, next to rounding ties, next to
+// powers of ten and at the ends of the range.
+TEST(EvaluatorReference, WrittenValuesAreTheTextsReadBack)
+{
+    long checked = 0;
+    const auto expectText = [&](long double v) {
+        std::u16string t;
+        cs::appendNumberText(t, v, u'-', true);
+        const long double want = cs::ToExtended(QString::fromStdU16String(t));
+        const long double got = cs::WrittenValue(v);
+        ++checked;
+        if (!sameBits(got, want)) {
+            ADD_FAILURE() << double(v) << " " << t.size();
+            return false;
+        }
+        return true;
+    };
+    const auto around = [&](long double v) {
+        long double up = v, down = v;
+        for (int i = 0; i < 3; ++i) {
+            if (std::isfinite(up) && (!expectText(up) || !expectText(-up))) return false;
+            if (!expectText(down)) return false;
+            up = std::nextafter(up, 1e4000L);
+            down = std::nextafter(down, 0.0L);
+        }
+        return true;
+    };
+    QRandomGenerator rng(8128);
+    // Every binade from 2^-130 to 2^130 (the texts' cap lies at 1E-30 and
+    // 1E31), all 64 bits of the mantissa random.
+    for (int n = 0; n < 1500000; ++n) {
+        const unsigned long long m = rng.generate64() | (1ULL << 63);
+        const long double v = std::ldexp(static_cast<long double>(m), int(rng.bounded(-130 - 63, 131 - 63)));
+        if (!expectText(n % 2 ? v : -v)) return;
+    }
+    // Halfway between two 15-digit numbers, and the digits themselves.
+    for (int n = 0; n < 300000; ++n) {
+        const long double digits = static_cast<long double>(100000000000000ULL + rng.bounded(900000000000000ULL));
+        const long double scale = std::pow(10.0L, static_cast<long double>(int(rng.bounded(-44, 18))));
+        if (!around((digits + 0.5L) * scale) || !expectText(digits * scale)) return;
+    }
+    // Powers of ten, the caps, and the ends of the range.
+    for (int k = -45; k <= 45; ++k) {
+        const long double p = std::pow(10.0L, static_cast<long double>(k));
+        if (!around(p) || !around(p * (1 - 0x1p-50L)) || !around(p * 0.999999999999999L) || !around(p * 9.999999999999995L))
+            return;
+    }
+    for (long double v : {std::numeric_limits<long double>::denorm_min(), std::numeric_limits<long double>::min(),
+                          std::numeric_limits<long double>::max(), 1e-4000L, 1e4000L, 0.0L})
+        if (!around(v)) return;
+    EXPECT_GT(checked, 2500000);
+}
+
+// The operations in whole numbers against the long double ones: every
+// exponent distance (cancellation, operands far apart), the ends of the
+// range, zeros, equal operands, products and quotients rounded at a tie.
+TEST(EvaluatorReference, BlockOperationsAreTheLongDoubleOnes)
+{
+    QRandomGenerator rng(4099);
+    const auto random = [&](int lowExponent, int highExponent) {
+        unsigned long long m = rng.generate64() | (1ULL << 63);
+        if (rng.bounded(4) == 0) m &= ~0ULL << rng.bounded(64);  // few bits: exact results, ties
+        const long double v = std::ldexp(static_cast<long double>(m), int(rng.bounded(lowExponent, highExponent)) - 63);
+        return rng.bounded(2) ? -v : v;
+    };
+    const auto expectSame = [](char16_t op, long double a, long double b) {
+        const long double want = op == u'*'   ? a * b
+                                 : op == u'/' ? a / b
+                                 : op == u'-' ? a - b
+                                              : a + b;
+        const long double got = cs::BlockOperation(op, a, b);
+        if (std::isnan(want)) return std::isnan(got);
+        return sameBits(got, want);
+    };
+    const char16_t ops[] = {u'+', u'-', u'*', u'/'};
+    for (int n = 0; n < 2000000; ++n) {
+        const char16_t op = ops[n % 4];
+        long double a = 0, b = 0;
+        switch (n / 4 % 6) {
+        case 0: a = random(-200, 200), b = random(-200, 200); break;  // anywhere near
+        case 1: a = random(-3, 3), b = a * (1 + std::ldexp(static_cast<long double>(rng.bounded(-99, 99)), -int(rng.bounded(1, 70)))); break;
+        case 2: a = random(-16382, 16384), b = random(-16382, 16384); break;  // the whole range
+        case 3: a = random(16300, 16384), b = random(-20, 100); break;        // near overflow
+        case 4: a = random(-16382, -16300), b = random(-100, 20); break;     // near the subnormals
+        default: {
+            // b at half a unit of a's last place and a little more, or less.
+            a = random(-3, 3);
+            const unsigned long long m = (1ULL << 63) | 1ULL | (rng.bounded(2) ? 1ULL << rng.bounded(1, 63) : 0);
+            b = std::ldexp(static_cast<long double>(m), std::ilogb(a) - 63 - int(rng.bounded(62, 67)));
+            if (rng.bounded(2)) b = -b;
+        }
+        }
+        if (n % 97 == 0) b = n % 2 ? 0.0L : a;
+        ASSERT_TRUE(expectSame(op, a, b)) << char(op) << " " << double(a) << " " << double(b);
     }
 }
 
