@@ -126,8 +126,11 @@ TEST(FileFollow, TheLoggerFollowedToTheEndGivesItsFileExactly)
     kor::test::TestLogger logger(p, style);
     logger.start();
     FileFollow f;
-    f.start(p, kor::test::readAll(p));
-    QByteArray taken = kor::test::readAll(p);
+    // One read for both: the logger may write between two. What follows is
+    // read from the end of the last whole line.
+    const QByteArray first = kor::test::readAll(p);
+    f.start(p, first);
+    QByteArray taken = first.left(first.lastIndexOf('\n') + 1);
     for (int k = 0; k < 60; ++k) {
         QThread::msleep(5);
         const FileFollow::Result r = f.poll();
