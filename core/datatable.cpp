@@ -360,6 +360,30 @@ DataTable::TextPlace DataTable::storeLatin1(const char* text, qsizetype size)
     return {at, std::uint32_t(size)};
 }
 
+void DataTable::takeRows(DataTable& band, int offset)
+{
+    m_sharedPlaces = true;
+    constexpr size_t kPiece = 1 << 16;
+    std::vector<TextPlace> run;
+    for (size_t col = 0; col < band.m_data.size(); ++col) {
+        Column& c = band.m_data[col];
+        if (c.isSparse()) {
+            for (const Entry& e : band.m_sparse[c.rows[0].start])
+                if (e.span.size) placeText(int(col), int(e.row) + offset, e.span.start, e.span.size);
+        } else {
+            for (size_t r = 1; r < c.rows.size(); r += kPiece) {
+                const size_t n = std::min(kPiece, c.rows.size() - r);
+                run.resize(n);
+                for (size_t i = 0; i < n; ++i) run[i] = TextPlace{c.rows[r + i].start, c.rows[r + i].size};
+                placeRun(int(col), int(r) + offset, run.data(), n);
+            }
+        }
+        c = Column();
+    }
+    band.m_data.clear();
+    band.m_sparse.clear();
+}
+
 void DataTable::clearCells()
 {
     m_data.clear();

@@ -144,6 +144,13 @@ public:
     // A place of the table's own store holding 8-bit (Latin-1) text, for a
     // reader that then shows it in one cell with placeText() or placeRun().
     TextPlace storeLatin1(const char* text, qsizetype size);
+    // The table's own store, for a reader that took it (takeStore) and adds
+    // texts to it as it places them.
+    TextStore& store() { return m_text; }
+    // The cells below the names of `band` (a table whose places are in this
+    // one's store) shown at `offset` rows further down here, band row r at
+    // row r + offset; the band's columns are let go as they move.
+    void takeRows(DataTable& band, int offset);
 
     // A place that keeps a short decimal in itself (see above), for a reader
     // to show with placeText() or placeRun(); false for any other text. The

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 #include <QUrl>
@@ -500,8 +501,10 @@ std::vector<SheetText> readSharedStrings(XmlScanner& s, SheetCollector& into)
 void readSheetPart(const QByteArray& whole, XmlScanner& s, std::vector<SheetText>& shared, SheetCollector& cells,
                    QChar separator, const QString& part, const SheetStyles& styles, bool quick, const SheetBands& bands);
 
-SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budget)
+SheetContent readFromArchive(Archive& ar, int maxCount, SheetBudget budget, qint64 fileBytes)
 {
+    // Texts may take about the file's own size besides the budget's.
+    budget.maxStoredChars += fileBytes / 2;
     // The workbook part, named by the package relationships.
     QString workbook;
     const QString rootRels = QStringLiteral("_rels/.rels");
@@ -1085,13 +1088,25 @@ void readSheetPart(const QByteArray& whole, XmlScanner& s, std::vector<SheetText
 
 }  // namespace
 
+namespace {
+// The stream cap grown with the file: a sound sheet inflates to a few dozen
+// times its packed size, a bomb to a thousand.
+Limits withFile(Limits limits, qint64 fileBytes)
+{
+    if (limits.streamPerFileByte > 0 && fileBytes > 0)
+        limits.maxStreamBytes = std::max(limits.maxStreamBytes, fileBytes * limits.streamPerFileByte);
+    return limits;
+}
+}  // namespace
+
 SheetContent readWorkbook(const QString& path, int maxCount, const Limits& limits, const SheetBudget& budget)
 {
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!z) throw Error(zipErrorText(code));
-    Archive ar(z, limits);
-    return readFromArchive(ar, maxCount, budget);
+    const qint64 fileBytes = QFileInfo(path).size();
+    Archive ar(z, withFile(limits, fileBytes));
+    return readFromArchive(ar, maxCount, budget, fileBytes);
 }
 
 SheetContent readWorkbookBytes(const QByteArray& bytes, int maxCount, const Limits& limits, const SheetBudget& budget)
@@ -1111,8 +1126,8 @@ SheetContent readWorkbookBytes(const QByteArray& bytes, int maxCount, const Limi
         throw Error(zipErrorText(code));
     }
     zip_error_fini(&err);
-    Archive ar(z, limits);
-    return readFromArchive(ar, maxCount, budget);
+    Archive ar(z, withFile(limits, bytes.size()));
+    return readFromArchive(ar, maxCount, budget, bytes.size());
 }
 
 }  // namespace kor::xlsx

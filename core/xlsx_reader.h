@@ -45,6 +45,9 @@ struct Limits {
     // the archive's record (size and CRC) and scanned from memory: a sheet of
     // 65,535 x 10 numbers is about 25 MB. A larger one is streamed.
     qint64 maxWholeBytes = qint64(64) << 20;
+    // The streamed parts may inflate to this many times the file's size
+    // when that is more than maxStreamBytes (0: never).
+    qint64 streamPerFileByte = 100;
 };
 
 struct Relationship {

@@ -594,6 +594,7 @@ TEST_F(Spreadsheet, ZipBombsAreRefused)
     ASSERT_LT(bomb.size(), 64 << 10);
     xlsx::Limits small;
     small.maxStreamBytes = 1 << 20;
+    small.streamPerFileByte = 0;
     EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(bomb, 65535, small); })
                     .contains(QStringLiteral("the part xl/worksheets/sheet1.xml unpacks to more than 1 MB")));
 
@@ -604,7 +605,7 @@ TEST_F(Spreadsheet, ZipBombsAreRefused)
     EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(makeZip(parts), 65535, small); })
                     .contains(QStringLiteral("the workbook unpacks to more than 5 MB")));
     small.maxStreamBytes = 8 << 20;
-    EXPECT_EQ(xlsx::readWorkbookBytes(makeZip(parts), 65535, small).cells.size(), 1u);
+    EXPECT_EQ(xlsx::readWorkbookBytes(makeZip(parts), 65535, small).cells, 1);
 
     // A part read whole (the workbook part) is held to the part cap.
     parts = workbookParts(sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
@@ -772,7 +773,10 @@ SheetReading readSheetXml(const QByteArray& xml, bool quick, const xlsx::SheetBa
     try {
         const SheetContent c = xlsx::parseSheet(xml, shared, maxCount, QLatin1Char(','),
                                                 QStringLiteral("xl/worksheets/sheet1.xml"), budget, styles, quick, bands);
-        for (const SheetCell& cell : c.cells) out.cells.emplace_back(cell.col, cell.row, c.textOf(cell).toString());
+        c.forEachCell([&](int col, int row, QStringView text) { out.cells.emplace_back(col, row, text.toString()); });
+        std::sort(out.cells.begin(), out.cells.end(), [](const auto& a, const auto& b) {
+            return std::get<1>(a) != std::get<1>(b) ? std::get<1>(a) < std::get<1>(b) : std::get<0>(a) < std::get<0>(b);
+        });
         out.size = c.size;
     } catch (const Error& e) {
         out.refusal = e.message();
@@ -1135,10 +1139,10 @@ TEST_F(Spreadsheet, WholeAndStreamedPartsAgree)
     streamed.maxWholeBytes = 0;
     const SheetContent whole = xlsx::readWorkbookBytes(z, 65535);
     const SheetContent stream = xlsx::readWorkbookBytes(z, 65535, streamed);
-    ASSERT_EQ(whole.cells.size(), 600u);
-    ASSERT_EQ(stream.cells.size(), whole.cells.size());
-    for (size_t i = 0; i < whole.cells.size(); ++i)
-        EXPECT_EQ(whole.textOf(whole.cells[i]), stream.textOf(stream.cells[i])) << i;
+    ASSERT_EQ(whole.cells, 600);
+    ASSERT_EQ(stream.cells, whole.cells);
+    for (int r = 0; r < 300; ++r)
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(whole.table.cellView(c, r), stream.table.cellView(c, r)) << r;
 
     // The sheet's CRC in the central directory, changed.
     QByteArray bad = z;
