@@ -64,7 +64,8 @@ public:
     // The cell's text; empty for a cell never set.
     QString cell(int col, int row) const { return cellView(col, row).toString(); }
     // The cell's text without a copy; valid until the table is next changed
-    // (a packed number's text: for the next 255 views asked on the thread).
+    // (a packed or compact number's text: for the next 255 views asked on
+    // the thread).
     QStringView cellView(int col, int row) const
     {
         if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
@@ -156,6 +157,18 @@ public:
     // to show with placeText() or placeRun(); false for any other text. The
     // character `mark` of the text is kept as `as` (both ',' or '.').
     static bool packLatin1(const char* text, qsizetype size, TextPlace* place, char mark = 0, char as = 0);
+    // A number's text that is no short decimal (up to kCompactChars of the
+    // digits, ',', '.', '-', '+', 'E' and 'e') kept at four characters a
+    // unit of the store, for a reader to store (units() of them) and show
+    // with placeText() or placeRun(): `size` is what to place with them.
+    // False for any other text.
+    static constexpr int kCompactChars = 32;
+    struct Compact {
+        char16_t units[kCompactChars / 4];
+        int count = 0;             // units used
+        std::uint32_t size = 0;    // the place's size
+    };
+    static bool compactNumber(QStringView text, Compact* out);
     // The number of a cell kept packed, as parseShortDecimal() converts its
     // text under either separator; false for any other cell.
     bool packedNumber(int col, int row, double* value) const
@@ -247,6 +260,11 @@ private:
     // the high mantissa bits in the rest of the size, its low 32 bits in start.
     static constexpr std::uint32_t kPackedBit = 0x80000000u;
     static bool isPacked(Span s) { return (s.size & kPackedBit) != 0; }
+    // A compact number: its length in the low bits of the size, flagged by
+    // the next bit to the packed one (no text is a billion characters long).
+    static constexpr std::uint32_t kCompactBit = 0x40000000u;
+    static bool isCompact(Span s) { return (s.size & (kPackedBit | kCompactBit)) == kCompactBit; }
+    QStringView compactView(Span s) const;
     static double packedValue(Span s);
     static QStringView packedView(Span s);
     template <typename Char>
@@ -258,7 +276,10 @@ private:
     Span& at(Column& c, size_t row);
     void toSparse(Column& c);
     void toDense(Column& c);
-    QStringView view(Span s) const { return isPacked(s) ? packedView(s) : m_text.view(s.start, s.size); }
+    QStringView view(Span s) const
+    {
+        return isPacked(s) ? packedView(s) : isCompact(s) ? compactView(s) : m_text.view(s.start, s.size);
+    }
     Column& column(int col);
     Span& slot(int col, int row, qsizetype size);
 

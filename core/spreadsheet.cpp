@@ -159,7 +159,19 @@ bool SheetCollector::packs(QStringView text, DataTable::TextPlace* p)
 
 DataTable::TextPlace SheetCollector::storeText(QStringView text)
 {
-    const auto n = std::uint32_t(text.size());
+    // A long number costs a quarter of its characters.
+    DataTable::Compact compact;
+    if (DataTable::compactNumber(text, &compact)) {
+        const auto units = std::uint32_t(compact.count);
+        DataTable::TextPlace place = storeUnits(QStringView(compact.units, compact.count), units);
+        place.size = compact.size;
+        return place;
+    }
+    return storeUnits(text, std::uint32_t(text.size()));
+}
+
+DataTable::TextPlace SheetCollector::storeUnits(QStringView text, std::uint32_t n)
+{
     if (m_shared) {
         m_stored += n;
         m_untalliedStored += n;
@@ -178,7 +190,8 @@ Error SheetCollector::tooMany(bool rows) const
 
 Error SheetCollector::climbs() const
 {
-    return Error(QCoreApplication::translate("kor::Error", "the band's cells climb above its first row"));
+    // Never shown: the part is then read again as one.
+    return Error(QStringLiteral("the band's cells climb above its first row"));
 }
 
 namespace {
@@ -395,13 +408,20 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         if (rows > kSheetMaxRows || cols > kSheetMaxCols)
             throw Error(QCoreApplication::translate("kor::Error", "a sheet holds at most %1 rows and %2 columns").arg(kSheetMaxRows).arg(kSheetMaxCols));
         // What is written must read back: the reader's budget holds for it.
+        // A number reads back as its general format's text, packed or at
+        // most a few units; a text is stored as it is.
         const SheetBudget budget;
-        qint64 cells = 0, chars = 0;
+        qint64 cells = 0, chars = 0, stored = 0;
         for (int c = 0; c < std::min(cols, table.storedCols()); ++c)
             table.forEachCell(c, [&](int r, QStringView text) {
                 if (r >= rows) return;
                 ++cells;
                 chars += text.size();
+                double unused = 0;
+                if (table.packedNumber(c, r, &unused)) return;
+                DataTable::Compact compact;
+                if (DataTable::compactNumber(text, &compact)) stored += DataTable::kCompactChars / 4;
+                else stored += isNumber(text, readingSeparator()) ? DataTable::kCompactChars / 4 : text.size();
             });
         if (cells > budget.maxCells || chars > budget.maxChars)
             throw Error(QCoreApplication::translate("kor::Error", "the table has %1 cells holding %2 characters; a workbook holds at most %3 cells "
@@ -410,7 +430,15 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
                             .arg(chars)
                             .arg(millions(budget.maxCells))
                             .arg(millions(budget.maxChars)));
-        const QByteArray bytes = xlsx::workbookBytes(table, cols, rows);
+        std::size_t sheetBytes = 0;
+        const QByteArray bytes = xlsx::workbookBytes(table, cols, rows, 0, &sheetBytes);
+        const xlsx::Limits limits;
+        if (stored > budget.maxStoredChars + bytes.size() / 2 ||
+            qint64(sheetBytes) > std::max(limits.maxStreamBytes, limits.streamPerFileByte * bytes.size()))
+            throw Error(QCoreApplication::translate("kor::Error", "the table's texts or its sheet, %1 MB unpacked, are more than a workbook of "
+                                       "%2 MB can hold so that it reads back")
+                            .arg(qint64(sheetBytes) >> 20)
+                            .arg(bytes.size() >> 20));
         const QString reason = saveFileSafely(path, bytes);
         if (!reason.isEmpty()) throw Error(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);
     } catch (const std::bad_alloc&) {

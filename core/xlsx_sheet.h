@@ -174,6 +174,7 @@ private:
     QStringView view(SheetText t) const;
     static bool packs(QStringView text, DataTable::TextPlace* p);
     DataTable::TextPlace storeText(QStringView text);
+    DataTable::TextPlace storeUnits(QStringView units, std::uint32_t n);
     void put(int col, int row, DataTable::TextPlace p)
     {
         if (row < m_lastRow) {

@@ -1154,3 +1154,44 @@ TEST_F(Spreadsheet, WholeAndStreamedPartsAgree)
         EXPECT_TRUE(m.contains(QStringLiteral("the part xl/worksheets/sheet1.xml is damaged"))) << m.toStdString();
     }
 }
+
+// A streamed part of many pieces (cut at numbered rows as it inflates, read
+// on several threads) reads as the part in memory reads: the same cells, or
+// the same refusal, whether its rows run in order or not.
+TEST_F(Spreadsheet, StreamedPartInBandsReadsAsOneReading)
+{
+    auto rowXml = [](int r) {
+        const QByteArray n = QByteArray::number(r);
+        QByteArray row = "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + QByteArray::number(r / 7.0 - 3000, 'g', 17) +
+                         "</v></c><c r=\"B" + n + "\" t=\"s\"><v>" + QByteArray::number(r % 3) + "</v></c>";
+        if (r % 7 == 0) row += "<c r=\"C" + n + "\" t=\"inlineStr\"><is><t>line " + n + "</t></is></c>";
+        return row + "<c r=\"D" + n + "\"><v>" + QByteArray::number(r % 1000) + ".25</v></c></row>\n";
+    };
+    constexpr int kRows = 90000;  // about 12 MB: pieces on every thread
+    QByteArray inOrder, backwards, badLate;
+    for (int r = 1; r <= kRows; ++r) inOrder += rowXml(r);
+    for (int r = 1; r <= kRows; ++r) backwards += rowXml(r > 40000 && r <= 70000 ? 110001 - r : r);
+    badLate = inOrder;
+    badLate.replace("<c r=\"A89990\">", "<c r=\"A0\">");
+    const QByteArray sst = sstXml("<si><t>Имя</t></si><si><t>x</t></si><si><t>1,5</t></si>");
+    xlsx::Limits streamed;
+    streamed.maxWholeBytes = 0;
+    for (const auto& [what, rows] : {std::pair{"rows in order", inOrder}, {"rows given back to front", backwards},
+                                     {"a bad cell near the end", badLate}}) {
+        const QByteArray z = workbook(sheetXml(rows), sst);
+        auto reading = [&](const xlsx::Limits& limits) {
+            std::vector<std::tuple<int, int, QString>> cells;
+            try {
+                const SheetContent c = xlsx::readWorkbookBytes(z, 1048576, limits);
+                c.forEachCell([&](int col, int row, QStringView t) { cells.emplace_back(col, row, t.toString()); });
+                cells.emplace_back(c.size.cols, c.size.rows, QString::number(c.cells));
+            } catch (const Error& e) {
+                cells.emplace_back(-1, -1, e.message());
+            }
+            return cells;
+        };
+        const auto whole = reading({});
+        EXPECT_EQ(reading(streamed), whole) << what;
+        EXPECT_EQ(whole.size() == 1, std::string(what) == "a bad cell near the end") << what;
+    }
+}
