@@ -1136,7 +1136,7 @@ Limits withFile(Limits limits, qint64 fileBytes)
 bool readStreamedBands(QByteArray head, ByteSource& in, std::vector<SheetText>& shared, SheetCollector& cells,
                        QChar separator, const QString& part, const SheetStyles& styles, int threads)
 {
-    constexpr qsizetype kPiece = qsizetype(4) << 20;  // the bytes of a piece, about
+    constexpr qsizetype kPiece = qsizetype(2) << 20;  // the bytes of a piece, about
     constexpr qsizetype kSearch = qsizetype(32) << 20;  // the most held while looking for a row's start
     QByteArray buf = std::move(head);
     bool ended = false;
@@ -1312,7 +1312,7 @@ bool readStreamedBands(QByteArray head, ByteSource& in, std::vector<SheetText>& 
             submit(std::move(rest));
             rest = std::move(next);
             // A few pieces in hand at most: the oldest placed as it is read.
-            while (sound && qsizetype(pieces.size()) > 2 * threads) sound = placeOldest();
+            while (sound && qsizetype(pieces.size()) > threads + 2) sound = placeOldest();
         }
     } catch (const Error&) {
         // A fault of the stream: the part is read again as one, which meets
