@@ -11,6 +11,11 @@
 //    korvane_batch process (its start included). "ratio_scan" is ours over the
 //    inflate + scan floor, "process_ratio_scan" the same for the process;
 //    the "zlib" figures take the floor with libzip's own inflate instead.
+//  - BM_XlsxToKvbProcess_Scale: korvane_batch convert .xlsx -> .kvb of
+//    65,535 x 10 full-precision numbers times 1, 4 and 16 beside the floor
+//    of each file; "per_row_over_x1", the time a row over the x1 file's,
+//    shows the wall time growing with the data (x16's sheet part is
+//    streamed and read in bands as it inflates).
 //  - BM_ExportVsImport65535x10: our export of the table over our import of
 //    the file it writes ("ratio"), and over deflating that file's sheet XML
 //    alone with libdeflate at the export's level ("ratio_deflate"; the part
