@@ -11,6 +11,11 @@
 //    korvane_batch process (its start included). "ratio_scan" is ours over the
 //    inflate + scan floor, "process_ratio_scan" the same for the process;
 //    the "zlib" figures take the floor with libzip's own inflate instead.
+//  - BM_XlsxToKvbProcess_Scale: korvane_batch convert .xlsx -> .kvb of
+//    65,535 x 10 full-precision numbers times 1, 4 and 16 beside the floor
+//    of each file; "per_row_over_x1", the time a row over the x1 file's,
+//    shows the wall time growing with the data (x16's sheet part is
+//    streamed and read in bands as it inflates).
 //  - BM_ExportVsImport65535x10: our export of the table over our import of
 //    the file it writes ("ratio"), and over deflating that file's sheet XML
 //    alone with libdeflate at the export's level ("ratio_deflate"; the part
@@ -325,35 +330,40 @@ BENCHMARK(BM_ExportDeclaredLargestSheet)->Unit(benchmark::kMillisecond)->Iterati
 // workbooks hold full-precision numbers (17 significant digits): 65,535 x 10,
 // 60,000 x 20, and 60,000 x 20 of which 30 % short texts; each is made by
 // korvane_batch from a CSV first.
+// A CSV of full-precision numbers (17 significant digits), a name row
+// first; with `texts`, about 30 % of the cells short words.
+bool writeNumbersCsv(const QString& path, int rows, int cols, bool texts)
+{
+    QByteArray text;
+    for (int c = 0; c < cols; ++c) text += (c ? "," : "") + QByteArray("c") + QByteArray::number(c);
+    text += "\r\n";
+    std::uint64_t x = 88172645463325252ULL;
+    auto next = [&] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (c) text += ',';
+            const std::uint64_t v = next();
+            if (texts && v % 10 < 3) text += "word" + QByteArray::number(int(v >> 40) % 1000);
+            else text += QByteArray::number(double(v >> 11) / double(1ULL << 53) * 2000 - 1000, 'g', 17);
+        }
+        text += "\r\n";
+    }
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
 void BM_XlsxToKvbProcess_VsFloor(benchmark::State& state)
 {
     const int rows = state.range(0) == 0 ? 65535 : 60000, cols = state.range(0) == 0 ? 10 : 20;
     const bool texts = state.range(0) == 2;
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("book.csv")), book = dir.filePath(QStringLiteral("book.xlsx"));
-    {
-        QByteArray text;
-        for (int c = 0; c < cols; ++c) text += (c ? "," : "") + QByteArray("c") + QByteArray::number(c);
-        text += "\r\n";
-        std::uint64_t x = 88172645463325252ULL;
-        auto next = [&] {
-            x ^= x << 13;
-            x ^= x >> 7;
-            x ^= x << 17;
-            return x;
-        };
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < cols; ++c) {
-                if (c) text += ',';
-                const std::uint64_t v = next();
-                if (texts && v % 10 < 3) text += "word" + QByteArray::number(int(v >> 40) % 1000);
-                else text += QByteArray::number(double(v >> 11) / double(1ULL << 53) * 2000 - 1000, 'g', 17);
-            }
-            text += "\r\n";
-        }
-        QFile f(csv);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) state.SkipWithError("cannot write the CSV");
-    }
+    if (!writeNumbersCsv(csv, rows, cols, texts)) state.SkipWithError("cannot write the CSV");
     const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
     const QByteArray floor = KORVANE_BINARY_DIR "/bench/xlsx_floor";
     const QByteArray in = QFile::encodeName(book), out = QFile::encodeName(dir.filePath(QStringLiteral("out.kvb")));
@@ -383,3 +393,50 @@ void BM_XlsxToKvbProcess_VsFloor(benchmark::State& state)
 BENCHMARK(BM_XlsxToKvbProcess_VsFloor)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Wall time against the data: 65,535 x 10 full-precision numbers times 1, 4
+// and 16 (1,048,560 rows, a sheet part of about 350 MB, streamed and read in
+// bands as it inflates) through korvane_batch convert .xlsx -> .kvb as a
+// process, beside the floor (xlsx_floor) of the same file. "per_row_over_x1"
+// is the time a row over that of the x1 file: 1 where time grows linearly.
+void BM_XlsxToKvbProcess_Scale(benchmark::State& state)
+{
+    const int times = int(state.range(0));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("book.csv"));
+    const QByteArray batch = KORVANE_BINARY_DIR "/bin/korvane_batch";
+    const QByteArray floor = KORVANE_BINARY_DIR "/bench/xlsx_floor";
+    const QByteArray out = QFile::encodeName(dir.filePath(QStringLiteral("out.kvb")));
+    auto secondsOf = [&](int k, double* floorSeconds) {
+        const QByteArray in = QFile::encodeName(dir.filePath(QStringLiteral("book%1.xlsx").arg(k)));
+        if (!writeNumbersCsv(csv, 65535 * k, 10, false) ||
+            korbench::runChild({batch, "convert", QFile::encodeName(csv), in}).status != 0)
+            return -1.0;
+        std::vector<double> ours, theirs;
+        for (int i = 0; i < 3; ++i) {
+            const korbench::Run a = korbench::runChild({batch, "convert", in, out});
+            const korbench::Run b = korbench::runChild({floor, in});
+            if (a.status != 0 || b.status != 0) return -1.0;
+            ours.push_back(a.seconds);
+            theirs.push_back(b.seconds);
+        }
+        *floorSeconds = korbench::median(theirs);
+        return korbench::median(ours);
+    };
+    for (auto _ : state) {
+        double floor1 = 0, floorK = 0;
+        const double one = secondsOf(1, &floor1);
+        const double many = times == 1 ? one : secondsOf(times, &floorK);
+        if (times == 1) floorK = floor1;
+        if (one <= 0 || many <= 0) {
+            state.SkipWithError("a process failed");
+            return;
+        }
+        state.counters["process_s"] = many;
+        state.counters["floor_process_s"] = floorK;
+        state.counters["ratio_to_floor"] = many / floorK;
+        state.counters["per_row_over_x1"] = many / times / one;
+    }
+    state.SetLabel(QStringLiteral("%1 x 10").arg(65535 * times).toStdString());
+}
+BENCHMARK(BM_XlsxToKvbProcess_Scale)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);

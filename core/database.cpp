@@ -413,6 +413,13 @@ public:
         m_out.resize(m_used);
         return std::move(m_out);
     }
+    // The bytes so far handed on once they are at least `least`, and let go.
+    void drain(const ByteSink& sink, qsizetype least)
+    {
+        if (m_used < least) return;
+        sink(m_out.constData(), m_used);
+        m_used = 0;
+    }
 
 private:
     QByteArray m_out;
@@ -700,15 +707,15 @@ QByteArray dataBaseBytes(const DataTable& table, int cols, int rows)
     return cellBytesAfter(encodeLines({QString::number(cols), QString::number(rows)}), table, cols, rows);
 }
 
-QByteArray cellBytesAfter(QByteArray head, const DataTable& table, int cols, int rows)
+namespace {
+// The cell lines into `out`, the usual cell cleaned straight into the
+// bytes; after() is called after each line.
+template <typename After>
+void putCellLines(LineBytes& out, const DataTable& table, int cols, int rows, After&& after)
 {
-    QByteArray bytes;
-    if (dataBaseBytesByRows(head, table, cols, rows, &bytes)) return bytes;
-    LineBytes out(std::move(head));
     forEachCellLine(
         table, cols, rows,
         [&](QStringView text) {
-            // The usual cell cleaned straight into the bytes.
             if (text.size() > kPlainRoom) return false;
             char* p = out.room(text.size() + 2);
             const qsizetype n = plainCleanUp(text, p);
@@ -716,15 +723,41 @@ QByteArray cellBytesAfter(QByteArray head, const DataTable& table, int cols, int
             p[n] = '\r';
             p[n + 1] = '\n';
             out.done(n + 2);
+            after();
             return true;
         },
-        [&](QStringView line) { out.append(line); });
+        [&](QStringView line) {
+            out.append(line);
+            after();
+        });
+}
+}  // namespace
+
+QByteArray cellBytesAfter(QByteArray head, const DataTable& table, int cols, int rows)
+{
+    QByteArray bytes;
+    if (dataBaseBytesByRows(head, table, cols, rows, &bytes)) return bytes;
+    LineBytes out(std::move(head));
+    putCellLines(out, table, cols, rows, [] {});
     return out.take();
 }
 
 void writeDataBase(const DataTable& table, const QString& path)
 {
-    writeFileSafely(path, dataBaseBytes(table, table.colCount(), table.rowCount()));
+    const int cols = table.colCount(), rows = table.rowCount();
+    // A long table is written a megabyte at a time, so that its file is never
+    // held whole beside it; the same bytes as dataBaseBytes().
+    constexpr qint64 kStreamedCells = qint64(4) << 20;
+    if (qint64(std::min(cols, table.storedCols())) * rows < kStreamedCells) {
+        writeFileSafely(path, dataBaseBytes(table, cols, rows));
+        return;
+    }
+    writeFileSafely(path, [&](const ByteSink& sink) {
+        constexpr qsizetype kPiece = qsizetype(1) << 20;
+        LineBytes out(encodeLines({QString::number(cols), QString::number(rows)}));
+        putCellLines(out, table, cols, rows, [&] { out.drain(sink, kPiece); });
+        out.drain(sink, 1);
+    });
 }
 
 void writeTextColumn(const DataTable& table, const QString& path)

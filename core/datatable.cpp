@@ -139,6 +139,52 @@ QStringView DataTable::packedView(Span s)
     return QStringView(out, n);
 }
 
+// ------------------------------------------------------ compact numbers ----
+
+namespace {
+constexpr char16_t kCompactSymbols[16] = {u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7',
+                                         u'8', u'9', u',', u'.', u'-', u'+', u'E', u'e'};
+int compactSymbol(char16_t c)
+{
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    switch (c) {
+    case u',': return 10;
+    case u'.': return 11;
+    case u'-': return 12;
+    case u'+': return 13;
+    case u'E': return 14;
+    case u'e': return 15;
+    default: return -1;
+    }
+}
+}  // namespace
+
+bool DataTable::compactNumber(QStringView text, Compact* out)
+{
+    const qsizetype n = text.size();
+    if (n <= 0 || n > kCompactChars) return false;
+    std::fill(std::begin(out->units), std::end(out->units), char16_t(0));
+    for (qsizetype i = 0; i < n; ++i) {
+        const int v = compactSymbol(text[i].unicode());
+        if (v < 0) return false;
+        out->units[i / 4] = char16_t(out->units[i / 4] | (v << (i % 4 * 4)));
+    }
+    out->count = int((n + 3) / 4);
+    out->size = kCompactBit | std::uint32_t(n);
+    return true;
+}
+
+QStringView DataTable::compactView(Span s) const
+{
+    thread_local char16_t ring[256][kCompactChars];
+    thread_local unsigned next = 0;
+    char16_t* out = ring[next++ % 256];
+    const std::uint32_t n = std::min<std::uint32_t>(s.size & 0xFFFFu, kCompactChars);
+    const char16_t* units = m_text.chars(s.start);
+    for (std::uint32_t i = 0; i < n; ++i) out[i] = kCompactSymbols[units[i / 4] >> (i % 4 * 4) & 15];
+    return QStringView(out, qsizetype(n));
+}
+
 // --------------------------------------------------------------- Column ----
 
 const DataTable::Span* DataTable::findSparse(const Column& c, size_t row) const
@@ -224,7 +270,7 @@ DataTable::Span& DataTable::heldSlot(int col, int row)
 DataTable::Span& DataTable::slot(int col, int row, qsizetype size)
 {
     Span& s = heldSlot(col, row);
-    if (size_t(s.size) >= size_t(size) && s.size != 0 && !isPacked(s) && !m_sharedPlaces) {
+    if (size_t(s.size) >= size_t(size) && s.size != 0 && !isPacked(s) && !isCompact(s) && !m_sharedPlaces) {
         // A text no longer than the old one reuses its place.
         s.size = std::uint32_t(size);
         return s;
@@ -360,6 +406,30 @@ DataTable::TextPlace DataTable::storeLatin1(const char* text, qsizetype size)
     const std::uint32_t at = m_text.store(size);
     widenLatin1(text, size, m_text.chars(at));
     return {at, std::uint32_t(size)};
+}
+
+void DataTable::takeRows(DataTable& band, int offset)
+{
+    m_sharedPlaces = true;
+    constexpr size_t kPiece = 1 << 16;
+    std::vector<TextPlace> run;
+    for (size_t col = 0; col < band.m_data.size(); ++col) {
+        Column& c = band.m_data[col];
+        if (c.isSparse()) {
+            for (const Entry& e : band.m_sparse[c.rows[0].start])
+                if (e.span.size) placeText(int(col), int(e.row) + offset, e.span.start, e.span.size);
+        } else {
+            for (size_t r = 1; r < c.rows.size(); r += kPiece) {
+                const size_t n = std::min(kPiece, c.rows.size() - r);
+                run.resize(n);
+                for (size_t i = 0; i < n; ++i) run[i] = TextPlace{c.rows[r + i].start, c.rows[r + i].size};
+                placeRun(int(col), int(r) + offset, run.data(), n);
+            }
+        }
+        c = Column();
+    }
+    band.m_data.clear();
+    band.m_sparse.clear();
 }
 
 void DataTable::clearCells()

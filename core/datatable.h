@@ -64,7 +64,8 @@ public:
     // The cell's text; empty for a cell never set.
     QString cell(int col, int row) const { return cellView(col, row).toString(); }
     // The cell's text without a copy; valid until the table is next changed
-    // (a packed number's text: for the next 255 views asked on the thread).
+    // (a packed or compact number's text: for the next 255 views asked on
+    // the thread).
     QStringView cellView(int col, int row) const
     {
         if (col < 0 || row < 0 || size_t(col) >= m_data.size()) return {};
@@ -144,11 +145,30 @@ public:
     // A place of the table's own store holding 8-bit (Latin-1) text, for a
     // reader that then shows it in one cell with placeText() or placeRun().
     TextPlace storeLatin1(const char* text, qsizetype size);
+    // The table's own store, for a reader that took it (takeStore) and adds
+    // texts to it as it places them.
+    TextStore& store() { return m_text; }
+    // The cells below the names of `band` (a table whose places are in this
+    // one's store) shown at `offset` rows further down here, band row r at
+    // row r + offset; the band's columns are let go as they move.
+    void takeRows(DataTable& band, int offset);
 
     // A place that keeps a short decimal in itself (see above), for a reader
     // to show with placeText() or placeRun(); false for any other text. The
     // character `mark` of the text is kept as `as` (both ',' or '.').
     static bool packLatin1(const char* text, qsizetype size, TextPlace* place, char mark = 0, char as = 0);
+    // A number's text that is no short decimal (up to kCompactChars of the
+    // digits, ',', '.', '-', '+', 'E' and 'e') kept at four characters a
+    // unit of the store, for a reader to store (units() of them) and show
+    // with placeText() or placeRun(): `size` is what to place with them.
+    // False for any other text.
+    static constexpr int kCompactChars = 32;
+    struct Compact {
+        char16_t units[kCompactChars / 4];
+        int count = 0;             // units used
+        std::uint32_t size = 0;    // the place's size
+    };
+    static bool compactNumber(QStringView text, Compact* out);
     // The number of a cell kept packed, as parseShortDecimal() converts its
     // text under either separator; false for any other cell.
     bool packedNumber(int col, int row, double* value) const
@@ -254,6 +274,11 @@ private:
     // the high mantissa bits in the rest of the size, its low 32 bits in start.
     static constexpr std::uint32_t kPackedBit = 0x80000000u;
     static bool isPacked(Span s) { return (s.size & kPackedBit) != 0; }
+    // A compact number: its length in the low bits of the size, flagged by
+    // the next bit to the packed one (no text is a billion characters long).
+    static constexpr std::uint32_t kCompactBit = 0x40000000u;
+    static bool isCompact(Span s) { return (s.size & (kPackedBit | kCompactBit)) == kCompactBit; }
+    QStringView compactView(Span s) const;
     static double packedValue(Span s);
     static QStringView packedView(Span s);
     template <typename Char>
@@ -265,7 +290,10 @@ private:
     Span& at(Column& c, size_t row);
     void toSparse(Column& c);
     void toDense(Column& c);
-    QStringView view(Span s) const { return isPacked(s) ? packedView(s) : m_text.view(s.start, s.size); }
+    QStringView view(Span s) const
+    {
+        return isPacked(s) ? packedView(s) : isCompact(s) ? compactView(s) : m_text.view(s.start, s.size);
+    }
     Column& column(int col);
     Span& slot(int col, int row, qsizetype size);
 

@@ -126,10 +126,72 @@ bool isDateFormatCode(QStringView code)
     return false;
 }
 
+SheetCollector::SheetCollector(int maxCount, const SheetBudget& budget)
+    : m_max(maxCount < 1 ? 1 : maxCount), m_budget(budget)
+{
+    m_content.table.takeStore(TextStore());
+}
+
+SheetCollector SheetCollector::sibling() const
+{
+    SheetCollector band(m_max, m_budget);
+    band.m_band = true;
+    return band;
+}
+
+QStringView SheetCollector::view(SheetText t) const
+{
+    return const_cast<DataTable&>(m_content.table).store().view(t.start, t.size);
+}
+
+bool SheetCollector::packs(QStringView text, DataTable::TextPlace* p)
+{
+    constexpr qsizetype most = 16;  // the longest short decimal: a sign, 14 digits and the separator
+    if (text.size() > most) return false;
+    char latin[most];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 128) return false;
+        latin[i] = char(c);
+    }
+    return DataTable::packLatin1(latin, text.size(), p);
+}
+
+DataTable::TextPlace SheetCollector::storeText(QStringView text)
+{
+    // A long number costs a quarter of its characters.
+    DataTable::Compact compact;
+    if (DataTable::compactNumber(text, &compact)) {
+        const auto units = std::uint32_t(compact.count);
+        DataTable::TextPlace place = storeUnits(QStringView(compact.units, compact.count), units);
+        place.size = compact.size;
+        return place;
+    }
+    return storeUnits(text, std::uint32_t(text.size()));
+}
+
+DataTable::TextPlace SheetCollector::storeUnits(QStringView text, std::uint32_t n)
+{
+    if (m_shared) {
+        m_stored += n;
+        m_untalliedStored += n;
+        return DataTable::TextPlace{placeShared(text), n};
+    }
+    m_stored += n;
+    if (m_stored > m_budget.maxStoredChars) throw overStored();
+    return DataTable::TextPlace{m_content.table.store().add(text), n};
+}
+
 Error SheetCollector::tooMany(bool rows) const
 {
     return rows ? Error(QCoreApplication::translate("kor::Error", "the sheet uses more than %1 rows, more than can be read here").arg(m_max))
                 : Error(QCoreApplication::translate("kor::Error", "the sheet uses more than %1 columns, more than can be read here").arg(m_max));
+}
+
+Error SheetCollector::climbs() const
+{
+    // Never shown: the part is then read again as one.
+    return Error(QStringLiteral("the band's cells climb above its first row"));
 }
 
 namespace {
@@ -142,7 +204,7 @@ QString millions(qint64 n)
 
 Error SheetCollector::overBudget() const
 {
-    if (qint64(m_content.cells.size()) >= m_budget.maxCells)
+    if (m_content.cells >= m_budget.maxCells)
         return Error(QCoreApplication::translate("kor::Error", "the sheet has more than %1 cells holding a value, more than can be read here")
                          .arg(millions(m_budget.maxCells)));
     return Error(QCoreApplication::translate("kor::Error", "the sheet's cells show more than %1 characters in all (a shared text counts in "
@@ -150,15 +212,22 @@ Error SheetCollector::overBudget() const
                      .arg(millions(m_budget.maxChars)));
 }
 
-SharedSheetStore::SharedSheetStore(SheetCollector& owner) : m_store(owner.m_content.store) {}
+Error SheetCollector::overStored() const
+{
+    return Error(QCoreApplication::translate("kor::Error", "the sheet's texts hold more than %1 characters, more than can be read here")
+                     .arg(millions(m_budget.maxStoredChars)));
+}
+
+SharedSheetStore::SharedSheetStore(SheetCollector& owner) : m_store(owner.m_content.table.store()) {}
 
 void SheetCollector::share(SharedSheetStore* store)
 {
-    if (m_shared && (m_untalliedCells || m_untalliedChars)) {
+    if (m_shared && (m_untalliedCells || m_untalliedChars || m_untalliedStored)) {
         m_shared->cells += m_untalliedCells;
         m_shared->chars += m_untalliedChars;
+        m_shared->stored += m_untalliedStored;
     }
-    m_untalliedCells = m_untalliedChars = 0;
+    m_untalliedCells = m_untalliedChars = m_untalliedStored = 0;
     m_shared = store;
     m_piece = nullptr;
     m_pieceLeft = 0;
@@ -192,8 +261,9 @@ void SheetCollector::tally()
 {
     const qint64 cells = m_shared->cells += m_untalliedCells;
     const qint64 chars = m_shared->chars += m_untalliedChars;
-    m_untalliedCells = m_untalliedChars = 0;
-    if (cells > m_budget.maxCells || chars > m_budget.maxChars) throw overShared();
+    const qint64 stored = m_shared->stored += m_untalliedStored;
+    m_untalliedCells = m_untalliedChars = m_untalliedStored = 0;
+    if (cells > m_budget.maxCells || chars > m_budget.maxChars || stored > m_budget.maxStoredChars) throw overShared();
 }
 
 Error SheetCollector::overShared() const
@@ -203,25 +273,72 @@ Error SheetCollector::overShared() const
 
 void SheetCollector::append(SheetCollector& later)
 {
-    std::deque<SheetCell>& from = later.m_content.cells;
-    constexpr size_t step = 4096;  // the band's cells let go as they move
-    while (!from.empty()) {
-        const size_t n = std::min(step, from.size());
-        m_content.cells.insert(m_content.cells.end(), from.begin(), from.begin() + qsizetype(n));
-        from.erase(from.begin(), from.begin() + qsizetype(n));
-    }
+    if (later.m_origin >= 0) m_content.table.takeRows(later.m_content.table, later.m_origin - 1);
+    later.m_content.table = DataTable();
+    m_content.cells += later.m_content.cells;
+    later.m_content.cells = 0;
     m_chars += later.m_chars;
     later.m_chars = 0;
+    m_stored += later.m_stored;
+    later.m_stored = 0;
+    m_lastRow = std::max(m_lastRow, later.m_lastRow);
     m_content.size.rows = std::max(m_content.size.rows, later.m_content.size.rows);
     m_content.size.cols = std::max(m_content.size.cols, later.m_content.size.cols);
+}
+
+void SheetCollector::placeDisorder()
+{
+    if (m_disorder.empty()) return;
+    // Row by row, each row's cells by column, stably, so that a later cell
+    // at one place still wins; each column's rows that follow one another
+    // are placed at once, and the cells let go as they are placed.
+    auto before = [](const SheetCell& a, const SheetCell& b) { return a.row < b.row || (a.row == b.row && a.col < b.col); };
+    std::stable_sort(m_disorder.begin(), m_disorder.end(), before);
+    struct Run {
+        int first = 0;
+        std::vector<DataTable::TextPlace> places;
+    };
+    constexpr size_t kRun = 1 << 16;  // a longer run is placed in parts
+    std::vector<Run> runs;
+    DataTable& table = m_content.table;
+    auto flush = [&](int col) {
+        Run& run = runs[size_t(col)];
+        if (!run.places.empty()) table.placeRun(col, run.first, run.places.data(), run.places.size());
+        run.places.clear();
+    };
+    while (!m_disorder.empty()) {
+        const SheetCell c = m_disorder.front();
+        m_disorder.pop_front();
+        if (size_t(c.col) >= runs.size()) runs.resize(size_t(c.col) + 1);
+        Run& run = runs[size_t(c.col)];
+        if (c.row > 0 && !run.places.empty() && c.row == run.first + int(run.places.size()) && run.places.size() < kRun) {
+            run.places.push_back(c.place);
+            continue;
+        }
+        flush(c.col);
+        if (c.row == 0) {
+            table.placeText(c.col, 0, c.place.start, c.place.size);  // the name, never part of a run
+            continue;
+        }
+        run.first = c.row;
+        run.places.push_back(c.place);
+    }
+    for (size_t col = 0; col < runs.size(); ++col) flush(int(col));
+    m_disorder = {};
 }
 
 void SheetCollector::restart(std::vector<SheetText>& kept)
 {
     share(nullptr);
-    m_content.cells = {};
+    m_disorder = {};
+    m_lastRow = 0;
     SheetContent fresh;
-    for (SheetText& t : kept) t = SheetText{fresh.store.add(m_content.store.view(t.start, t.size)), t.size};
+    fresh.table.takeStore(TextStore());
+    m_stored = 0;
+    for (SheetText& t : kept) {
+        t = SheetText{fresh.table.store().add(view(t)), t.size};
+        m_stored += t.size;
+    }
     m_content = std::move(fresh);
     m_chars = 0;
 }
@@ -233,7 +350,9 @@ SheetText SheetCollector::keep(QStringView text)
         throw Error(QCoreApplication::translate("kor::Error", "the workbook's shared strings hold more than %1 texts or %2 characters, "
                                    "more than can be read here")
                         .arg(millions(m_budget.maxCells), millions(m_budget.maxSharedChars)));
-    return SheetText{m_content.store.add(text), std::uint32_t(text.size())};
+    m_stored += text.size();
+    if (m_stored > m_budget.maxStoredChars) throw overStored();
+    return SheetText{m_content.table.store().add(text), std::uint32_t(text.size())};
 }
 
 namespace {
@@ -254,57 +373,6 @@ Kind sniff(const QString& path)
 
 }  // namespace
 
-namespace {
-
-// Row by row, each row's cells by column: so every column gets its rows in
-// order. A workbook gives them so; any other order is sorted (stably, so a
-// later cell at one place still wins).
-void putInOrder(std::deque<SheetCell>& cells)
-{
-    auto before = [](const SheetCell& a, const SheetCell& b) { return a.row < b.row || (a.row == b.row && a.col < b.col); };
-    if (std::is_sorted(cells.begin(), cells.end(), before)) return;
-    std::stable_sort(cells.begin(), cells.end(), before);
-}
-
-// The cells (in order) into a table that took their store: each column's
-// rows that follow one another at once (placeRun), a later cell at one
-// place still winning. The cells are let go as they are placed, so the runs
-// in hand never add to the most the read has held.
-void placeCells(DataTable& table, std::deque<SheetCell>&& cells)
-{
-    struct Run {
-        int first = 0;
-        std::vector<DataTable::TextPlace> places;
-    };
-    constexpr size_t kRun = 1 << 16;  // a longer run is placed in parts
-    std::vector<Run> runs;
-    auto flush = [&](int col) {
-        Run& run = runs[size_t(col)];
-        if (!run.places.empty()) table.placeRun(col, run.first, run.places.data(), run.places.size());
-        run.places.clear();
-    };
-    while (!cells.empty()) {
-        const SheetCell c = cells.front();
-        cells.pop_front();
-        if (size_t(c.col) >= runs.size()) runs.resize(size_t(c.col) + 1);
-        Run& run = runs[size_t(c.col)];
-        if (c.row > 0 && !run.places.empty() && c.row == run.first + int(run.places.size()) && run.places.size() < kRun) {
-            run.places.push_back({c.text.start, c.text.size});
-            continue;
-        }
-        flush(c.col);
-        if (c.row == 0) {
-            table.placeText(c.col, 0, c.text.start, c.text.size);  // the name, never part of a run
-            continue;
-        }
-        run.first = c.row;
-        run.places.push_back({c.text.start, c.text.size});
-    }
-    for (size_t col = 0; col < runs.size(); ++col) flush(int(col));
-}
-
-}  // namespace
-
 SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
 {
     const auto failure = [&](const QString& why) {
@@ -316,11 +384,7 @@ SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount)
         const SheetSize size = sheet.size;
         // Read into a table of its own, which replaces the given one only
         // when whole: a failure leaves the table as it was.
-        putInOrder(sheet.cells);
-        DataTable fresh;
-        fresh.takeStore(std::move(sheet.store));
-        placeCells(fresh, std::move(sheet.cells));
-        sheet.cells = {};
+        DataTable fresh = std::move(sheet.table);
         // Inside the rectangle every cell is the sheet's (an empty one empty
         // text); the table's cells outside it stay.
         for (int c = 0; c < table.storedCols(); ++c)
@@ -344,13 +408,20 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
         if (rows > kSheetMaxRows || cols > kSheetMaxCols)
             throw Error(QCoreApplication::translate("kor::Error", "a sheet holds at most %1 rows and %2 columns").arg(kSheetMaxRows).arg(kSheetMaxCols));
         // What is written must read back: the reader's budget holds for it.
+        // A number reads back as its general format's text, packed or at
+        // most a few units; a text is stored as it is.
         const SheetBudget budget;
-        qint64 cells = 0, chars = 0;
+        qint64 cells = 0, chars = 0, stored = 0;
         for (int c = 0; c < std::min(cols, table.storedCols()); ++c)
             table.forEachCell(c, [&](int r, QStringView text) {
                 if (r >= rows) return;
                 ++cells;
                 chars += text.size();
+                double unused = 0;
+                if (table.packedNumber(c, r, &unused)) return;
+                DataTable::Compact compact;
+                if (DataTable::compactNumber(text, &compact)) stored += DataTable::kCompactChars / 4;
+                else stored += isNumber(text, readingSeparator()) ? DataTable::kCompactChars / 4 : text.size();
             });
         if (cells > budget.maxCells || chars > budget.maxChars)
             throw Error(QCoreApplication::translate("kor::Error", "the table has %1 cells holding %2 characters; a workbook holds at most %3 cells "
@@ -359,7 +430,15 @@ void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString
                             .arg(chars)
                             .arg(millions(budget.maxCells))
                             .arg(millions(budget.maxChars)));
-        const QByteArray bytes = xlsx::workbookBytes(table, cols, rows);
+        std::size_t sheetBytes = 0;
+        const QByteArray bytes = xlsx::workbookBytes(table, cols, rows, 0, &sheetBytes);
+        const xlsx::Limits limits;
+        if (stored > budget.maxStoredChars + bytes.size() / 2 ||
+            qint64(sheetBytes) > std::max(limits.maxStreamBytes, limits.streamPerFileByte * bytes.size()))
+            throw Error(QCoreApplication::translate("kor::Error", "the table's texts or its sheet, %1 MB unpacked, are more than a workbook of "
+                                       "%2 MB can hold so that it reads back")
+                            .arg(qint64(sheetBytes) >> 20)
+                            .arg(bytes.size() >> 20));
         const QString reason = saveFileSafely(path, bytes);
         if (!reason.isEmpty()) throw Error(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);
     } catch (const std::bad_alloc&) {

@@ -22,10 +22,10 @@ struct SheetSize {
 // the locale's separator, text is copied, empty cells give empty text.
 // maxCount: the largest used row or column count accepted (65535 in the
 // workbench, larger in the converter); a larger sheet is refused, as is one
-// past the read's budget (SheetBudget in xlsx_sheet.h: 8 million cells
-// holding a value, 80 million characters shown in all (an .xls: 32
-// million), a shared text counted
-// in every cell that shows it).
+// past the read's budget (SheetBudget in xlsx_sheet.h: 100 million cells
+// holding a value, 2,000 million characters shown in all (an .xls: 32
+// million), a shared text counted in every cell that shows it, and the
+// characters stored, 32 million and half the file's size).
 // Throws kor::Error with a clear message for anything unreadable or hostile.
 //
 // The used size runs from A1 to the last row and the last column holding a
@@ -53,7 +53,8 @@ SheetSize importSpreadsheet(DataTable& table, const QString& path, int maxCount 
 // failed or killed export leaves an existing file whole and no temporary
 // file behind. Numbers are printed with a decimal point whatever the C
 // library's locale, in the shortest form that reads back as the same double.
-// A cell of more than 32767 characters or a workbook of 4 GB or more is
+// A cell of more than 32767 characters, a workbook of 4 GB or more, or one
+// that would not read back (past the reader's budget or stream cap) is
 // refused before anything is saved. Throws kor::Error on failure.
 void exportSpreadsheet(const DataTable& table, int cols, int rows, const QString& path);
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 #include <QUrl>
@@ -18,7 +19,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -290,6 +295,7 @@ private:
 // converted.
 struct PartScan {
     std::unique_ptr<PartStream> stream;
+    QByteArray head;  // a streamed UTF-8 part's first bytes, which the scanner starts with
     QByteArray whole;
     std::unique_ptr<XmlScanner> scanner;
 };
@@ -413,6 +419,7 @@ public:
         head.resize(have);
         if (isUtf8Part(head)) {
             if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);
+            p.head = head;
             p.scanner = std::make_unique<XmlScanner>(std::move(head), *p.stream, name);
             return p;
         }
@@ -431,6 +438,11 @@ public:
         p.scanner = std::make_unique<XmlScanner>(p.whole, name);
         return p;
     }
+
+    // The bytes the streamed parts have inflated so far; a part read again
+    // sets it back to what it was before its first reading.
+    qint64 streamed() const { return m_streamed; }
+    void setStreamed(qint64 bytes) { m_streamed = bytes; }
 
 private:
     // The part inflated whole into *out (inflateRecorded) when its size is
@@ -499,9 +511,13 @@ std::vector<SheetText> readSharedStrings(XmlScanner& s, SheetCollector& into)
 
 void readSheetPart(const QByteArray& whole, XmlScanner& s, std::vector<SheetText>& shared, SheetCollector& cells,
                    QChar separator, const QString& part, const SheetStyles& styles, bool quick, const SheetBands& bands);
+bool readStreamedBands(QByteArray head, ByteSource& in, std::vector<SheetText>& shared, SheetCollector& cells,
+                       QChar separator, const QString& part, const SheetStyles& styles, int threads);
 
-SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budget)
+SheetContent readFromArchive(Archive& ar, int maxCount, SheetBudget budget, qint64 fileBytes)
 {
+    // Texts may take about the file's own size besides the budget's.
+    budget.maxStoredChars += fileBytes / 2;
     // The workbook part, named by the package relationships.
     QString workbook;
     const QString rootRels = QStringLiteral("_rels/.rels");
@@ -566,8 +582,21 @@ SheetContent readFromArchive(Archive& ar, int maxCount, const SheetBudget& budge
         if (!part.isEmpty() && ar.has(part)) styles.dateStyles = parseDateStyles(ar.read(part), part);
         break;
     }
+    const qint64 streamedBefore = ar.streamed();
     PartScan p = ar.scan(sheetPart);
-    // Only a part in memory is shared out in bands.
+    if (p.stream && !p.head.isEmpty()) {
+        // A streamed part is read in bands as it inflates; one that cannot be
+        // read so is read again as one.
+        const int threads = bandCount(p.stream->recorded(), SheetBands().minBytes);
+        if (threads > 1) {
+            if (readStreamedBands(p.head, *p.stream, shared, cells, decimalSeparator(), sheetPart, styles, threads))
+                return cells.take();
+            cells.restart(shared);
+            p = PartScan();
+            ar.setStreamed(streamedBefore);
+            p = ar.scan(sheetPart);
+        }
+    }
     const SheetBands bands{p.stream ? 1 : bandCount(p.whole.size(), SheetBands().minBytes), SheetBands().minBytes};
     readSheetPart(p.whole, *p.scanner, shared, cells, decimalSeparator(), sheetPart, styles, true, bands);
     return cells.take();
@@ -1085,13 +1114,243 @@ void readSheetPart(const QByteArray& whole, XmlScanner& s, std::vector<SheetText
 
 }  // namespace
 
+namespace {
+// The stream cap grown with the file: a sound sheet inflates to a few dozen
+// times its packed size, a bomb to a thousand.
+Limits withFile(Limits limits, qint64 fileBytes)
+{
+    if (limits.streamPerFileByte > 0 && fileBytes > 0)
+        limits.maxStreamBytes = std::max(limits.maxStreamBytes, fileBytes * limits.streamPerFileByte);
+    return limits;
+}
+// A streamed part (its first bytes in `head`, the rest from `in`) read in
+// bands as it inflates: this thread inflates and cuts the sheet data into
+// pieces at numbered rows, `threads` others read the pieces as inner bands,
+// and each piece's cells are placed after the previous piece's, so that only
+// a few pieces are ever held. The part's start (to the first row) and its
+// end (from the end of the sheet data) are read last, as band 0 with the
+// pieces between them skipped. True when every band read as one reading
+// would and the cells are in `cells`; false (cells to be restarted, the part
+// to be read again as one) otherwise. A fault of the stream itself (a cap
+// passed, a damaged part) is thrown when the bands read so far were sound.
+bool readStreamedBands(QByteArray head, ByteSource& in, std::vector<SheetText>& shared, SheetCollector& cells,
+                       QChar separator, const QString& part, const SheetStyles& styles, int threads)
+{
+    constexpr qsizetype kPiece = qsizetype(2) << 20;  // the bytes of a piece, about
+    constexpr qsizetype kSearch = qsizetype(32) << 20;  // the most held while looking for a row's start
+    QByteArray buf = std::move(head);
+    bool ended = false;
+    // Up to `want` more bytes of the part after those of `into`.
+    auto more = [&](QByteArray& into, qsizetype want) {
+        const qsizetype at = into.size();
+        into.resize(at + want);
+        qsizetype got = 0;
+        while (got < want) {
+            const qint64 n = in.read(into.data() + at + got, want - got);
+            if (n == 0) {
+                ended = true;
+                break;
+            }
+            got += qsizetype(n);
+        }
+        into.resize(at + got);
+    };
+
+    // The start, to the first numbered row of the sheet data.
+    qsizetype first = -1;
+    for (;;) try {
+        const qsizetype data = buf.indexOf("<sheetData");
+        if (data >= 0) {
+            const char* row = rowStart(buf.constData() + data, buf.constData() + buf.size());
+            if (row && row + (1 << 16) < buf.constData() + buf.size()) {
+                first = qsizetype(row - buf.constData());
+                break;
+            }
+        }
+        if (ended || buf.size() > kSearch) return false;
+        more(buf, 1 << 20);
+    } catch (const Error&) {
+        return false;
+    }
+    // The pieces' buffers are used again and again: letting go of one and
+    // taking another of the same size would have the C library keep them
+    // (and the table's columns) in its heap rather than map them apart.
+    std::vector<QByteArray> spare;
+    auto buffer = [&] {
+        QByteArray b;
+        if (!spare.empty()) {
+            b = std::move(spare.back());
+            spare.pop_back();
+        } else {
+            b.reserve(kPiece + (qsizetype(2) << 20));
+        }
+        return b;
+    };
+    QByteArray start = buf.left(first);
+    QByteArray rest = buffer();
+    rest.append(buf.constData() + first, buf.size() - first);
+    buf = QByteArray();
+
+    // The pieces, read on the other threads, placed in order on this one.
+    struct Piece {
+        QByteArray bytes;
+        SheetCollector cells;
+        bool done = false, failed = false;
+        explicit Piece(SheetCollector c) : cells(std::move(c)) {}
+    };
+    std::deque<Piece> pieces;  // in the order of the part; never moved
+    std::deque<Piece*> waiting;
+    std::mutex lock;
+    std::condition_variable work, finished;
+    bool closing = false, anyFailed = false;
+    SharedSheetStore store(cells);
+    cells.share(&store);
+    std::vector<std::thread> workers;
+    auto worker = [&] {
+        for (;;) {
+            Piece* p = nullptr;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                work.wait(hold, [&] { return closing || !waiting.empty(); });
+                if (waiting.empty()) return;
+                p = waiting.front();
+                waiting.pop_front();
+            }
+            bool failed = false;
+            try {
+                XmlScanner band(p->bytes.constData(), p->bytes.constData() + p->bytes.size(), part);
+                BandRead read;
+                read.inner = true;
+                readSheet(band, shared, p->cells, separator, part, styles, true, &read);
+            } catch (...) {
+                failed = true;
+            }
+            p->cells.share(nullptr);
+            const std::lock_guard<std::mutex> hold(lock);
+            p->done = true;
+            p->failed = failed;
+            if (failed) anyFailed = true;
+            finished.notify_all();
+        }
+    };
+    auto stop = [&] {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            closing = true;
+            waiting.clear();
+        }
+        work.notify_all();
+        for (std::thread& t : workers) t.join();
+        workers.clear();
+        cells.share(nullptr);
+    };
+    try {
+        for (int k = 0; k < threads; ++k) workers.emplace_back(worker);
+    } catch (const std::system_error&) {
+        stop();
+        return false;
+    }
+    // The oldest piece placed once it is read; false when it failed or the
+    // budget is passed.
+    auto placeOldest = [&] {
+        Piece& p = pieces.front();
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            finished.wait(hold, [&] { return p.done; });
+        }
+        if (p.failed || !cells.withinBudget(p.cells)) return false;
+        cells.append(p.cells);
+        p.bytes.resize(0);
+        spare.push_back(std::move(p.bytes));
+        pieces.pop_front();
+        return true;
+    };
+    auto submit = [&](QByteArray bytes) {
+        pieces.emplace_back(cells.sibling());
+        Piece& p = pieces.back();
+        p.bytes = std::move(bytes);
+        p.cells.share(&store);
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            waiting.push_back(&p);
+        }
+        work.notify_one();
+    };
+    bool sound = true;
+    QByteArray end;
+    try {
+        while (sound) {
+            if (rest.size() < kPiece && !ended) more(rest, kPiece - rest.size() + (1 << 20));
+            // The end of the sheet data: the last piece, then the part's end.
+            const qsizetype close = rest.indexOf("</sheetData");
+            if (close >= 0) {
+                end = rest.mid(close);
+                rest.truncate(close);
+                while (!ended && end.size() <= kSearch) more(end, 1 << 20);
+                if (!ended) sound = false;
+                else if (!rest.isEmpty()) submit(std::move(rest));
+                rest = QByteArray();
+                break;
+            }
+            if (ended) {
+                sound = false;  // the sheet data never ends
+                break;
+            }
+            // The last numbered row's start in what is held cuts the piece.
+            const char* from = rest.constData() + std::max<qsizetype>(1, rest.size() - (qsizetype(1) << 16));
+            const char* cut = rowStart(from, rest.constData() + rest.size());
+            if (!cut) cut = rowStart(rest.constData() + 1, rest.constData() + rest.size());
+            if (!cut) {
+                if (rest.size() > kSearch) sound = false;
+                else more(rest, 1 << 20);
+                continue;
+            }
+            const qsizetype at = qsizetype(cut - rest.constData());
+            QByteArray next = buffer();
+            next.append(rest.constData() + at, rest.size() - at);
+            rest.truncate(at);
+            submit(std::move(rest));
+            rest = std::move(next);
+            // A few pieces in hand at most: the oldest placed as it is read.
+            while (sound && qsizetype(pieces.size()) > threads + 2) sound = placeOldest();
+        }
+    } catch (const Error&) {
+        // A fault of the stream: the part is read again as one, which meets
+        // it, or a fault in the bytes before it, first.
+        stop();
+        return false;
+    } catch (...) {
+        stop();
+        throw;
+    }
+    while (sound && !pieces.empty()) sound = placeOldest();
+    stop();
+    if (!sound) return false;
+
+    // Band 0: the part's start and end, the pieces between them skipped.
+    QByteArray outer = start + end;
+    BandRead read;
+    read.skipFrom = read.skipTo = outer.constData() + start.size();
+    SheetCollector probe = cells.sibling();
+    try {
+        XmlScanner s(outer, part);
+        readSheet(s, shared, probe, separator, part, styles, true, &read);
+    } catch (...) {
+        return false;
+    }
+    return read.skipped && probe.cellCount() == 0;
+}
+
+}  // namespace
+
 SheetContent readWorkbook(const QString& path, int maxCount, const Limits& limits, const SheetBudget& budget)
 {
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!z) throw Error(zipErrorText(code));
-    Archive ar(z, limits);
-    return readFromArchive(ar, maxCount, budget);
+    const qint64 fileBytes = QFileInfo(path).size();
+    Archive ar(z, withFile(limits, fileBytes));
+    return readFromArchive(ar, maxCount, budget, fileBytes);
 }
 
 SheetContent readWorkbookBytes(const QByteArray& bytes, int maxCount, const Limits& limits, const SheetBudget& budget)
@@ -1111,8 +1370,8 @@ SheetContent readWorkbookBytes(const QByteArray& bytes, int maxCount, const Limi
         throw Error(zipErrorText(code));
     }
     zip_error_fini(&err);
-    Archive ar(z, limits);
-    return readFromArchive(ar, maxCount, budget);
+    Archive ar(z, withFile(limits, bytes.size()));
+    return readFromArchive(ar, maxCount, budget, bytes.size());
 }
 
 }  // namespace kor::xlsx

@@ -11,9 +11,10 @@
 // part and one for all of them; the bulk parts (shared strings, the
 // worksheet) are inflated whole with libdeflate when the archive records a
 // size within Limits::maxWholeBytes (the part must then match the recorded
-// size and CRC exactly), else streamed through the scanner, so their size
-// costs time only; what they may build is bounded by the SheetBudget of
-// xlsx_sheet.h. The counts of
+// size and CRC exactly), else streamed, so their size costs time only (a
+// streamed sheet part is cut into pieces at its rows as it inflates and the
+// pieces read on several threads); what they may build is bounded by the
+// SheetBudget of xlsx_sheet.h. The counts of
 // sheets and relationships a part may list are bounded too. A part holding a document type declaration is refused
 // before parsing (the format never needs one, and entity expansion is a known
 // attack on XML readers). Nothing is sized from declared counts or
@@ -32,10 +33,12 @@ struct zip;  // libzip's archive, zip_t
 
 namespace kor::xlsx {
 
-// The caps keep any file within 512 MB and 10 s: a part read whole costs up
-// to about eight times its inflated bytes while parsed; a bulk part inflated
-// whole costs its bytes once; a streamed part costs one chunk of memory, and time: up to about 8 s per GB of the smallest
-// tokens (hence its cap), a sound sheet far less.
+// The caps keep a small file within 512 MB and 10 s, a large one within
+// its size and about 100 MB besides its table: a part read whole costs up to
+// about eight times its inflated bytes while parsed; a bulk part inflated
+// whole costs its bytes once; a streamed part a few pieces of a few MB, and
+// time: up to about 8 s per GB of the smallest tokens (hence its cap, grown
+// with the file), a sound sheet far less.
 struct Limits {
     qint64 maxPartBytes = qint64(32) << 20;     // one part read whole, inflated
     qint64 maxTotalBytes = qint64(64) << 20;    // all parts read whole, inflated
@@ -45,6 +48,9 @@ struct Limits {
     // the archive's record (size and CRC) and scanned from memory: a sheet of
     // 65,535 x 10 numbers is about 25 MB. A larger one is streamed.
     qint64 maxWholeBytes = qint64(64) << 20;
+    // The streamed parts may inflate to this many times the file's size
+    // when that is more than maxStreamBytes (0: never).
+    qint64 streamPerFileByte = 100;
 };
 
 struct Relationship {

@@ -5,10 +5,10 @@
 // checks, so the limits and messages are the same for both.
 //
 // A read is bounded by what it would build, not by the size of the file: the
-// cells holding a value and the characters they show (a shared string shown
-// in 1,000 cells counts 1,000 times) have a budget each, so a small file can
-// never ask the table for gigabytes. Each text is stored once: the cells of a
-// shared string point to its one copy.
+// cells holding a value, the characters they store and the characters they
+// show (a shared string shown in 1,000 cells counts 1,000 times) have a
+// budget each, so a small file can never ask the table for gigabytes. Each
+// text is stored once: the cells of a shared string show its one copy.
 #include "core/datatable.h"
 #include "core/error.h"
 #include "core/spreadsheet.h"
@@ -30,15 +30,18 @@ namespace kor {
 constexpr int kSheetMaxRows = 1048576;
 constexpr int kSheetMaxCols = 16384;
 
-// What one read may build, and what the exported workbook is kept within,
-// so that every workbook the suite writes reads back (a sheet of 1,048,576
-// rows of 7 numbers fits). With these the table and the read's own copy stay
-// within 512 MB: a cell costs 16 bytes while read and 8 in the table, a
-// character 2 bytes (once for its text, shared or not).
+// What one read may build. The cells go straight into a table of the
+// read's own: a short decimal costs its 8-byte place, a text its place and
+// its characters once (a shared string's cells all show its one copy). So
+// the cells are bounded by their count, the memory of the texts by the
+// characters stored, and the work of whoever reads the table afterwards by
+// the characters all cells show (a shared string shown in 1,000 cells
+// counts 1,000 times there).
 struct SheetBudget {
-    qint64 maxCells = 8000000;         // cells holding a value
-    qint64 maxChars = 80000000;        // characters shown by all cells
-    qint64 maxSharedChars = 32000000;  // characters of all shared strings
+    qint64 maxCells = 100000000;          // cells holding a value
+    qint64 maxChars = 2000000000;         // characters shown by all cells
+    qint64 maxSharedChars = 32000000;     // characters of all shared strings
+    qint64 maxStoredChars = 32000000;     // characters stored: the shared strings and every other text
 };
 
 // A text in a SheetContent's store.
@@ -46,19 +49,20 @@ struct SheetText {
     std::uint32_t start = 0, size = 0;
 };
 
-struct SheetCell {
-    int col = 0;  // from 0
-    int row = 0;  // from 0
-    SheetText text;
-};
-
 struct SheetContent {
-    // In reading order; a later cell at the same place wins. A deque: growing
-    // never holds the old and the new copy at once.
-    std::deque<SheetCell> cells;
-    TextStore store;               // the texts, each once
-    SheetSize size{1, 1};          // an empty sheet's last cell is A1
-    QStringView textOf(const SheetCell& c) const { return store.view(c.text.start, c.text.size); }
+    // The cells at their places (a later cell at the same place won); its
+    // store holds their texts, each once. The table's declared size is left
+    // 1 x 1: `size` is the sheet's.
+    DataTable table;
+    SheetSize size{1, 1};  // an empty sheet's last cell is A1
+    qint64 cells = 0;      // cells read holding a value (a cell read twice counts twice)
+    // Calls f(col, row, text) for every cell holding a value, column by
+    // column, each column's in row order.
+    template <typename F>
+    void forEachCell(F&& f) const
+    {
+        for (int c = 0; c < table.storedCols(); ++c) table.forEachCell(c, [&](int r, QStringView t) { f(c, r, t); });
+    }
 };
 
 // "B7" for column 1, row 6 (both from 0).
@@ -103,7 +107,7 @@ public:
         *at = m_store.chars(start);
         return start;
     }
-    std::atomic<qint64> cells{0}, chars{0};
+    std::atomic<qint64> cells{0}, chars{0}, stored{0};
 
 private:
     TextStore& m_store;
@@ -115,42 +119,49 @@ private:
 // before the refusal).
 class SheetCollector {
 public:
-    explicit SheetCollector(int maxCount, const SheetBudget& budget = {})
-        : m_max(maxCount < 1 ? 1 : maxCount), m_budget(budget)
-    {
-    }
+    explicit SheetCollector(int maxCount, const SheetBudget& budget = {});
 
     // Empty text is no value: it neither is stored nor extends the used size.
     void add(int col, int row, QStringView text)
     {
         if (text.isEmpty()) return;
         count(col, row, text.size());
-        const std::uint32_t start = m_shared ? placeShared(text) : m_content.store.add(text);
-        m_content.cells.push_back(SheetCell{col, row, SheetText{start, std::uint32_t(text.size())}});
+        DataTable::TextPlace p;
+        if (!packs(text, &p)) p = storeText(text);
+        put(col, row, p);
     }
-    // A text kept for many cells (a shared string); counted once here and
-    // again for every cell that shows it.
+    // A text kept for many cells (a shared string); stored once here, and
+    // counted again for every cell that shows it.
     SheetText keep(QStringView text);
     void addKept(int col, int row, SheetText text)
     {
         if (text.size == 0) return;
         count(col, row, text.size);
-        m_content.cells.push_back(SheetCell{col, row, text});
+        put(col, row, DataTable::TextPlace{text.start, text.size});
     }
-    QStringView kept(SheetText t) const { return m_content.store.view(t.start, t.size); }
+    QStringView kept(SheetText t) const { return view(t); }
 
-    SheetContent take() { return std::move(m_content); }
+    SheetContent take()
+    {
+        placeDisorder();
+        return std::move(m_content);
+    }
 
-    // A collector with the same limits and nothing in it.
-    SheetCollector sibling() const { return SheetCollector(m_max, m_budget); }
+    // A collector with the same limits and nothing in it, for a band of the
+    // rows: its cells keep their rows from the band's first on, so that its
+    // table costs what the band holds, wherever the band lies. A band's
+    // cells must not climb above its first row (a band that does cannot be
+    // read as one reading would).
+    SheetCollector sibling() const;
     // Texts go to the shared store from now on (null: to this one's own
     // again), and the cells and characters are counted there too.
     void share(SharedSheetStore* store);
-    qint64 cellCount() const { return qint64(m_content.cells.size()); }
+    qint64 cellCount() const { return m_content.cells; }
     // Whether these cells and a later band's, together, are within the budget.
     bool withinBudget(const SheetCollector& later) const
     {
-        return cellCount() + later.cellCount() <= m_budget.maxCells && m_chars + later.m_chars <= m_budget.maxChars;
+        return cellCount() + later.cellCount() <= m_budget.maxCells && m_chars + later.m_chars <= m_budget.maxChars &&
+               m_stored + later.m_stored <= m_budget.maxStoredChars;
     }
     // The cells of a later band (whose texts went to this one's store, shared)
     // after these; the band is left empty.
@@ -160,12 +171,34 @@ public:
     void restart(std::vector<SheetText>& kept);
 
 private:
+    QStringView view(SheetText t) const;
+    static bool packs(QStringView text, DataTable::TextPlace* p);
+    DataTable::TextPlace storeText(QStringView text);
+    DataTable::TextPlace storeUnits(QStringView units, std::uint32_t n);
+    void put(int col, int row, DataTable::TextPlace p)
+    {
+        if (row < m_lastRow) {
+            // A row above one already read: placed in order at the end (a
+            // band cannot be read so).
+            if (m_band) throw climbs();
+            m_disorder.push_back(SheetCell{col, row, p});
+            return;
+        }
+        m_lastRow = row;
+        if (m_band) {
+            if (m_origin < 0) m_origin = row;
+            row = row - m_origin + 1;
+        }
+        m_content.table.placeText(col, row, p.start, p.size);
+    }
+    void placeDisorder();
     void count(int col, int row, qsizetype chars)
     {
         if (row >= m_max) throw tooMany(true);
         if (col >= m_max) throw tooMany(false);
         m_chars += chars;
-        if (qint64(m_content.cells.size()) >= m_budget.maxCells || m_chars > m_budget.maxChars) throw overBudget();
+        if (m_content.cells >= m_budget.maxCells || m_chars > m_budget.maxChars) throw overBudget();
+        ++m_content.cells;
         if (row + 1 > m_content.size.rows) m_content.size.rows = row + 1;
         if (col + 1 > m_content.size.cols) m_content.size.cols = col + 1;
         if (m_shared) {
@@ -178,13 +211,26 @@ private:
     Error overShared() const;
     Error tooMany(bool rows) const;
     Error overBudget() const;
+    Error overStored() const;
+    Error climbs() const;
 
     SheetContent m_content;
     int m_max;
     SheetBudget m_budget;
     qint64 m_chars = 0;
+    qint64 m_stored = 0;
     qint64 m_sharedChars = 0;
     qint64 m_sharedCount = 0;
+    // A band's collector: its table's row 1 is the sheet's row m_origin.
+    bool m_band = false;
+    int m_origin = -1;
+    // The cells met below a later row's, in reading order.
+    struct SheetCell {
+        int col = 0, row = 0;
+        DataTable::TextPlace place;
+    };
+    int m_lastRow = 0;
+    std::deque<SheetCell> m_disorder;
     // Filling a shared store: the piece of it in hand, and what is not yet
     // counted there.
     static constexpr qint64 kTallyCells = 4096, kTallyChars = 1 << 16;
@@ -192,7 +238,7 @@ private:
     char16_t* m_piece = nullptr;
     std::uint32_t m_pieceStart = 0;
     qsizetype m_pieceLeft = 0;
-    qint64 m_untalliedCells = 0, m_untalliedChars = 0;
+    qint64 m_untalliedCells = 0, m_untalliedChars = 0, m_untalliedStored = 0;
     friend class SharedSheetStore;
 };
 

@@ -936,7 +936,7 @@ private:
 
 }  // namespace
 
-QByteArray workbookBytes(const DataTable& table, int cols, int rows, unsigned mostThreads)
+QByteArray workbookBytes(const DataTable& table, int cols, int rows, unsigned mostThreads, std::size_t* sheetBytes)
 {
     const UsedRange used = usedRange(table, cols, rows);
     // The head, with the used range, right before the rows.
@@ -970,10 +970,12 @@ QByteArray workbookBytes(const DataTable& table, int cols, int rows, unsigned mo
         std::uint32_t crc = 0;
         const std::vector<ZipWriter::Packed> pieces = sheet.pieces(&crc);
         zip.addDeflated("xl/worksheets/sheet1.xml", sheet.size(), crc, pieces);
+        if (sheetBytes) *sheetBytes = sheet.size();
     } else {
         Buffer whole;
         sheet.whole(whole);
         zip.add("xl/worksheets/sheet1.xml", whole.data(), whole.size());
+        if (sheetBytes) *sheetBytes = whole.size();
     }
     QByteArray bytes = zip.finish();
     if (!archiveIsWhole(bytes)) throw Error(QCoreApplication::translate("kor::Error", "the workbook was not put together whole"));

@@ -67,7 +67,8 @@ bool archiveIsWhole(const QByteArray& zip);
 // four threads (or mostThreads, when given) that only read the table; the
 // bytes are the same however many there are. Throws kor::Error (a cell over
 // 32767 characters, the first in the sheet's order; a workbook of 4 GB or
-// more) or std::bad_alloc.
-QByteArray workbookBytes(const DataTable& table, int cols, int rows, unsigned mostThreads = 0);
+// more) or std::bad_alloc. The sheet part's own size goes to *sheetBytes.
+QByteArray workbookBytes(const DataTable& table, int cols, int rows, unsigned mostThreads = 0,
+                         std::size_t* sheetBytes = nullptr);
 
 }  // namespace kor::xlsx

@@ -8,6 +8,9 @@
 
 #include "core/xlsx_reader.h"
 
+#include <tuple>
+#include <vector>
+
 namespace {
 
 // The sheet's cells, or its refusal.
@@ -34,13 +37,12 @@ bool sameReading(const Reading& a, const Reading& b)
 {
     if (a.refused || b.refused) return a.refused == b.refused && a.refusal == b.refusal;
     if (a.content.size.rows != b.content.size.rows || a.content.size.cols != b.content.size.cols ||
-        a.content.cells.size() != b.content.cells.size())
+        a.content.cells != b.content.cells)
         return false;
-    for (size_t i = 0; i < a.content.cells.size(); ++i) {
-        const kor::SheetCell& x = a.content.cells[i];
-        const kor::SheetCell& y = b.content.cells[i];
-        if (x.col != y.col || x.row != y.row || a.content.textOf(x) != b.content.textOf(y)) return false;
-    }
+    std::vector<std::tuple<int, int, QString>> x, y;
+    a.content.forEachCell([&](int c, int r, QStringView t) { x.emplace_back(c, r, t.toString()); });
+    b.content.forEachCell([&](int c, int r, QStringView t) { y.emplace_back(c, r, t.toString()); });
+    if (x != y) return false;
     return true;
 }
 
@@ -62,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             const kor::SheetContent s = kor::xlsx::parseSheet(xml, shared, 65535, QLatin1Char(','));
             KORFUZZ_CHECK(s.size.rows >= 1 && s.size.cols >= 1 && s.size.rows <= 65535 && s.size.cols <= 65535);
-            for (const kor::SheetCell& c : s.cells)
-                KORFUZZ_CHECK(c.row < s.size.rows && c.col < s.size.cols && c.row >= 0 && c.col >= 0);
+            s.forEachCell([&](int c, int r, QStringView) {
+                KORFUZZ_CHECK(r < s.size.rows && c < s.size.cols && r >= 0 && c >= 0);
+            });
             break;
         }
         case 2:

@@ -640,6 +640,14 @@
         <source>The table has no column &quot;%1&quot;.</source>
         <translation>В таблице нет столбца «%1».</translation>
     </message>
+    <message>
+        <source>the sheet&apos;s texts hold more than %1 characters, more than can be read here</source>
+        <translation>тексты листа содержат больше %1 символов, больше, чем можно прочитать</translation>
+    </message>
+    <message>
+        <source>the table&apos;s texts or its sheet, %1 MB unpacked, are more than a workbook of %2 MB can hold so that it reads back</source>
+        <translation>тексты таблицы или её лист (%1 МБ в распакованном виде) больше, чем может вместить книга размером %2 МБ, чтобы её можно было прочитать обратно</translation>
+    </message>
 </context>
 <context>
     <name>kor::TAboutBox</name>

@@ -480,6 +480,47 @@ TEST(DataTable, ShortNumbersArePackedAndGiveBackTheirText)
     EXPECT_EQ(t.cell(2, 1), QStringLiteral("-1,5"));
 }
 
+// Number texts too long to pack kept at four characters a unit: each gives
+// back its text, is no packed number, and many views of them stay whole.
+TEST(DataTable, LongNumbersKeptCompactGiveBackTheirText)
+{
+    const struct {
+        const char* text;
+        bool compact;
+    } cases[] = {
+        {"-123,456789012346", true}, {"0,0123456789012346", true}, {"4,94065645841247E-324", true},
+        {"1e5", true},               {"+1.5e+300", true},          {"12345678901234567890123456789012", true},
+        {"123456789012345678901234567890123", false}, {"1,5 ", false}, {"x1", false}, {"", false},
+    };
+    DataTable t;
+    t.takeStore(TextStore());
+    int row = 1;
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        DataTable::Compact compact;
+        EXPECT_EQ(DataTable::compactNumber(text, &compact), c.compact) << c.text;
+        if (!c.compact) continue;
+        EXPECT_EQ(compact.count, (text.size() + 3) / 4) << c.text;
+        const std::uint32_t at = t.store().add(QStringView(compact.units, compact.count));
+        t.placeText(0, row, at, compact.size);
+        t.placeText(1, row, at, compact.size);  // one place shown twice
+        ++row;
+    }
+    std::vector<QStringView> views;
+    for (int r = 1; r < row; ++r)
+        for (int c = 0; c < 2; ++c) views.push_back(t.cellView(c, r));
+    int k = 0;
+    for (int r = 1; r < row; ++r) {
+        double v = 0;
+        EXPECT_FALSE(t.packedNumber(0, r, &v));
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(views[size_t(k++)].toString(), QString::fromUtf8(cases[r - 1].text));
+    }
+    // Overwritten, a compact cell's place is not reused for the text.
+    t.setCell(0, 1, QStringLiteral("a text"));
+    EXPECT_EQ(t.cell(0, 1), QStringLiteral("a text"));
+    EXPECT_EQ(t.cell(1, 1), QStringLiteral("-123,456789012346"));
+}
+
 // A file beyond what can be read is refused before any of it is read, with
 // its size; a sparse file of 5 GB costs no disk.
 TEST(TextFile, FilesBeyondFourGigabytesAreRefusedAtOnce)

@@ -187,7 +187,7 @@ TEST_F(SheetLimits, AmplifyingWorkbooksAreRefusedQuickly)
          write(QStringLiteral("shared.xlsx"),
                workbook(sheetOfRows(400, "<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(250) + "</row>"),
                         sstXml("<si><t>" + longText + "</t></si>"))),
-         "show more than 80 million characters"},
+         "show more than 2000 million characters"},
         {"an .xls of one 8,000-character text in 5,000 cells", kData + QStringLiteral("shared-text.xls"),
          "show more than 32 million characters"},
         {"200,000 sheets, none a worksheet", write(QStringLiteral("sheets.xlsx"), manySheets(200000, false)),
@@ -238,8 +238,8 @@ TEST_F(SheetLimits, BudgetCountsCellsAndTheTextsTheyShow)
         QString message;
         try {
             const SheetContent s = xlsx::readWorkbookBytes(c.book, 65535, {}, c.budget);
-            EXPECT_EQ(s.cells.size(), 10u) << c.what;
-            EXPECT_EQ(s.textOf(s.cells.back()), s.textOf(s.cells.front())) << c.what;
+            EXPECT_EQ(s.cells, 10) << c.what;
+            EXPECT_EQ(s.table.cellView(9, 0), s.table.cellView(0, 0)) << c.what;
         } catch (const Error& e) {
             message = e.message();
         }

@@ -594,6 +594,7 @@ TEST_F(Spreadsheet, ZipBombsAreRefused)
     ASSERT_LT(bomb.size(), 64 << 10);
     xlsx::Limits small;
     small.maxStreamBytes = 1 << 20;
+    small.streamPerFileByte = 0;
     EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(bomb, 65535, small); })
                     .contains(QStringLiteral("the part xl/worksheets/sheet1.xml unpacks to more than 1 MB")));
 
@@ -604,7 +605,7 @@ TEST_F(Spreadsheet, ZipBombsAreRefused)
     EXPECT_TRUE(errorOf([&] { xlsx::readWorkbookBytes(makeZip(parts), 65535, small); })
                     .contains(QStringLiteral("the workbook unpacks to more than 5 MB")));
     small.maxStreamBytes = 8 << 20;
-    EXPECT_EQ(xlsx::readWorkbookBytes(makeZip(parts), 65535, small).cells.size(), 1u);
+    EXPECT_EQ(xlsx::readWorkbookBytes(makeZip(parts), 65535, small).cells, 1);
 
     // A part read whole (the workbook part) is held to the part cap.
     parts = workbookParts(sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
@@ -772,7 +773,10 @@ SheetReading readSheetXml(const QByteArray& xml, bool quick, const xlsx::SheetBa
     try {
         const SheetContent c = xlsx::parseSheet(xml, shared, maxCount, QLatin1Char(','),
                                                 QStringLiteral("xl/worksheets/sheet1.xml"), budget, styles, quick, bands);
-        for (const SheetCell& cell : c.cells) out.cells.emplace_back(cell.col, cell.row, c.textOf(cell).toString());
+        c.forEachCell([&](int col, int row, QStringView text) { out.cells.emplace_back(col, row, text.toString()); });
+        std::sort(out.cells.begin(), out.cells.end(), [](const auto& a, const auto& b) {
+            return std::get<1>(a) != std::get<1>(b) ? std::get<1>(a) < std::get<1>(b) : std::get<0>(a) < std::get<0>(b);
+        });
         out.size = c.size;
     } catch (const Error& e) {
         out.refusal = e.message();
@@ -1135,10 +1139,10 @@ TEST_F(Spreadsheet, WholeAndStreamedPartsAgree)
     streamed.maxWholeBytes = 0;
     const SheetContent whole = xlsx::readWorkbookBytes(z, 65535);
     const SheetContent stream = xlsx::readWorkbookBytes(z, 65535, streamed);
-    ASSERT_EQ(whole.cells.size(), 600u);
-    ASSERT_EQ(stream.cells.size(), whole.cells.size());
-    for (size_t i = 0; i < whole.cells.size(); ++i)
-        EXPECT_EQ(whole.textOf(whole.cells[i]), stream.textOf(stream.cells[i])) << i;
+    ASSERT_EQ(whole.cells, 600);
+    ASSERT_EQ(stream.cells, whole.cells);
+    for (int r = 0; r < 300; ++r)
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(whole.table.cellView(c, r), stream.table.cellView(c, r)) << r;
 
     // The sheet's CRC in the central directory, changed.
     QByteArray bad = z;
@@ -1148,5 +1152,46 @@ TEST_F(Spreadsheet, WholeAndStreamedPartsAgree)
     for (const xlsx::Limits& l : {xlsx::Limits{}, streamed}) {
         const QString m = errorOf([&] { xlsx::readWorkbookBytes(bad, 65535, l); });
         EXPECT_TRUE(m.contains(QStringLiteral("the part xl/worksheets/sheet1.xml is damaged"))) << m.toStdString();
+    }
+}
+
+// A streamed part of many pieces (cut at numbered rows as it inflates, read
+// on several threads) reads as the part in memory reads: the same cells, or
+// the same refusal, whether its rows run in order or not.
+TEST_F(Spreadsheet, StreamedPartInBandsReadsAsOneReading)
+{
+    auto rowXml = [](int r) {
+        const QByteArray n = QByteArray::number(r);
+        QByteArray row = "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + QByteArray::number(r / 7.0 - 3000, 'g', 17) +
+                         "</v></c><c r=\"B" + n + "\" t=\"s\"><v>" + QByteArray::number(r % 3) + "</v></c>";
+        if (r % 7 == 0) row += "<c r=\"C" + n + "\" t=\"inlineStr\"><is><t>line " + n + "</t></is></c>";
+        return row + "<c r=\"D" + n + "\"><v>" + QByteArray::number(r % 1000) + ".25</v></c></row>\n";
+    };
+    constexpr int kRows = 90000;  // about 12 MB: pieces on every thread
+    QByteArray inOrder, backwards, badLate;
+    for (int r = 1; r <= kRows; ++r) inOrder += rowXml(r);
+    for (int r = 1; r <= kRows; ++r) backwards += rowXml(r > 40000 && r <= 70000 ? 110001 - r : r);
+    badLate = inOrder;
+    badLate.replace("<c r=\"A89990\">", "<c r=\"A0\">");
+    const QByteArray sst = sstXml("<si><t>Имя</t></si><si><t>x</t></si><si><t>1,5</t></si>");
+    xlsx::Limits streamed;
+    streamed.maxWholeBytes = 0;
+    for (const auto& [what, rows] : {std::pair{"rows in order", inOrder}, {"rows given back to front", backwards},
+                                     {"a bad cell near the end", badLate}}) {
+        const QByteArray z = workbook(sheetXml(rows), sst);
+        auto reading = [&](const xlsx::Limits& limits) {
+            std::vector<std::tuple<int, int, QString>> cells;
+            try {
+                const SheetContent c = xlsx::readWorkbookBytes(z, 1048576, limits);
+                c.forEachCell([&](int col, int row, QStringView t) { cells.emplace_back(col, row, t.toString()); });
+                cells.emplace_back(c.size.cols, c.size.rows, QString::number(c.cells));
+            } catch (const Error& e) {
+                cells.emplace_back(-1, -1, e.message());
+            }
+            return cells;
+        };
+        const auto whole = reading({});
+        EXPECT_EQ(reading(streamed), whole) << what;
+        EXPECT_EQ(whole.size() == 1, std::string(what) == "a bad cell near the end") << what;
     }
 }

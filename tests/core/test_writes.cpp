@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <ostream>
 
 #include <fcntl.h>
@@ -319,6 +320,32 @@ TEST(Writes, LineBreakInsideACellIsWrittenAsABlank)
         kor::writeCurveFile(kvp, cell, {QStringLiteral("1"), QStringLiteral("2")});
         EXPECT_EQ(kor::readTextLines(kvp), (QStringList{QString::fromUtf16(k.curve), "1", "2"}));
     }
+}
+
+// A long table's data base is written a piece at a time: the very bytes of
+// the one buffer, cells of every kind (texts to clean, points, blanks,
+// Cyrillic, breaks, empty cells, a column of names only) included.
+TEST(Writes, LongDataBaseIsWrittenInPiecesAsOneBuffer)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DataTable t;
+    constexpr int kRows = 1400000;  // 4.2 million cells: past the one buffer's size
+    t.setColCount(4);
+    t.setRowCount(kRows + 2);
+    const QString odd[] = {QStringLiteral("a b"), QStringLiteral("1.5"), QStringLiteral("Время, с"), QStringLiteral("x\ny"),
+                           QStringLiteral("-123,456789012346"), QString()};
+    for (int r = 0; r < kRows; ++r) {
+        t.setCell(0, r, QString::number(r % 9973) + QStringLiteral(",25"));
+        t.setCell(1, r, r % 1009 == 0 ? odd[size_t(r / 1009) % std::size(odd)] : QString::number(r));
+        if (r % 3) t.setCell(2, r, QStringLiteral("%1,%2").arg(r).arg(r % 7));
+    }
+    t.setCell(3, 0, QStringLiteral("names only"));
+    const QString kvb = dir.filePath(QStringLiteral("long.kvb"));
+    kor::writeDataBase(t, kvb);
+    QFile f(kvb);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == kor::dataBaseBytes(t, t.colCount(), t.rowCount()));
 }
 
 // From a spreadsheet whose cell holds a break to a data base and back.

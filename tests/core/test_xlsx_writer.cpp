@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/numbers.h"
 #include "core/spreadsheet.h"
+#include "core/xlsx_sheet.h"
 #include "core/xlsx_writer.h"
 #include "tests/common/test_util.h"
 #include "tests/core/sheet_fixtures.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -180,6 +182,45 @@ TEST_F(XlsxWriter, LargestSheetCornerAndEmptySheet)
     EXPECT_EQ(e.rows, 1);
     EXPECT_EQ(e.cols, 1);
     EXPECT_TRUE(back.isEmpty(0, 0));
+}
+
+// Every row of the largest sheet, written and read back cell for cell
+// (numbers at full precision, short ones, texts); a row or a column more is
+// refused with the sheet's limits, and nothing is written.
+TEST_F(XlsxWriter, EveryRowOfTheLargestSheetReadsBack)
+{
+    DataTable t;
+    t.setCell(0, 0, QStringLiteral("Время, с"));
+    t.setCell(1, 0, QStringLiteral("U"));
+    for (int r = 1; r < kSheetMaxRows; ++r) {
+        t.setCell(0, r, formatGeneral(r / 3.0, QLatin1Char(',')));
+        t.setCell(1, r, r % 1000 == 0 ? QStringLiteral("gap %1").arg(r) : QString::number(r % 977) + QStringLiteral(",5"));
+    }
+    const QString path = dir.filePath(QStringLiteral("tall.xlsx"));
+    exportSpreadsheet(t, 2, kSheetMaxRows, path);
+    DataTable back;
+    const SheetSize size = importSpreadsheet(back, path, kSheetMaxRows);
+    EXPECT_EQ(size.rows, kSheetMaxRows);
+    EXPECT_EQ(size.cols, 2);
+    int differ = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < kSheetMaxRows; ++r)
+            if (back.cellView(c, r) != t.cellView(c, r) && differ++ < 5)
+                ADD_FAILURE() << cellName(c, r).toStdString() << ": " << back.cell(c, r).toStdString();
+    EXPECT_EQ(differ, 0);
+
+    t.setCell(0, kSheetMaxRows, QStringLiteral("1"));
+    const QString over = dir.filePath(QStringLiteral("over.xlsx"));
+    for (const auto& [cols, rows] : {std::pair{2, kSheetMaxRows + 1}, {kSheetMaxCols + 1, 3}}) {
+        QString message;
+        try {
+            exportSpreadsheet(t, cols, rows, over);
+        } catch (const Error& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.contains(QStringLiteral("a sheet holds at most 1048576 rows and 16384 columns"))) << message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(over));
+    }
 }
 
 // Readers other than ours: python's zipfile checks every part's CRC, and
