@@ -370,23 +370,30 @@ MainWindow::TableReader MainWindow::readerForTypedName(TableReader filter, const
 
 void MainWindow::tellLongColumns()
 {
+    // With long records on, every column is drawn whole: nothing to tell.
+    const int limit = st.sampleLimit;
     QStringList longOnes;
     for (int c = 0; c < dataTable.colCount(); ++c) {
         const int end = dataTable.storedRows(c);
-        if (end - 1 <= kor::kMaxSamples) continue;
+        if (end - 1 <= limit) continue;
         int filled = 0;
-        for (int row = 1; row < end && filled <= kor::kMaxSamples; ++row)
+        for (int row = 1; row < end && filled <= limit; ++row)
             if (!dataTable.cellView(c, row).isEmpty()) ++filled;
-        if (filled > kor::kMaxSamples) longOnes.append(QStringLiteral("\"%1\"").arg(dataTable.cell(c, 0)));
+        if (filled > limit) longOnes.append(QStringLiteral("\"%1\"").arg(dataTable.cell(c, 0)));
     }
-    if (longOnes.isEmpty()) return;
+    if (longOnes.isEmpty()) {
+        // The warning of a table opened before no longer holds.
+        if (!m_longColumnsText.isEmpty() && statusBar()->currentMessage() == m_longColumnsText) statusBar()->clearMessage();
+        return;
+    }
     const bool one = longOnes.size() == 1;
     const QString text =
         one ? QCoreApplication::translate("wb::Messages", "The column %1 holds more than %2 numbers: it cannot be "
                                                           "constructed (at most %2 numbers are drawn).")
             : QCoreApplication::translate("wb::Messages", "The columns %1 hold more than %2 numbers: they cannot be "
                                                           "constructed (at most %2 numbers are drawn).");
-    statusBar()->showMessage(text.arg(longOnes.join(QStringLiteral(", "))).arg(kor::kMaxSamples));
+    m_longColumnsText = text.arg(longOnes.join(QStringLiteral(", "))).arg(limit);
+    statusBar()->showMessage(m_longColumnsText);
 }
 
 void MainWindow::showLoaded(const QString& path)

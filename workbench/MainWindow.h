@@ -371,6 +371,8 @@ private:
     // A time column that cannot give the time refuses the construction
     // (korvane_batch) in place of falling back to the interval.
     bool refuseTimeFallback = false;
+    // The status bar's last warning of columns too long to construct.
+    QString m_longColumnsText;
     // What a saved project records: the schedules on the chart, the portraits.
     kor::ProjectRecords records;
     QString projectFileName;       // where "Save project" writes

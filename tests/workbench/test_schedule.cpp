@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QSlider>
 #include <QTimer>
 
@@ -754,9 +755,12 @@ TEST_F(ScheduleTab, LongRecordsDrawAMillionSamplesAndOffRefusesThem)
     QByteArray file = "1\r\n" + QByteArray::number(n + 1) + "\r\nLong\r\n";
     file.reserve(n * 8);
     for (int i = 0; i < n; ++i) file += QByteArray::number(i % 1000) + "\r\n";
-    dialogs.answerFile(writeTemp(dir, QStringLiteral("long.kvb"), file), 2);
+    const QString path = writeTemp(dir, QStringLiteral("long.kvb"), file);
+    dialogs.answerFile(path, 2);
     w.menuAction("OpenAction")->trigger();
     ASSERT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(w.statusBar()->currentMessage().contains(QStringLiteral("holds more than 65535 numbers")))
+        << w.statusBar()->currentMessage().toStdString();
     construct(0, Smooth::No);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(dialogs.errors.last(),
@@ -767,6 +771,11 @@ TEST_F(ScheduleTab, LongRecordsDrawAMillionSamplesAndOffRefusesThem)
 
     w.optionsDialog()->LongRecordsCheck->setChecked(true);
     EXPECT_EQ(w.analysis().sampleLimit, kor::kMaxLongSamples);
+    // Opened again with the option on, the status bar warns of nothing.
+    dialogs.answerFile(path, 2);
+    w.menuAction("OpenAction")->trigger();
+    ASSERT_TRUE(dialogs.errors.size() == 1);
+    EXPECT_FALSE(w.statusBar()->currentMessage().contains(QStringLiteral("more than"))) << w.statusBar()->currentMessage().toStdString();
     construct(0, Smooth::No);
     construct(0, Smooth::Lsm, false, 10);
     EXPECT_EQ(dialogs.errors.size(), 1);
