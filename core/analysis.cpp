@@ -7,6 +7,7 @@
 #include <kvn.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <stdexcept>
 
@@ -126,7 +127,9 @@ void requireCurveSamples(int sampleCount)
 
 // ---- Least squares ---------------------------------------------------------
 
-LeastSquaresFit mnk(const TArray& y, int m)
+LeastSquaresFit mnk(const TArray& y, int m) { return mnk(y, m, nullptr); }
+
+LeastSquaresFit mnk(const TArray& y, int m, LeastSquaresSums* sums)
 {
     const int n = int(y.size());
     requireCurveSamples(n);
@@ -146,7 +149,17 @@ LeastSquaresFit mnk(const TArray& y, int m)
     const int m1 = m + 1;
     TArray powerSum(size_t(2 * m + 1), 0.0);
     TArray b(size_t(m1), 0.0);
-    for (int j = 0; j < n; ++j) {
+    int from = 0;
+    // A record that only grew: the sums of its old samples, in the same
+    // order, are where the loop would stand after them.
+    if (sums && sums->degree == m && sums->samples.size() <= y.size() && !sums->samples.empty() &&
+        std::equal(sums->samples.begin(), sums->samples.end(), y.begin(),
+                   [](double a, double c) { return std::memcmp(&a, &c, sizeof a) == 0; })) {
+        powerSum = sums->powerSum;
+        b = sums->b;
+        from = int(sums->samples.size());
+    }
+    for (int j = from; j < n; ++j) {
         const double x = double(j);
         const double yj = y[size_t(j)];
         double p = 1.0;
@@ -155,6 +168,13 @@ LeastSquaresFit mnk(const TArray& y, int m)
             if (e <= m) b[size_t(e)] += yj * p;
             p *= x;
         }
+    }
+    if (sums) {
+        if (from == 0) sums->samples.clear();
+        sums->samples.insert(sums->samples.end(), y.begin() + from, y.end());
+        sums->degree = m;
+        sums->powerSum = powerSum;
+        sums->b = b;
     }
     TMatr a(size_t(m1), TArray(size_t(m1), 0.0));
     for (int r = 0; r <= m; ++r)
@@ -362,7 +382,7 @@ void AnalysisState::requireCurve() const { requireCurveSamples(int(samples.size(
 
 void AnalysisState::smoothLeastSquares(int degree)
 {
-    LeastSquaresFit fit = mnk(samples, degree);
+    LeastSquaresFit fit = mnk(samples, degree, &lsmSums);
     lsmValues = std::move(fit.values);
     lsmDerivative = std::move(fit.derivative);
     lsmNorm = fit.valuesNorm;

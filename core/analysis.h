@@ -112,6 +112,17 @@ struct LeastSquaresFit {
 // finite (a zero pivot or an overflow).
 LeastSquaresFit mnk(const TArray& y, int m);
 
+// The normal equations' sums of a least-squares fit over the first samples of
+// a record, kept so that a record that grew (a followed file) sums only its
+// new samples: mnk(y, m, &sums) gives mnk(y, m) to the last bit, reading the
+// kept samples again only to see that they are unchanged.
+struct LeastSquaresSums {
+    int degree = -1;
+    TArray samples;      // the samples summed, in order
+    TArray powerSum, b;  // sum of j^e (e <= 2m) and of y(j) j^e (e <= m)
+};
+LeastSquaresFit mnk(const TArray& y, int m, LeastSquaresSums* sums);
+
 // ---- Natural cubic spline --------------------------------------------------
 
 // Piece i (1 .. n-1) on the interval from knot i-1 to knot i:
@@ -179,6 +190,7 @@ struct AnalysisState {
     // Least squares (smoothLeastSquares).
     TArray lsmValues, lsmDerivative;
     double lsmNorm = 0.0, lsmDerivativeNorm = 0.0;
+    LeastSquaresSums lsmSums;  // kept from one smoothLeastSquares to the next
 
     // Spline (smoothSpline); the coefficient arrays of its last run.
     SplineCoefficients splineCoefficients;

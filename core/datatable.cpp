@@ -5,7 +5,61 @@
 #include <cstring>
 #include <new>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace kor {
+
+// ------------------------------------------------------------------ a column's places
+
+namespace {
+#ifdef __linux__
+// A block of places this large is mapped on its own (a multiple of the page).
+constexpr size_t kMappedBytes = size_t(1) << 20;
+constexpr size_t kPageBytes = 4096;
+#endif
+}  // namespace
+
+void DataTable::SpanRows::grow(size_t n)
+{
+    const size_t cap = std::max(n, m_cap + m_cap / 2);
+#ifdef __linux__
+    if (cap * sizeof(Span) >= kMappedBytes) {
+        const size_t bytes = (cap * sizeof(Span) + kPageBytes - 1) / kPageBytes * kPageBytes;
+        const size_t had = m_cap * sizeof(Span);
+        void* p = MAP_FAILED;
+        if (had >= kMappedBytes) {
+            p = mremap(m_p, had, bytes, MREMAP_MAYMOVE);
+        } else {
+            p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p != MAP_FAILED) {
+                if (m_n) std::memcpy(p, m_p, m_n * sizeof(Span));
+                std::free(m_p);
+            }
+        }
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        m_p = static_cast<Span*>(p);
+        m_cap = bytes / sizeof(Span);
+        return;
+    }
+#endif
+    void* p = std::realloc(m_p, cap * sizeof(Span));
+    if (!p) throw std::bad_alloc();
+    m_p = static_cast<Span*>(p);
+    m_cap = cap;
+}
+
+void DataTable::SpanRows::release() noexcept
+{
+#ifdef __linux__
+    if (m_cap * sizeof(Span) >= kMappedBytes) {
+        munmap(m_p, m_cap * sizeof(Span));
+        return;
+    }
+#endif
+    std::free(m_p);
+}
 
 namespace {
 int clampCount(long long n)

@@ -204,9 +204,12 @@ private:
         std::uint32_t row = 0;
         Span span;
     };
-    // A column's places, grown like a vector but with realloc: a long column
-    // grows in place (the C library remaps a large block instead of copying
-    // it), so its old and new copies are never held at once.
+    // A column's places, grown like a vector. A long column (from 1 MiB) is
+    // a block mapped on its own and grown by remapping its pages, never by
+    // copying them: the C library's realloc would copy once its threshold for
+    // mapping blocks has risen past the column (it rises as mapped blocks are
+    // freed), and every column of a table of records reaches its capacity at
+    // the same row. The old and new copies are never held at once either.
     class SpanRows {
     public:
         SpanRows() = default;
@@ -219,7 +222,7 @@ private:
             std::swap(m_cap, o.m_cap);
             return *this;
         }
-        ~SpanRows() { std::free(m_p); }
+        ~SpanRows() { release(); }
         size_t size() const { return m_n; }
         bool empty() const { return m_n == 0; }
         Span& operator[](size_t i) { return m_p[i]; }
@@ -239,14 +242,9 @@ private:
             for (size_t i = 0; i < n; ++i) m_p[m_n + i] = from[i];
             m_n += n;
         }
-        void grow(size_t n)
-        {
-            const size_t cap = std::max(n, m_cap + m_cap / 2);
-            void* p = std::realloc(m_p, cap * sizeof(Span));
-            if (!p) throw std::bad_alloc();
-            m_p = static_cast<Span*>(p);
-            m_cap = cap;
-        }
+        // Room for at least n places (half as many again as now, at least).
+        void grow(size_t n);
+        void release() noexcept;
         Span* m_p = nullptr;
         size_t m_n = 0, m_cap = 0;
     };

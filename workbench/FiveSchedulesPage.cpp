@@ -14,11 +14,15 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 
 namespace wb {
 
@@ -38,9 +42,9 @@ void FiveSchedulesPage::makeControls()
                          UpDown4,
                          Label19,
                          kor::SmoothingKind::LeastSquares, {}};
-    // Below the time label, and Follow below it.
+    // Below the time label, and Follow below it (see placeFollow).
     m_smoothingChoice.filter = new FilterBox(this, "FiveFilter", 4, 422, 131);
-    Follow.moveTo(8, m_smoothingChoice.filter->y() + m_smoothingChoice.filter->height() + 4);
+    placeFollow(INT_MAX);
     wire();
 }
 
@@ -172,6 +176,52 @@ void FiveSchedulesPage::layoutFor(int pw, int ph)
         labels[2 * k]->move(labels[2 * k]->x(), top);
         labels[2 * k + 1]->move(labels[2 * k + 1]->x(), top + 25);
     }
+    placeFollow(ph);
+}
+
+void FiveSchedulesPage::placeFollow(int pageHeight)
+{
+    // The filter box below the time label and Follow below the box while
+    // the page shows both. A page too short for Follow there (an 800 x 600
+    // window) shows it at the right of the tab row while this tab is shown.
+    FilterBox* box = m_smoothingChoice.filter;
+    if (!box || !Follow.on) return;
+    const int top = Label20->y() + Label20->height() + 4;
+    box->move(box->x(), top);
+    auto* tabs = qobject_cast<QTabWidget*>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+    const bool onPage = !tabs || top + box->height() + 4 + Follow.on->height() <= pageHeight;
+    if (onPage) {
+        if (Follow.on->parentWidget() != this) {
+            Follow.on->setParent(this);
+            Follow.seconds->setParent(this);
+            Follow.on->show();
+            Follow.seconds->show();
+        }
+        Follow.moveTo(8, top + box->height() + 4);
+        if (m_followCorner && tabs->cornerWidget(Qt::TopRightCorner) == m_followCorner) {
+            tabs->setCornerWidget(nullptr, Qt::TopRightCorner);
+            m_followCorner->hide();
+        }
+        return;
+    }
+    if (!m_followCorner) {
+        m_followCorner = new QWidget(tabs);
+        m_followCorner->setObjectName(QStringLiteral("FiveFollowCorner"));
+        auto* row = new QHBoxLayout(m_followCorner);
+        row->setContentsMargins(0, 0, 4, 0);
+        row->setSpacing(0);
+        connect(tabs, &QTabWidget::currentChanged, m_followCorner,
+                [this, tabs] { m_followCorner->setVisible(tabs->currentWidget() == this); });
+    }
+    if (Follow.on->parentWidget() != m_followCorner) {
+        auto* row = static_cast<QHBoxLayout*>(m_followCorner->layout());
+        row->addWidget(Follow.on);
+        row->addWidget(Follow.seconds);
+        Follow.on->show();
+        Follow.seconds->show();
+    }
+    if (tabs->cornerWidget(Qt::TopRightCorner) != m_followCorner) tabs->setCornerWidget(m_followCorner, Qt::TopRightCorner);
+    m_followCorner->setVisible(tabs->currentWidget() == this);
 }
 
 void FiveSchedulesPage::setFiveChartsLeft(int left)

@@ -116,6 +116,9 @@ public:
     void setLineWidth(int width);
     void setConstructAvailable(bool on) override { Button9->setEnabled(on); }
     void layoutFor(int pageWidth, int pageHeight) override;
+    // The filter box below the time label and Follow below it on a page of
+    // `pageHeight` tall enough for both; else Follow at the tab row's right.
+    void placeFollow(int pageHeight);
     void stopTimers();
 
 private:
@@ -144,6 +147,7 @@ private:
     PageContext& m_ctx;
     std::unique_ptr<RunControls> m_run;
     int m_chartsLeft = 204;  // left edge of Chart4..Chart8
+    QWidget* m_followCorner = nullptr;  // Follow at the tab row's right (a short page)
     // The run: one curve per position, the positions chosen at Construct, and
     // the run length (that of the lowest chosen position).
     std::array<kor::TArray, 5> m_curves;

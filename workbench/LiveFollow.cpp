@@ -463,16 +463,7 @@ void LiveFollow::updateNow()
         m_isGone = false;
         m_wholeWanted = true;
     }
-    if (!m_wholeWanted && followsAppends() && m_follow.following()) {
-        const kor::FileFollow::Result r = m_follow.poll();
-        switch (r.change) {
-        case kor::FileFollow::Change::None: return;
-        case kor::FileFollow::Change::Appended: takeAppend(r); break;
-        case kor::FileFollow::Change::Rewritten: m_wholeWanted = true; break;
-        case kor::FileFollow::Change::Gone: gone(); return;
-        }
-    }
-    if (!m_wholeWanted) return;
+    if (!takeAppends() || !m_wholeWanted) return;
     const qint64 since = m_sinceWhole.elapsed();
     if (since < m_interval) {
         m_update->start(int(m_interval - since));
@@ -486,6 +477,19 @@ void LiveFollow::updateNow()
         w.statusBar()->showMessage(
             QStringLiteral("%1 could not be read now: %2").arg(QFileInfo(path).fileName(), failure));
     }
+}
+
+bool LiveFollow::takeAppends()
+{
+    if (m_wholeWanted || !followsAppends() || !m_follow.following()) return true;
+    const kor::FileFollow::Result r = m_follow.poll();
+    switch (r.change) {
+    case kor::FileFollow::Change::None: break;
+    case kor::FileFollow::Change::Appended: takeAppend(r); break;
+    case kor::FileFollow::Change::Rewritten: m_wholeWanted = true; break;
+    case kor::FileFollow::Change::Gone: gone(); return false;
+    }
+    return true;
 }
 
 void LiveFollow::gone()
@@ -668,6 +672,11 @@ void LiveFollow::remake()
         m_remake->start(std::max(m_interval, int(kFrameMs)));
         return;
     }
+    // The lines written since the last look are taken now, so that what
+    // is drawn is the file as it is, not as it was a frame ago.
+    if (!takeAppends()) return;
+    m_remake->stop();  // this remake shows them
+    if (m_wholeWanted) noticed();  // rewritten: read whole within its interval
     m_inView = true;
     m_inRemake = true;
     try {

@@ -92,6 +92,9 @@ private:
     // watch saw (a torn last line waits), else Reload.
     void readWhole(bool watched);
     void takeAppend(const kor::FileFollow::Result& r);
+    // The whole lines the followed file gained since the last look joined
+    // to the table (a file rewritten: m_wholeWanted); false: the file is gone.
+    bool takeAppends();
     void scheduleRemake();
     void remake();
     // The pages a remake makes again.

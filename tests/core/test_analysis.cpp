@@ -352,6 +352,41 @@ TEST(LeastSquares, LongColumnsAndHighDegreesAreDrawnAsComputed)
     EXPECT_TRUE(std::isfinite(f.derivativeNorm));
 }
 
+// A record that grows (a followed file) sums only its new samples, and the
+// fit is the one made from nothing to the last bit; a changed old sample, a
+// shorter record or another degree sums from the start again.
+TEST(LeastSquares, KeptSumsGiveTheFitMadeFromNothing)
+{
+    auto same = [](const LeastSquaresFit& a, const LeastSquaresFit& b) {
+        return a.coefficients == b.coefficients && a.values == b.values && a.derivative == b.derivative &&
+               a.valuesNorm == b.valuesNorm && a.derivativeNorm == b.derivativeNorm;
+    };
+    TArray y;
+    for (int i = 0; i < 3000; ++i) y.push_back(std::sin(i * 0.013) * 40.0 + (i % 7) * 0.25);
+    LeastSquaresSums sums;
+    struct Step {
+        const char* what;
+        std::function<void(TArray&, int&)> change;
+    };
+    int m = 7;
+    const Step steps[] = {
+        {"first", [](TArray& v, int&) { v.resize(1200); }},
+        {"grown", [&y](TArray& v, int&) { v.assign(y.begin(), y.begin() + 2000); }},
+        {"the same", [](TArray&, int&) {}},
+        {"grown again", [&y](TArray& v, int&) { v = y; }},
+        {"an old sample changed", [](TArray& v, int&) { v[10] += 1e-9; }},
+        {"shorter", [](TArray& v, int&) { v.resize(900); }},
+        {"another degree", [](TArray&, int& d) { d = 3; }},
+        {"grown at that degree", [&y](TArray& v, int&) { v.assign(y.begin(), y.begin() + 1500); }},
+    };
+    TArray v = y;
+    for (const Step& step : steps) {
+        step.change(v, m);
+        EXPECT_TRUE(same(mnk(v, m, &sums), mnk(v, m))) << step.what;
+        EXPECT_EQ(sums.samples, v) << step.what;
+    }
+}
+
 TEST(LeastSquares, Refusals)
 {
     struct Case {

@@ -396,6 +396,28 @@ TEST(DataTable, OverwriteAndSelfCopy)
     EXPECT_EQ(t.storedRows(0), 102);
 }
 
+// A column long enough to be kept in a block of its own (past a megabyte of
+// places) keeps every cell while it grows a row at a time, after a move of
+// the table too, and a column beside it grows on its own.
+TEST(DataTable, LongColumnsGrowWhole)
+{
+    DataTable t;
+    const int rows = 400000;
+    for (int r = 1; r <= rows; ++r) {
+        t.setCell(0, r, QString::number(r));
+        if (r % 1000 == 0) t.setCell(1, r, QStringLiteral("mark %1").arg(r));
+    }
+    DataTable moved = std::move(t);
+    for (int r = rows + 1; r <= rows + 300000; ++r) moved.setCell(0, r, QString::number(r));
+    for (int r : {1, 131071, 131072, 131073, 196608, rows, rows + 300000})
+        EXPECT_EQ(moved.cell(0, r), QString::number(r)) << r;
+    EXPECT_EQ(moved.storedRows(0), rows + 300001);
+    EXPECT_EQ(moved.storedRows(1), rows + 1);
+    EXPECT_EQ(moved.cell(1, 399000), QStringLiteral("mark 399000"));
+    moved.clearCells();
+    EXPECT_TRUE(moved.isEmpty(0, rows));
+}
+
 TEST(DataBase, DeclaredSizesBeyondWhatCanBeShownAreRefused)
 {
     struct Case {

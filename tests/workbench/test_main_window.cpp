@@ -473,6 +473,40 @@ TEST_F(MainWindow, LayoutRulesFollowThePageSize)
     EXPECT_EQ(w.pseudoPhasePage()->GroupBox11->x(), 139 + 494 + 10);
 }
 
+// On the five schedules' page the filter box lies below the time label and
+// Follow below it while the page shows both; on a page too short for that (an
+// 800 x 600 window) Follow sits at the right of the tab row while the tab is
+// shown, and comes back when the page is tall again.
+TEST_F(MainWindow, FollowStaysReachableOnTheFiveSchedulesPageOfASmallWindow)
+{
+    wb::MainWindow w;
+    w.show();
+    wb::FiveSchedulesPage* five = w.fiveSchedulesPage();
+    const QWidget* box = w.findChild<QWidget*>(QStringLiteral("FiveFilter"));
+    ASSERT_TRUE(box);
+    auto onPage = [&](int height) {
+        EXPECT_EQ(five->Follow.on->parentWidget(), five) << height;
+        EXPECT_EQ(box->y(), 422) << height;
+        EXPECT_GT(five->Follow.on->y(), box->geometry().bottom()) << height;
+        EXPECT_LE(five->Follow.seconds->geometry().bottom(), height) << height;
+    };
+    w.layoutPages(1100, 700);
+    onPage(700);
+    for (const int height : {480, 520}) {
+        w.layoutPages(800, height);
+        EXPECT_EQ(box->y(), 422) << height;
+        EXPECT_EQ(w.tabs()->cornerWidget(Qt::TopRightCorner), five->Follow.on->parentWidget()) << height;
+        w.tabs()->setCurrentIndex(4);
+        EXPECT_TRUE(five->Follow.on->isVisible()) << height;
+        EXPECT_TRUE(five->Follow.seconds->isVisible()) << height;
+        w.tabs()->setCurrentIndex(1);
+        EXPECT_FALSE(five->Follow.on->isVisible()) << height;
+    }
+    w.layoutPages(1100, 700);
+    onPage(700);
+    EXPECT_EQ(w.tabs()->cornerWidget(Qt::TopRightCorner), nullptr);
+}
+
 TEST_F(MainWindow, ResizingTheWindowLaysThePagesOut)
 {
     wb::MainWindow w;
