@@ -55,8 +55,6 @@ qint64 threadBusyNs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
-// A designed schedule's samples are half a second apart.
-constexpr double kSecondsPerSample = 0.5;
 
 bool followsAppends(kor::TableReader r) { return r == kor::TableReader::Delimited || r == kor::TableReader::Text; }
 
@@ -750,7 +748,7 @@ void LiveFollow::keepInView()
     const int samples = std::max(w.dataTable.rowCount() - 1, 0);
     for (const Page& p : m_pages) {
         if (!p.page || !p.controls.following()) continue;
-        const double span = p.controls.seconds->value() / kSecondsPerSample;
+        const double span = p.controls.seconds->value() / secondsPerSample(samples);
         const double share = samples > 1 ? std::min(1.0, span / (samples - 1)) : 1.0;
         for (kor::Chart* c : p.page->findChildren<kor::Chart*>()) {
             bool drawn = false;
@@ -765,6 +763,20 @@ void LiveFollow::keepInView()
                                     c->drawing().leftMax(), false);
         }
     }
+}
+
+double LiveFollow::secondsPerSample(int samples)
+{
+    if (w.time.column.isEmpty()) return w.time.interval;
+    if (m_clock.samples == samples && m_clock.choice == w.time) return m_clock.seconds;
+    QString fallback;  // a column that does not fit: the interval, as the constructions take it
+    double seconds = w.time.interval;
+    try {
+        seconds = kor::timeBaseOf(w.time, w.dataTable, samples, &fallback).interval();
+    } catch (const kor::Error&) {
+    }
+    m_clock = {w.time, samples, seconds};
+    return seconds;
 }
 
 }  // namespace wb

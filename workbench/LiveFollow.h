@@ -23,6 +23,7 @@
 // the drawn curves in view as rows arrive; a zoom or pan by hand ends it.
 #include "core/delimited.h"
 #include "core/follow.h"
+#include "core/timebase.h"
 #include "workbench/FollowControls.h"
 #include "ui/chart.h"
 
@@ -114,6 +115,9 @@ private:
     void rewatch();
     bool followsAppends() const;
     void keepInView();
+    // The seconds between samples on the constructions' clock (a time
+    // column's mean step), kept while the table and the choice stay.
+    double secondsPerSample(int samples);
     void leaveFollow(QWidget* page);
 
     MainWindow& w;
@@ -151,6 +155,11 @@ private:
     bool m_inRemake = false;
     unsigned m_stale = 0;  // pages whose constructions wait to be shown
     int m_appends = 0, m_wholeReads = 0, m_remakes = 0;
+    struct {
+        kor::TimeChoice choice;
+        int samples = -1;
+        double seconds = kor::kStandardInterval;
+    } m_clock;
 };
 
 }  // namespace wb

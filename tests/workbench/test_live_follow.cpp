@@ -390,6 +390,14 @@ TEST_F(LiveFollowTest, FollowKeepsTheLastSecondsInViewUntilAZoomByHand)
     (void)x0;
     s->Follow.on->setChecked(true);  // on again: at the end at once
     expectEnd();
+
+    // The seconds are those of the constructions' clock: at 0,25 s a sample
+    // the last 20 s are 80 samples.
+    w.timeChoice().interval = 0.25;
+    s->Follow.on->setChecked(false);
+    s->Follow.on->setChecked(true);
+    const int n = w.table().rowCount() - 1;
+    EXPECT_NEAR(s->Chart1->drawing().viewBottomMin(), 1.0 - 80.0 / (n - 1), 1e-9);
 }
 
 }  // namespace
