@@ -2,7 +2,9 @@
 // workbench's (splash wait aside) against a bare main window with one
 // QCustomPlot, in interleaved pairs of fresh processes (startup_child and
 // startup_bare, the latter linked with Qt Widgets and QCustomPlot alone), each
-// with its own empty settings folder. Target: at most 1.3 times the bare one.
+// with its own empty settings folder. Run pinned to two processors, as a small
+// machine has them (taskset -c 0,1 bench_startup). Target: at most 1.2 times
+// the bare one.
 // Wall time is what the user waits; the processor time (user + system) of
 // the same starts is given beside it, as it varies less on a loaded machine.
 #include <benchmark/benchmark.h>

@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     kor::bench::NoModalWindows desktop;
     kor::startProcess();
     kor::useWindowStyle();
+    kor::prepareFirstPaint();
     kor::setDesktop(&desktop);
     auto w = std::make_unique<wb::MainWindow>(QStringList{});
 #endif

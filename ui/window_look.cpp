@@ -13,8 +13,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <unistd.h>
+#endif
 
 namespace kor {
 
@@ -89,11 +95,16 @@ public:
 void useWindowStyle()
 {
     if (!dynamic_cast<WindowStyle*>(QApplication::style())) QApplication::setStyle(new WindowStyle);
-    // What the first window would otherwise wait for is looked up on worker
-    // threads while it is made: the desktop's fonts, and the image readers
-    // the style reads its frame pictures with.
-    QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
-    QThreadPool::globalInstance()->start([] { (void)QImageReader::supportedImageFormats(); });
+    // What the first window would otherwise wait for is looked up on a
+    // worker thread while it is made: the desktop's fonts first, which the
+    // window's first measured text waits for, then the image readers the
+    // style reads its frame pictures with, needed only by the first paint.
+    // One after the other, so the fonts have a processor of their own beside
+    // the thread making the window.
+    QThreadPool::globalInstance()->start([] {
+        (void)QFontDatabase::families();
+        (void)QImageReader::supportedImageFormats();
+    });
 }
 
 QFont windowFont()
@@ -151,6 +162,32 @@ void lightenStyledParts(QWidget* window)
             styled = !p->styleSheet().isEmpty();
         if (styled) w->setPalette(light);
     }
+}
+
+void prepareFirstPaint()
+{
+#ifdef __GLIBC__
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize px = screen->size() * screen->devicePixelRatio();
+    const qint64 image = qint64(px.width()) * px.height() * 4;
+    // Two screens' pictures: the backing store and a chart's buffers. glibc
+    // takes blocks from the heap up to a threshold of at most 32 MiB.
+    const qint64 block = 2 * image;
+    const qint64 threshold = block + (qint64(1) << 20);
+    if (image <= 0 || threshold > (qint64(32) << 20)) return;
+    mallopt(M_MMAP_THRESHOLD, int(threshold));
+    mallopt(M_TRIM_THRESHOLD, int(2 * threshold));
+    char* memory = static_cast<char*>(std::malloc(size_t(block)));
+    if (!memory) return;
+    QThreadPool::globalInstance()->start([memory, block] {
+        // After the fonts, which the window waits for.
+        (void)QFontDatabase::families();
+        const auto page = qint64(sysconf(_SC_PAGESIZE));
+        for (qint64 at = 0; at < block; at += page) memory[at] = 0;
+        std::free(memory);
+    });
+#endif
 }
 
 void centreOnScreen(QWidget* window)

@@ -37,10 +37,21 @@ void lightenStyledParts(QWidget* window);
 // style's standard icons are read from its files when first drawn, not when
 // a widget asks for them. The menu bar and the tool bar ask for their
 // extension buttons' icons as they are made, though the buttons show only
-// when a bar is too narrow. Then starts, on worker threads, the look-ups the
-// first window would wait for: the desktop's fonts and the image readers.
+// when a bar is too narrow. Then starts, on a worker thread, the look-ups the
+// first window would wait for: the desktop's fonts, then the image readers.
 // Called once, before the first window is made.
 void useWindowStyle();
+
+// For a main window filling the screen: its first paint finds the memory it
+// paints into (its backing store, its charts' buffers) already mapped. A
+// block of two screens' pictures is taken from the heap now, and a worker
+// thread touches each of its pages once the desktop's fonts are read (while
+// the window is being made), then gives it back to the heap, where the
+// window's first pictures are taken from. From then on, blocks of up to that
+// size come from the heap rather than from mappings of their own. Nothing on
+// a screen too large for that, or without glibc. Called once, after
+// useWindowStyle(), by a program whose start shows its main window at once.
+void prepareFirstPaint();
 
 // Puts `window` in the middle of the primary screen's available area (the
 // desktop without its panels), at its present size.

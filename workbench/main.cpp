@@ -32,7 +32,9 @@ int main(int argc, char** argv)
     // 4. The splash is gone before the main window is made.
     splash->hide();
     delete splash;
-    // 5. The main window, with the file named first on the command line.
+    // 5. The main window, with the file named first on the command line; the
+    // memory of its first paint made ready on a worker thread meanwhile.
+    kor::prepareFirstPaint();
     wb::MainWindow w(QCoreApplication::arguments().mid(1));
     kor::fitToScreen(&w);
     w.showMaximized();
