@@ -45,10 +45,11 @@ namespace {
 constexpr qint64 kFrameMs = 16;
 // Following takes under a tenth of a processor: the remakes are spaced so
 // that the window's thread, which does all of the work (reading, remaking,
-// repainting), is busy for at most this share of the time, from the start of
-// a remake to the start of the next, over the last remakes begun within a
-// second. A cheap remake lets the next one come sooner, one dearer than the
-// others is paid for by all of them, not by the next wait alone.
+// repainting), is busy for at most this share of the time from the start of
+// one remake to the start of the next. The processor time of a remake and of
+// what came between is taken as the mean over the last ones begun within a
+// second, so that the remakes come evenly: one dearer than the others does
+// not make the next wait longer than the rest (the wait bounds the latency).
 constexpr double kBusyShare = 0.09;
 constexpr size_t kBusyWindow = 16;
 constexpr qint64 kBusyWindowNs = 1000000000;
@@ -441,8 +442,6 @@ void LiveFollow::noticed()
     // A look is on its way: it is never put off by later changes.
     if (m_update->isActive()) return;
     if (!followsAppends() || !m_follow.following()) m_wholeWanted = true;
-    // A remake on its way takes the new lines first: no look of its own.
-    if (!m_wholeWanted && !m_isGone && m_remake->isActive()) return;
     m_update->start(m_wholeWanted ? int(std::max<qint64>(0, m_interval - m_sinceWhole.elapsed())) : int(kFrameMs));
 }
 
@@ -706,9 +705,11 @@ void LiveFollow::remake()
         if (c->isVisible()) c->replotNow();
     ++m_remakes;
     // What the thread spent since the oldest start kept, this remake
-    // included, is that share of the time from that start to the next one.
+    // included, over the remakes since: the processor time of one from its
+    // start to the next one's, that share of the time between them.
     const RemakeStart& oldest = m_remakeStarts.front();
-    m_nextRemakeNs = oldest.wallNs + qint64(double(threadBusyNs() - oldest.busyNs) / kBusyShare);
+    const double perRemakeNs = double(threadBusyNs() - oldest.busyNs) / double(m_remakeStarts.size());
+    m_nextRemakeNs = startNs + qint64(perRemakeNs / kBusyShare);
     m_sinceRemake.restart();
 }
 

@@ -133,7 +133,7 @@ private:
     QElapsedTimer m_sinceRemake;  // since the constructions were last made
     // The starts of the last remakes (the wall clock and the thread's
     // processor time, in nanoseconds), the oldest first: the processor time
-    // spent since the oldest sets the next start.
+    // spent since the oldest, shared among them, sets the next start.
     struct RemakeStart {
         qint64 wallNs = 0, busyNs = 0;
     };
