@@ -47,12 +47,13 @@ constexpr qint64 kFrameMs = 16;
 // that the window's thread, which does all of the work (reading, remaking,
 // repainting), is busy for at most this share of the time from the start of
 // one remake to the start of the next. The processor time of a remake and of
-// what came between is taken as the mean over the last ones begun within a
-// second, so that the remakes come evenly: one dearer than the others does
-// not make the next wait longer than the rest (the wait bounds the latency).
+// what came between is taken as the mean over the last ones begun within ten
+// seconds (one of an hour's samples comes about once a second), so that the
+// remakes come evenly: one dearer than the others does not make the next
+// wait longer than the rest (the wait bounds the latency).
 constexpr double kBusyShare = 0.09;
 constexpr size_t kBusyWindow = 16;
-constexpr qint64 kBusyWindowNs = 1000000000;
+constexpr qint64 kBusyWindowNs = 10000000000;
 
 // The processor time of the calling thread (the window's), in nanoseconds.
 qint64 threadBusyNs()
@@ -704,11 +705,14 @@ void LiveFollow::remake()
     for (kor::Chart* c : w.findChildren<kor::Chart*>())
         if (c->isVisible()) c->replotNow();
     ++m_remakes;
-    // What the thread spent since the oldest start kept, this remake
-    // included, over the remakes since: the processor time of one from its
-    // start to the next one's, that share of the time between them.
+    // What the thread spent from the oldest start kept to this one, over
+    // the remakes between (this one alone when it is the first): the
+    // processor time of one from its start to the next one's, that share of
+    // the time between them.
     const RemakeStart& oldest = m_remakeStarts.front();
-    const double perRemakeNs = double(threadBusyNs() - oldest.busyNs) / double(m_remakeStarts.size());
+    const size_t between = m_remakeStarts.size() - 1;
+    const double perRemakeNs = between ? double(m_remakeStarts.back().busyNs - oldest.busyNs) / double(between)
+                                       : double(threadBusyNs() - oldest.busyNs);
     m_nextRemakeNs = startNs + qint64(perRemakeNs / kBusyShare);
     m_sinceRemake.restart();
 }
