@@ -1,6 +1,7 @@
 #define KVN_BUILDING
 #include "kvn/kvn.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvn {
@@ -33,11 +34,27 @@ double Mina(const double* a, std::size_t n)
     return m;
 }
 
+namespace {
+bool usableNorm(double obmax) { return obmax != 0.0 && std::isfinite(obmax); }
+double finiteQuotient(double a, double obmax)
+{
+    const double v = a / obmax;
+    return std::isfinite(v) ? v : 0.0;
+}
+}  // namespace
+
 double Normir(const double* a, std::size_t i, double obmax)
 {
-    if (obmax == 0.0 || !std::isfinite(obmax)) return 0.0;
-    const double v = a[i] / obmax;
-    return std::isfinite(v) ? v : 0.0;
+    return usableNorm(obmax) ? finiteQuotient(a[i], obmax) : 0.0;
+}
+
+void NormirAll(const double* a, std::size_t n, double obmax, double* out)
+{
+    if (!usableNorm(obmax)) {
+        std::fill(out, out + n, 0.0);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = finiteQuotient(a[i], obmax);
 }
 
 double NormirMM(const double* a, std::size_t i, double upper, double lower)

@@ -22,6 +22,8 @@ KVN_API double Maxm(const double* a, std::size_t n);
 KVN_API double Mina(const double* a, std::size_t n);
 // a[i] / obmax; 0 when obmax is zero or the quotient is not finite.
 KVN_API double Normir(const double* a, std::size_t i, double obmax);
+// Normir of a[0..n-1] into out[0..n-1] (out may be a).
+KVN_API void NormirAll(const double* a, std::size_t n, double obmax, double* out);
 // Linear map of [lower, upper] onto [-1, 1]; 0 when the bounds are equal.
 KVN_API double NormirMM(const double* a, std::size_t i, double upper, double lower);
 // The text without its blanks.

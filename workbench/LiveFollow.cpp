@@ -45,8 +45,15 @@ namespace {
 constexpr qint64 kFrameMs = 16;
 // Following takes under a tenth of a processor: the remakes are spaced so
 // that the window's thread, which does all of the work (reading, remaking,
-// repainting), is busy for at most this share of the time.
+// repainting), is busy for at most this share of the time from the start of
+// one remake to the start of the next. The processor time of a remake and of
+// what came between is taken as the mean over the last ones begun within ten
+// seconds (one of an hour's samples comes about once a second), so that the
+// remakes come evenly: one dearer than the others does not make the next
+// wait longer than the rest (the wait bounds the latency).
 constexpr double kBusyShare = 0.09;
+constexpr size_t kBusyWindow = 16;
+constexpr qint64 kBusyWindowNs = 10000000000;
 
 // The processor time of the calling thread (the window's), in nanoseconds.
 qint64 threadBusyNs()
@@ -363,6 +370,7 @@ LiveFollow::LiveFollow(MainWindow& window) : QObject(&window), w(window)
     connect(m_remake, &QTimer::timeout, this, &LiveFollow::remake);
     m_sinceWhole.start();
     m_sinceRemake.start();
+    m_wall.start();
 }
 
 LiveFollow::~LiveFollow() = default;
@@ -659,9 +667,9 @@ void LiveFollow::scheduleRemake()
         m_stale |= work;  // made when their tab is shown
         return;
     }
-    const qint64 gap = std::max(kFrameMs, m_remakeGapMs);
-    const qint64 since = m_sinceRemake.elapsed();
-    m_remake->start(int(since >= gap ? 0 : gap - since));
+    const qint64 frame = kFrameMs - m_sinceRemake.elapsed();
+    const qint64 budget = (m_nextRemakeNs - m_wall.nsecsElapsed() + 999999) / 1000000;
+    m_remake->start(int(std::max<qint64>({0, frame, budget})));
 }
 
 void LiveFollow::remake()
@@ -675,6 +683,11 @@ void LiveFollow::remake()
     if (!takeAppends()) return;
     m_remake->stop();  // this remake shows them
     if (m_wholeWanted) noticed();  // rewritten: read whole within its interval
+    const qint64 startNs = m_wall.nsecsElapsed();
+    while (!m_remakeStarts.empty() &&
+           (m_remakeStarts.size() >= kBusyWindow || startNs - m_remakeStarts.front().wallNs > kBusyWindowNs))
+        m_remakeStarts.pop_front();
+    m_remakeStarts.push_back({startNs, threadBusyNs()});
     m_inView = true;
     m_inRemake = true;
     try {
@@ -692,11 +705,15 @@ void LiveFollow::remake()
     for (kor::Chart* c : w.findChildren<kor::Chart*>())
         if (c->isVisible()) c->replotNow();
     ++m_remakes;
-    // What the thread spent since the last remake, this one included, sets
-    // the time to the next one.
-    const qint64 busy = threadBusyNs();
-    if (m_busyAtRemake > 0) m_remakeGapMs = qint64(double(busy - m_busyAtRemake) / 1e6 / kBusyShare);
-    m_busyAtRemake = busy;
+    // What the thread spent from the oldest start kept to this one, over
+    // the remakes between (this one alone when it is the first): the
+    // processor time of one from its start to the next one's, that share of
+    // the time between them.
+    const RemakeStart& oldest = m_remakeStarts.front();
+    const size_t between = m_remakeStarts.size() - 1;
+    const double perRemakeNs = between ? double(m_remakeStarts.back().busyNs - oldest.busyNs) / double(between)
+                                       : double(threadBusyNs() - oldest.busyNs);
+    m_nextRemakeNs = startNs + qint64(perRemakeNs / kBusyShare);
     m_sinceRemake.restart();
 }
 

@@ -33,6 +33,7 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <map>
 #include <vector>
 #include <memory>
@@ -130,8 +131,15 @@ private:
     int m_interval = 250;
     QElapsedTimer m_sinceWhole;   // since the file was last read whole
     QElapsedTimer m_sinceRemake;  // since the constructions were last made
-    qint64 m_remakeGapMs = 0;     // the least time from one remake to the next
-    qint64 m_busyAtRemake = 0;    // the thread's processor time at the last remake
+    // The starts of the last remakes (the wall clock and the thread's
+    // processor time, in nanoseconds), the oldest first: the processor time
+    // spent since the oldest, shared among them, sets the next start.
+    struct RemakeStart {
+        qint64 wallNs = 0, busyNs = 0;
+    };
+    std::deque<RemakeStart> m_remakeStarts;
+    QElapsedTimer m_wall;          // the clock of m_remakeStarts
+    qint64 m_nextRemakeNs = 0;     // the earliest start of the next remake on it
     bool m_wholeWanted = false;   // the next look reads the file whole
     bool m_isGone = false;
     bool m_inView = false;        // the view is being moved by Follow itself

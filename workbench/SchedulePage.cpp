@@ -386,19 +386,15 @@ void SchedulePage::graph()
 
     const kor::TArray& points = *curve.values;
     st.pointCursor = 0;
-    if (between) {
-        const int count = std::min(curve.points, int(points.size()));
-        series->reserve(count);
-        for (; st.pointCursor < count; ++st.pointCursor)
-            series->addXY(double(st.pointCursor) / count, kvn::Normir(points.data(), size_t(st.pointCursor), curve.norm));
-    } else {
-        const int count = std::min(st.sampleCount, int(points.size()));
-        series->reserve(count);
-        // The points postroenie() would add one by one, added in one sweep.
-        for (; st.pointCursor < count; ++st.pointCursor)
-            series->addXY(count > 1 ? double(st.pointCursor) / (count - 1) : 0.0,
-                          kvn::Normir(points.data(), size_t(st.pointCursor), curve.norm));
-    }
+    // The points postroenie() would add one by one, added in one sweep, their
+    // heights normalised together first (into a buffer kept for the next).
+    const int count = std::max(0, std::min(between ? curve.points : st.sampleCount, int(points.size())));
+    const double divisor = between ? double(count) : double(count - 1);
+    m_normed.resize(size_t(count));
+    kvn::NormirAll(points.data(), size_t(count), curve.norm, m_normed.data());
+    series->reserve(count);
+    for (; st.pointCursor < count; ++st.pointCursor)
+        series->addXY(between || count > 1 ? double(st.pointCursor) / divisor : 0.0, m_normed[size_t(st.pointCursor)]);
 
     ++st.slotCounter;
     if (st.slotCounter > kSlots - 1) consGraph->setEnabled(false);

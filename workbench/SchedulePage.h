@@ -26,6 +26,7 @@
 #include <QRadioButton>
 
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QProgressBar;
@@ -109,6 +110,7 @@ public:
     void stopTimers();
 
 private:
+    std::vector<double> m_normed;  // the heights of a schedule drawn at once
     void makeControls() override;
     void build();
     void wire();

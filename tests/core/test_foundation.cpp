@@ -49,6 +49,21 @@ TEST(Kvn, DegenerateNormalisersGiveZero)
     EXPECT_EQ(kvn::Normir(consts, 0, inf), 0.0);
 }
 
+TEST(Kvn, NormirAllIsNormirOfEveryValue)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double a[] = {1.0, -3.0, 0.0, 1e308, nan, inf, -2.5};
+    for (const double norm : {4.0, -0.5, 1e-308, 0.0, inf, nan}) {
+        double out[7] = {9, 9, 9, 9, 9, 9, 9};
+        kvn::NormirAll(a, 7, norm, out);
+        for (size_t i = 0; i < 7; ++i) {
+            const double one = kvn::Normir(a, i, norm);
+            EXPECT_EQ(std::memcmp(&out[i], &one, sizeof one), 0) << "value " << i << " norm " << norm;
+        }
+    }
+}
+
 TEST(Kvn, TextCleanups)
 {
     EXPECT_EQ(kvn::ProbelDel(QStringLiteral(" 1 .5 ")), QStringLiteral("1.5"));
