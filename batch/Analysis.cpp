@@ -8,11 +8,11 @@
 #include "core/error.h"
 #include "core/filters.h"
 #include "core/numbers.h"
-#include "core/spectrum.h"
+#include "core/fourier.h"
 #include "core/textfile.h"
 #include "ui/chart.h"
 #include "ui/pictures.h"
-#include "workbench/SpectrumPage.h"
+#include "workbench/FrequencyPage.h"
 
 #include <kvn.h>
 

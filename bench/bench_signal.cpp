@@ -5,7 +5,7 @@
 // bench/signal_reference.py under the system's python3 (skipped without
 // scipy).
 #include "core/filters.h"
-#include "core/spectrum.h"
+#include "core/fourier.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "core/statistics.h"
 
 #include "core/numbers.h"
-#include "core/spectrum.h"
+#include "core/fourier.h"
 
 #include <algorithm>
 #include <cmath>

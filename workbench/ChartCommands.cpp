@@ -13,7 +13,7 @@
 #include "workbench/ProgramFiles.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
-#include "workbench/SpectrumPage.h"
+#include "workbench/FrequencyPage.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
 #include "ui/chart.h"

@@ -60,7 +60,7 @@ class SchedulePage;
 class PhasePage;
 class PseudoPhasePage;
 class FiveSchedulesPage;
-class SpectrumPage;
+class FrequencyPage;
 class TabPage;
 class OptionsDialog;
 class ManagementWindow;
@@ -108,7 +108,7 @@ public:
     PhasePage* madePhasePage() const override;
     PseudoPhasePage* madePseudoPhasePage() const override;
     FiveSchedulesPage* madeFiveSchedulesPage() const override;
-    SpectrumPage* spectrumPage() const override { return m_spectrum; }  // made when first shown
+    FrequencyPage* spectrumPage() const override { return m_spectrum; }  // made when first shown
     // Every page's controls made, as for a look over the whole window.
     void makeAllPages();
 
@@ -336,7 +336,7 @@ private:
     PhasePage* m_phase = nullptr;
     PseudoPhasePage* m_pseudoPhase = nullptr;
     FiveSchedulesPage* m_five = nullptr;
-    SpectrumPage* m_spectrum = nullptr;  // after the designed tabs
+    FrequencyPage* m_spectrum = nullptr;  // after the designed tabs
     QStringList m_commandLine;  // arguments after the program's name
     // The error of reading the command line's file, shown once the window is
     // on screen.

@@ -9,7 +9,7 @@
 #include "workbench/PhasePage.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
-#include "workbench/SpectrumPage.h"
+#include "workbench/FrequencyPage.h"
 
 #include <QAction>
 #include <QFrame>
@@ -229,7 +229,7 @@ void MainWindow::buildPages()
     m_phase = new PhasePage(*this, m_pages);
     m_pseudoPhase = new PseudoPhasePage(*this, m_pages);
     m_five = new FiveSchedulesPage(*this, m_pages);
-    m_spectrum = new SpectrumPage({[this]() -> const kor::DataTable& { return dataTable; }, [this] { return languageCode; }},
+    m_spectrum = new FrequencyPage({[this]() -> const kor::DataTable& { return dataTable; }, [this] { return languageCode; }},
                                   m_pages);
     const std::pair<QWidget*, QString> pages[] = {
         {m_dataBase, QStringLiteral("Data Base")},

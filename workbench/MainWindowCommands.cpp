@@ -11,7 +11,7 @@
 #include "workbench/ProgramFiles.h"
 #include "workbench/PseudoPhasePage.h"
 #include "workbench/SchedulePage.h"
-#include "workbench/SpectrumPage.h"
+#include "workbench/FrequencyPage.h"
 #include "ui/desktop.h"
 #include "core/error.h"
 

@@ -1,5 +1,5 @@
 #include "workbench/OptionsDialog.h"
-#include "workbench/SpectrumPage.h"
+#include "workbench/FrequencyPage.h"
 #include "core/datatable.h"
 #include "core/numbers.h"
 #include "core/timebase.h"
@@ -576,7 +576,7 @@ void OptionsDialog::takeTimeColumn()
 
 void OptionsDialog::timeChanged()
 {
-    if (SpectrumPage* spectrum = m_main->spectrumPage()) spectrum->followTime(m_main->timeChoice());
+    if (FrequencyPage* spectrum = m_main->spectrumPage()) spectrum->followTime(m_main->timeChoice());
 }
 
 void OptionsDialog::showEvent(QShowEvent* e)

@@ -3,7 +3,7 @@
 #include "workbench/AccessibleNames.h"
 #include "workbench/FilterBox.h"
 #include "workbench/Languages.h"
-#include "workbench/SpectrumPage.h"
+#include "workbench/FrequencyPage.h"
 #include "ui/chart.h"
 
 #include <QAbstractButton>
@@ -109,7 +109,7 @@ void showOwnTexts(const QList<QObject*>& roots, const QString& code)
     // The spectrum tab's texts, lists included, from its own table; its tab's
     // caption also before the page is made.
     for (QObject* root : roots)
-        for (SpectrumPage* p : root->findChildren<SpectrumPage*>()) {
+        for (FrequencyPage* p : root->findChildren<FrequencyPage*>()) {
             if (p->made()) {
                 p->retranslate();
                 continue;

@@ -23,7 +23,7 @@ class SchedulePage;
 class PhasePage;
 class PseudoPhasePage;
 class FiveSchedulesPage;
-class SpectrumPage;
+class FrequencyPage;
 class OptionsDialog;
 
 class Shell {
@@ -37,7 +37,7 @@ public:
     virtual PhasePage* madePhasePage() const = 0;
     virtual PseudoPhasePage* madePseudoPhasePage() const = 0;
     virtual FiveSchedulesPage* madeFiveSchedulesPage() const = 0;
-    virtual SpectrumPage* spectrumPage() const = 0;
+    virtual FrequencyPage* spectrumPage() const = 0;
     // The tab in front (0 the Data Base).
     virtual int currentTab() const = 0;
     virtual QString dialogTitle(const QString& dialog) const = 0;

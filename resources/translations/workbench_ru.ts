@@ -184,6 +184,133 @@
     </message>
 </context>
 <context>
+    <name>wb::FrequencyPage</name>
+    <message>
+        <source>(interval)</source>
+        <translation>(интервал)</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>Столбец</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <translation>Сглаживание</translation>
+    </message>
+    <message>
+        <source>Spectral window</source>
+        <translation>Спектральное окно</translation>
+    </message>
+    <message>
+        <source>Segment</source>
+        <translation>Сегмент</translation>
+    </message>
+    <message>
+        <source>Interval, s</source>
+        <translation>Интервал, с</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>LSM</source>
+        <translation>МНК</translation>
+    </message>
+    <message>
+        <source>Spline</source>
+        <translation>Сплайн</translation>
+    </message>
+    <message>
+        <source>Moving average</source>
+        <translation>Скользящее среднее</translation>
+    </message>
+    <message>
+        <source>Median</source>
+        <translation>Медиана</translation>
+    </message>
+    <message>
+        <source>Savitzky-Golay</source>
+        <translation>Савицкого-Голея</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>Фильтр нижних частот</translation>
+    </message>
+    <message>
+        <source>Rectangular</source>
+        <translation>Прямоугольное</translation>
+    </message>
+    <message>
+        <source>Hann</source>
+        <translation>Ханна</translation>
+    </message>
+    <message>
+        <source>Hamming</source>
+        <translation>Хэмминга</translation>
+    </message>
+    <message>
+        <source>Blackman-Harris</source>
+        <translation>Блэкмана-Харриса</translation>
+    </message>
+    <message>
+        <source>Welch density</source>
+        <translation>Плотность по Уэлчу</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>дБ</translation>
+    </message>
+    <message>
+        <source>Logarithmic frequency</source>
+        <translation>Логарифмическая частота</translation>
+    </message>
+    <message>
+        <source>Construct</source>
+        <translation>Построить</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Curve</source>
+        <translation>Кривая</translation>
+    </message>
+    <message>
+        <source>Degree</source>
+        <translation>Степень</translation>
+    </message>
+    <message>
+        <source>Window, samples</source>
+        <translation>Окно, отсчётов</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Порядок</translation>
+    </message>
+    <message>
+        <source>Polynomial order</source>
+        <translation>Порядок полинома</translation>
+    </message>
+    <message>
+        <source>Cut-off, Hz</source>
+        <translation>Частота среза, Гц</translation>
+    </message>
+    <message>
+        <source>There is no column to take the spectrum of: open a data base.</source>
+        <translation>Нет столбца для спектра: откройте базу данных.</translation>
+    </message>
+    <message>
+        <source>Peak: %1 Hz, %2</source>
+        <translation>Пик: %1 Гц, %2</translation>
+    </message>
+</context>
+<context>
     <name>wb::Messages</name>
     <message>
         <source>There are no curves on this tab to export: construct one first.</source>
@@ -386,133 +513,6 @@
     <message>
         <source>per s</source>
         <translation>в с</translation>
-    </message>
-</context>
-<context>
-    <name>wb::SpectrumPage</name>
-    <message>
-        <source>(interval)</source>
-        <translation>(интервал)</translation>
-    </message>
-    <message>
-        <source>Column</source>
-        <translation>Столбец</translation>
-    </message>
-    <message>
-        <source>Smoothing</source>
-        <translation>Сглаживание</translation>
-    </message>
-    <message>
-        <source>Spectral window</source>
-        <translation>Спектральное окно</translation>
-    </message>
-    <message>
-        <source>Segment</source>
-        <translation>Сегмент</translation>
-    </message>
-    <message>
-        <source>Interval, s</source>
-        <translation>Интервал, с</translation>
-    </message>
-    <message>
-        <source>Time</source>
-        <translation>Время</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
-    </message>
-    <message>
-        <source>LSM</source>
-        <translation>МНК</translation>
-    </message>
-    <message>
-        <source>Spline</source>
-        <translation>Сплайн</translation>
-    </message>
-    <message>
-        <source>Moving average</source>
-        <translation>Скользящее среднее</translation>
-    </message>
-    <message>
-        <source>Median</source>
-        <translation>Медиана</translation>
-    </message>
-    <message>
-        <source>Savitzky-Golay</source>
-        <translation>Савицкого-Голея</translation>
-    </message>
-    <message>
-        <source>Low-pass</source>
-        <translation>Фильтр нижних частот</translation>
-    </message>
-    <message>
-        <source>Rectangular</source>
-        <translation>Прямоугольное</translation>
-    </message>
-    <message>
-        <source>Hann</source>
-        <translation>Ханна</translation>
-    </message>
-    <message>
-        <source>Hamming</source>
-        <translation>Хэмминга</translation>
-    </message>
-    <message>
-        <source>Blackman-Harris</source>
-        <translation>Блэкмана-Харриса</translation>
-    </message>
-    <message>
-        <source>Welch density</source>
-        <translation>Плотность по Уэлчу</translation>
-    </message>
-    <message>
-        <source>dB</source>
-        <translation>дБ</translation>
-    </message>
-    <message>
-        <source>Logarithmic frequency</source>
-        <translation>Логарифмическая частота</translation>
-    </message>
-    <message>
-        <source>Construct</source>
-        <translation>Построить</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Копировать</translation>
-    </message>
-    <message>
-        <source>Curve</source>
-        <translation>Кривая</translation>
-    </message>
-    <message>
-        <source>Degree</source>
-        <translation>Степень</translation>
-    </message>
-    <message>
-        <source>Window, samples</source>
-        <translation>Окно, отсчётов</translation>
-    </message>
-    <message>
-        <source>Order</source>
-        <translation>Порядок</translation>
-    </message>
-    <message>
-        <source>Polynomial order</source>
-        <translation>Порядок полинома</translation>
-    </message>
-    <message>
-        <source>Cut-off, Hz</source>
-        <translation>Частота среза, Гц</translation>
-    </message>
-    <message>
-        <source>There is no column to take the spectrum of: open a data base.</source>
-        <translation>Нет столбца для спектра: откройте базу данных.</translation>
-    </message>
-    <message>
-        <source>Peak: %1 Hz, %2</source>
-        <translation>Пик: %1 Гц, %2</translation>
     </message>
 </context>
 <context>

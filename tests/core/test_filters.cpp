@@ -2,7 +2,7 @@
 // worked out by hand, and their refusals.
 #include "core/datatable.h"
 #include "core/filters.h"
-#include "core/spectrum.h"
+#include "core/fourier.h"
 #include "core/statistics.h"
 #include "core/timebase.h"
 

@@ -5,7 +5,7 @@
 #include "core/database.h"
 #include "core/datatable.h"
 #include "core/filters.h"
-#include "core/spectrum.h"
+#include "core/fourier.h"
 #include "core/statistics.h"
 #include "tests/common/test_util.h"
 

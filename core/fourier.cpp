@@ -1,4 +1,4 @@
-#include "core/spectrum.h"
+#include "core/fourier.h"
 
 #include <fftw3.h>
 

@@ -1,11 +1,11 @@
-// The Spectrum tab after 5 Schedules: a known sine's frequency and amplitude,
+// The Spectrum tab: a known sine's frequency and amplitude,
 // Welch's density and the filters, the statistics and their copy, the
 // Russian texts, and a refusal that leaves the chart as it was.
 #include "workbench/ChartCommands.h"
 #include "workbench/MainWindow.h"
 #include "workbench/OptionsDialog.h"
 #include "workbench/OwnTexts.h"
-#include "workbench/SpectrumPage.h"
+#include "workbench/FrequencyPage.h"
 #include "tests/common/fake_desktop.h"
 #include "tests/common/test_util.h"
 #include "tests/workbench/test_options_support.h"
@@ -38,7 +38,7 @@ protected:
     QTemporaryDir dir;
     kor::test::LocaleScope locale{kor::test::commaLocale()};
     wb::MainWindow w;
-    wb::SpectrumPage* page = nullptr;
+    wb::FrequencyPage* page = nullptr;
 
     // A data base of the times and 64 samples of 3 + 2 sin(2 pi 12,5 t + 0,3)
     // 0,01 s apart, opened through the dialog, and the spectrum tab shown.

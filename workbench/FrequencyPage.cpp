@@ -1,4 +1,4 @@
-#include "workbench/SpectrumPage.h"
+#include "workbench/FrequencyPage.h"
 #include "core/smoothing.h"
 
 #include "core/datatable.h"
@@ -135,23 +135,23 @@ QByteArray spectrumCsv(const kor::Spectrum& s, const kor::TArray& values, bool d
     return out;
 }
 
-kor::Chart* spectrumChart(const SpectrumPage* p) { return p && p->made() ? p->SpectrumChart : nullptr; }
+kor::Chart* spectrumChart(const FrequencyPage* p) { return p && p->made() ? p->SpectrumChart : nullptr; }
 
-QByteArray drawnSpectrumCsv(const SpectrumPage* p)
+QByteArray drawnSpectrumCsv(const FrequencyPage* p)
 {
     if (!p || p->shown().empty()) return {};
     return spectrumCsv(p->spectrum(), p->shown(), p->decibels(), kor::decimalSeparator());
 }
 
-SpectrumPage::SpectrumPage(SpectrumSources sources, QWidget* parent)
+FrequencyPage::FrequencyPage(SpectrumSources sources, QWidget* parent)
     : TabPage("TabSheet6", parent), m_sources(std::move(sources))
 {
 }
 
-bool SpectrumPage::russian() const { return m_sources.language() == QLatin1String("Rus"); }
+bool FrequencyPage::russian() const { return m_sources.language() == QLatin1String("Rus"); }
 
 
-void SpectrumPage::makeControls()
+void FrequencyPage::makeControls()
 {
     auto named = [](auto* w, const char* name) {
         w->setObjectName(QLatin1String(name));
@@ -217,9 +217,9 @@ void SpectrumPage::makeControls()
     page->addLayout(checks);
     page->addLayout(body, 1);
 
-    connect(SpectrumConstruct, &QPushButton::clicked, this, &SpectrumPage::SpectrumConstructClick);
-    connect(SpectrumCopy, &QPushButton::clicked, this, &SpectrumPage::SpectrumCopyClick);
-    connect(SpectrumSmoothing, qOverload<int>(&QComboBox::currentIndexChanged), this, &SpectrumPage::smoothingChanged);
+    connect(SpectrumConstruct, &QPushButton::clicked, this, &FrequencyPage::SpectrumConstructClick);
+    connect(SpectrumCopy, &QPushButton::clicked, this, &FrequencyPage::SpectrumCopyClick);
+    connect(SpectrumSmoothing, qOverload<int>(&QComboBox::currentIndexChanged), this, &FrequencyPage::smoothingChanged);
     connect(SpectrumWelch, &QCheckBox::toggled, SpectrumSegment, &QWidget::setEnabled);
     connect(SpectrumTimeColumn, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int i) { SpectrumInterval->setEnabled(i <= 0); });
@@ -229,7 +229,7 @@ void SpectrumPage::makeControls()
     retranslate();
 }
 
-void SpectrumPage::setVisible(bool visible)
+void FrequencyPage::setVisible(bool visible)
 {
     TabPage::setVisible(visible);
     if (visible && made()) {
@@ -238,7 +238,7 @@ void SpectrumPage::setVisible(bool visible)
     }
 }
 
-void SpectrumPage::refreshColumns()
+void FrequencyPage::refreshColumns()
 {
     QStringList names;
     const kor::DataTable& table = m_sources.table();
@@ -253,7 +253,7 @@ void SpectrumPage::refreshColumns()
     showTimeChoice();
 }
 
-void SpectrumPage::retranslate()
+void FrequencyPage::retranslate()
 {
     if (auto* tabs = qobject_cast<QTabWidget*>(parentWidget() ? parentWidget()->parentWidget() : nullptr)) {
         const int i = tabs->indexOf(this);
@@ -282,7 +282,7 @@ void SpectrumPage::retranslate()
     smoothingChanged();
 }
 
-void SpectrumPage::smoothingChanged()
+void FrequencyPage::smoothingChanged()
 {
     // The parameters each kind takes, with their ranges and first values.
     const int choice = SpectrumSmoothing->currentIndex();
@@ -323,20 +323,20 @@ void SpectrumPage::smoothingChanged()
     }
 }
 
-kor::TimeBase SpectrumPage::timeBase(int samples) const
+kor::TimeBase FrequencyPage::timeBase(int samples) const
 {
     const int column = SpectrumTimeColumn->currentIndex() - 1;
     if (column < 0) return kor::TimeBase(SpectrumInterval->value());
     return kor::timeBaseOfColumn(m_sources.table(), column, samples);
 }
 
-void SpectrumPage::followTime(const kor::TimeChoice& time)
+void FrequencyPage::followTime(const kor::TimeChoice& time)
 {
     m_time = time;
     if (made()) showTimeChoice();
 }
 
-void SpectrumPage::showTimeChoice()
+void FrequencyPage::showTimeChoice()
 {
     // The options' clock as the tab's starting choice; the tab's controls may
     // then differ from it for its own spectra.
@@ -345,7 +345,7 @@ void SpectrumPage::showTimeChoice()
     if (column + 1 < SpectrumTimeColumn->count()) SpectrumTimeColumn->setCurrentIndex(column + 1);
 }
 
-kor::TArray SpectrumPage::curveOf(const kor::TArray& samples, const kor::TimeBase& time, QString* suffix, int* perSample)
+kor::TArray FrequencyPage::curveOf(const kor::TArray& samples, const kor::TimeBase& time, QString* suffix, int* perSample)
 {
     const int choice = SpectrumSmoothing->currentIndex();
     const int p = SpectrumParameter->value();
@@ -368,7 +368,7 @@ kor::TArray SpectrumPage::curveOf(const kor::TArray& samples, const kor::TimeBas
     return *kor::smoothedCurve(st, smoothing, false).values;
 }
 
-void SpectrumPage::SpectrumConstructClick()
+void FrequencyPage::SpectrumConstructClick()
 {
     kor::guarded(this, [&] {
         const int column = SpectrumColumn->currentIndex();
@@ -411,6 +411,6 @@ void SpectrumPage::SpectrumConstructClick()
     });
 }
 
-void SpectrumPage::SpectrumCopyClick() { QGuiApplication::clipboard()->setText(m_statistics); }
+void FrequencyPage::SpectrumCopyClick() { QGuiApplication::clipboard()->setText(m_statistics); }
 
 }  // namespace wb

@@ -1,5 +1,5 @@
 #pragma once
-// The "Spectrum" tab after 5 Schedules: the amplitude spectrum of a column
+// The "Spectrum" tab, the last of the window: the amplitude spectrum of a column
 // (raw, least squares or one of the filters) by FFT with a window, or Welch's
 // power spectral density, on linear or decibel values; the peak, the chart's
 // readout and cursors, and the statistics of the column and of the curve
@@ -10,7 +10,7 @@
 #include "workbench/TabPage.h"
 
 #include "core/analysis.h"
-#include "core/spectrum.h"
+#include "core/fourier.h"
 #include "core/statistics.h"
 #include "core/timebase.h"
 
@@ -33,7 +33,7 @@ class DataTable;
 
 namespace wb {
 
-class SpectrumPage;
+class FrequencyPage;
 
 // What the page reads from the window it sits in: the data table and the
 // interface language ("Rus", "Eng" or empty).
@@ -58,15 +58,15 @@ QByteArray spectrumCsv(const kor::Spectrum& s, const kor::TArray& values, bool d
 
 // The spectrum tab's chart once the page is made, else none: what Save as a
 // picture, Copy chart and Print take on that tab.
-kor::Chart* spectrumChart(const SpectrumPage* page);
+kor::Chart* spectrumChart(const FrequencyPage* page);
 // What Export curves writes on the spectrum tab: the CSV of what it drew
 // (empty when nothing is drawn).
-QByteArray drawnSpectrumCsv(const SpectrumPage* page);
+QByteArray drawnSpectrumCsv(const FrequencyPage* page);
 
-class SpectrumPage : public TabPage {
+class FrequencyPage : public TabPage {
     Q_OBJECT
 public:
-    SpectrumPage(SpectrumSources sources, QWidget* parent);
+    FrequencyPage(SpectrumSources sources, QWidget* parent);
 
     QComboBox* SpectrumColumn = nullptr;
     QComboBox* SpectrumSmoothing = nullptr;    // No, LSM, Spline, moving average, median, Savitzky-Golay, low-pass
